@@ -27,6 +27,21 @@ template <typename T> T decodeReply(const QByteArray &body, bool raw)
     }
 }
 
+// The record a write returned, read from its 2xx body by `read`: the service took the write, so a
+// body that cannot be read leaves only what it made unknown, for the store to read again. The
+// one place this rule is kept, for the typed calls and for those that read the bytes themselves.
+template <typename Read>
+auto readWritten(const QByteArray &reply, Read read) -> decltype(read(reply))
+{
+    try {
+        return read(reply);
+    } catch (const APIError &) {
+        throw APIError::outcomeUnknown(APIError::decodingText());
+    } catch (const json::DecodeError &) {
+        throw APIError::outcomeUnknown(APIError::decodingText());
+    }
+}
+
 // The records that only confirm a write.
 template <typename T>
 inline constexpr bool confirmsWrite = std::is_same_v<T, EmptyOK> || std::is_same_v<T, OK>;
@@ -51,13 +66,9 @@ QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
             co_return T{};
         }
     }
-    if (writes) {
-        try {
-            co_return decodeReply<T>(reply, raw);
-        } catch (const APIError &) {
-            throw APIError::outcomeUnknown(APIError::decodingText());
-        }
-    }
+    if (writes)
+        co_return readWritten(
+            reply, [raw](const QByteArray &bytes) { return decodeReply<T>(bytes, raw); });
     co_return decodeReply<T>(reply, raw);
 }
 

@@ -100,12 +100,19 @@ QString failure(const APIError &error)
     return error.message();
 }
 
-QString newTicketFailure(const APIError &error)
+QString newTicketFailure(const stores::WriteFailure &failure)
 {
-    if (error.isOutcomeUnknown())
+    if (!failure.unsure)
+        return failure.error.message();
+    if (failure.unsure->found == stores::Unsure::Found::nothing)
         return ApprovalsText::tr("No answer from the service: the ticket may have been created. "
-                                 "Check the inbox before creating it again.");
-    return error.message();
+                                 "Check the open tickets before creating it again.");
+    if (failure.unsure->sent)
+        return ApprovalsText::tr("No answer from the service, and the open tickets could not be "
+                                 "read: the ticket may have been created. Check them before "
+                                 "creating it again.");
+    return ApprovalsText::tr("Could not check whether the ticket was created: nothing was sent. "
+                             "Press Create ticket again to create it anyway.");
 }
 
 QString contextProblem(const APIError &problem)

@@ -7,6 +7,7 @@
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
 #include "core/services/format.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -40,7 +41,7 @@ QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv 
 // that went out and was never answered, which may have gone through.
 QString failure(const APIError &error);
 // What the new-ticket sheet says when the ticket was not created, or may have been.
-QString newTicketFailure(const APIError &error);
+QString newTicketFailure(const stores::WriteFailure &failure);
 QString contextProblem(const APIError &problem);
 // How a screen reader names the draft on the stage: its title, who drafted it, then the reply in
 // plain words.

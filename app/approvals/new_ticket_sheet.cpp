@@ -6,6 +6,7 @@
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -13,6 +14,7 @@
 #include "app/design/sheet.h"
 #include "app/design/style.h"
 #include "app/design/symbol_view.h"
+#include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -143,7 +145,10 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     addFooterButton(create_);
     setDefaultButton(create_);
 
-    connect(create_, &QAbstractButton::clicked, this, &NewTicketSheet::create);
+    connect(create_, &QAbstractButton::clicked, this, [this] {
+        if (TLKeyboard::decide(create_))
+            create();
+    });
     for (QLineEdit *edit : {email_, subject_})
         connect(edit, &QLineEdit::textChanged, this, &NewTicketSheet::syncCreate);
     // Closing the sheet by any means lowers the router's flag that presents it.
@@ -179,20 +184,23 @@ QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, QPointer<Inbox
     if (!inbox)
         co_return;
     // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
-    QCoro::Task<async::Outcome<qint64>> creating = inbox->createTicket(
+    QCoro::Task<InboxStore::Created> creating = inbox->createTicket(
         input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
-    const async::Outcome<qint64> created = co_await std::move(creating);
-    if (!created) {
-        if (sheet) {
-            sheet->showError(ApprovalsCopy::newTicketFailure(created.error()));
+    const InboxStore::Created created = co_await std::move(creating);
+    if (!created.made()) {
+        // What was typed stays, beside what became of it.
+        if (sheet && created.failure) {
+            sheet->showError(ApprovalsCopy::newTicketFailure(*created.failure));
+            offerAgain(sheet->create_, sheet->errorRow_, created.failure->unsure.has_value());
             sheet->setBusy(false);
         }
         co_return;
     }
-    // The ticket exists now: the router takes it even when the sheet was closed.
+    // The ticket exists now, as the service said or as the read showed: the router takes it even
+    // when the sheet was closed.
     if (router) {
         router->setSection(Section::inbox);
-        router->setTicketId(*created);
+        router->setTicketId(created.value ? created.value->ticketId : created.record->id);
     }
     if (sheet) {
         sheet->setBusy(false);

@@ -6,11 +6,13 @@
 #include "app/design/clear_layout.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/sheet.h"
 #include "app/design/symbol_view.h"
+#include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
@@ -163,11 +165,17 @@ void GrowSheet::sync()
     save_->setText(busy ? BoardText::tr("Saving\u2026") : saveTitle_);
     save_->setEnabled(canSave_ && !busy);
     const std::optional<APIError> &failure = writes_->error();
+    const std::optional<stores::Unsure> &unsure = writes_->unsure();
     std::optional<QString> error;
-    if (failure)
-        error = failure->isOutcomeUnknown() && !unknownOutcomeText_.isEmpty() ? unknownOutcomeText_
-                                                                              : failure->message();
+    if (failure && unsure && !unsure->sent)
+        error = BoardText::tr("Could not check whether it was created: nothing was sent. Save "
+                              "again to create it anyway.");
+    else if (failure && unsure && !unknownOutcomeText_.isEmpty())
+        error = unknownOutcomeText_;
+    else if (failure)
+        error = failure->message();
     errorText_->setText(error.value_or(QString()));
+    offerAgain(save_, errorRow_, failure && unsure);
     errorRow_->setVisible(error.has_value());
     if (error)
         growToContent();
@@ -175,7 +183,7 @@ void GrowSheet::sync()
 
 void GrowSheet::requestSave()
 {
-    if (canSave_ && !writes_->isBusy())
+    if (canSave_ && !writes_->isBusy() && TLKeyboard::decide(save_))
         emit saveRequested();
 }
 

@@ -156,14 +156,15 @@ void ChangelogEditor::save()
         return;
     // Sent exactly as written: the trimming only decides whether saving is allowed.
     const std::optional<AnyID> id = entry_ ? std::optional(entry_->id) : std::nullopt;
-    WriteState::Attempt work = [store = store_, router = router_, id, title = title_,
-                                   body = body_] { return send(store, router, id, title, body); };
+    WriteState::Step work = [store = store_, router = router_, id, title = title_, body = body_] {
+        return send(store, router, id, title, body);
+    };
     WriteState::Work then
         = [self = QPointer<GrowSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
 
-QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<GrowStore> store,
+QCoro::Task<std::optional<stores::WriteFailure>> ChangelogEditor::send(QPointer<GrowStore> store,
     QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body)
 {
     if (!store)
@@ -171,11 +172,13 @@ QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<GrowStore> s
     QCoro::Task<GrowStore::Saved> saving
         = store->saveChangelogEntry(id, std::move(title), std::move(body));
     const GrowStore::Saved saved = co_await std::move(saving);
-    if (!saved)
-        co_return saved.error();
-    // A new record becomes the section's selection.
-    if (*saved && router)
-        router->setChangelogId((*saved)->value);
+    if (!saved.made())
+        co_return saved.failure;
+    // A new record, as the service told it or as the list read again showed it, becomes the
+    // section's selection.
+    const std::optional<AnyID> made = saved.value ? *saved.value : saved.record;
+    if (made && router)
+        router->setChangelogId(made->value);
     co_return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/board/board_kit.h"
 #include "client/board/roadmap.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 
@@ -47,7 +48,7 @@ public:
 
 private:
     void syncCanSave();
-    static QCoro::Task<std::optional<APIError>> send(QPointer<GrowStore> store,
+    static QCoro::Task<std::optional<stores::WriteFailure>> send(QPointer<GrowStore> store,
         QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body);
 
     QPointer<GrowStore> store_;

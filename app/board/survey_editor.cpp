@@ -342,7 +342,7 @@ void SurveyEditor::save()
         return;
     // Sent exactly as typed.
     const std::optional<AnyID> id = survey_ ? std::optional(survey_->id) : std::nullopt;
-    WriteState::Attempt work = [store = store_, router = router_, id, input = input_] {
+    WriteState::Step work = [store = store_, router = router_, id, input = input_] {
         return send(store, router, id, input);
     };
     WriteState::Work then
@@ -350,18 +350,20 @@ void SurveyEditor::save()
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "survey save");
 }
 
-QCoro::Task<std::optional<APIError>> SurveyEditor::send(QPointer<GrowStore> store,
+QCoro::Task<std::optional<stores::WriteFailure>> SurveyEditor::send(QPointer<GrowStore> store,
     QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input)
 {
     if (!store)
         co_return std::nullopt;
     QCoro::Task<GrowStore::Saved> saving = store->saveSurvey(id, std::move(input));
     const GrowStore::Saved saved = co_await std::move(saving);
-    if (!saved)
-        co_return saved.error();
-    // A new record becomes the section's selection.
-    if (*saved && router)
-        router->setSurveyId((*saved)->value);
+    if (!saved.made())
+        co_return saved.failure;
+    // A new record, as the service told it or as the list read again showed it, becomes the
+    // section's selection.
+    const std::optional<AnyID> made = saved.value ? *saved.value : saved.record;
+    if (made && router)
+        router->setSurveyId(made->value);
     co_return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/board/board_kit.h"
 #include "client/board/surveys.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -89,7 +90,7 @@ public:
     void save();
 
 private:
-    static QCoro::Task<std::optional<APIError>> send(QPointer<GrowStore> store,
+    static QCoro::Task<std::optional<stores::WriteFailure>> send(QPointer<GrowStore> store,
         QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input);
 
     QPointer<GrowStore> store_;

@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
@@ -19,6 +20,21 @@ namespace {
 constexpr qreal writeErrorTextSize = 12.5;
 
 } // namespace
+
+void offerAgain(QWidget *control, QWidget *words, bool shown)
+{
+    static constexpr char offered[] = "tlOfferedAgain";
+    if (!control)
+        return;
+    if (shown && words) {
+        control->setProperty(offered, true);
+        TLKeyboard::setDecisionItem(control, {words});
+    } else if (control->property(offered).toBool()) {
+        // Once offered again it stays a decision item; only the words it waited on went.
+        control->setProperty(offered, false);
+        TLKeyboard::setDecisionItem(control);
+    }
+}
 
 WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
     : QWidget(parent), state_(state), words_(std::move(words))
@@ -48,11 +64,23 @@ bool WriteError::event(QEvent *event)
     return handled;
 }
 
+void WriteError::offers(QWidget *control, UnsureWords words)
+{
+    offered_ = control;
+    unsureWords_ = std::move(words);
+    sync();
+}
+
 void WriteError::sync()
 {
-    const std::optional<QString> error = state_ && state_->error()
-        ? std::optional(words_ ? words_(*state_->error()) : state_->error()->message())
-        : std::nullopt;
+    const bool unsure = state_ && state_->error() && state_->unsure() && unsureWords_;
+    std::optional<QString> error;
+    if (unsure)
+        error = unsureWords_(*state_->error(), *state_->unsure());
+    else if (state_ && state_->error())
+        error = words_ ? words_(*state_->error()) : state_->error()->message();
+    if (offered_)
+        offerAgain(offered_, this, unsure);
     label_->setText(error.value_or(QString()));
     if (error)
         TLAccessible::announce(this, *error);

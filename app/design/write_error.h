@@ -4,6 +4,7 @@
 // (no space taken) while there is none.
 
 #include "client/transport/api_error.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -16,6 +17,13 @@ namespace tolvane {
 
 class WriteState;
 
+// The screen side of a write left in doubt (`stores::WriteFailure`): `control`, offered again
+// beside `words` that tell what the read after it found, takes a press only once those words
+// have been in view (a decision item, TLKeyboard), so the rest of a double click or a held key
+// begun before they showed writes nothing. The one place such a control is marked; every press
+// on it asks `TLKeyboard::decide`. `shown` false: the words went, the control stands alone.
+void offerAgain(QWidget *control, QWidget *words, bool shown = true);
+
 class WriteError : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +32,11 @@ public:
 
     // Follows `state`, which the screen owns and shares, in the words of its family.
     WriteError(WriteState *state, Words words, QWidget *parent = nullptr);
+
+    // What a person reads for a failure whose outcome was unknown, with what the read found.
+    using UnsureWords = std::function<QString(const APIError &, const stores::Unsure &)>;
+    // Words such a failure with `words`, offering `control` again beside them (offerAgain).
+    void offers(QWidget *control, UnsureWords words);
 
     QLabel *label() const { return label_; }
 
@@ -36,6 +49,8 @@ protected:
 private:
     QPointer<WriteState> state_;
     Words words_;
+    UnsureWords unsureWords_;
+    QPointer<QWidget> offered_;
     QLabel *label_;
 };
 

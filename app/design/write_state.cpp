@@ -35,11 +35,12 @@ QCoro::Task<> WriteState::run(Work work, Work then)
 {
     const QPointer<WriteState> self(this);
     const Running running(this);
-    std::optional<APIError> failure;
+    std::optional<stores::WriteFailure> failure;
     if (work) {
         QCoro::Task<> working = work();
         const async::Outcome<void> done = co_await async::attempt(std::move(working));
-        failure = done.failedWith();
+        if (!done)
+            failure = stores::WriteFailure{done.error(), std::nullopt};
     }
     if (!self)
         co_return; // the screen went away meanwhile
@@ -51,7 +52,22 @@ QCoro::Task<> WriteState::run(Attempt work, Work then)
 {
     const QPointer<WriteState> self(this);
     const Running running(this);
-    std::optional<APIError> failure;
+    std::optional<stores::WriteFailure> failure;
+    if (work) {
+        if (std::optional<APIError> error = co_await work())
+            failure = stores::WriteFailure{std::move(*error), std::nullopt};
+    }
+    if (!self)
+        co_return; // the screen went away meanwhile
+    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
+    co_await std::move(settling);
+}
+
+QCoro::Task<> WriteState::run(Step work, Work then)
+{
+    const QPointer<WriteState> self(this);
+    const Running running(this);
+    std::optional<stores::WriteFailure> failure;
     if (work)
         failure = co_await work();
     if (!self)
@@ -61,7 +77,7 @@ QCoro::Task<> WriteState::run(Attempt work, Work then)
 }
 
 QCoro::Task<> WriteState::settle(
-    QPointer<WriteState> self, std::optional<APIError> failure, Work then)
+    QPointer<WriteState> self, std::optional<stores::WriteFailure> failure, Work then)
 {
     if (failure) {
         failedWhileBusy_ = true;
@@ -81,9 +97,14 @@ QCoro::Task<> WriteState::settle(
     }
 }
 
-void WriteState::setError(const std::optional<APIError> &error)
+void WriteState::setError(const std::optional<stores::WriteFailure> &failure)
 {
-    async::setProperty(this, error_, error, &WriteState::errorChanged);
+    // A failure is told at the end of every attempt that failed, equal to the last or not.
+    if (!failure && !error_)
+        return;
+    error_ = failure ? std::optional(failure->error) : std::nullopt;
+    unsure_ = failure ? failure->unsure : std::nullopt;
+    emit errorChanged();
 }
 
 void WriteState::setBusy(bool busy)

@@ -6,6 +6,7 @@
 // guard.
 
 #include "client/transport/api_error.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -24,11 +25,18 @@ public:
     using Work = std::function<QCoro::Task<>()>;
     // A save that answers its failure instead of throwing it: a store's operation.
     using Attempt = std::function<QCoro::Task<std::optional<APIError>>()>;
+    // A save through a store's write step, answering its failure with what the read after an
+    // unknown outcome found.
+    using Step = std::function<QCoro::Task<std::optional<stores::WriteFailure>>()>;
 
     explicit WriteState(QObject *parent = nullptr);
 
-    // The last failed save's failure; cleared only by a successful one.
+    // The last failed save's failure; cleared only by a successful one. Told by `errorChanged`
+    // at the end of every save that failed, also one that failed as the last did: the words
+    // under a page belong to the last attempt.
     const std::optional<APIError> &error() const { return error_; }
+    // With `error`, for a save whose outcome was unknown: what the read again found.
+    const std::optional<stores::Unsure> &unsure() const { return unsure_; }
     // True while any save, or the follow-up of one, is in flight.
     bool isBusy() const { return busy_; }
     // True after a save succeeded, until the next save starts or one fails.
@@ -42,6 +50,7 @@ public:
     QCoro::Task<> run(Work work, Work then = {});
     // The same for a save that answers its failure.
     QCoro::Task<> run(Attempt work, Work then = {});
+    QCoro::Task<> run(Step work, Work then = {});
 
 signals:
     void errorChanged();
@@ -51,12 +60,14 @@ signals:
 private:
     struct Running;
     // The end of a save: its failure, or its follow-up while still busy.
-    QCoro::Task<> settle(QPointer<WriteState> self, std::optional<APIError> failure, Work then);
-    void setError(const std::optional<APIError> &error);
+    QCoro::Task<> settle(
+        QPointer<WriteState> self, std::optional<stores::WriteFailure> failure, Work then);
+    void setError(const std::optional<stores::WriteFailure> &failure);
     void setBusy(bool busy);
     void setSaved(bool saved);
 
     std::optional<APIError> error_;
+    std::optional<stores::Unsure> unsure_;
     bool busy_ = false;
     bool saved_ = false;
     int inFlight_ = 0;

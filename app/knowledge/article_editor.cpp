@@ -7,6 +7,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -18,6 +19,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
+#include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_style.h"
@@ -650,13 +652,19 @@ QWidget *ArticleEditor::makeFooter(QWidget *parent)
     save->setObjectName(QStringLiteral("saveArticle"));
     save->setAutoDefault(false);
     save->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_S)));
-    connect(save, &QAbstractButton::clicked, this, &ArticleEditor::save);
+    connect(save, &QAbstractButton::clicked, this, [this, save] {
+        if (TLKeyboard::decide(save))
+            this->save();
+    });
     saveButton_ = save;
     // Not the button's own shortcut, which every change of its title resets. Saving checks
     // `canSave`, so the key does nothing while the button is disabled.
     auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), footer);
     key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, &ArticleEditor::save);
+    connect(key, &QShortcut::activated, this, [this] {
+        if (saveButton_ && TLKeyboard::decide(saveButton_))
+            this->save();
+    });
     row->addWidget(save);
     return footer;
 }
@@ -726,6 +734,8 @@ void ArticleEditor::syncError()
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());
+    // A creation in doubt is offered again only beside the words of what the read found.
+    offerAgain(saveButton_, errorLine_, store_ && store_->error() && store_->unsure());
 }
 
 } // namespace tolvane

@@ -88,20 +88,18 @@ std::optional<QString> failureText(const std::optional<APIError> &error)
 
 std::optional<QString> failureText(const KnowledgeStore &store)
 {
-    if (!store.error() || !store.error()->isOutcomeUnknown())
+    if (!store.error() || !store.unsure())
         return failureText(store.error());
-    switch (store.unconfirmed()) {
-    case KnowledgeStore::Unconfirmed::article:
-        return KnowledgeText::tr(
-            "The article may have been created. Check the articles listed before creating it "
-            "again.");
-    case KnowledgeStore::Unconfirmed::category:
-        return KnowledgeText::tr("The category may have been created. Check the categories the "
-                                 "article editor offers before adding it again.");
-    case KnowledgeStore::Unconfirmed::nothing:
-        break;
-    }
-    return failureText(store.error());
+    const bool article = store.unsureOf() == KnowledgeStore::Creation::article;
+    if (!store.unsure()->sent)
+        return article ? KnowledgeText::tr("Could not check whether the article was created: "
+                                           "nothing was sent. Save again to create it anyway.")
+                       : KnowledgeText::tr("Could not check whether the category was created: "
+                                           "nothing was sent. Add it again to create it anyway.");
+    return article ? KnowledgeText::tr("The article may have been created. Check the articles "
+                                       "listed before creating it again.")
+                   : KnowledgeText::tr("The category may have been created. Check the categories "
+                                       "the article editor offers before adding it again.");
 }
 
 } // namespace tolvane::KnowledgeRules

@@ -4,6 +4,7 @@
 #include "app/design/clear_layout.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/plain_text.h"
@@ -222,8 +223,8 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 
 // --- The new-credential sheet -----------------------------------------------------------------
 
-CredentialSheet::CredentialSheet(
-    WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent)
+CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, WriteError::Words words,
+    WriteError::UnsureWords unsure, QWidget *parent)
     : TLSheet(SettingsText::tr("New agent credential"), parent), minting_(minting)
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
@@ -246,20 +247,21 @@ CredentialSheet::CredentialSheet(
     // the page's words: a credential that may have been created is said beside "Create". Only
     // this opening's: the sheet opened again starts with none.
     failure_ = new AdminSheetFailure(state, std::move(words));
+    create_ = new TLButton(
+        SettingsText::tr("Create"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    failure_->offers(create_, std::move(unsure));
     column->addWidget(failure_);
     column->addStretch(1);
     setBody(body);
 
     setFooterInsets({style.padding, style.spacing, style.padding, style.padding});
     addCancel(SettingsText::tr("Cancel"), QStringLiteral("cancel"));
-    create_ = new TLButton(
-        SettingsText::tr("Create"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
-        if (!create_->isEnabled())
+        if (!create_->isEnabled() || !TLKeyboard::decide(create_))
             return;
         failure_->asked();
         emit createRequested();
@@ -320,12 +322,13 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     add(replies_);
     add(credentials_);
     // A credential created unseen is worded with what the credentials read again show.
-    add(new WriteError(w_, settingsWords(this, &AgentsPage::failureText)));
+    auto *failure = new WriteError(w_, settingsWords(this, &AgentsPage::failureText));
+    failure->offers(nullptr, settingsWords(this, &AgentsPage::unsureText));
+    add(failure);
 }
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
-    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); }),
@@ -334,7 +337,6 @@ void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessReq
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(w_->run([store, liveReplies, dailyReplyCap] {
         return store->setExternalAgent(liveReplies, dailyReplyCap);
@@ -344,7 +346,6 @@ void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint6
 
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
-    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); }),
@@ -356,7 +357,6 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
-    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
@@ -367,8 +367,8 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
 void AgentsPage::openSheet()
 {
     if (!sheet_) {
-        sheet_ = new CredentialSheet(
-            w_, minting_, settingsWords(this, &AgentsPage::failureText), this);
+        sheet_ = new CredentialSheet(w_, minting_, settingsWords(this, &AgentsPage::failureText),
+            settingsWords(this, &AgentsPage::unsureText), this);
         connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
     }
     sheet_->open();
@@ -390,44 +390,28 @@ void AgentsPage::create()
         "credential mint");
 }
 
-QCoro::Task<std::optional<APIError>> AgentsPage::mint(QPointer<AgentsPage> page,
+QCoro::Task<std::optional<stores::WriteFailure>> AgentsPage::mint(QPointer<AgentsPage> page,
     QPointer<QWidget> window, AgentSettingsStore *store, QString label,
     std::optional<QString> wallet)
 {
-    QList<AnyID> listedBefore;
-    if (page && store->credentials().value()) {
-        for (const Credential &listed : *store->credentials().value())
-            listedBefore.append(listed.id);
-    }
-    QCoro::Task<async::Outcome<MintedKey>> minting = store->mintCredential(label, wallet);
-    const async::Outcome<MintedKey> key = co_await std::move(minting);
-    if (!key) {
-        // A credential that may have been minted unseen (its answer lost or cut short): the
-        // store has read the credentials again, and a new one of this label is it. The sheet
-        // closes, as nothing should mint a second one; its row offers Revoke.
-        if (page) {
-            page->unseenPrefix_.reset();
-            page->mintUnknown_ = key.error().isOutcomeUnknown();
-            const std::optional<QList<Credential>> &now = store->credentials().value();
-            if (page->mintUnknown_ && now) {
-                for (const Credential &listed : AgentsRules::listed(*now)) {
-                    if (!listedBefore.contains(listed.id) && listed.label == label)
-                        page->unseenPrefix_ = listed.keyPrefix;
-                }
-            }
-            if (page->unseenPrefix_ && page->sheet_) {
-                page->sheet_->clear();
-                page->sheet_->accept();
-            }
+    QCoro::Task<stores::Written<MintedKey, Credential>> minting
+        = store->mintCredential(label, wallet);
+    const stores::Written<MintedKey, Credential> key = co_await std::move(minting);
+    if (!key.ok()) {
+        // Made without its secret shown: the sheet closes, as nothing should mint a second one;
+        // its row offers Revoke.
+        if (page && key.made() && page->sheet_) {
+            page->sheet_->clear();
+            page->sheet_->accept();
         }
-        co_return key.failedWith();
+        co_return key.failure;
     }
     if (page) {
-        page->minted(key->plaintextKey);
+        page->minted(key.value->plaintextKey);
         co_return std::nullopt;
     }
     // The page was left while the credential was minted: it exists now, so it is shown anyway.
-    adminReveal(nullptr, SettingsText::tr("Agent credential"), key->plaintextKey,
+    adminReveal(nullptr, SettingsText::tr("Agent credential"), key.value->plaintextKey,
         SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."),
         window);
     co_return std::nullopt;
@@ -435,14 +419,23 @@ QCoro::Task<std::optional<APIError>> AgentsPage::mint(QPointer<AgentsPage> page,
 
 QString AgentsPage::failureText(const APIError &failure) const
 {
-    if (!failure.isOutcomeUnknown() || !mintUnknown_)
-        return SettingsRules::failureText(failure);
+    return SettingsRules::failureText(failure);
+}
+
+QString AgentsPage::unsureText(const APIError &, const stores::Unsure &unsure) const
+{
     // Credentials cannot be rotated: a secret comes only with a new one.
-    if (unseenPrefix_)
-        return SettingsText::tr("The credential was created, but its secret could not be shown: "
-                                "it starts with \u201C%1\u201D. Revoke it and create a new one "
-                                "to get a secret.")
-            .arg(*unseenPrefix_);
+    if (unsure.found == stores::Unsure::Found::record)
+        return unsure.shown.isEmpty()
+            ? SettingsText::tr("The credential was created, but its secret could not be shown. "
+                               "Revoke it and create a new one to get a secret.")
+            : SettingsText::tr("The credential was created, but its secret could not be shown: "
+                               "it starts with \u201C%1\u201D. Revoke it and create a new one "
+                               "to get a secret.")
+                  .arg(unsure.shown);
+    if (!unsure.sent)
+        return SettingsText::tr("Could not check whether the credential was created: nothing "
+                                "was sent. Create it again to create it anyway.");
     return SettingsText::tr("The credential may have been created. Check the credentials listed "
                             "on this page before creating another.");
 }

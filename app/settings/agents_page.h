@@ -72,8 +72,8 @@ class CredentialSheet : public TLSheet {
     Q_OBJECT
 public:
     // `words` word a failure beside the buttons, as the page words it.
-    CredentialSheet(
-        WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent);
+    CredentialSheet(WriteState *state, AdminMinting *minting, WriteError::Words words,
+        WriteError::UnsureWords unsure, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     SettingsField *wallet() const { return wallet_; }
@@ -121,13 +121,15 @@ public:
     // Nothing while that credential's revocation runs.
     void revoke(const AnyID &id, const QString &label);
     void openSheet();
-    // The words of a failure of the page's writes.
+    // The words of a failure of the page's writes, and of a creation whose outcome was unknown
+    // with what the store's read found.
     QString failureText(const APIError &failure) const;
+    QString unsureText(const APIError &failure, const stores::Unsure &unsure) const;
 
 private:
     void create();
     void minted(const std::optional<QString> &secret);
-    static QCoro::Task<std::optional<APIError>> mint(QPointer<AgentsPage> page,
+    static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<AgentsPage> page,
         QPointer<QWidget> window, AgentSettingsStore *store, QString label,
         std::optional<QString> wallet);
 
@@ -140,10 +142,6 @@ private:
     SettingsLoader<QList<Credential>, CredentialsSection> *credentials_;
     CredentialSheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
-    // The last creation's outcome was unknown, until another write starts; the prefix of the
-    // credential the read found it made.
-    bool mintUnknown_ = false;
-    std::optional<QString> unseenPrefix_;
 };
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
@@ -59,6 +60,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const FormatEnv env = FormatEnv::current();
+    QWidget *offered = nullptr; // the Rotate of the key whose last rotation is in doubt
     for (const ApiKey &key : ApiKeysRules::listed(loaded)) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("key-") + key.id.value);
@@ -92,10 +94,15 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         lines->addWidget(dates);
         const AnyID id = key.id;
         const QString keyLabel = key.label;
-        connect(rotate, &QAbstractButton::clicked, this, [this, id] {
-            if (page_)
-                page_->rotate(id);
+        connect(rotate, &QAbstractButton::clicked, this, [this, id, rotate] {
+            if (!page_ || !TLKeyboard::decide(rotate))
+                return;
+            if (failure_)
+                failure_->offers(rotate, settingsWords(page_.data(), &ApiKeysPage::unsureText));
+            page_->rotate(id);
         });
+        if (page_->rotated_ == id)
+            offered = rotate;
         // One key minted at a time: the buttons wait while one is.
         rotate->setEnabled(!page_->isMinting());
         connect(page_->minting(), &AdminMinting::busyChanged, rotate, [rotate, page = page_] {
@@ -108,14 +115,19 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         });
         add(row);
     }
-    // A rotation that went unanswered is worded with the prefix the keys read again show.
-    add(new WriteError(page_->state(), settingsWords(page_.data(), &ApiKeysPage::failureText)));
+    // A rotation that went unanswered is worded with the prefix the keys read again show, and
+    // its Rotate offered again beside those words.
+    auto *failure
+        = new WriteError(page_->state(), settingsWords(page_.data(), &ApiKeysPage::failureText));
+    failure->offers(offered, settingsWords(page_.data(), &ApiKeysPage::unsureText));
+    failure_ = failure;
+    add(failure);
 }
 
 // --- The new-key sheet ------------------------------------------------------------------------
 
-ApiKeySheet::ApiKeySheet(
-    WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent)
+ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, WriteError::Words words,
+    WriteError::UnsureWords unsure, QWidget *parent)
     : TLSheet(SettingsText::tr("New API key"), parent),
       minting_(minting),
       scopes_(ApiKeysRules::initialScopes())
@@ -157,20 +169,21 @@ ApiKeySheet::ApiKeySheet(
     // the page's words: a key that may have been created is said beside "Create". Only this
     // opening's: the sheet opened again starts with none.
     failure_ = new AdminSheetFailure(state, std::move(words));
+    failure_->offers(create_ = new TLButton(SettingsText::tr("Create"),
+                         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}),
+        std::move(unsure));
     failure_->setContentsMargins(side, 0, side, 0);
     column->addWidget(failure_);
     setBody(body);
 
     setFooterInsets({side, style.spacing, side, style.padding});
     addCancel(SettingsText::tr("Cancel"), QStringLiteral("cancel"));
-    create_ = new TLButton(
-        SettingsText::tr("Create"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
-        if (!create_->isEnabled())
+        if (!create_->isEnabled() || !TLKeyboard::decide(create_))
             return;
         failure_->asked();
         emit createRequested();
@@ -222,8 +235,8 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
 void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
-        sheet_
-            = new ApiKeySheet(w_, minting_, settingsWords(this, &ApiKeysPage::failureText), this);
+        sheet_ = new ApiKeySheet(w_, minting_, settingsWords(this, &ApiKeysPage::failureText),
+            settingsWords(this, &ApiKeysPage::unsureText), this);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();
@@ -239,6 +252,8 @@ void ApiKeysPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
+    asked_ = Write::mint;
+    rotated_.reset();
     tl::launch(this)(w_->run([self, window, store, label, scopes, hold] {
         return mint(self, window, store, label, scopes);
     }),
@@ -253,6 +268,8 @@ void ApiKeysPage::rotate(const AnyID &id)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
+    asked_ = Write::rotate;
+    rotated_ = id;
     tl::launch(this)(
         w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); }),
         "API key rotate");
@@ -264,9 +281,8 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
     if (!hold)
         return;
     // A revocation's failure is its own, not the last creation's or rotation's.
-    mintUnknown_ = false;
-    unseenKey_.reset();
-    uncertain_.reset();
+    asked_ = Write::revoke;
+    rotated_.reset();
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
@@ -274,87 +290,74 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
         "API key revoke");
 }
 
-QCoro::Task<std::optional<APIError>> ApiKeysPage::mint(QPointer<ApiKeysPage> page,
+QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::mint(QPointer<ApiKeysPage> page,
     QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes)
 {
-    QList<AnyID> listedBefore;
-    if (page && page->value()) {
-        for (const ApiKey &listed : *page->value())
-            listedBefore.append(listed.id);
-    }
-    QCoro::Task<async::Outcome<MintedKey>> minting = store->mintApiKey(label, scopes);
-    const async::Outcome<MintedKey> key = co_await std::move(minting);
-    if (!key) {
-        // A key that may have been minted unseen (its answer lost or cut short): the store has
-        // read the keys again, and a new one of this label is it. Its row offers Rotate for a
-        // secret and Revoke; the sheet closes, as nothing should mint a second one.
-        if (page) {
-            page->uncertain_.reset();
-            page->unseenKey_.reset();
-            page->mintUnknown_ = key.error().isOutcomeUnknown();
-            if (page->mintUnknown_ && page->value()) {
-                for (const ApiKey &listed : *page->value()) {
-                    if (!listedBefore.contains(listed.id) && listed.label == label)
-                        page->unseenKey_ = listed.keyPrefix;
-                }
-            }
-            if (page->unseenKey_ && page->sheet_) {
-                page->sheet_->clearLabel();
-                page->sheet_->accept();
-            }
+    QCoro::Task<stores::Written<MintedKey, ApiKey>> minting = store->mintApiKey(label, scopes);
+    const stores::Written<MintedKey, ApiKey> key = co_await std::move(minting);
+    if (!key.ok()) {
+        // Made without its secret shown: its row offers Rotate for a secret and Revoke; the sheet
+        // closes, as nothing should mint a second one.
+        if (page && key.made() && page->sheet_) {
+            page->sheet_->clearLabel();
+            page->sheet_->accept();
         }
-        co_return key.failedWith();
+        co_return key.failure;
     }
-    revealed(page, window, key->plaintextKey, true);
+    revealed(page, window, key.value->plaintextKey, true);
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<APIError>> ApiKeysPage::rotateWork(
+QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::rotateWork(
     QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id)
 {
-    QCoro::Task<async::Outcome<MintedKey>> rotating = store->rotateApiKey(id);
-    const async::Outcome<MintedKey> key = co_await std::move(rotating);
-    if (!key) {
-        // The store has read the keys again: the prefix live now is known before the failure
-        // shows.
-        if (page) {
-            page->mintUnknown_ = false;
-            page->unseenKey_.reset();
-            page->uncertain_ = key.error().isOutcomeUnknown() ? std::optional(id) : std::nullopt;
-            page->livePrefix_.reset();
-            if (page->uncertain_ && page->value()) {
-                for (const ApiKey &listed : *page->value()) {
-                    if (listed.id == id)
-                        page->livePrefix_ = listed.keyPrefix;
-                }
-            }
-        }
-        co_return key.failedWith();
-    }
-    revealed(page, window, key->plaintextKey, false);
+    QCoro::Task<stores::Written<MintedKey, ApiKey>> rotating = store->rotateApiKey(std::move(id));
+    const stores::Written<MintedKey, ApiKey> key = co_await std::move(rotating);
+    if (!key.ok())
+        co_return key.failure;
+    revealed(page, window, key.value->plaintextKey, false);
     co_return std::nullopt;
 }
 
 QString ApiKeysPage::failureText(const APIError &failure) const
 {
-    if (failure.isOutcomeUnknown() && unseenKey_)
-        return SettingsText::tr(
-            "The key was created, but its secret could not be shown: it starts with "
-            "\u201C%1\u201D. Rotate it to get a secret, or revoke it.")
-            .arg(*unseenKey_);
-    if (failure.isOutcomeUnknown() && mintUnknown_)
+    return SettingsRules::failureText(failure);
+}
+
+QString ApiKeysPage::unsureText(const APIError &failure, const stores::Unsure &unsure) const
+{
+    using Found = stores::Unsure::Found;
+    switch (asked_) {
+    case Write::mint:
+        if (unsure.found == Found::record)
+            return unsure.shown.isEmpty()
+                ? SettingsText::tr("The key was created, but its secret could not be shown. "
+                                   "Rotate it to get a secret, or revoke it.")
+                : SettingsText::tr(
+                    "The key was created, but its secret could not be shown: it starts with "
+                    "\u201C%1\u201D. Rotate it to get a secret, or revoke it.")
+                      .arg(unsure.shown);
+        if (!unsure.sent)
+            return SettingsText::tr("Could not check whether the key was created: nothing was "
+                                    "sent. Create it again to create it anyway.");
         return SettingsText::tr("The key may have been created. Check the keys listed here "
                                 "before creating another.");
-    if (!failure.isOutcomeUnknown() || !uncertain_)
-        return SettingsRules::failureText(failure);
-    if (!livePrefix_)
+    case Write::rotate:
+        if (unsure.found == Found::record && !unsure.shown.isEmpty())
+            return SettingsText::tr(
+                "The key was rotated, but its new secret could not be shown: the key live now "
+                "starts with \u201C%1\u201D. Rotate it again to see a new secret.")
+                .arg(unsure.shown);
+        if (!unsure.sent)
+            return SettingsText::tr("Could not check whether the key was rotated: nothing was "
+                                    "sent. Rotate it again to rotate it anyway.");
         return SettingsText::tr(
             "The key may have been rotated, and its old secret may no longer work. Rotate it "
             "again to see a new secret.");
-    return SettingsText::tr(
-        "The key may have been rotated: the key live now starts with \u201C%1\u201D. Rotate it "
-        "again to see a new secret.")
-        .arg(*livePrefix_);
+    case Write::revoke:
+        break;
+    }
+    return SettingsRules::failureText(failure);
 }
 
 void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,

@@ -29,14 +29,16 @@ private:
     void build(const QList<ApiKey> &loaded);
 
     QPointer<ApiKeysPage> page_;
+    QPointer<WriteError> failure_; // the page's line, where a rotation's doubt is told
 };
 
 // The new-key sheet: a label and the scopes. It keeps both while the page lives.
 class ApiKeySheet : public TLSheet {
     Q_OBJECT
 public:
-    // `words` word a failure beside the buttons, as the page words it.
-    ApiKeySheet(WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent);
+    // `words` and `unsure` word a failure beside the buttons, as the page words it.
+    ApiKeySheet(WriteState *state, AdminMinting *minting, WriteError::Words words,
+        WriteError::UnsureWords unsure, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     QStringList scopes() const { return scopes_; }
@@ -63,6 +65,8 @@ private:
 
 class ApiKeysPage : public SettingsLoader<QList<ApiKey>, ApiKeysContent> {
     Q_OBJECT
+    friend class ApiKeysContent;
+
 public:
     explicit ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
@@ -79,17 +83,19 @@ public:
     void rotate(const AnyID &id);
     // Acts at once; nothing while that key's revocation runs.
     void revoke(const AnyID &id, const QString &label);
-    // The words of a failure of the page's writes.
+    // The words of a failure of the page's writes, and of one whose outcome was unknown with
+    // what the store's read found.
     QString failureText(const APIError &failure) const;
+    QString unsureText(const APIError &failure, const stores::Unsure &unsure) const;
 
 private:
     void create();
     void minted(const std::optional<QString> &secret, bool fromSheet);
     static void revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
         const std::optional<QString> &secret, bool fromSheet);
-    static QCoro::Task<std::optional<APIError>> mint(QPointer<ApiKeysPage> page,
+    static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<ApiKeysPage> page,
         QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes);
-    static QCoro::Task<std::optional<APIError>> rotateWork(
+    static QCoro::Task<std::optional<stores::WriteFailure>> rotateWork(
         QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id);
 
     SettingsEnvironment environment_;
@@ -98,12 +104,10 @@ private:
     AdminRemovals *removals_;
     ApiKeySheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
-    // The key whose last rotation went unanswered, and its prefix as the keys read again show it.
-    std::optional<AnyID> uncertain_;
-    std::optional<QString> livePrefix_;
-    // The last creation's outcome was unknown; the prefix of the key the read found it made.
-    bool mintUnknown_ = false;
-    std::optional<QString> unseenKey_;
+    // What the last write asked (its words differ), and the key a rotation was asked for.
+    enum class Write { mint, rotate, revoke };
+    Write asked_ = Write::mint;
+    std::optional<AnyID> rotated_;
 };
 
 } // namespace tolvane

@@ -4,6 +4,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/segmented.h"
@@ -126,7 +127,10 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     connect_->setObjectName(QStringLiteral("connect"));
     addFooterButton(connect_);
     setDefaultButton(connect_);
-    connect(connect_, &QAbstractButton::clicked, this, &AddCollectionSheet::start);
+    connect(connect_, &QAbstractButton::clicked, this, [this] {
+        if (TLKeyboard::decide(connect_))
+            start();
+    });
     sync();
 }
 
@@ -168,34 +172,25 @@ void AddCollectionSheet::start()
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
     MoneySettingsStore *store, CollectionsRules::AddRequest request)
 {
-    const QPointer<MoneySettingsStore> guard(store);
-    QSet<QString> listedBefore;
-    if (const std::optional<CollectionsView> &listed = store->collections().value()) {
-        for (const NFTCollection &collection : listed->collections)
-            listedBefore.insert(collection.id());
-    }
-    QCoro::Task<SettingsFailure> adding
+    QCoro::Task<stores::Written<stores::Taken, NFTCollection>> adding
         = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
-    const SettingsFailure added = co_await std::move(adding);
-    std::optional<QString> failure = added ? std::optional(added->message()) : std::nullopt;
-    if (added && added->isOutcomeUnknown()) {
-        // Connected unseen (its answer cut short, a gateway's): the store has read the list
-        // again, and a new collection at this address is it, which counts as connected. Not
-        // there, or not read, it may be there all the same: Connect is offered only with that.
-        const async::Resource<CollectionsView> *now = guard ? &guard->collections() : nullptr;
-        bool found = false;
-        if (now && !now->error() && now->value()) {
-            for (const NFTCollection &collection : now->value()->collections) {
-                found = found
-                    || (!listedBefore.contains(collection.id()) && collection.chain == request.chain
-                        && collection.address.compare(request.address, Qt::CaseInsensitive) == 0);
-            }
-        }
-        failure = found ? std::nullopt
-                        : std::optional(SettingsText::tr(
-                            "The collection may have been connected. Check the collections "
-                            "listed before connecting it again."));
+    const auto added = co_await std::move(adding);
+    // Connected, or shown connected by the list read again. Not shown, or not read, it may be
+    // there all the same: Connect is offered again only beside those words.
+    std::optional<QString> failure;
+    if (!added.made()) {
+        const stores::WriteFailure &failed = *added.failure;
+        if (!failed.unsure)
+            failure = failed.error.message();
+        else if (!failed.unsure->sent)
+            failure = SettingsText::tr("Could not check whether the collection was connected: "
+                                       "nothing was sent. Connect it again to connect it anyway.");
+        else
+            failure = SettingsText::tr("The collection may have been connected. Check the "
+                                       "collections listed before connecting it again.");
     }
+    if (sheet)
+        offerAgain(sheet->connect_, sheet->error_, failure && added.failure->unsure);
     if (!failure) {
         // The store read the list again, also when the sheet was cancelled meanwhile.
         if (sheet)

@@ -7,6 +7,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/fit.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
@@ -20,10 +21,12 @@
 #include "app/settings/settings_text.h"
 #include "core/stores/settings_stores.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -202,9 +205,11 @@ void InstallContent::build(const InstallConfig &loaded)
     });
     widget->add(adminLabelled(SettingsText::tr("Portal theme"), theme));
     auto *rotate = adminButton(SettingsText::tr("Rotate widget key"), "rotateWidgetKey");
-    connect(rotate, &QAbstractButton::clicked, this, [this] {
-        if (page_)
-            page_->rotateWidgetKey();
+    connect(rotate, &QAbstractButton::clicked, this, [this, rotate] {
+        if (!page_ || !TLKeyboard::decide(rotate))
+            return;
+        offer(rotate);
+        page_->rotateWidgetKey();
     });
     // One rotation at a time: the button waits while one is written.
     rotate->setEnabled(!page->isRotatingKey());
@@ -213,9 +218,6 @@ void InstallContent::build(const InstallConfig &loaded)
             rotate->setEnabled(!alive->isRotatingKey());
     });
     widget->add(adminLine({rotate, nullptr}, 0));
-    // A rotation's failure is told here, under its button, far from the page's other writes.
-    widget->add(
-        new WriteError(page->keyState(), settingsWords(page, &InstallPage::keyFailureText)));
     widget->add(
         adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
                                    "snippet is updated."),
@@ -332,9 +334,11 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(secret);
     auto *rotateSecret
         = adminButton(InstallRules::identifyButtonTitle(loaded.identifyConfigured), "identify");
-    connect(rotateSecret, &QAbstractButton::clicked, this, [this] {
-        if (page_)
-            page_->rotateIdentifySecret();
+    connect(rotateSecret, &QAbstractButton::clicked, this, [this, rotateSecret] {
+        if (!page_ || !TLKeyboard::decide(rotateSecret))
+            return;
+        offer(rotateSecret);
+        page_->rotateIdentifySecret();
     });
     // One secret made at a time: the button waits while one is.
     rotateSecret->setEnabled(!page->isMinting());
@@ -346,10 +350,35 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
-    // An identify secret made with an unknown outcome is worded with what the install read
-    // again shows.
-    add(new WriteError(page->state(), settingsWords(page, &InstallPage::failureText)));
+    // The one save model's line, under every write of the page: a rotation whose outcome is
+    // unknown is worded with what the install read again shows, beside its button offered again.
+    // A failure told while the line is out of view brings it into view.
+    auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText));
+    failure->setObjectName(QStringLiteral("installFailure"));
+    QWidget *offered = page->asked() == InstallPage::Write::widgetKey ? rotate
+        : page->asked() == InstallPage::Write::identify               ? rotateSecret
+                                                                      : nullptr;
+    failure->offers(offered, settingsWords(page, &InstallPage::unsureText));
+    connect(page->state(), &WriteState::errorChanged, failure, [failure] {
+        QTimer::singleShot(0, failure, [failure] {
+            if (failure->isHidden())
+                return;
+            for (QWidget *up = failure->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                    scroll->ensureWidgetVisible(failure);
+                    return;
+                }
+            }
+        });
+    });
+    add(failure);
     sync();
+}
+
+void InstallContent::offer(QWidget *control)
+{
+    if (failure_ && page_)
+        failure_->offers(control, settingsWords(page_.data(), &InstallPage::unsureText));
 }
 
 void InstallContent::sync()
@@ -377,7 +406,6 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       w_(new WriteState(this)),
       minting_(new AdminMinting(this)),
       keyRotation_(new AdminMinting(this)),
-      keyState_(new WriteState(this)),
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
@@ -385,7 +413,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 
 void InstallPage::change(InstallChange change, const char *what)
 {
-    identifyDoubt_.reset();
+    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(w_->run([store, change] { return store->setInstall(change); }), what);
 }
@@ -419,38 +447,19 @@ void InstallPage::rotateWidgetKey()
     AdminMinting::Hold hold = keyRotation_->hold();
     if (!hold)
         return;
-    keyDoubt_.reset();
+    asked_ = Write::widgetKey;
     SiteSettingsStore *store = &environment_.stores.site();
-    const QPointer<InstallPage> self(this);
-    const QString before = value() ? value()->widgetKey : QString();
-    tl::launch(this)(
-        keyState_->run([self, store, before, hold] { return rotateKey(self, store, before); }),
-        "widget key");
+    tl::launch(this)(w_->run([store, hold] { return rotateKey(store); }), "widget key");
 }
 
-QCoro::Task<SettingsFailure> InstallPage::rotateKey(
-    QPointer<InstallPage> page, SiteSettingsStore *store, QString before)
+QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::rotateKey(SiteSettingsStore *store)
 {
-    const QPointer<SiteSettingsStore> guard(store);
-    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateWidgetKey();
-    const auto rotated = co_await std::move(rotating);
     // The new key shows through the install the store reads again, also when the rotation may
-    // have gone through unseen (its answer lost, cut short, a gateway's): the page then says
-    // what that read found, or that it found nothing.
-    if (!rotated && rotated.error().isOutcomeUnknown() && page) {
-        const async::Resource<InstallConfig> *now = guard ? &guard->install() : nullptr;
-        const bool read = now && !now->error() && now->value();
-        page->keyDoubt_ = InstallRules::keyRotationDoubt(
-            before, read ? std::optional(now->value()->widgetKey) : std::nullopt);
-    }
-    co_return rotated.failedWith();
-}
-
-QString InstallPage::keyFailureText(const APIError &failure) const
-{
-    if (failure.isOutcomeUnknown() && keyDoubt_)
-        return *keyDoubt_;
-    return SettingsRules::failureText(failure);
+    // have gone through unseen: the page then says what that read found.
+    QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>> rotating
+        = store->rotateWidgetKey();
+    const auto rotated = co_await std::move(rotating);
+    co_return rotated.failure;
 }
 
 void InstallPage::removeOrigin(const QString &origin)
@@ -458,7 +467,7 @@ void InstallPage::removeOrigin(const QString &origin)
     AdminRemovals::Hold hold = removals_->hold(origin);
     if (!hold)
         return;
-    identifyDoubt_.reset();
+    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
@@ -470,7 +479,7 @@ void InstallPage::addOrigin()
 {
     if (!InstallRules::canAddOrigin(newOrigin))
         return;
-    identifyDoubt_.reset();
+    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
@@ -494,7 +503,8 @@ void InstallPage::rotateIdentifySecret()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold)
         return;
-    identifyDoubt_.reset();
+    asked_ = Write::identify;
+    wasConfigured_ = value() && value()->identifyConfigured;
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
@@ -502,36 +512,15 @@ void InstallPage::rotateIdentifySecret()
         "identify secret");
 }
 
-QCoro::Task<SettingsFailure> InstallPage::identify(
+QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::identify(
     QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store)
 {
-    const bool wasConfigured = page && page->value() && page->value()->identifyConfigured;
-    const QPointer<SiteSettingsStore> guard(store);
-    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateIdentifySecret();
+    QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>> rotating
+        = store->rotateIdentifySecret();
     const auto rotated = co_await std::move(rotating);
-    if (!rotated) {
-        // Made unseen, maybe (its answer lost, cut short, a gateway's): the store has read the
-        // install again. The service names no secret, only whether one exists; a rotation may
-        // have killed the old one, and only another shows a secret.
-        if (page && rotated.error().isOutcomeUnknown()) {
-            const async::Resource<InstallConfig> *now = guard ? &guard->install() : nullptr;
-            const bool configured
-                = now && !now->error() && now->value() && now->value()->identifyConfigured;
-            if (wasConfigured)
-                page->identifyDoubt_ = SettingsText::tr(
-                    "The identify secret may have been rotated, and its old secret may no longer "
-                    "work. Rotate it again to see a new secret.");
-            else if (configured)
-                page->identifyDoubt_ = SettingsText::tr(
-                    "The identify secret was created, but it could not be shown. Rotate it to "
-                    "see a secret.");
-            else
-                page->identifyDoubt_ = SettingsText::tr(
-                    "The identify secret may have been created. Create it again to see a secret.");
-        }
-        co_return rotated.failedWith();
-    }
-    const std::optional<QString> secret = *rotated;
+    if (!rotated.ok())
+        co_return rotated.failure;
+    const std::optional<QString> secret = *rotated.value;
     if (page) {
         page->revealed(secret);
         co_return std::nullopt;
@@ -546,8 +535,20 @@ QCoro::Task<SettingsFailure> InstallPage::identify(
 
 QString InstallPage::failureText(const APIError &failure) const
 {
-    if (failure.isOutcomeUnknown() && identifyDoubt_)
-        return *identifyDoubt_;
+    return SettingsRules::failureText(failure);
+}
+
+QString InstallPage::unsureText(const APIError &failure, const stores::Unsure &unsure) const
+{
+    switch (asked_) {
+    case Write::widgetKey:
+        return InstallRules::keyRotationDoubt(
+            unsure, value() ? std::optional(value()->widgetKey) : std::nullopt);
+    case Write::identify:
+        return InstallRules::identifyDoubt(unsure, wasConfigured_);
+    case Write::setting:
+        break;
+    }
     return SettingsRules::failureText(failure);
 }
 

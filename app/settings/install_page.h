@@ -21,6 +21,7 @@ namespace tolvane {
 class CopyButton;
 class InstallPage;
 class TLButton;
+class WriteError;
 class TLLabel;
 class TLLabel;
 class TLFit;
@@ -64,8 +65,11 @@ public:
 private:
     void build(const InstallConfig &loaded);
     void sync();
+    // The control whose write's words the foot line tells is offered again beside them.
+    void offer(QWidget *control);
 
     QPointer<InstallPage> page_;
+    QPointer<WriteError> failure_;
     InstallConfig loaded_;
     TLButton *add_ = nullptr;
     TLLabel *originHint_ = nullptr;
@@ -91,11 +95,6 @@ public:
     void rotateWidgetKey();
     bool isRotatingKey() const { return keyRotation_->isBusy(); }
     AdminMinting *keyRotation() const { return keyRotation_; }
-    // The widget key rotation's own writes: its failure is told under its button, until a
-    // rotation goes through.
-    WriteState *keyState() const { return keyState_; }
-    // The words of a failed widget key rotation.
-    QString keyFailureText(const APIError &failure) const;
     // Nothing while that origin's removal runs.
     void removeOrigin(const QString &origin);
     void addOrigin();
@@ -105,31 +104,33 @@ public:
     // The identify secret is being made: another waits.
     bool isMinting() const { return minting_->isBusy(); }
     AdminMinting *minting() const { return minting_; }
-    // The words of a failure of the page's writes.
+    // The words of a failure of the page's writes, and of a rotation whose outcome was unknown
+    // with what the store's read found.
     QString failureText(const APIError &failure) const;
+    QString unsureText(const APIError &failure, const stores::Unsure &unsure) const;
+    // The write whose rotation is in doubt offers its control again beside the words.
+    enum class Write { setting, widgetKey, identify };
+    Write asked() const { return asked_; }
 
 private:
     void change(InstallChange change, const char *what);
     void revealed(const std::optional<QString> &secret);
-    static QCoro::Task<std::optional<APIError>> identify(
+    static QCoro::Task<std::optional<stores::WriteFailure>> identify(
         QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store);
     static QCoro::Task<std::optional<APIError>> add(
         QPointer<InstallPage> page, SiteSettingsStore *store, QString origin);
-    static QCoro::Task<std::optional<APIError>> rotateKey(
-        QPointer<InstallPage> page, SiteSettingsStore *store, QString before);
+    static QCoro::Task<std::optional<stores::WriteFailure>> rotateKey(SiteSettingsStore *store);
 
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
     AdminMinting *keyRotation_; // the widget key's rotation under way
-    WriteState *keyState_;
     AdminRemovals *removals_;
     QPointer<RevealSheet> reveal_;
-    // What the install read again says of an identify secret made with an unknown outcome, until
-    // another write starts.
-    std::optional<QString> identifyDoubt_;
-    // What the install read again says of the last widget key rotation whose outcome is unknown.
-    std::optional<QString> keyDoubt_;
+    // What the last write asked (a rotation's words differ), and whether an identify secret
+    // existed when one was asked for.
+    Write asked_ = Write::setting;
+    bool wasConfigured_ = false;
 };
 
 } // namespace tolvane

@@ -60,21 +60,47 @@ QString identifyButtonTitle(bool configured)
                       : SettingsText::tr("Create identify secret");
 }
 
-QString keyRotationDoubt(const QString &before, const std::optional<QString> &now)
+QString keyRotationDoubt(const stores::Unsure &unsure, const std::optional<QString> &live)
 {
-    if (!now)
-        return SettingsText::tr("The widget key may have been rotated, and the old key may no "
-                                "longer work. Open this page again to see the live key.");
     // Every key begins alike ("wk_live_"); the characters after it tell two keys apart.
-    const QString start = now->left(12);
-    if (*now != before)
+    if (unsure.found == stores::Unsure::Found::record)
         return SettingsText::tr("The widget key was rotated: the key shown above, starting "
                                 "\u201C%1\u201D, is the live one. Update the snippet on sites "
                                 "still using the old key.")
-            .arg(start);
-    return SettingsText::tr("The widget key may not have been rotated: the key shown above, "
-                            "starting \u201C%1\u201D, is still the live one.")
-        .arg(start);
+            .arg(unsure.shown.left(12));
+    if (!unsure.sent)
+        return SettingsText::tr("Could not check whether the widget key was rotated: nothing was "
+                                "sent. Rotate it again to rotate it anyway.");
+    if (unsure.found == stores::Unsure::Found::nothing && live)
+        return SettingsText::tr("The widget key may not have been rotated: the key shown above, "
+                                "starting \u201C%1\u201D, is still the live one.")
+            .arg(live->left(12));
+    return SettingsText::tr("The widget key may have been rotated, and the old key may no "
+                            "longer work. Open this page again to see the live key.");
+}
+
+QString identifyDoubt(const stores::Unsure &unsure, bool wasConfigured)
+{
+    // The service names no secret, only whether one exists; a rotation may have killed the old
+    // one, and only another shows a secret.
+    if (!unsure.sent && unsure.found != stores::Unsure::Found::record)
+        return wasConfigured
+            ? SettingsText::tr("Could not check whether the identify secret was rotated: nothing "
+                               "was sent. Rotate it again to rotate it anyway.")
+            : SettingsText::tr("Could not check whether the identify secret was created: nothing "
+                               "was sent. Create it again to create it anyway.");
+    if (wasConfigured)
+        return unsure.found == stores::Unsure::Found::record
+            ? SettingsText::tr("The identify secret was rotated, but its new secret could not be "
+                               "shown. Rotate it again to see a secret.")
+            : SettingsText::tr("The identify secret may have been rotated, and its old secret may "
+                               "no longer work. Rotate it again to see a new secret.");
+    if (unsure.found == stores::Unsure::Found::record)
+        return SettingsText::tr(
+            "The identify secret was created, but it could not be shown. Rotate it to see a "
+            "secret.");
+    return SettingsText::tr(
+        "The identify secret may have been created. Create it again to see a secret.");
 }
 
 } // namespace tolvane::InstallRules

@@ -5,6 +5,7 @@
 // what a widget key rotation left in doubt is said to have done.
 
 #include "client/json/json_value.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -34,9 +35,11 @@ int choiceIndex(const QStringList &values, const QString &value);
 QString secretValue(bool configured);
 QString identifyButtonTitle(bool configured);
 
-// What a widget key rotation whose outcome is unknown is said to have done, from the key shown
-// before it and the key the install read again shows (none when that read failed too). A key is
-// named by its first twelve characters.
-QString keyRotationDoubt(const QString &before, const std::optional<QString> &now);
+// What a widget key rotation whose outcome is unknown is said to have done, from what the install
+// read again found and the key the page shows now (`live`). A key is named by its first twelve
+// characters.
+QString keyRotationDoubt(const stores::Unsure &unsure, const std::optional<QString> &live);
+// The same for an identify secret made or rotated (`wasConfigured`: one existed before).
+QString identifyDoubt(const stores::Unsure &unsure, bool wasConfigured);
 
 } // namespace tolvane::InstallRules

@@ -39,4 +39,15 @@ WriteError::Words settingsWords(Page *page, QString (Page::*words)(const APIErro
     };
 }
 
+// The same for the words of a write whose outcome was unknown, with what the read found.
+template <typename Page>
+WriteError::UnsureWords settingsWords(
+    Page *page, QString (Page::*words)(const APIError &, const stores::Unsure &) const)
+{
+    return [page = QPointer<Page>(page), words](
+               const APIError &failure, const stores::Unsure &unsure) {
+        return page ? (page.data()->*words)(failure, unsure) : SettingsRules::failureText(failure);
+    };
+}
+
 } // namespace tolvane

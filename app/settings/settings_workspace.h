@@ -166,6 +166,8 @@ private:
     SettingsRules::Invitation invitation() const;
     static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, QString email,
         QString name, QString role);
+    // What the sheet says of an invitation that did not go through, or may have.
+    static QString inviteFailure(const stores::WriteFailure &failure);
 
     SettingsEnvironment environment_;
     QVBoxLayout *outer_;

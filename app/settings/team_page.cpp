@@ -8,6 +8,7 @@
 #include "app/design/copy_button.h"
 #include "app/design/desktop_open.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -336,7 +337,10 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent
     add_ = new TLButton(SettingsText::tr("Add to the team"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     add_->setObjectName(QStringLiteral("inviteAdd"));
-    connect(add_, &QAbstractButton::clicked, this, &InviteSheet::invite);
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        if (TLKeyboard::decide(add_))
+            invite();
+    });
     addFooterButton(add_);
     setDefaultButton(add_);
 
@@ -384,6 +388,17 @@ void InviteSheet::syncForm()
         fitToContent();
 }
 
+QString InviteSheet::inviteFailure(const stores::WriteFailure &failure)
+{
+    if (!failure.unsure)
+        return failure.error.message();
+    if (!failure.unsure->sent)
+        return SettingsText::tr("Could not check whether the invitation went through: nothing "
+                                "was sent. Add them again to invite them anyway.");
+    return SettingsText::tr(
+        "The invitation may have gone through. Check the team list before adding them again.");
+}
+
 void InviteSheet::invite()
 {
     if (!SettingsRules::canInvite(email_->text(), name_->text(), busy_))
@@ -405,33 +420,18 @@ QCoro::Task<> InviteSheet::send(
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
-    QList<qint64> listedBefore;
-    if (store->team().value()) {
-        for (const TeamMemberRow &member : *store->team().value())
-            listedBefore.append(member.id);
-    }
-    QCoro::Task<async::Outcome<std::optional<qint64>>> inviting
+    QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>> inviting
         = store->inviteTeammate(email, name, role, password);
     const auto invited = co_await std::move(inviting);
     if (!self)
         co_return;
-    std::optional<QString> failure = invited.failure();
-    // An invitation that may have gone through unseen (its answer lost or cut short): the store
-    // has read the team again, and a new member of this address is the one invited. The message
-    // carries no password, so nothing was lost with the answer: it is shown as after a success.
-    // Not found, Add is offered again only with a word to check the team first.
-    if (failure && invited.error().isOutcomeUnknown()) {
-        const std::optional<QList<TeamMemberRow>> &team = store->team().value();
-        const bool found
-            = team && std::any_of(team->begin(), team->end(), [&](const TeamMemberRow &member) {
-                  return !listedBefore.contains(member.id)
-                      && member.email.compare(email, Qt::CaseInsensitive) == 0;
-              });
-        failure = found ? std::nullopt
-                        : std::optional(SettingsText::tr(
-                            "The invitation may have gone through. Check the team list before "
-                            "adding them again."));
-    }
+    // An invitation the team read again shows went through: the message carries no password, so
+    // nothing was lost with the answer, and it is shown as after a success. Not shown, Add is
+    // offered again only beside the words of what the read found.
+    std::optional<QString> failure;
+    if (!invited.made())
+        failure = inviteFailure(*invited.failure);
+    offerAgain(self->add_, self->errorRow_, failure && invited.failure->unsure);
     if (failure) {
         self->error_->setText(*failure);
         self->errorRow_->show();

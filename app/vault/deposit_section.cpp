@@ -9,6 +9,8 @@
 #include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_root.h"
+#include "app/design/write_error.h"
+#include "app/design/write_state.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
 #include "app/vault/vault_text.h"
@@ -169,6 +171,7 @@ void DepositSection::build(QVBoxLayout *stack)
     // Start.
     stack->addWidget(stepHeader(2, VaultText::tr("Start a deposit")));
     const auto started = store_.intents().constFind(entry_.network);
+    QWidget *startProblem = nullptr;
     const bool busyStarting = store_.isStarting();
     if (started != store_.intents().cend()) {
         const StartedDeposit deposit = *started;
@@ -264,9 +267,11 @@ void DepositSection::build(QVBoxLayout *stack)
         // Offered again beside what became of the last start (it may have gone through): the
         // rest of a double click or a held Return that began before these words showed starts
         // nothing.
-        if (store_.startError()) {
-            TLKeyboard::setDecisionItem(field);
-            TLKeyboard::setDecisionItem(startButton);
+        if (const auto &problem = store_.startError()) {
+            startProblem = symbolLine("exclamationmark.circle"_sym, vault::startProblem(*problem),
+                metrics.problem, TL::dangerText, QStringLiteral("startProblem"));
+            offerAgain(field, startProblem);
+            offerAgain(startButton, startProblem);
         }
         connect(field, &QLineEdit::returnPressed, this, [this, field] {
             if (TLKeyboard::decide(field))
@@ -282,9 +287,12 @@ void DepositSection::build(QVBoxLayout *stack)
             label(VaultText::tr("You get an exact amount to send, valid for 24 hours."),
                 metrics.smallNote, TL::textTertiary, nullptr));
     }
-    if (const auto &problem = store_.startError())
-        stack->addWidget(symbolLine("exclamationmark.circle"_sym, vault::startProblem(*problem),
-            metrics.problem, TL::dangerText, QStringLiteral("startProblem")));
+    if (!startProblem && store_.startError())
+        startProblem
+            = symbolLine("exclamationmark.circle"_sym, vault::startProblem(*store_.startError()),
+                metrics.problem, TL::dangerText, QStringLiteral("startProblem"));
+    if (startProblem)
+        stack->addWidget(startProblem);
 
     // Claim.
     stack->addWidget(stepHeader(3, VaultText::tr("After sending, paste the transaction hash")));

@@ -442,7 +442,8 @@ void FundTicketSheet::sync()
     funded_->setVisible(funded.has_value());
 
     const std::optional<QString> error = store_ && store_->error() && !funded
-        ? std::optional(vault::fundProblem(*store_->error()))
+        ? std::optional(
+            vault::fundProblem(stores::WriteFailure{*store_->error(), store_->unsure()}))
         : std::nullopt;
     if (error)
         TLAccessible::announce(error_, *error);

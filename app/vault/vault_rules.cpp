@@ -226,22 +226,26 @@ QString topUpProblem(const VaultStore::TopUpFailure &failure)
     return error->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failureText(*error);
 }
 
-QString fundProblem(const APIError &error)
+QString fundProblem(const stores::WriteFailure &failure)
 {
-    if (error.isOutcomeUnknown())
+    if (failure.unsure && !failure.unsure->sent)
+        return VaultText::tr("Could not check whether the bounty was funded: nothing was sent. "
+                             "Fund it again to fund it anyway.");
+    if (failure.unsure)
         return VaultText::tr("No answer from the service: the bounty may have been funded. Check "
                              "the ticket's bounty before funding it again.");
-    return failureText(error);
+    return failureText(failure.error);
 }
 
-QString startProblem(const APIError &error)
+QString startProblem(const stores::WriteFailure &failure)
 {
-    if (error.isOutcomeUnknown())
+    if (failure.unsure)
         // No call reads a started deposit back; starting one pays nothing, so another is safe.
         return VaultText::tr("A deposit may have been started, but its exact amount could not be "
                              "shown. Nothing is paid until you send a payment: start it again to "
                              "see the amount to send.");
-    return error.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failureText(error);
+    return failure.error.is<APIError::Forbidden>() ? VaultCopy::startForbidden()
+                                                   : failureText(failure.error);
 }
 
 QString claimText(const VaultStore::ClaimResult &result)

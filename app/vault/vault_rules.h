@@ -7,6 +7,7 @@
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
 #include "core/stores/bounty_store.h"
+#include "core/stores/store_support.h"
 #include "core/stores/vault_store.h"
 #include "core/util/numeric.h"
 #include "core/vault/vault_copy.h"
@@ -106,9 +107,9 @@ QString standingKindLine(const std::optional<qint64> &windowHours);
 // words, except where the kind has a sentence of ours (a refused card page or deposit start, a
 // fund, start or claim that went out and was never answered, which may have gone through).
 QString failureText(const APIError &error);
-QString fundProblem(const APIError &error);
+QString fundProblem(const stores::WriteFailure &failure);
 QString topUpProblem(const VaultStore::TopUpFailure &failure);
-QString startProblem(const APIError &error);
+QString startProblem(const stores::WriteFailure &failure);
 QString claimText(const VaultStore::ClaimResult &result);
 
 } // namespace tolvane::vault

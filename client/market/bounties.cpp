@@ -134,12 +134,7 @@ QCoro::Task<StartedDeposit> APIClient::startDeposit(QString network, double amou
     // The exact amount needs the reply's own text, so this call reads the bytes itself.
     const QByteArray reply
         = co_await sendRaw(QStringLiteral("POST"), bountiesPath, {}, body, scoped);
-    try {
-        co_return readStartedDeposit(reply);
-    } catch (const json::DecodeError &) {
-        // Answered 2xx, so started: only its amount is not known.
-        throw APIError::outcomeUnknown(APIError::decodingText());
-    }
+    co_return readWritten(reply, [](const QByteArray &bytes) { return readStartedDeposit(bytes); });
 }
 
 QCoro::Task<JSONValue> APIClient::claimDeposit(QString network, QString txHash)

@@ -2,6 +2,7 @@
 
 #include "client/api_client.h"
 #include "core/async/outcome.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -162,25 +163,26 @@ template <typename Row> QSet<QString> listedIds(const QList<Row> &rows)
     return ids;
 }
 
-// A creation that failed. Made without telling its id (the answer cut short, a gateway's), the
-// list read again shows the new row: one not listed before that `isMade` takes for it, which then
-// counts as created.
-template <typename Row, typename IsMade>
-QCoro::Task<GrowStore::Saved> madeUntold(QPointer<GrowStore> self, APIError failure,
-    GrowStore::Key key, const QList<Row> &(GrowStore::*rows)() const, QSet<QString> before,
-    IsMade isMade)
+// Reads `key` again into the store; true when the read answered.
+QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 {
-    if (!self || !failure.isOutcomeUnknown())
-        co_return GrowStore::Saved::failed(std::move(failure));
+    if (!self)
+        co_return false;
     QCoro::Task<> reload = self->refresh(key);
     co_await std::move(reload);
-    if (self && !self->loadFailure(key)) {
-        for (const Row &row : ((*self).*rows)()) {
-            if (!before.contains(row.id.value) && isMade(row))
-                co_return GrowStore::Saved::success(row.id);
-        }
+    co_return self && !self->loadFailure(key);
+}
+
+// Among the rows read now, one not listed before that `isMade` takes for the new record.
+template <typename Row, typename IsMade>
+std::optional<AnyID> newRow(const QList<Row> &before, const QList<Row> &now, IsMade isMade)
+{
+    const QSet<QString> listed = listedIds(before);
+    for (const Row &row : now) {
+        if (!listed.contains(row.id.value) && isMade(row))
+            return row.id;
     }
-    co_return GrowStore::Saved::failed(std::move(failure));
+    return std::nullopt;
 }
 
 } // namespace
@@ -323,58 +325,66 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     std::optional<AnyID> id, QString title, QString body)
 {
     const QPointer<GrowStore> self(this);
-    std::optional<AnyID> created;
-    if (id) {
-        QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
-        const auto done = co_await async::attempt(std::move(call));
-        if (!done)
-            co_return Saved::failed(done.error());
-    } else {
-        const QSet<QString> listedBefore = listedIds(changelog_);
-        QCoro::Task<AnyID> call = client_.createChangelog(title, std::move(body));
-        auto made = co_await async::attempt(std::move(call));
-        if (!made) {
-            QCoro::Task<Saved> found
-                = madeUntold(self, made.error(), Key::changelog, &GrowStore::changelog,
-                    listedBefore, [title](const ChangelogRow &row) { return row.title == title; });
-            co_return co_await std::move(found);
-        }
-        created = std::move(*made);
-    }
+    if (!id) {
+        stores::WriteOnce<QList<ChangelogRow>, std::optional<AnyID>, AnyID> step{
+            [this] {
+                return isLoaded(Key::changelog) && !loadFailure(Key::changelog)
+                    ? std::optional(changelog_)
+                    : std::nullopt;
+            },
+            [self] { return boardReread(self, Key::changelog); },
+            [title](const QList<ChangelogRow> &before, const QList<ChangelogRow> &now) {
+                return newRow(
+                    before, now, [&title](const ChangelogRow &row) { return row.title == title; });
+            },
+            [this, title] { return &changelogDoubts_[title]; },
+            [this, title, body]() -> QCoro::Task<std::optional<AnyID>> {
+                co_return co_await client_.createChangelog(title, body);
+            }};
+        co_return co_await stores::writeOnce(this, std::move(step));
+    } // namespace tolvane
+    QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
+    const auto done = co_await async::attempt(std::move(call));
+    if (!done)
+        co_return Saved{std::nullopt, stores::WriteFailure{done.error(), std::nullopt}, {}};
     if (self) {
         QCoro::Task<> reload = self->refresh(Key::changelog);
         co_await std::move(reload);
     }
-    co_return Saved::success(std::move(created));
+    co_return Saved{std::optional<AnyID>(), std::nullopt, {}};
 }
 
 QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, SurveyInput input)
 {
     const QPointer<GrowStore> self(this);
-    std::optional<AnyID> created;
-    if (id) {
-        QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
-        const auto done = co_await async::attempt(std::move(call));
-        if (!done)
-            co_return Saved::failed(done.error());
-    } else {
-        const QSet<QString> listedBefore = listedIds(surveys_);
+    if (!id) {
         const QString name = input.name;
-        QCoro::Task<AnyID> call = client_.createSurvey(std::move(input));
-        auto made = co_await async::attempt(std::move(call));
-        if (!made) {
-            QCoro::Task<Saved> found
-                = madeUntold(self, made.error(), Key::surveys, &GrowStore::surveys, listedBefore,
-                    [name](const SurveyRow &row) { return row.name == name; });
-            co_return co_await std::move(found);
-        }
-        created = std::move(*made);
+        stores::WriteOnce<QList<SurveyRow>, std::optional<AnyID>, AnyID> step{
+            [this] {
+                return isLoaded(Key::surveys) && !loadFailure(Key::surveys)
+                    ? std::optional(surveys_)
+                    : std::nullopt;
+            },
+            [self] { return boardReread(self, Key::surveys); },
+            [name](const QList<SurveyRow> &before, const QList<SurveyRow> &now) {
+                return newRow(
+                    before, now, [&name](const SurveyRow &row) { return row.name == name; });
+            },
+            [this, name] { return &surveyDoubts_[name]; },
+            [this, input]() -> QCoro::Task<std::optional<AnyID>> {
+                co_return co_await client_.createSurvey(input);
+            }};
+        co_return co_await stores::writeOnce(this, std::move(step));
     }
+    QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
+    const auto done = co_await async::attempt(std::move(call));
+    if (!done)
+        co_return Saved{std::nullopt, stores::WriteFailure{done.error(), std::nullopt}, {}};
     if (self) {
         QCoro::Task<> reload = self->refresh(Key::surveys);
         co_await std::move(reload);
     }
-    co_return Saved::success(std::move(created));
+    co_return Saved{std::optional<AnyID>(), std::nullopt, {}};
 }
 
 void GrowStore::setRoadmap(QList<RoadmapIssue> roadmap)

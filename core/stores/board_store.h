@@ -15,6 +15,7 @@
 #include "core/async/outcome.h"
 #include "core/async/work.h"
 #include "core/board/survey_results.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -112,10 +113,12 @@ public:
     // Deletes the survey with its responses.
     QCoro::Task<bool> deleteSurvey(AnyID id);
 
-    // An editor sheet's save: `id` updates that record, none creates one. The failure is the
-    // sheet's to show (it stays open over it), so `error` is left alone; on success the list is
-    // reloaded. Answers the failure, else the id of a record created (none for an update).
-    using Saved = async::Outcome<std::optional<AnyID>>;
+    // An editor sheet's save: `id` updates that record, none creates one through the store's one
+    // write step (store_support.h), which reads the list again after an unknown outcome and
+    // before a press while one is in doubt. The failure is the sheet's to show (it stays open
+    // over it), so `error` is left alone; on success the list is reloaded. Answers the failure,
+    // else the id of a record created (none for an update), or the record the read found.
+    using Saved = stores::Written<std::optional<AnyID>, AnyID>;
     QCoro::Task<Saved> saveChangelogEntry(std::optional<AnyID> id, QString title, QString body);
     QCoro::Task<Saved> saveSurvey(std::optional<AnyID> id, SurveyInput input);
 
@@ -157,6 +160,8 @@ private:
     async::Generation generations_[4]; // one per key
     async::Generation reads_[3];       // one per record kind
     int running_ = 0;                  // refreshes in flight, of every key
+    stores::Doubts<QList<ChangelogRow>> changelogDoubts_;
+    stores::Doubts<QList<SurveyRow>> surveyDoubts_;
 };
 
 } // namespace tolvane

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <variant>
 
 namespace tolvane {
 
@@ -67,7 +68,19 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
 
 void BountyStore::setError(std::optional<APIError> error)
 {
-    async::setProperty(this, error_, std::move(error), &BountyStore::changed);
+    setFailure(error ? std::optional(stores::WriteFailure{std::move(*error), std::nullopt})
+                     : std::nullopt);
+}
+
+void BountyStore::setFailure(std::optional<stores::WriteFailure> failure)
+{
+    std::optional<APIError> error = failure ? std::optional(failure->error) : std::nullopt;
+    std::optional<stores::Unsure> unsure = failure ? failure->unsure : std::nullopt;
+    if (error_ == error && unsure_ == unsure)
+        return;
+    error_ = std::move(error);
+    unsure_ = std::move(unsure);
+    Q_EMIT changed();
 }
 
 void BountyStore::setBounty(std::optional<TicketBounty> bounty)
@@ -117,11 +130,16 @@ QCoro::Task<> BountyStore::load()
 
 QCoro::Task<> BountyStore::refreshBadge()
 {
+    co_await readBadge();
+}
+
+QCoro::Task<bool> BountyStore::readBadge()
+{
     const auto run = badgeReads_.begin(this);
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
     const auto badges = co_await async::attempt(client_.bountyBadges(ids));
     if (!run)
-        co_return;
+        co_return badges.ok();
     std::optional<TicketBounty> bounty;
     if (badges) {
         const auto found = badges->constFind(QString::number(ticketId_));
@@ -129,6 +147,7 @@ QCoro::Task<> BountyStore::refreshBadge()
             bounty = TicketBounty::from(*found);
     }
     setBounty(std::move(bounty));
+    co_return badges.ok();
 }
 
 QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QString acceptance)
@@ -139,27 +158,34 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
     QPointer<BountyStore> self(this);
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    const auto attached = co_await async::attempt(
-        client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed()));
+    // Attached: the ticket carries a bounty that it did not carry before.
+    stores::WriteOnce<std::optional<TicketBounty>, JSONValue, TicketBounty> step{
+        [this] { return std::optional(bounty_); }, [this] { return readBadge(); },
+        [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
+            return !before && now ? now : std::nullopt;
+        },
+        [this] { return &fundDoubt_; },
+        [this, amountUsd, network, acceptance] {
+            return client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
+        },
+        {}, false};
+    const auto attached = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return attached.ok() ? CallResult::done : CallResult::failed;
-    if (!attached) {
-        setError(attached.failedWith());
-        // Unanswered, it may have been attached: the badge and the credit show whether, before
-        // another fund can be sent.
-        if (attached.error().isOutcomeUnknown()) {
-            co_await refreshBadge();
-            if (self)
-                co_await reloadCredit();
-        }
-        co_return CallResult::failed;
+    if (!attached.ok()) {
+        if (!attached.made())
+            setFailure(attached.failure);
+        // Unanswered, it may have been attached: the credit shows what it took.
+        if (attached.failure->unsure)
+            co_await reloadCredit();
+        co_return attached.made() ? CallResult::done : CallResult::failed;
     }
     co_await refreshBadge();
     if (!self)
         co_return CallResult::done;
     if (!bounty_) {
         // The badge may lag behind the attach: show what was funded until it catches up.
-        auto fromAnswer = TicketBounty::from(*attached);
+        auto fromAnswer = TicketBounty::from(*attached.value);
         setBounty(fromAnswer
                 ? fromAnswer
                 : TicketBounty{std::nullopt, amountUsd, network, QStringLiteral("open")});
@@ -178,17 +204,27 @@ QCoro::Task<CallResult> BountyStore::withdraw()
     const qint64 bountyId = *bounty_->bountyId;
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    const auto voided = co_await async::attempt(client_.voidBounty(ticketId_, bountyId));
+    // Withdrawn: the bounty the ticket carried is gone from it.
+    stores::WriteOnce<std::optional<TicketBounty>, stores::Taken, TicketBounty> step{
+        [this] { return std::optional(bounty_); }, [this] { return readBadge(); },
+        [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
+            return before && !now ? before : std::nullopt;
+        },
+        [this] { return &withdrawDoubt_; },
+        [this, bountyId]() -> QCoro::Task<stores::Taken> {
+            co_await client_.voidBounty(ticketId_, bountyId);
+            co_return stores::Taken();
+        },
+        {}, false};
+    const auto voided = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return voided.ok() ? CallResult::done : CallResult::failed;
-    if (!voided) {
-        setError(voided.failedWith());
-        if (voided.error().isOutcomeUnknown()) {
-            co_await refreshBadge();
-            if (self)
-                co_await reloadCredit();
-        }
-        co_return CallResult::failed;
+    if (!voided.ok()) {
+        if (!voided.made())
+            setFailure(voided.failure);
+        if (voided.failure->unsure)
+            co_await reloadCredit();
+        co_return voided.made() ? CallResult::done : CallResult::failed;
     }
     // A badge read that began before the service let go of the bounty would put it back.
     badgeReads_.supersede();

@@ -8,6 +8,7 @@
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/stores/call_result.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -47,6 +48,9 @@ public:
     bool isBusy() const { return isBusy_; }
     // The last fund's or withdrawal's failure, with its kind: the sheet words it.
     const std::optional<APIError> &error() const { return error_; }
+    // With `error`, for a fund or withdrawal whose outcome was unknown: what the badge read again
+    // showed (store_support.h).
+    const std::optional<stores::Unsure> &unsure() const { return unsure_; }
     void setError(std::optional<APIError> error);
 
     // The networks whose balance covers the amount, highest balance first (ties keep the
@@ -57,7 +61,9 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refreshBadge();
     // One fund or withdraw at a time: while either runs, another sends nothing and answers
-    // `alreadyRunning`. `done` when the service attached the bounty.
+    // `alreadyRunning`. Both go through the stores' one write step: one whose outcome is unknown
+    // reads the badge again, and a press while that is in doubt reads first. `done` when the
+    // service attached the bounty, or the badge read again shows it.
     QCoro::Task<CallResult> fund(double amountUsd, QString network, QString acceptance);
     // A withdrawn bounty stays withdrawn: badge reads started before the withdrawal answered are
     // dropped. `failed` also when there is no bounty with an id to withdraw.
@@ -68,6 +74,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> reloadCredit();
+    // Reads the badge; true when the read answered (a failed read shows no bounty).
+    QCoro::Task<bool> readBadge();
+    // The end of a fund or withdrawal, kept as the sheet words it.
+    void setFailure(std::optional<stores::WriteFailure> failure);
     void setBounty(std::optional<TicketBounty> bounty);
     void setBusy(bool busy);
 
@@ -77,6 +87,10 @@ private:
     std::optional<TicketBounty> bounty_;
     bool isBusy_ = false;
     std::optional<APIError> error_;
+    std::optional<stores::Unsure> unsure_;
+    // A fund or withdrawal left in doubt: the bounty the ticket carried before it went.
+    std::optional<stores::Doubt<std::optional<TicketBounty>>> fundDoubt_;
+    std::optional<stores::Doubt<std::optional<TicketBounty>>> withdrawDoubt_;
     // Only the newest read of each kind may publish: an older answer arriving late is stale.
     async::Generation creditReads_;
     async::Generation badgeReads_;

@@ -171,6 +171,8 @@ QCoro::Task<> InboxStore::load(bool reset)
             setError(std::nullopt);
             if (reset && filter_ == Filter::Active)
                 writeCache();
+            if (reset && filter_ == Filter::Active && !priority_)
+                newestOpen_ = tickets_;
         } else {
             // The rows of another tab are no rows of this one: a tab whose first read failed
             // shows its failure alone.
@@ -320,46 +322,49 @@ void InboxStore::writeCache() const
     cache_.write(tickets_, QString::fromLatin1(cacheKey));
 }
 
-QCoro::Task<async::Outcome<qint64>> InboxStore::createTicket(QString subject, QString customerEmail,
+QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QString customerEmail,
     std::optional<QString> customerName, std::optional<QString> body,
     std::optional<QString> priority)
 {
     const QPointer<InboxStore> self(this);
-    QSet<qint64> listedBefore;
-    for (const Ticket &ticket : std::as_const(tickets_))
-        listedBefore.insert(ticket.id);
-    const auto created = co_await async::attempt(
-        client_.createTicket(subject, customerEmail, customerName, body, priority));
-    if (!created) {
-        if (!self || !created.error().isOutcomeUnknown())
-            co_return async::Outcome<qint64>::failed(created.error());
-        // The service may have opened it without telling which (no answer, a gateway's, its
-        // answer cut short): the newest open tickets show whether it did, and the list follows,
-        // before the sheet can send it again. Unfound, the failure stays what it was.
-        const auto newest = co_await async::attempt(
-            client_.tickets(1, rawValue(Filter::Active), std::nullopt, std::nullopt));
-        if (!self)
-            co_return async::Outcome<qint64>::failed(created.error());
-        co_await load(true);
-        if (newest) {
-            const auto same = [&](const Ticket &ticket) {
-                return !listedBefore.contains(ticket.id)
-                    && ticket.subject.trimmed() == subject.trimmed() && ticket.customer
-                    && ticket.customer->email
+    // The new ticket is looked for among the newest open tickets, before as after: the tab shown
+    // (closed, spam, a priority) is another list, where a ticket just made never is.
+    stores::WriteOnce<QList<Ticket>, CreatedTicket, Ticket> step{[this] { return newestOpen_; },
+        [this]() -> QCoro::Task<bool> {
+            const QPointer<InboxStore> alive(this);
+            const auto newest = co_await async::attempt(
+                client_.tickets(1, rawValue(Filter::Active), std::nullopt, std::nullopt));
+            if (alive && newest)
+                newestOpen_ = newest->data;
+            co_return newest.ok();
+        },
+        [subject, customerEmail](
+            const QList<Ticket> &before, const QList<Ticket> &now) -> std::optional<Ticket> {
+            QSet<qint64> listed;
+            for (const Ticket &ticket : before)
+                listed.insert(ticket.id);
+            for (const Ticket &ticket : now) {
+                if (!listed.contains(ticket.id) && ticket.subject.trimmed() == subject.trimmed()
+                    && ticket.customer && ticket.customer->email
                     && ticket.customer->email->trimmed().compare(
                            customerEmail.trimmed(), Qt::CaseInsensitive)
-                    == 0;
-            };
-            const auto found = std::find_if(newest->data.cbegin(), newest->data.cend(), same);
-            if (found != newest->data.cend())
-                co_return async::Outcome<qint64>::success(found->id);
-        }
-        co_return async::Outcome<qint64>::failed(created.error());
-    }
-    // The ticket exists now: the list takes it.
-    if (self)
+                        == 0)
+                    return ticket;
+            }
+            return std::nullopt;
+        },
+        [this, sought = subject.trimmed() + u'\n' + customerEmail.trimmed().toLower()] {
+            return &ticketDoubts_[sought];
+        },
+        [this, subject, customerEmail, customerName, body, priority] {
+            return client_.createTicket(subject, customerEmail, customerName, body, priority);
+        },
+        {}, false};
+    Created created = co_await stores::writeOnce(this, std::move(step));
+    // Made, as the service said or as the read showed: the list takes it.
+    if (self && created.made())
         co_await load(true);
-    co_return async::Outcome<qint64>::success(created->ticketId);
+    co_return created;
 }
 
 } // namespace tolvane

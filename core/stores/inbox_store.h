@@ -10,6 +10,7 @@
 #include "core/async/work.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 
@@ -71,12 +72,13 @@ public:
     // list is then ordered by latest activity.
     void apply(const QList<Ticket> &changed);
     void remove(qint64 ticketId);
-    // Creates a ticket; once the service made it, the list reloads from its first page before
-    // this returns. The new ticket's id, or the service's failure as it came (the sheet that asked
-    // shows it in place; `error` is left alone). A creation whose outcome is unknown reads the
-    // newest open tickets first: one of that subject and address that was not listed before is
-    // the new ticket, and counts as created.
-    QCoro::Task<async::Outcome<qint64>> createTicket(QString subject, QString customerEmail,
+    // Creates a ticket through the store's one write step (store_support.h): a creation whose
+    // outcome is unknown reads the newest open tickets again, and one of that subject and address
+    // not among those the store held before is the new ticket; a press while that is in doubt
+    // reads first. Once made, the list reloads from its first page before this returns. The
+    // failure is the sheet's to word (`error` is left alone).
+    using Created = stores::Written<CreatedTicket, Ticket>;
+    QCoro::Task<Created> createTicket(QString subject, QString customerEmail,
         std::optional<QString> customerName, std::optional<QString> body,
         std::optional<QString> priority);
     // The hits for a query of at least two characters after trimming blanks (empty otherwise or
@@ -126,6 +128,10 @@ private:
     std::pair<Filter, std::optional<QString>> listedUnder_{Filter::Active, std::nullopt};
     std::optional<QString> cursor_;
     bool resetQueued_ = false;
+    // The first page of open tickets as last read, whatever tab is shown: where a new ticket is
+    // looked for. None until read.
+    std::optional<QList<Ticket>> newestOpen_;
+    stores::Doubts<QList<Ticket>> ticketDoubts_;
     // Superseded by every filter or priority change: a page asked for under older filters is
     // dropped.
     async::Generation pages_;

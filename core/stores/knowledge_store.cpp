@@ -17,16 +17,32 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
     : QObject(parent), client_(client), wins_(wins)
 { }
 
-void KnowledgeStore::setError(std::optional<APIError> error, Unconfirmed unconfirmed)
+void KnowledgeStore::setError(std::optional<APIError> error)
+{
+    setFailure(
+        error ? std::optional(stores::WriteFailure{std::move(*error), std::nullopt}) : std::nullopt,
+        Creation::article);
+}
+
+void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Creation of)
 {
     // One change of either is told once: the screens word the two together.
-    if (!error)
-        unconfirmed = Unconfirmed::nothing;
-    if (error_ == error && unconfirmed_ == unconfirmed)
+    std::optional<APIError> error = failure ? std::optional(failure->error) : std::nullopt;
+    std::optional<stores::Unsure> unsure = failure ? failure->unsure : std::nullopt;
+    if (!unsure)
+        of = Creation::article;
+    if (error_ == error && unsure_ == unsure && unsureOf_ == of)
         return;
     error_ = std::move(error);
-    unconfirmed_ = unconfirmed;
+    unsure_ = std::move(unsure);
+    unsureOf_ = of;
     emit errorChanged();
+}
+
+QCoro::Task<bool> KnowledgeStore::reread()
+{
+    co_await load();
+    co_return !loadFailure_.has_value();
 }
 
 QCoro::Task<> KnowledgeStore::load()
@@ -58,6 +74,7 @@ QCoro::Task<> KnowledgeStore::load()
     async::setProperty(this, articles_, std::move(*articles), &KnowledgeStore::articlesChanged);
     async::setProperty(
         this, categories_, std::move(*categories), &KnowledgeStore::categoriesChanged);
+    listed_ = true;
     setLoadFailure(std::nullopt);
     setError(std::nullopt);
 }
@@ -86,36 +103,37 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
-    QSet<qint64> listedBefore;
-    for (const KbArticleSummary &article : std::as_const(articles_))
-        listedBefore.insert(article.id);
-    const auto created = co_await async::attempt(client_.createArticle(title, body, categoryId));
-    if (!created) {
-        if (!self)
-            co_return std::nullopt;
-        // Made without telling its id (the answer cut short, a gateway's): the list read again
-        // shows the new article, which then counts as created.
-        if (created.error().isOutcomeUnknown()) {
-            co_await load();
-            if (!self)
-                co_return std::nullopt;
-            for (const KbArticleSummary &article : std::as_const(articles_)) {
-                if (!listedBefore.contains(article.id) && article.title == title) {
-                    announce(article.id);
-                    co_return article.id;
-                }
+    stores::WriteOnce<QList<KbArticleSummary>, CreatedId, KbArticleSummary> step{
+        [this] { return listed_ ? std::optional(articles_) : std::nullopt; },
+        [this] { return reread(); },
+        [title](const QList<KbArticleSummary> &before,
+            const QList<KbArticleSummary> &now) -> std::optional<KbArticleSummary> {
+            QSet<qint64> listed;
+            for (const KbArticleSummary &article : before)
+                listed.insert(article.id);
+            for (const KbArticleSummary &article : now) {
+                if (!listed.contains(article.id) && article.title == title)
+                    return article;
             }
-            setError(created.failedWith(), Unconfirmed::article);
-            co_return std::nullopt;
-        }
-        setError(created.failedWith());
+            return std::nullopt;
+        },
+        [this, title] { return &articleDoubts_[title]; },
+        [this, title, body, categoryId] { return client_.createArticle(title, body, categoryId); },
+        {}, false}; // namespace tolvane
+    const auto created = co_await stores::writeOnce(this, std::move(step));
+    if (!self)
+        co_return created.value ? std::optional(created.value->id) : std::nullopt;
+    const std::optional<qint64> id = created.value ? std::optional(created.value->id)
+        : created.record                           ? std::optional(created.record->id)
+                                                   : std::nullopt;
+    if (!id) {
+        setFailure(created.failure, Creation::article);
         co_return std::nullopt;
     }
-    if (self) {
-        announce(created->id);
+    announce(*id);
+    if (created.value)
         co_await load();
-    }
-    co_return created->id;
+    co_return id;
 }
 
 QCoro::Task<bool> KnowledgeStore::update(
@@ -175,29 +193,25 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
 QCoro::Task<> KnowledgeStore::createCategory(QString name)
 {
     const QPointer<KnowledgeStore> self(this);
-    QSet<qint64> listedBefore;
-    for (const KbCategory &category : std::as_const(categories_))
-        listedBefore.insert(category.id);
-    const auto created = co_await async::attempt(client_.createCategory(name));
-    if (!self)
-        co_return;
-    if (!created) {
-        // Made without an answer it could read: the categories read again show whether.
-        if (created.error().isOutcomeUnknown()) {
-            co_await load();
-            if (!self)
-                co_return;
-            for (const KbCategory &category : std::as_const(categories_)) {
-                if (!listedBefore.contains(category.id) && category.name == name)
-                    co_return;
+    stores::WriteOnce<QList<KbCategory>, CreatedId, KbCategory> step{
+        [this] { return listed_ ? std::optional(categories_) : std::nullopt; },
+        [this] { return reread(); },
+        [name](const QList<KbCategory> &before,
+            const QList<KbCategory> &now) -> std::optional<KbCategory> {
+            QSet<qint64> listed;
+            for (const KbCategory &category : before)
+                listed.insert(category.id);
+            for (const KbCategory &category : now) {
+                if (!listed.contains(category.id) && category.name == name)
+                    return category;
             }
-            setError(created.failedWith(), Unconfirmed::category);
-            co_return;
-        }
-        setError(created.failedWith());
-        co_return;
-    }
-    co_await load();
+            return std::nullopt;
+        },
+        [this, name] { return &categoryDoubts_[name]; },
+        [this, name] { return client_.createCategory(name); }};
+    const auto created = co_await stores::writeOnce(this, std::move(step));
+    if (self && !created.made())
+        setFailure(created.failure, Creation::category);
 }
 
 std::optional<QString> KnowledgeStore::categoryName(std::optional<qint64> categoryId) const

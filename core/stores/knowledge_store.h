@@ -7,6 +7,7 @@
 #include "client/conversation/knowledge.h"
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -28,25 +29,29 @@ public:
     const QList<KbArticleSummary> &articles() const { return articles_; }
     const QList<KbCategory> &categories() const { return categories_; }
     bool isLoading() const { return isLoading_; }
-    // What a creation whose outcome is unknown was making, while its failure is `error`: the lists
-    // read again did not show it (or could not be read), so it may exist all the same.
-    enum class Unconfirmed { nothing, article, category };
+    // The creations whose outcome can be unknown.
+    enum class Creation { article, category };
 
     // The last failure, with its kind: the screens word it.
     const std::optional<APIError> &error() const { return error_; }
-    Unconfirmed unconfirmed() const { return unconfirmed_; }
+    // With `error`, for a creation whose outcome was unknown: what the lists read again showed
+    // (the one carrier, store_support.h), and which creation it was.
+    const std::optional<stores::Unsure> &unsure() const { return unsure_; }
+    Creation unsureOf() const { return unsureOf_; }
     // The failure of the last load that ended, none once one succeeded: empty lists with a
     // failure here could not be read, and are no empty knowledge base.
     const std::optional<APIError> &loadFailure() const { return loadFailure_; }
 
-    void setError(std::optional<APIError> error, Unconfirmed unconfirmed = Unconfirmed::nothing);
+    void setError(std::optional<APIError> error);
     // Where the writes are published (the bundle's events); none by default.
     void setEvents(WorkspaceEvents *events);
 
     // Summaries and categories at once; both lists change only when both arrive. When loads
     // overlap, only the one started last publishes.
     QCoro::Task<> load();
-    // The new article's id, also when the reload after it fails.
+    // The new article's id, also when the reload after it fails, or when the articles read again
+    // after an unknown outcome show it. Creations go through the store's one write step: one
+    // left in doubt is read first when pressed again.
     QCoro::Task<std::optional<qint64>> create(
         QString title, QString body, std::optional<qint64> categoryId);
     QCoro::Task<bool> update(
@@ -65,6 +70,9 @@ signals:
 
 private:
     void setLoadFailure(std::optional<APIError> failure);
+    // A creation's end, kept as the screens word it.
+    void setFailure(std::optional<stores::WriteFailure> failure, Creation of);
+    QCoro::Task<bool> reread();
     void announce(qint64 articleId, bool removed = false);
 
     APIClient &client_;
@@ -74,7 +82,11 @@ private:
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<APIError> error_;
-    Unconfirmed unconfirmed_ = Unconfirmed::nothing;
+    std::optional<stores::Unsure> unsure_;
+    Creation unsureOf_ = Creation::article;
+    bool listed_ = false; // a load succeeded: the lists hold what the service listed
+    stores::Doubts<QList<KbArticleSummary>> articleDoubts_;
+    stores::Doubts<QList<KbCategory>> categoryDoubts_;
     std::optional<APIError> loadFailure_;
     async::Generation loads_;
     // A load that began before a delete went through still lists the deleted article: each

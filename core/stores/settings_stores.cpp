@@ -7,8 +7,12 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace tolvane {
 
@@ -23,21 +27,44 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
 
 // A write that, once taken, ends by reading again what it changed into `store`'s own resource
 // (`reread`, called while the store lives): every page showing that value follows it from there.
-// The write and its read run to their end together, also when the page that asked has gone.
-// `taken`, if given, is told first, before the read lands (a page clearing what it sent).
+// It runs through the stores' one write step, so one whose outcome is unknown (no answer, a
+// gateway's, a record cut short) is read again as one that was taken, before the page can offer
+// it again. The write and its read run to their end together, also when the page that asked has
+// gone. `taken`, if given, is told first, before the read lands (a page clearing what it sent).
 template <typename T, typename Reread>
 QCoro::Task<async::Outcome<T>> settingsWritten(
     QObject *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
 {
+    // A write that answers nothing is seen by the step as one answering that it was taken.
+    using Value = std::conditional_t<std::is_void_v<T>, stores::Taken, T>;
     const QPointer<QObject> self(store);
-    async::Outcome<T> done = co_await async::attempt(std::move(call));
-    if (done && taken)
+    auto pending = std::make_shared<QCoro::Task<T>>(std::move(call));
+    stores::WriteOnce<std::monostate, Value, std::monostate> step;
+    step.reread = [reread]() -> QCoro::Task<bool> {
+        QCoro::Task<> reading = reread();
+        co_await std::move(reading);
+        co_return true;
+    };
+    step.write = [pending]() -> QCoro::Task<Value> {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(*pending);
+            co_return Value();
+        } else {
+            co_return co_await std::move(*pending);
+        }
+    };
+    step.readAfter = false;
+    auto written = co_await stores::writeOnce(store, std::move(step));
+    if (!written.ok())
+        co_return async::Outcome<T>::failed(written.failure->error);
+    if (taken)
         taken();
-    // A write that may have been taken (no answer, a gateway's, a record cut short) is read
-    // again as one that was, before the page can offer it again.
-    if ((done || done.error().isOutcomeUnknown()) && self)
+    if (self)
         co_await reread();
-    co_return done;
+    if constexpr (std::is_void_v<T>)
+        co_return async::Outcome<T>::success(std::monostate());
+    else
+        co_return async::Outcome<T>::success(std::move(*written.value));
 }
 
 template <typename T, typename Reread>
@@ -47,6 +74,51 @@ QCoro::Task<SettingsFailure> settingsSaved(
     const async::Outcome<T> done
         = co_await settingsWritten(store, std::move(call), std::move(reread), std::move(taken));
     co_return done.failedWith();
+}
+
+// Reads `resource` again through `load`; true when that read answered.
+template <typename T, typename Load>
+QCoro::Task<bool> settingsReread(async::Resource<T> *resource, Load load)
+{
+    const QPointer<async::ResourceBase> alive(resource);
+    QCoro::Task<> reading = load();
+    co_await std::move(reading);
+    co_return alive && !resource->error();
+}
+
+// The new row among `now` that was not among `before` and `isMade` takes for the record sent.
+template <typename Row, typename IsMade>
+std::optional<Row> settingsNewRow(const QList<Row> &before, const QList<Row> &now, IsMade isMade)
+{
+    for (const Row &row : now) {
+        const bool listed = std::any_of(
+            before.cbegin(), before.cend(), [&row](const Row &old) { return old.id == row.id; });
+        if (!listed && isMade(row))
+            return row;
+    }
+    return std::nullopt;
+}
+
+// A key minted or rotated whose answer carries no secret is made all the same: it is told as
+// one whose answer could not be read, with the row the keys read again show for it.
+template <typename Row>
+stores::Written<MintedKey, Row> settingsSecretUnshown(
+    stores::Written<MintedKey, Row> written, const std::optional<QList<Row>> &now)
+{
+    if (!written.value || written.value->plaintextKey)
+        return written;
+    std::optional<Row> row;
+    if (now && written.value->id) {
+        for (const Row &listed : *now) {
+            if (listed.id == *written.value->id)
+                row = listed;
+        }
+    }
+    QString shown = row ? row->keyPrefix : written.value->keyPrefix.value_or(QString());
+    return {std::nullopt,
+        stores::WriteFailure{APIError::outcomeUnknown(APIError::decodingText()),
+            stores::Unsure{stores::Unsure::Found::record, true, std::move(shown)}},
+        std::move(row)};
 }
 
 QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
@@ -125,13 +197,22 @@ QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
     return settingsSaved(this, client_.removeTeammate(id), [this] { return loadTeam(); });
 }
 
-QCoro::Task<async::Outcome<std::optional<qint64>>> TeamSettingsStore::inviteTeammate(
+TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword)
 {
-    return settingsWritten(this,
-        client_.inviteTeammate(
-            std::move(email), std::move(name), std::move(role), std::move(tempPassword)),
-        [this] { return loadTeam(); });
+    stores::WriteOnce<QList<TeamMemberRow>, std::optional<qint64>, TeamMemberRow> step{
+        [this] { return team_.value(); },
+        [this] { return settingsReread(&team_, [this] { return loadTeam(); }); },
+        [email](const QList<TeamMemberRow> &before, const QList<TeamMemberRow> &now) {
+            return settingsNewRow(before, now, [&email](const TeamMemberRow &row) {
+                return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0;
+            });
+        },
+        [this, email] { return &inviteDoubts_[email.trimmed().toLower()]; },
+        [this, email, name, role, tempPassword] {
+            return client_.inviteTeammate(email, name, role, tempPassword);
+        }}; // namespace tolvane
+    return stores::writeOnce(this, std::move(step));
 }
 
 SiteSettingsStore::SiteSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent)
@@ -228,25 +309,44 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)
         this, client_.setInstall(std::move(change)), [this] { return loadInstall(); });
 }
 
-QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateWidgetKey()
+SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
 {
-    return settingsWritten(this, client_.rotateWidgetKey(), [this] { return loadInstall(); });
+    stores::WriteOnce<InstallConfig, std::optional<QString>, InstallConfig> step{
+        [this] { return install_.value(); },
+        [this] { return settingsReread(&install_, [this] { return loadInstall(); }); },
+        [](const InstallConfig &before, const InstallConfig &now) {
+            return now.widgetKey != before.widgetKey ? std::optional(now) : std::nullopt;
+        },
+        [this] { return &widgetKeyDoubt_; }, [this] { return client_.rotateWidgetKey(); }};
+    return stores::writeOnce(this, std::move(step));
 }
 
-QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateIdentifySecret()
+SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
 {
     const QPointer<SiteSettingsStore> self(this);
-    QCoro::Task<std::optional<QString>> rotating = client_.rotateIdentifySecret();
-    async::Outcome<std::optional<QString>> rotated = co_await async::attempt(std::move(rotating));
+    // A secret made where there was none shows as configured; a rotation of one shows nothing
+    // the record tells apart.
+    stores::WriteOnce<InstallConfig, std::optional<QString>, InstallConfig> step{
+        [this] { return install_.value(); },
+        [this] { return settingsReread(&install_, [this] { return loadInstall(); }); },
+        [](const InstallConfig &before, const InstallConfig &now) {
+            return !before.identifyConfigured && now.identifyConfigured ? std::optional(now)
+                                                                        : std::nullopt;
+        },
+        [this] { return &secretDoubt_; }, [this] { return client_.rotateIdentifySecret(); }, {},
+        false};
+    stores::Written<std::optional<QString>, InstallConfig> rotated
+        = co_await stores::writeOnce(this, std::move(step));
     // Taken: the install is read again once the caller has the secret, so its sheet opens over
     // the control that was pressed, which the read then builds anew.
-    if (rotated && self)
+    if (rotated.ok() && self)
         async::detach(self)(self->loadInstall(), "install read again after a new identify secret");
-    // Left in doubt (its answer lost, cut short, a gateway's): the service may have made it, the
-    // old one then dead. The install is read before the failure is told, so the page says what
-    // it shows.
-    if (!rotated && rotated.error().isOutcomeUnknown() && self)
-        co_await self->loadInstall();
+    // Taken with no secret in its answer: made all the same, its secret not shown.
+    if (rotated.ok() && !*rotated.value)
+        rotated = {std::nullopt,
+            stores::WriteFailure{APIError::outcomeUnknown(APIError::decodingText()),
+                stores::Unsure{stores::Unsure::Found::record, true, {}}},
+            std::nullopt};
     co_return rotated;
 }
 
@@ -393,18 +493,40 @@ QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
         this, client_.revokeCredential(std::move(id)), [this] { return loadCredentials(); });
 }
 
-QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintCredential(
+AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
     QString label, std::optional<QString> walletAddress)
 {
-    return settingsWritten(this, client_.mintCredential(std::move(label), std::move(walletAddress)),
-        [this] { return loadCredentials(); });
+    const QPointer<AgentSettingsStore> self(this);
+    stores::WriteOnce<QList<Credential>, MintedKey, Credential> step{
+        [this] { return credentials_.value(); },
+        [this] { return settingsReread(&credentials_, [this] { return loadCredentials(); }); },
+        [label](const QList<Credential> &before, const QList<Credential> &now) {
+            return settingsNewRow(
+                before, now, [&label](const Credential &row) { return row.label == label; });
+        },
+        [this, label] { return &credentialDoubts_[label]; },
+        [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); },
+        [](const Credential &row) { return row.keyPrefix; }};
+    auto minted = co_await stores::writeOnce(this, std::move(step));
+    co_return settingsSecretUnshown(
+        std::move(minted), self ? self->credentials_.value() : std::nullopt);
 }
 
-QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintApiKey(
-    QString label, QStringList scopes)
+AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, QStringList scopes)
 {
-    return settingsWritten(this, client_.mintApiKey(std::move(label), std::move(scopes)),
-        [this] { return loadApiKeys(); });
+    const QPointer<AgentSettingsStore> self(this);
+    stores::WriteOnce<QList<ApiKey>, MintedKey, ApiKey> step{[this] { return apiKeys_.value(); },
+        [this] { return settingsReread(&apiKeys_, [this] { return loadApiKeys(); }); },
+        [label](const QList<ApiKey> &before, const QList<ApiKey> &now) {
+            return settingsNewRow(
+                before, now, [&label](const ApiKey &row) { return row.label == label; });
+        },
+        [this, label] { return &mintDoubts_[label]; },
+        [this, label, scopes] { return client_.mintApiKey(label, scopes); },
+        [](const ApiKey &row) { return row.keyPrefix; }};
+    auto minted = co_await stores::writeOnce(this, std::move(step));
+    co_return settingsSecretUnshown(
+        std::move(minted), self ? self->apiKeys_.value() : std::nullopt);
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
@@ -413,24 +535,37 @@ QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
         this, client_.revokeApiKey(std::move(id)), [this] { return loadApiKeys(); });
 }
 
-QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id)
+AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id)
 {
     const QPointer<AgentSettingsStore> self(this);
-    QCoro::Task<MintedKey> rotating = client_.rotateApiKey(std::move(id));
-    async::Outcome<MintedKey> rotated = co_await async::attempt(std::move(rotating));
+    // Rotated: the row of that key reads again with another prefix.
+    stores::WriteOnce<QList<ApiKey>, MintedKey, ApiKey> step{[this] { return apiKeys_.value(); },
+        [this] { return settingsReread(&apiKeys_, [this] { return loadApiKeys(); }); },
+        [id](const QList<ApiKey> &before, const QList<ApiKey> &now) -> std::optional<ApiKey> {
+            const auto was = std::find_if(
+                before.cbegin(), before.cend(), [&id](const ApiKey &row) { return row.id == id; });
+            for (const ApiKey &row : now) {
+                if (row.id == id && (was == before.cend() || was->keyPrefix != row.keyPrefix))
+                    return row;
+            }
+            return std::nullopt;
+        },
+        [this, key = id.value] { return &rotationDoubts_[key]; },
+        [this, id] { return client_.rotateApiKey(id); },
+        [](const ApiKey &row) { return row.keyPrefix; }, false};
+    auto rotated = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return rotated;
     // Taken: the keys are read again once the caller has the secret, so its sheet opens over the
     // row that was pressed, which the read then builds anew.
-    if (rotated) {
+    if (rotated.ok() && rotated.value->plaintextKey) {
         async::detach(self)(self->loadApiKeys(), "API keys read again after a rotation");
         co_return rotated;
     }
-    // Left unanswered (the service may have rotated it, its old secret then dead): the keys are
-    // read before the failure is told, as the live prefix is what they show.
-    if (rotated.error().isOutcomeUnknown())
-        co_await self->loadApiKeys();
-    co_return rotated;
+    if (rotated.ok())
+        co_await settingsReread(&apiKeys_, [this] { return loadApiKeys(); });
+    co_return settingsSecretUnshown(
+        std::move(rotated), self ? self->apiKeys_.value() : std::nullopt);
 }
 
 MoneySettingsStore::MoneySettingsStore(APIClient &client, QObject *parent)
@@ -470,13 +605,28 @@ QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund()
     return settingsSaved(this, client_.clearAutoFund(), [this] { return loadAutoFund(); });
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::addCollection(
+MoneySettingsStore::Added MoneySettingsStore::addCollection(
     QString chain, QString address, QString standard, std::optional<QStringList> tokenIds)
 {
-    return settingsSaved(this,
-        client_.addCollection(
-            std::move(chain), std::move(address), std::move(standard), std::move(tokenIds)),
-        [this] { return loadCollections(); });
+    stores::WriteOnce<CollectionsView, stores::Taken, NFTCollection> step{
+        [this] { return collections_.value(); },
+        [this] { return settingsReread(&collections_, [this] { return loadCollections(); }); },
+        [chain, address](const CollectionsView &before,
+            const CollectionsView &now) -> std::optional<NFTCollection> {
+            const auto same = [&](const NFTCollection &row) {
+                return row.chain == chain && row.address.compare(address, Qt::CaseInsensitive) == 0;
+            };
+            if (std::any_of(before.collections.cbegin(), before.collections.cend(), same))
+                return std::nullopt;
+            const auto found = std::find_if(now.collections.cbegin(), now.collections.cend(), same);
+            return found == now.collections.cend() ? std::nullopt : std::optional(*found);
+        },
+        [this, sought = chain + u':' + address.toLower()] { return &collectionDoubts_[sought]; },
+        [this, chain, address, standard, tokenIds]() -> QCoro::Task<stores::Taken> {
+            co_await client_.addCollection(chain, address, standard, tokenIds);
+            co_return stores::Taken();
+        }};
+    return stores::writeOnce(this, std::move(step));
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::removeCollection(QString chain, QString address)

@@ -25,13 +25,16 @@
 #include "client/market/collections.h"
 #include "core/async/outcome.h"
 #include "core/async/resource.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QObject>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <variant>
 
 namespace tolvane {
 
@@ -82,13 +85,15 @@ public:
 
     QCoro::Task<SettingsFailure> setRole(qint64 id, QString role);
     QCoro::Task<SettingsFailure> removeTeammate(qint64 id);
-    // The new member's id when the service gave one.
-    QCoro::Task<async::Outcome<std::optional<qint64>>> inviteTeammate(
-        QString email, QString name, QString role, QString tempPassword);
+    // The new member's id when the service gave one, or the member the team read again shows.
+    // Through the stores' one write step (store_support.h), as every creating write here.
+    using Invited = QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>>;
+    Invited inviteTeammate(QString email, QString name, QString role, QString tempPassword);
 
 private:
     APIClient &client_;
     async::Resource<QList<TeamMemberRow>> team_;
+    stores::Doubts<QList<TeamMemberRow>> inviteDoubts_;
 };
 
 // How the workspace presents itself and where it is reached: branding and public answers, the
@@ -129,9 +134,12 @@ public:
     QCoro::Task<SettingsFailure> setPublicAnswers(bool enabled);
 
     QCoro::Task<SettingsFailure> setInstall(InstallChange change);
-    // The new key or secret, when the service answered one.
-    QCoro::Task<async::Outcome<std::optional<QString>>> rotateWidgetKey();
-    QCoro::Task<async::Outcome<std::optional<QString>>> rotateIdentifySecret();
+    // The new key or secret, when the service answered one; after an unknown outcome, the
+    // install read again when it shows the rotation. An identify secret answered without one
+    // is told as rotated with its secret not shown.
+    using Rotated = QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>>;
+    Rotated rotateWidgetKey();
+    Rotated rotateIdentifySecret();
     // `taken` runs once the service took the origin, before the install is read again.
     QCoro::Task<SettingsFailure> addOrigin(
         QString origin, bool portal, std::function<void()> taken = {});
@@ -169,6 +177,8 @@ private:
     async::Resource<IntegrationsView> integrations_;
     async::Resource<QList<ChatChannel>> slackChannels_;
     async::Resource<QList<ChatChannel>> discordChannels_;
+    std::optional<stores::Doubt<InstallConfig>> widgetKeyDoubt_;
+    std::optional<stores::Doubt<InstallConfig>> secretDoubt_;
 };
 
 // The agents' door, the external agent, its credentials and the API keys.
@@ -192,12 +202,16 @@ public:
         std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
     QCoro::Task<SettingsFailure> setCredentialTier(AnyID id, QString tool, QString tier);
     QCoro::Task<SettingsFailure> revokeCredential(AnyID id);
-    QCoro::Task<async::Outcome<MintedKey>> mintCredential(
-        QString label, std::optional<QString> walletAddress);
+    // A key or credential minted or rotated: its secret, or, after an unknown outcome or an
+    // answer without the secret, the row the list read again shows for it (its prefix in the
+    // failure's `shown`).
+    using MintedCredential = QCoro::Task<stores::Written<MintedKey, Credential>>;
+    using MintedApiKey = QCoro::Task<stores::Written<MintedKey, ApiKey>>;
+    MintedCredential mintCredential(QString label, std::optional<QString> walletAddress);
 
-    QCoro::Task<async::Outcome<MintedKey>> mintApiKey(QString label, QStringList scopes);
+    MintedApiKey mintApiKey(QString label, QStringList scopes);
     QCoro::Task<SettingsFailure> revokeApiKey(AnyID id);
-    QCoro::Task<async::Outcome<MintedKey>> rotateApiKey(AnyID id);
+    MintedApiKey rotateApiKey(AnyID id);
 
 private:
     APIClient &client_;
@@ -205,6 +219,9 @@ private:
     async::Resource<ExternalAgentSettings> externalAgent_;
     async::Resource<QList<Credential>> credentials_;
     async::Resource<QList<ApiKey>> apiKeys_;
+    stores::Doubts<QList<Credential>> credentialDoubts_;
+    stores::Doubts<QList<ApiKey>> mintDoubts_;
+    stores::Doubts<QList<ApiKey>> rotationDoubts_; // by the key's id
 };
 
 // Bounty credit, the auto-fund rule and the token-gated collections.
@@ -227,7 +244,8 @@ public:
         std::optional<qint64> windowHours);
     QCoro::Task<SettingsFailure> clearAutoFund();
 
-    QCoro::Task<SettingsFailure> addCollection(
+    using Added = QCoro::Task<stores::Written<stores::Taken, NFTCollection>>;
+    Added addCollection(
         QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);
     QCoro::Task<SettingsFailure> removeCollection(QString chain, QString address);
     QCoro::Task<SettingsFailure> setDiscordAskChannels(QStringList channelIds);
@@ -237,6 +255,7 @@ private:
     async::Resource<BountiesView> bounties_;
     async::Resource<AutoFundView> autoFund_;
     async::Resource<CollectionsView> collections_;
+    stores::Doubts<CollectionsView> collectionDoubts_;
 };
 
 // The five, made together for one workspace (the bundle's `settings()`), children of `parent`.

@@ -107,6 +107,12 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
     co_return link;
 }
 
+QCoro::Task<bool> VaultStore::reread()
+{
+    co_await load();
+    co_return !error_.has_value();
+}
+
 QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountUsd)
 {
     if (isStarting_)
@@ -114,18 +120,22 @@ QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountU
     QPointer<VaultStore> self(this);
     const async::Raised starting(this, isStarting_, announceVault);
     async::setProperty(this, startError_, std::nullopt, announceVault);
-    auto started = co_await async::attempt(client_.startDeposit(network, amountUsd));
+    // No read shows a started deposit, so none is ever found: one left in doubt is read again
+    // (the credit) and told; starting another pays nothing.
+    stores::WriteOnce<BountyCredit, StartedDeposit, BountyCredit> step;
+    step.held = [this] { return credit_; };
+    step.reread = [this] { return reread(); };
+    step.write = [this, network, amountUsd] { return client_.startDeposit(network, amountUsd); };
+    step.readAfter = false;
+    auto started = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return started.ok() ? CallResult::done : CallResult::failed;
-    if (started) {
-        intents_.insert(network, std::move(*started));
+    if (started.ok()) {
+        intents_.insert(network, std::move(*started.value));
         Q_EMIT changed();
         co_return CallResult::done;
     }
-    async::setProperty(this, startError_, started.failedWith(), announceVault);
-    // Unanswered, it may have been started: the credit is read again before another start.
-    if (started.error().isOutcomeUnknown())
-        co_await load();
+    async::setProperty(this, startError_, started.failure, announceVault);
     co_return CallResult::failed;
 }
 
@@ -143,18 +153,37 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     QPointer<VaultStore> self(this);
     const async::Raised claiming(this, isClaiming_, announceVault);
     async::setProperty(this, claimResult_, std::nullopt, announceVault);
-    const auto reply = co_await async::attempt(client_.claimDeposit(network, txHash.trimmed()));
+    // Credited: the network's balance read again is higher than before.
+    const auto balanceOn = [network](const BountyCredit &credit) {
+        for (const NetworkBalance &balance : credit.byNetwork) {
+            if (balance.network == network)
+                return balance.balanceUsd;
+        }
+        return 0.0;
+    };
+    stores::WriteOnce<BountyCredit, JSONValue, BountyCredit> step{[this] { return credit_; },
+        [this] { return reread(); },
+        [balanceOn](const BountyCredit &before, const BountyCredit &now) {
+            return balanceOn(now) > balanceOn(before) ? std::optional(now) : std::nullopt;
+        },
+        [this] { return &claimDoubt_; },
+        [this, network, hash = txHash.trimmed()] { return client_.claimDeposit(network, hash); },
+        {}, false};
+    // A claim is checked against the credit shown; with none read yet it is not read first.
+    step.readBefore = false;
+
+    auto reply = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return reply.ok() ? CallResult::done : CallResult::failed;
-    if (!reply) {
-        async::setProperty(
-            this, claimResult_, std::optional<ClaimResult>(reply.error()), announceVault);
-        // Unanswered, it may have been credited: the credit is read again before another claim.
-        if (reply.error().isOutcomeUnknown())
-            co_await load();
-        co_return CallResult::failed;
+    if (!reply.ok()) {
+        // Shown credited by the credit read again, its amount not told.
+        const std::optional<ClaimResult> result = reply.made()
+            ? std::optional<ClaimResult>(ClaimOutcome{true, std::nullopt})
+            : std::optional<ClaimResult>(reply.failure->error);
+        async::setProperty(this, claimResult_, result, announceVault);
+        co_return reply.made() ? CallResult::done : CallResult::failed;
     }
-    const ClaimOutcome outcome = ClaimOutcome::from(*reply);
+    const ClaimOutcome outcome = ClaimOutcome::from(*reply.value);
     async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
     if (!outcome.credited)
         co_return CallResult::done;

@@ -10,6 +10,7 @@
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/stores/call_result.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -57,9 +58,10 @@ public:
     const std::optional<BountyCredit> &credit() const { return credit_; }
     const std::optional<DepositInfo> &deposit() const { return deposit_; }
     const QMap<QString, StartedDeposit> &intents() const { return intents_; }
-    // A deposit is being started, and the failure of the last start.
+    // A deposit is being started, and the failure of the last start (with what the credit read
+    // again showed, when its outcome was unknown).
     bool isStarting() const { return isStarting_; }
-    const std::optional<APIError> &startError() const { return startError_; }
+    const std::optional<stores::WriteFailure> &startError() const { return startError_; }
     // What the last claim came to, and whether one is being checked.
     const std::optional<ClaimResult> &claimResult() const { return claimResult_; }
     bool isClaiming() const { return isClaiming_; }
@@ -92,12 +94,15 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Loads; true when the credit was read.
+    QCoro::Task<bool> reread();
+
     APIClient &client_;
     std::optional<BountyCredit> credit_;
     std::optional<DepositInfo> deposit_;
     QMap<QString, StartedDeposit> intents_;
     bool isStarting_ = false;
-    std::optional<APIError> startError_;
+    std::optional<stores::WriteFailure> startError_;
     std::optional<ClaimResult> claimResult_;
     bool isClaiming_ = false;
     std::optional<AutoFundConfig> autoFund_;
@@ -108,6 +113,7 @@ private:
     std::optional<APIError> autoFundError_;
     std::optional<APIError> error_;
     async::Generation loads_;
+    std::optional<stores::Doubt<BountyCredit>> claimDoubt_;
 };
 
 } // namespace tolvane

@@ -407,12 +407,17 @@ TEST_F(GrowStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
 // sheet with its kind, and the board's error stays as it was.
 TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
 {
+    service.enqueueFor(changelogPath, Reply::data(changelogRows));
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("Exit")));
+    test::await(store.refresh(GrowStore::Key::changelog));
+    test::await(store.refresh(GrowStore::Key::surveys));
+    service.clear();
     service.enqueueFor(changelogPath, Reply::data(R"({"id":42})"));
     service.enqueueFor(changelogPath, Reply::data(changelogRows));
     const auto made = test::await(store.saveChangelogEntry(std::nullopt, "T", "B"));
     ASSERT_TRUE(made.value.has_value() && made.value->ok());
-    ASSERT_TRUE(made.value->operator*().has_value());
-    EXPECT_EQ((**made.value)->value, "42");
+    ASSERT_TRUE(made.value->value->has_value());
+    EXPECT_EQ((*made.value->value)->value, "42");
     EXPECT_EQ(service.requests().first().method, "POST");
     EXPECT_EQ(store.changelog().size(), 1);
 
@@ -421,14 +426,15 @@ TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
     service.enqueueFor(changelogPath, Reply::data(changelogRows));
     const auto updated = test::await(store.saveChangelogEntry(AnyID(qint64(42)), "T", "B"));
     ASSERT_TRUE(updated.value->ok());
-    EXPECT_FALSE((**updated.value).has_value());
+    EXPECT_FALSE(updated.value->value->has_value());
     EXPECT_EQ(service.requests().first().method, "PATCH");
 
     service.clear();
     service.enqueueFor(surveysPath, Reply::error(400, "invalid", "A survey needs a name"));
     const auto refused = test::await(store.saveSurvey(std::nullopt, SurveyInput{}));
     ASSERT_FALSE(refused.value->ok());
-    EXPECT_TRUE(refused.value->error().is<APIError::Invalid>());
+    EXPECT_TRUE(refused.value->failure->error.is<APIError::Invalid>());
+    EXPECT_FALSE(refused.value->failure->unsure.has_value());
     EXPECT_EQ(service.requests().size(), 1); // nothing read again
     EXPECT_EQ(store.error(), std::nullopt);
 }
@@ -444,6 +450,10 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
             = [&](const QString &path) { service.loseAnswer("POST", path, gateway); };
         service.clear();
         GrowStore made(*client);
+        service.enqueueFor(changelogPath, Reply::data(changelogRows));
+        service.enqueueFor(surveysPath, Reply::data("[]"));
+        test::await(made.refresh(GrowStore::Key::changelog));
+        test::await(made.refresh(GrowStore::Key::surveys));
         answerBadly(changelogPath);
         service.enqueueFor(changelogPath, Reply::data(R"({"id":7})"));
         service.enqueueFor(changelogPath,
@@ -451,8 +461,8 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
                         R"("bodyPreview":"b"},)"
                 + changelogRows.mid(1)));
         const auto entry = test::await(made.saveChangelogEntry(std::nullopt, "New", "B"));
-        ASSERT_TRUE(entry.value && entry.value->ok());
-        EXPECT_EQ((**entry.value)->value, "7");
+        ASSERT_TRUE(entry.value && entry.value->made());
+        EXPECT_EQ(entry.value->record->value, "7");
         EXPECT_EQ(service.count("POST", changelogPath), 1);
 
         answerBadly(surveysPath);
@@ -461,8 +471,8 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         SurveyInput input;
         input.name = QStringLiteral("Exit");
         const auto survey = test::await(made.saveSurvey(std::nullopt, input));
-        ASSERT_TRUE(survey.value && survey.value->ok());
-        EXPECT_EQ((**survey.value)->value, "s-1");
+        ASSERT_TRUE(survey.value && survey.value->made());
+        EXPECT_EQ(survey.value->record->value, "s-1");
         EXPECT_EQ(service.count("POST", surveysPath), 1);
     }
 }

@@ -520,8 +520,8 @@ TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
                            std::nullopt, std::nullopt, std::nullopt))
                .value;
     ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.error().is<APIError::Invalid>());
-    EXPECT_EQ(refused.error().message(), QStringLiteral("The address is not valid."));
+    EXPECT_TRUE(refused.failure->error.is<APIError::Invalid>());
+    EXPECT_EQ(refused.failure->error.message(), QStringLiteral("The address is not valid."));
     EXPECT_FALSE(store->error().has_value());
     EXPECT_EQ(service.sent(), QStringList{"POST /api/v1/app/tickets"});
 
@@ -533,7 +533,7 @@ TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
             QStringLiteral("Ann"), QStringLiteral("It broke"), QStringLiteral("high")))
                               .value;
     ASSERT_TRUE(created.ok());
-    EXPECT_EQ(*created, 9);
+    EXPECT_EQ(created.value->ticketId, 9);
     EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{9, 4}));
     EXPECT_EQ(service.sent(), (QStringList{"POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}));
 }

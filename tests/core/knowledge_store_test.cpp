@@ -189,6 +189,10 @@ TEST_F(KnowledgeStoreTest, ADeletedArticleStaysGoneWhenAnOlderLoadAnswers)
 
 TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
 {
+    // The lists were read when the knowledge base showed: a new category is told from them.
+    scriptLoad();
+    test::await(store.load());
+    service.clear();
     service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));
     scriptLoad();
     test::await(store.createCategory("Shipping"));

@@ -151,7 +151,7 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
             [](APIClient &api, const DiskCache &) {
                 VaultStore store(api);
                 test::await(store.startDeposit(QStringLiteral("base"), 20));
-                return store.startError();
+                return store.startError() ? std::optional(store.startError()->error) : std::nullopt;
             },
             {}, {"decoding"}},
         {"vault claim",

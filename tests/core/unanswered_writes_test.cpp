@@ -15,6 +15,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace tolvane {
@@ -62,10 +63,12 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 auto first = store.createTicket(
                     "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt);
                 const auto outcome = test::await(std::move(first));
-                return outcome.value && !outcome.value->ok() ? std::optional(outcome.value->error())
-                                                             : std::nullopt;
+                return outcome.value && !outcome.value->ok()
+                    ? std::optional(outcome.value->failure->error)
+                    : std::nullopt;
             },
-            {"POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}},
+            // Holding no open tickets yet, the store reads them before the write.
+            {"GET /api/v1/app/tickets", "POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}},
         {"draft approved from the queue",
             [](APIClient &api, FakeService &fake, DiskCache &) {
                 ApprovalsStore store(api);
@@ -113,7 +116,7 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 EXPECT_EQ(
                     *test::await(store.startDeposit("base", 20)).value, CallResult::alreadyRunning);
                 test::await(std::move(first));
-                return store.startError();
+                return store.startError() ? std::optional(store.startError()->error) : std::nullopt;
             },
             {"POST /api/v1/app/bounties start-deposit", "GET /api/v1/app/bounties"}},
         {"deposit claimed",
@@ -141,7 +144,9 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
         const QStringList got = sent();
         ASSERT_GE(got.size(), c.sent.size()) << got.join(", ").toStdString();
         EXPECT_EQ(got.mid(0, c.sent.size()), c.sent) << got.join(", ").toStdString();
-        EXPECT_EQ(got.count(c.sent.first()), 1) << got.join(", ").toStdString();
+        const QString write = *std::find_if(c.sent.cbegin(), c.sent.cend(),
+            [](const QString &line) { return line.startsWith(QStringLiteral("POST")); });
+        EXPECT_EQ(got.count(write), 1) << got.join(", ").toStdString();
     }
 }
 
@@ -286,8 +291,8 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             const auto created = test::await(inbox.createTicket(
                 "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt));
             // The read found it: it counts as created, and the list shows it.
-            ASSERT_TRUE(created.value && created.value->ok());
-            EXPECT_EQ(**created.value, 126);
+            ASSERT_TRUE(created.value && created.value->made());
+            EXPECT_EQ(created.value->record->id, 126);
             ASSERT_FALSE(inbox.tickets().isEmpty());
             EXPECT_EQ(inbox.tickets().first().id, 126);
             EXPECT_EQ(service.count("POST", ticketsPath), 1);
@@ -299,8 +304,9 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             test::await(agents.loadApiKeys());
             answerBadly(keysPath);
             const auto minted = test::await(agents.mintApiKey("CI", {}));
-            ASSERT_TRUE(minted.value && !minted.value->ok());
-            EXPECT_TRUE(unknown(minted.value->failedWith()));
+            ASSERT_TRUE(minted.value && minted.value->made() && !minted.value->ok());
+            EXPECT_TRUE(unknown(minted.value->failure->error));
+            EXPECT_EQ(minted.value->failure->unsure->shown, QStringLiteral("tlv_57"));
             // The new key's row is listed, for its Rotate or Revoke.
             ASSERT_TRUE(agents.apiKeys().value());
             ASSERT_EQ(agents.apiKeys().value()->size(), 2);
@@ -310,8 +316,8 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             SCOPED_TRACE("API key rotated");
             answerBadly(keysPath + "/1");
             const auto rotated = test::await(agents.rotateApiKey(AnyID(qint64(1))));
-            ASSERT_TRUE(rotated.value && !rotated.value->ok());
-            EXPECT_TRUE(unknown(rotated.value->failedWith()));
+            ASSERT_TRUE(rotated.value && rotated.value->made() && !rotated.value->ok());
+            EXPECT_TRUE(unknown(rotated.value->failure->error));
             EXPECT_EQ(agents.apiKeys().value()->first().keyPrefix, QStringLiteral("tlv_new"));
             EXPECT_EQ(service.count("POST", keysPath + "/1"), 1);
         }
@@ -325,7 +331,7 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             EXPECT_EQ(
                 *test::await(vault.startDeposit("base", 20)).value, CallResult::alreadyRunning);
             test::await(std::move(first));
-            EXPECT_TRUE(unknown(vault.startError()));
+            EXPECT_TRUE(vault.startError() && unknown(vault.startError()->error));
             EXPECT_TRUE(vault.credit().has_value());
             EXPECT_EQ(deposits, 1);
         }
@@ -339,9 +345,9 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
                     && service.requests().last().json().toObject().value("action") == "badges";
             }));
             EXPECT_EQ(*test::await(bounty.fund(10, "base", "x")).value, CallResult::alreadyRunning);
-            test::await(std::move(first));
-            EXPECT_TRUE(unknown(bounty.error()));
             // Funded: the badge read again shows it, so no second Fund is offered.
+            EXPECT_EQ(*test::await(std::move(first)).value, CallResult::done);
+            EXPECT_EQ(bounty.error(), std::nullopt);
             ASSERT_TRUE(bounty.bounty().has_value());
             EXPECT_EQ(bounty.bounty()->bountyId, 9);
             EXPECT_EQ(bounties, 1);

@@ -289,10 +289,12 @@ TEST_F(VaultStoreTest, DepositsStartPerNetworkAndAreForgotten)
 
     service.enqueue(Reply::error(403, "forbidden", "No"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startError(), APIError::forbidden("forbidden", "No"));
+    EXPECT_EQ(store.startError(),
+        (stores::WriteFailure{APIError::forbidden("forbidden", "No"), std::nullopt}));
     service.enqueue(Reply::error(500, "boom", "Chain busy"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startError(), APIError::server(500, "Chain busy"));
+    EXPECT_EQ(store.startError(),
+        (stores::WriteFailure{APIError::server(500, "Chain busy"), std::nullopt}));
     EXPECT_EQ(store.intents().size(), 1);
     EXPECT_FALSE(store.isStarting());
 

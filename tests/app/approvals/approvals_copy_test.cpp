@@ -91,13 +91,14 @@ TEST(ApprovalsCopy, AnUnansweredWriteMayHaveGoneThrough)
     EXPECT_EQ(ApprovalsCopy::failure(noAnswer),
         "No answer from the service: the decision on this draft may have gone through. Check "
         "its conversation before deciding again.");
-    EXPECT_EQ(ApprovalsCopy::newTicketFailure(noAnswer),
-        "No answer from the service: the ticket may have been created. Check the inbox before "
-        "creating it again.");
+    using Found = stores::Unsure::Found;
+    EXPECT_EQ(ApprovalsCopy::newTicketFailure({noAnswer, stores::Unsure{Found::nothing, true, {}}}),
+        "No answer from the service: the ticket may have been created. Check the open tickets "
+        "before creating it again.");
     for (const APIError &error :
         {APIError::transport("Connection refused"), APIError::server(500, "Server down")}) {
         EXPECT_EQ(ApprovalsCopy::failure(error), error.message());
-        EXPECT_EQ(ApprovalsCopy::newTicketFailure(error), error.message());
+        EXPECT_EQ(ApprovalsCopy::newTicketFailure({error, std::nullopt}), error.message());
     }
 }
 

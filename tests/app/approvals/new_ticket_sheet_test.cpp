@@ -28,6 +28,13 @@ protected:
     }
     QPointer<NewTicketSheet> open()
     {
+        // The open tickets were read when the inbox first showed: a new ticket is told from them.
+        if (!inbox.hasLoaded()) {
+            service.enqueueFor("/api/v1/app/tickets",
+                Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})"));
+            test::await(inbox.load(true));
+            service.clear();
+        }
         auto *sheet = new NewTicketSheet(inbox, router);
         sheet->show();
         return sheet;
@@ -205,13 +212,89 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
             ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
             ASSERT_TRUE(sheet->error().has_value());
             EXPECT_EQ(*sheet->error(),
-                "No answer from the service: the ticket may have been created. Check the inbox "
-                "before creating it again.");
+                "No answer from the service, and the open tickets could not be read: the ticket "
+                "may have been created. Check them before creating it again.");
             EXPECT_TRUE(sheet->createButton()->isEnabled());
             delete sheet.data();
         }
         EXPECT_EQ(service.count("POST", path), posts + 1);
     }
+}
+
+// With Closed or Spam shown, or a search typed, a new ticket refused by a gateway before the
+// service saw it is never taken for the open ticket of the same subject and address: the sheet
+// stays open over what was typed, with the words of an unknown outcome.
+TEST_F(NewTicketSheetTest, ARefusedCreationIsNeverTakenForAnOpenTicketOfTheSameSubject)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (r.method == "POST" && r.path == path)
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        if (r.method == "GET" && r.path == path + "/search")
+            return Reply::data("[]");
+        if (r.method != "GET" || r.path != path)
+            return std::nullopt;
+        const QByteArray row = r.query.contains("status=closed")
+            ? R"({"id":50,"subject":"Other","status":"closed","customer":{"email":"x@example.com"}})"
+            : r.query.contains("status=spam")
+            ? R"({"id":119,"subject":"Win","status":"active","spam":true,)"
+              R"("customer":{"email":"y@example.com"}})"
+            : R"({"id":136,"subject":"Order late","status":"active",)"
+              R"("customer":{"email":"ava@example.com"}})";
+        return Reply::json(R"({"data":[)" + row + R"(],"page":1,"totalPages":1,"totalDocs":1})");
+    });
+    test::await(inbox.load(true));
+    for (const char *shown : {"Closed", "Spam", "a search"}) {
+        SCOPED_TRACE(shown);
+        if (QByteArray(shown) == "a search")
+            test::await(inbox.search("Order late"));
+        else
+            inbox.setFilter(QByteArray(shown) == "Closed" ? InboxStore::Filter::Closed
+                                                          : InboxStore::Filter::Spam);
+        ASSERT_TRUE(waitUntil([&] { return !inbox.isLoading(); }));
+        router.setTicketId(std::nullopt);
+        const int posts = service.count("POST", path);
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, "ava@example.com", "Order late");
+        sheet->messageEditor()->setPlainText("It has not arrived.");
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheet && !sheet->isBusy() && sheet->error(); }));
+        EXPECT_EQ(*sheet->error(),
+            "No answer from the service: the ticket may have been created. Check the open "
+            "tickets before creating it again.");
+        EXPECT_FALSE(closed(sheet));
+        EXPECT_EQ(router.ticketId(), std::nullopt);
+        EXPECT_EQ(sheet->subjectField()->text(), "Order late");
+        EXPECT_EQ(sheet->messageEditor()->toPlainText(), "It has not arrived.");
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        delete sheet.data();
+    }
+}
+
+// Create offered again after a creation left in doubt, the read after it failing too: the rest of
+// a double click (at 80 and 150 ms) and Return pressed twice, before the words were in view half
+// a second, create nothing more.
+TEST_F(NewTicketSheetTest, CreateOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    QPointer<NewTicketSheet> sheet = open();
+    type(*sheet, "ava@example.com", "Order late");
+    service.route("POST", path, Reply{502, "<html><body>502 Bad Gateway</body></html>", {}});
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && sheet->error(); }));
+    EXPECT_EQ(*sheet->error(),
+        "No answer from the service, and the open tickets could not be read: the ticket may have "
+        "been created. Check them before creating it again.");
+    clock.advance(80);
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    clock.advance(70);
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(service.count("POST", path), 1);
+    delete sheet.data();
 }
 
 TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)

@@ -27,6 +27,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -222,6 +223,39 @@ TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
     EXPECT_EQ(editor->saveButton()->text(), "Save entry");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     EXPECT_EQ(service.count("GET", "/api/v1/app/changelog"), 1); // nothing reloaded
+}
+
+// Save offered again after a new entry left in doubt, the read after it failing too: the rest of
+// a double click (at 80 and 150 ms) and Ctrl+S pressed twice, before the words beside Save were
+// in view half a second, save nothing more.
+TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
+{
+    test::KeyboardClock clock;
+    seed();
+    const QString path = QStringLiteral("/api/v1/app/changelog");
+    test::await(store->refresh(GrowStore::Key::changelog));
+    auto *column = new ChangelogList(*store, router);
+    window = sideBySide(column, new ChangelogDetail(*store, router));
+    ASSERT_TRUE(click(column, "newEntryButton"));
+    auto *editor = qobject_cast<ChangelogEditor *>(column->editorSheet());
+    ASSERT_NE(editor, nullptr);
+    editor->titleField()->setText("Unseen");
+    editor->bodyField()->editor()->setPlainText("Made unseen.");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    const int posts = service.count("POST", path);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !editor->writeState()->isBusy(); }));
+    clock.advance(80);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    clock.advance(70);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !editor->writeState()->isBusy(); }));
+    EXPECT_EQ(service.count("POST", path), posts + 1);
+    editor->reject();
 }
 
 // A new entry or survey made with its answer cut short, or answered by a gateway after the service

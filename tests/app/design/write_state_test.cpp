@@ -218,5 +218,31 @@ TEST_F(WriteStateTest, StateDestroyedMidSaveTouchesNothing)
     }
 }
 
+// Two attempts that fail with the same failure each tell the screen that an attempt ended, so
+// the words under it belong to the last one; a save through a store's write step brings what
+// the read after an unknown outcome found along with its failure.
+TEST_F(WriteStateTest, EveryFailedAttemptIsToldAlsoOneEqualToTheLast)
+{
+    int told = 0;
+    QObject::connect(&state, &WriteState::errorChanged, [&] { ++told; });
+    for (const qint64 id : {4, 5}) {
+        script(id, Reply::error(409, "conflict", "Someone else saved first"));
+        test::await(state.run(remove(id)));
+    }
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(state.unsure(), std::nullopt);
+
+    const stores::Unsure found{stores::Unsure::Found::nothing, true, {}};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        WriteState::Step step = []() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+            co_return stores::WriteFailure{APIError::outcomeUnknown("Socket operation timed out"),
+                stores::Unsure{stores::Unsure::Found::nothing, true, {}}};
+        };
+        test::await(state.run(std::move(step)));
+    }
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(state.unsure(), std::optional(found));
+}
+
 } // namespace write_state_test
 } // namespace tolvane

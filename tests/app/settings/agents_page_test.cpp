@@ -9,9 +9,12 @@
 #include "core/stores/settings_stores.h"
 #include "core/stores/workspace_events.h"
 #include "tests/app/settings/admin_fixture.h"
+#include "tests/support/keyboard_clock.h"
+
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/wait.h"
+#include <QtTest/QTest>
 
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -518,9 +521,8 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
         child<QLabel>(child(page, "key-41"), "keyLine")->text(), "tk_7q\u2026 \u00B7 tickets:read");
     const QStringList said = shownFailures(page);
     EXPECT_EQ(said,
-        QStringList{
-            "The key may have been rotated: the key live now starts with \u201Ctk_7q\u201D. "
-            "Rotate it again to see a new secret."});
+        QStringList{"The key was rotated, but its new secret could not be shown: the key live now "
+                    "starts with \u201Ctk_7q\u201D. Rotate it again to see a new secret."});
     EXPECT_EQ(page->reveal(), nullptr);
     EXPECT_FALSE(page->isMinting());
     service.releaseHeld();
@@ -539,6 +541,7 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         int gateway; // 0: a 200 cut short
         enum { found, unlisted, readFails } read;
     };
+    test::KeyboardClock clock;
     const QString maybe = QStringLiteral(
         "The key may have been created. Check the keys listed here before creating another.");
     for (const Case &c :
@@ -619,7 +622,21 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         if (c.read == Case::found && !c.gateway)
             test::saveScreenshots(*sheet, "settings-api-keys-sheet-reopened");
         service.loseAnswer("POST", keysPath, c.gateway);
+        // Create, offered again, takes a press once seen; a key left in doubt is looked for
+        // first, and a look that fails sends nothing and says so, the press after it sends.
+        clock.look();
         ASSERT_TRUE(click(sheet->createButton()));
+        if (c.read != Case::found) {
+            ASSERT_TRUE(idle(page->state()));
+        }
+        if (c.read == Case::readFails) {
+            EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(),
+                "Could not check whether the key was created: nothing was sent. Create it again "
+                "to create it anyway.");
+            EXPECT_EQ(to("POST", keysPath).size(), posts + 1);
+            clock.look();
+            ASSERT_TRUE(click(sheet->createButton()));
+        }
         ASSERT_TRUE(test::waitUntil([&] { return to("POST", keysPath).size() == posts + 2; }));
         ASSERT_TRUE(idle(page->state()));
         EXPECT_TRUE(sheet->isVisible());
@@ -627,6 +644,78 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(), maybe);
         delete page.data();
     }
+}
+
+// After a rotation or a creation left in doubt with the read after it failing, Rotate and Create
+// are offered again beside words that say so: the rest of a double click (at 80 and 150 ms) and
+// Return pressed twice, all before those words were in view half a second, send nothing more.
+TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
+{
+    test::KeyboardClock clock;
+    open();
+    const QString rotatePath = keysPath + "/41";
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+    service.loseAnswer("POST", rotatePath, 502);
+    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+    ASSERT_TRUE(click(rotate));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(shownFailures(page),
+        QStringList{"The key may have been rotated, and its old secret may no longer work. Rotate "
+                    "it again to see a new secret."});
+    const auto pressTwice = [&](QAbstractButton *button) {
+        clock.advance(80);
+        click(button);
+        clock.advance(70);
+        click(button);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Return);
+        settle();
+    };
+    pressTwice(rotate);
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(to("POST", rotatePath).size(), 1);
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+    service.loseAnswer("POST", keysPath, 502);
+    clock.look();
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(),
+        "The key may have been created. Check the keys listed here before creating another.");
+    pressTwice(sheet->createButton());
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(to("POST", keysPath).size(), 1);
+}
+
+// A key answered 2xx without its secret was created all the same: the sheet closes and the page
+// says so as for an answer it could not read, naming the key by its prefix.
+TEST_F(ApiKeysPageTest, AKeyAnsweredWithoutItsSecretIsSaidToBeMadeButNotShown)
+{
+    open();
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    answer("POST", keysPath, R"({"id":43})");
+    serve(keysPath, R"([{"id":43,"label":"CI","keyPrefix":"tk_43","scopes":[],"status":"active",
+        "createdAt":"2026-02-01T10:00:00Z"}])");
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(page->reveal(), nullptr);
+    EXPECT_EQ(shownFailures(page),
+        QStringList{"The key was created, but its secret could not be shown: it starts with "
+                    "\u201Ctk_43\u201D. Rotate it to get a secret, or revoke it."});
+    EXPECT_EQ(to("POST", keysPath).size(), 1);
 }
 
 TEST_F(ApiKeysPageTest, Screenshots)

@@ -244,12 +244,17 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
     const char *one = R"([{"chain":"arbitrum nova","address":"0x4c2f"}])";
     const char *both = R"([{"chain":"arbitrum nova","address":"0x4c2f"},
         {"chain":"ethereum","address":"0xabc123","standard":"erc721","name":"Tea Leaves"}])";
+    bool inDoubt = false;
     for (const Case &c :
         {Case{"a 200 cut short", 0, Case::found}, Case{"a gateway's 502", 502, Case::found},
             Case{"a 200 cut short, and the read fails", 0, Case::readFails},
             Case{"a gateway's 504, and the read fails", 504, Case::readFails},
             Case{"a gateway's 502, and nothing new listed", 502, Case::unlisted}}) {
         SCOPED_TRACE(c.name);
+        // A connection left in doubt by the case before is looked for first: a look that fails
+        // too sends nothing and says so.
+        const bool checkFails = c.read == Case::readFails && inDoubt;
+        inDoubt = c.read != Case::found;
         serveCollections(true, 5, one, "[]");
         const qsizetype posts = to("POST", collectionsPath).size();
         open();
@@ -271,6 +276,17 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
         ASSERT_TRUE(test::waitUntil([&] { return to("GET", collectionsPath).size() > reads; }));
         // The read is on its way: Connect does nothing.
         EXPECT_FALSE(click(sheet->connectButton()));
+        if (checkFails) {
+            ASSERT_TRUE(test::waitUntil([&] { return !sheet->errorText().isEmpty(); }));
+            EXPECT_EQ(sheet->errorText(),
+                "Could not check whether the collection was connected: nothing was sent. Connect "
+                "it again to connect it anyway.");
+            EXPECT_EQ(to("POST", collectionsPath).size(), posts);
+            sheet->reject();
+            ASSERT_TRUE(test::waitUntil([&] { return page->sheet() == nullptr; }));
+            delete page.data();
+            continue;
+        }
         if (c.read == Case::found) {
             ASSERT_TRUE(test::waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
             EXPECT_EQ(page->sheet(), nullptr);

@@ -77,6 +77,18 @@ protected:
         return page;
     }
     QLineEdit *originField() const { return child<QLineEdit>(page, "newOrigin"); }
+    // Whole inside the part of its scroll area that shows.
+    static bool inView(const QWidget *widget)
+    {
+        for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (const auto *scroll = qobject_cast<const QScrollArea *>(up)) {
+                const QRect shown = scroll->viewport()->rect();
+                const QRect at(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+                return shown.contains(at);
+            }
+        }
+        return widget->isVisible();
+    }
 
     QPointer<InstallPage> page;
 };
@@ -340,10 +352,10 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
 }
 
 // A widget key rotated with its answer cut short, or answered by a gateway: the install is read
-// again before the failure is told, Rotate doing nothing meanwhile. Under Rotate, not at the
-// page's foot, the page says what that read found: a new key live (named by its start), the old
-// one still live, or nothing read, when the old key may be dead. The key row shows the key read.
-// Rotate is offered again with those words beside it; one rotation was asked for.
+// again before the failure is told, Rotate doing nothing meanwhile. In the line at the form's
+// foot, brought into view, the page says what that read found: a new key live (named by its
+// start), the old one still live, or nothing read, when the old key may be dead. The key row
+// shows the key read. Rotate is offered again; one rotation was asked for.
 TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
 {
     struct Case {
@@ -392,13 +404,10 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
             }
         }
         EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
-        // In the Widget card, just under the button.
         QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
         ASSERT_NE(told, nullptr);
-        const int below = told->mapTo(page, QPoint(0, 0)).y()
-            - rotate->mapTo(page, QPoint(0, rotate->height())).y();
-        EXPECT_GE(below, 0);
-        EXPECT_LT(below, rotate->height());
+        EXPECT_EQ(told->objectName(), "installFailure");
+        EXPECT_TRUE(inView(told));
         EXPECT_TRUE(rotate->isEnabled());
         EXPECT_EQ(child<CopyValueRow>(page, "widgetKey")->value(),
             QString::fromUtf8(c.live ? c.live : "wk_live_1"));
@@ -410,6 +419,36 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
             test::saveScreenshots(*window, "settings-install-widget-key-unknown");
         delete page.data();
     }
+}
+
+// The page has one save model: a widget key rotation that fails shows its failure in the line at
+// the form's foot, brought into view when it is out of it, and a later write of another setting
+// that succeeds clears it.
+TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
+{
+    serve(installPath, installRecord("right", true));
+    open();
+    // The person is at the top of the page, at the button.
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+        scroll->verticalScrollBar()->setValue(0);
+    service.route("POST", rotatePath, Reply::error(500, "boom", "The key store is busy."));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    settle();
+    EXPECT_EQ(shownFailures(page), QStringList{"The key store is busy."});
+    auto *foot = child<WriteError>(page, "installFailure");
+    EXPECT_TRUE(foot->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return inView(foot); }));
+    test::saveScreenshots(*window, "settings-install-rotation-failed");
+
+    service.route("PATCH", installPath, Reply::data(installRecord("left", true)));
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "position"), "left")));
+    ASSERT_TRUE(waitForRequest("PATCH", installPath));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    settle();
+    EXPECT_EQ(shownFailures(page), QStringList());
 }
 
 TEST_F(InstallPageTest, Screenshots)

@@ -356,14 +356,16 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         const bool refused = kind.error.is<APIError::Forbidden>();
         EXPECT_EQ(vault::failureText(kind.error), kind.text);
         EXPECT_EQ(vault::topUpProblem(kind.error), refused ? topUpRefused : kind.text);
-        EXPECT_EQ(vault::startProblem(kind.error), refused ? startRefused : kind.text);
+        EXPECT_EQ(
+            vault::startProblem({kind.error, std::nullopt}), refused ? startRefused : kind.text);
         EXPECT_EQ(vault::claimText(kind.error), kind.text);
-        EXPECT_EQ(vault::fundProblem(kind.error), kind.text);
+        EXPECT_EQ(vault::fundProblem({kind.error, std::nullopt}), kind.text);
     }
     EXPECT_EQ(vault::topUpProblem(VaultStore::UnusablePage()), "Could not open the payment page.");
 
     // A write that went out and was never answered may have gone through, and says so.
-    const APIError noAnswer = APIError::outcomeUnknown("Socket operation timed out");
+    const stores::WriteFailure noAnswer{APIError::outcomeUnknown("Socket operation timed out"),
+        stores::Unsure{stores::Unsure::Found::nothing, true, {}}};
     EXPECT_EQ(vault::fundProblem(noAnswer),
         "No answer from the service: the bounty may have been funded. Check the ticket's bounty "
         "before funding it again.");
@@ -371,7 +373,7 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
     EXPECT_EQ(vault::startProblem(noAnswer),
         "A deposit may have been started, but its exact amount could not be shown. Nothing is "
         "paid until you send a payment: start it again to see the amount to send.");
-    EXPECT_EQ(vault::claimText(noAnswer),
+    EXPECT_EQ(vault::claimText(noAnswer.error),
         "No answer from the service: the deposit may have been claimed. Check your credit before "
         "claiming it again.");
     // Not sent: the network's words.

@@ -1,0 +1,550 @@
+// Every write that creates (or rotates) a record, answered with its 2xx cut short or with a
+// gateway's 502 after the service applied it, or with a gateway's 502 before it ever reached the
+// service: each goes out once, and the stores' one write step reads again and says what it found.
+
+#include "core/storage/disk_cache.h"
+#include "core/stores/board_store.h"
+#include "core/stores/bounty_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/knowledge_store.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/vault_store.h"
+#include "core/stores/workspace_events.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include <functional>
+
+namespace tolvane {
+namespace write_once_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+using Found = stores::Unsure::Found;
+
+// What the step came to, as the table names it.
+enum class Ends { done, found, notFound, unread, failed };
+
+const char *endsName(Ends ends)
+{
+    switch (ends) {
+    case Ends::done:
+        return "done";
+    case Ends::found:
+        return "found";
+    case Ends::notFound:
+        return "not found";
+    case Ends::unread:
+        return "unread";
+    case Ends::failed:
+        return "failed";
+    }
+    return "";
+}
+
+Ends endsOf(const std::optional<stores::WriteFailure> &failure)
+{
+    if (!failure)
+        return Ends::done;
+    if (!failure->unsure)
+        return Ends::failed;
+    switch (failure->unsure->found) {
+    case Found::record:
+        return Ends::found;
+    case Found::nothing:
+        return Ends::notFound;
+    case Found::unread:
+        return Ends::unread;
+    }
+    return Ends::failed;
+}
+
+template <typename T, typename R> Ends endsOf(const stores::Written<T, R> &written)
+{
+    return written.ok() ? Ends::done : endsOf(written.failure);
+}
+
+// A list answered as its reads give it: the rows, and the new one once the write applied.
+QByteArray listOf(QByteArray rows, const QByteArray &added, bool applied)
+{
+    if (applied)
+        rows += (rows.isEmpty() ? "" : ",") + added;
+    return '[' + rows + ']';
+}
+
+QByteArray install(bool applied)
+{
+    return QByteArray(R"({"widgetKey":")") + (applied ? "wk_live_2" : "wk_live_1")
+        + R"(","allowedOrigins":[],"portalEmbedOrigins":[],"boardSlug":"harbor",)"
+          R"("boardUrl":"https://tolvane.test/b/harbor","scriptSnippet":"s","embedSnippet":"e",)"
+          R"("changelogSnippet":"","identifyConfigured":)"
+        + (applied ? "true" : "false")
+        + R"(,"portalThemeMode":"light","widgetPosition":"right","widgetLanguage":"en",)"
+          R"("widgetStrings":{}})";
+}
+
+const QByteArray credit
+    = R"({"credit":{"balanceUsd":120,"byNetwork":[{"network":"base","balanceUsd":120}],)"
+      R"("topUpAmounts":[10,25],"maxBountyUsd":40,"cardUrl":"https://pay.example"}})";
+
+struct CreatingWrite {
+    const char *name;
+    // Whether a request is this write.
+    std::function<bool(const FakeService::Request &)> isWrite;
+    // The write's own answer once applied.
+    QByteArray answer;
+    // Everything else the service answers, the write applied or not.
+    std::function<std::optional<Reply>(const FakeService::Request &, bool applied)> serve;
+    // Loads what the store holds, makes the write, and answers what came of it.
+    std::function<Ends(APIClient &api, DiskCache &cache)> run;
+    // Whether a read can show what the write made (no read shows a started deposit).
+    bool findable = true;
+};
+
+bool is(const FakeService::Request &r, const char *method, const char *path)
+{
+    return r.method == QLatin1String(method) && r.path == QLatin1String(path);
+}
+
+bool isAction(const FakeService::Request &r, const char *action)
+{
+    return is(r, "POST", "/api/v1/app/bounties")
+        && r.json().toObject().value("action").toString() == QLatin1String(action);
+}
+
+std::vector<CreatingWrite> creatingWrites()
+{
+    std::vector<CreatingWrite> writes;
+    writes.push_back({"ticket", [](const auto &r) { return is(r, "POST", "/api/v1/app/tickets"); },
+        R"({"ticketId":126})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/tickets"))
+                return std::nullopt;
+            const QByteArray rows = listOf(R"({"id":120,"subject":"Help","status":"active",)"
+                                           R"("customer":{"email":"old@example.com"}})",
+                R"({"id":126,"subject":"Help","status":"active",)"
+                R"("customer":{"email":"a@example.com"}})",
+                applied);
+            return Reply::json(R"({"data":)" + rows + R"(,"page":1,"totalPages":1,"totalDocs":2})");
+        },
+        [](APIClient &api, DiskCache &cache) {
+            InboxStore store(api, cache, Defaults::inMemory());
+            test::await(store.load(true));
+            return endsOf(*test::await(store.createTicket("Help", "a@example.com", std::nullopt,
+                                           std::nullopt, std::nullopt))
+                               .value);
+        }});
+    const auto knowledge
+        = [](const auto &r, bool articleApplied, bool categoryApplied) -> std::optional<Reply> {
+        if (is(r, "GET", "/api/v1/app/kb/articles"))
+            return Reply::data(listOf(
+                R"({"id":5,"title":"Old"})", R"({"id":6,"title":"Returns"})", articleApplied));
+        if (is(r, "GET", "/api/v1/app/kb/categories"))
+            return Reply::data(listOf(
+                R"({"id":3,"name":"Old"})", R"({"id":4,"name":"Billing"})", categoryApplied));
+        return std::nullopt;
+    };
+    writes.push_back({"article",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/kb/articles"); }, R"({"id":6})",
+        [knowledge](const auto &r, bool applied) { return knowledge(r, applied, false); },
+        [](APIClient &api, DiskCache &) {
+            KnowledgeStore store(api);
+            test::await(store.load());
+            const auto id = *test::await(store.create("Returns", "Body", std::nullopt)).value;
+            if (id)
+                return *id == 6 ? Ends::found : Ends::failed;
+            return endsOf(store.error()
+                    ? std::optional(stores::WriteFailure{*store.error(), store.unsure()})
+                    : std::nullopt);
+        }});
+    writes.push_back({"category",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/kb/categories"); }, R"({"id":4})",
+        [knowledge](const auto &r, bool applied) { return knowledge(r, false, applied); },
+        [](APIClient &api, DiskCache &) {
+            KnowledgeStore store(api);
+            test::await(store.load());
+            test::await(store.createCategory("Billing"));
+            if (!store.error())
+                return store.categories().size() == 2 ? Ends::found : Ends::failed;
+            return endsOf(stores::WriteFailure{*store.error(), store.unsure()});
+        }});
+    const auto keys = [](const auto &r, bool added, bool rotated) -> std::optional<Reply> {
+        if (!is(r, "GET", "/api/v1/app/api-keys"))
+            return std::nullopt;
+        return Reply::data(listOf(QByteArray(R"({"id":1,"label":"Old","keyPrefix":")")
+                + (rotated ? "tlv_new" : "tlv_old")
+                + R"(","scopes":[],"status":"active","createdAt":"t"})",
+            R"({"id":1057,"label":"CI","keyPrefix":"tlv_57","scopes":[],"status":"active",)"
+            R"("createdAt":"t"})",
+            added));
+    };
+    writes.push_back(
+        {"API key", [](const auto &r) { return is(r, "POST", "/api/v1/app/api-keys"); },
+            R"({"id":1057,"plaintextKey":"tlv_57secret"})",
+            [keys](const auto &r, bool applied) { return keys(r, applied, false); },
+            [](APIClient &api, DiskCache &) {
+                AgentSettingsStore store(api);
+                test::await(store.loadApiKeys());
+                return endsOf(*test::await(store.mintApiKey("CI", {})).value);
+            }});
+    writes.push_back(
+        {"API key rotation", [](const auto &r) { return is(r, "POST", "/api/v1/app/api-keys/1"); },
+            R"({"id":1,"plaintextKey":"tlv_newsecret"})",
+            [keys](const auto &r, bool applied) { return keys(r, false, applied); },
+            [](APIClient &api, DiskCache &) {
+                AgentSettingsStore store(api);
+                test::await(store.loadApiKeys());
+                return endsOf(*test::await(store.rotateApiKey(AnyID(qint64(1)))).value);
+            }});
+    writes.push_back({"credential",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/agents/credentials"); },
+        R"({"id":9,"plaintextKey":"ag_secret"})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/agents/credentials"))
+                return std::nullopt;
+            return Reply::data(listOf(R"({"id":1,"label":"Scout","keyPrefix":"ag_12",)"
+                                      R"("status":"active","permissions":{},)"
+                                      R"("caps":{"ratePerMin":60,"dailyActionLimit":500}})",
+                R"({"id":9,"label":"Helper","keyPrefix":"ag_9","status":"active",)"
+                R"("permissions":{},"caps":{"ratePerMin":60,"dailyActionLimit":500}})",
+                applied));
+        },
+        [](APIClient &api, DiskCache &) {
+            AgentSettingsStore store(api);
+            test::await(store.loadCredentials());
+            return endsOf(*test::await(store.mintCredential("Helper", std::nullopt)).value);
+        }});
+    writes.push_back({"invite", [](const auto &r) { return is(r, "POST", "/api/v1/app/team"); },
+        R"({"agentId":2})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/team"))
+                return std::nullopt;
+            return Reply::data(
+                listOf(R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
+                    R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})", applied));
+        },
+        [](APIClient &api, DiskCache &) {
+            TeamSettingsStore store(api);
+            test::await(store.loadTeam());
+            return endsOf(
+                *test::await(store.inviteTeammate("Bo@example.com", "Bo", "agent", "pw")).value);
+        }});
+    writes.push_back({"collection",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/collections"); }, R"({"ok":true})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/collections"))
+                return std::nullopt;
+            return Reply::data(R"({"collections":)"
+                + listOf(R"({"chain":"base","address":"0x111","name":"One"})",
+                    R"({"chain":"base","address":"0xABC","name":"Two"})", applied)
+                + R"(,"discordAskChannels":[],"limit":5,"canManage":true})");
+        },
+        [](APIClient &api, DiskCache &) {
+            MoneySettingsStore store(api);
+            test::await(store.loadCollections());
+            return endsOf(
+                *test::await(store.addCollection("base", "0xabc", "erc721", std::nullopt)).value);
+        }});
+    writes.push_back({"changelog entry",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/changelog"); }, R"({"id":2})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/changelog"))
+                return std::nullopt;
+            return Reply::data(listOf(R"({"id":1,"title":"Shipped","status":"published",)"
+                                      R"("updatedAt":"2024-05-01","bodyPreview":"p"})",
+                R"({"id":2,"title":"Dark mode","status":"draft","updatedAt":"2024-05-02",)"
+                R"("bodyPreview":"b"})",
+                applied));
+        },
+        [](APIClient &api, DiskCache &) {
+            GrowStore store(api);
+            test::await(store.refresh(GrowStore::Key::changelog));
+            return endsOf(
+                *test::await(store.saveChangelogEntry(std::nullopt, "Dark mode", "Body")).value);
+        }});
+    writes.push_back({"survey", [](const auto &r) { return is(r, "POST", "/api/v1/app/surveys"); },
+        R"({"id":2})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (!is(r, "GET", "/api/v1/app/surveys"))
+                return std::nullopt;
+            return Reply::data(listOf(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
+                                      R"("urlPattern":"","updatedAt":"t","questionCount":0})",
+                R"({"id":2,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
+                R"("updatedAt":"t","questionCount":0})",
+                applied));
+        },
+        [](APIClient &api, DiskCache &) {
+            GrowStore store(api);
+            test::await(store.refresh(GrowStore::Key::surveys));
+            SurveyInput input;
+            input.name = QStringLiteral("Exit");
+            input.question = QStringLiteral("How was it?");
+            return endsOf(*test::await(store.saveSurvey(std::nullopt, input)).value);
+        }});
+    const auto rotation = [](const char *what) {
+        return [what](const FakeService::Request &r) {
+            return is(r, "POST", "/api/v1/app/install/rotate")
+                && r.json().toObject().value("what").toString() == QLatin1String(what);
+        };
+    };
+    const auto installed = [](const auto &r, bool applied) -> std::optional<Reply> {
+        if (!is(r, "GET", "/api/v1/app/install"))
+            return std::nullopt;
+        return Reply::data(install(applied));
+    };
+    writes.push_back({"widget key rotation", rotation("widget"), R"({"widgetKey":"wk_live_2"})",
+        installed, [](APIClient &api, DiskCache &) {
+            WorkspaceEvents events;
+            SiteSettingsStore store(api, events);
+            test::await(store.loadInstall());
+            return endsOf(*test::await(store.rotateWidgetKey()).value);
+        }});
+    writes.push_back({"identify secret rotation", rotation("identify"), R"({"secret":"is_1"})",
+        installed, [](APIClient &api, DiskCache &) {
+            WorkspaceEvents events;
+            SiteSettingsStore store(api, events);
+            test::await(store.loadInstall());
+            return endsOf(*test::await(store.rotateIdentifySecret()).value);
+        }});
+    writes.push_back({"deposit", [](const auto &r) { return isAction(r, "start-deposit"); },
+        R"({"intent":{"id":"d1","network":"base","baseUsd":20,"exactUsdc":"20.000137"},)"
+        R"("address":"0xabc"})",
+        [](const auto &r, bool) -> std::optional<Reply> {
+            if (is(r, "GET", "/api/v1/app/bounties"))
+                return Reply::data(credit);
+            return std::nullopt;
+        },
+        [](APIClient &api, DiskCache &) {
+            VaultStore store(api);
+            test::await(store.load());
+            test::await(store.startDeposit("base", 20));
+            return endsOf(store.startError());
+        },
+        false});
+    writes.push_back({"fund", [](const auto &r) { return isAction(r, "attach"); },
+        R"({"bountyId":9,"amountUsd":10})",
+        [](const auto &r, bool applied) -> std::optional<Reply> {
+            if (isAction(r, "badges"))
+                return Reply::data(applied ? R"({"31":{"bountyId":9,"amountUsd":10}})" : "{}");
+            if (is(r, "GET", "/api/v1/app/bounties"))
+                return Reply::data(credit);
+            return std::nullopt;
+        },
+        [](APIClient &api, DiskCache &) {
+            BountyStore store(api, 31);
+            test::await(store.load());
+            const CallResult result = *test::await(store.fund(10, "base", "x")).value;
+            if (result == CallResult::done)
+                return store.bounty() ? Ends::found : Ends::failed;
+            return endsOf(store.error()
+                    ? std::optional(stores::WriteFailure{*store.error(), store.unsure()})
+                    : std::nullopt);
+        }});
+    return writes;
+}
+
+class WriteOnceTest : public test::ClientFixture {
+protected:
+    QTemporaryDir dir;
+    DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
+};
+
+TEST_F(WriteOnceTest, EveryCreatingWriteLeftInDoubtIsSentOnceAndReadAgain)
+{
+    enum class Lost { cut, gatewayAfter, gatewayBefore };
+    for (const Lost lost : {Lost::cut, Lost::gatewayAfter, Lost::gatewayBefore}) {
+        SCOPED_TRACE(lost == Lost::cut       ? "a 2xx cut short"
+                : lost == Lost::gatewayAfter ? "a gateway's 502 after the write applied"
+                                             : "a gateway's 502 before the service saw it");
+        for (const CreatingWrite &write : creatingWrites()) {
+            SCOPED_TRACE(write.name);
+            service.clear();
+            int arrived = 0;
+            bool applied = false;
+            service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+                if (write.isWrite(r)) {
+                    ++arrived;
+                    if (lost == Lost::gatewayBefore)
+                        return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                    applied = true;
+                    if (lost == Lost::cut)
+                        service.cutShort(r.method, r.path, 6);
+                    else
+                        service.answerAsGateway(r.method, r.path, 502);
+                    return Reply::data(write.answer);
+                }
+                return write.serve(r, applied);
+            });
+            const Ends ends = write.run(*client, cache);
+            EXPECT_EQ(arrived, 1);
+            const Ends expected
+                = lost != Lost::gatewayBefore && write.findable ? Ends::found : Ends::notFound;
+            EXPECT_EQ(endsName(ends), std::string(endsName(expected)))
+                << service.sent().join(", ").toStdString();
+        }
+    }
+}
+
+// A key, a credential or an identify secret answered 2xx without the secret the screen must show
+// was made (or rotated) all the same: told as such, with the row the list read again shows.
+TEST_F(WriteOnceTest, ASecretMissingFromATakenAnswerIsToldAsMadeButNotShown)
+{
+    for (const CreatingWrite &write : creatingWrites()) {
+        const QByteArray name(write.name);
+        QByteArray bare;
+        if (name == "API key")
+            bare = R"({"id":1057})";
+        else if (name == "API key rotation")
+            bare = R"({"id":1})";
+        else if (name == "credential")
+            bare = R"({"id":9})";
+        else if (name == "identify secret rotation")
+            bare = R"({"id":"x"})";
+        else
+            continue;
+        SCOPED_TRACE(write.name);
+        service.clear();
+        bool applied = false;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (write.isWrite(r)) {
+                applied = true;
+                return Reply::data(bare);
+            }
+            return write.serve(r, applied);
+        });
+        EXPECT_EQ(endsName(write.run(*client, cache)), std::string(endsName(Ends::found)));
+    }
+}
+
+// The inbox's world: the first page of each tab, and a new ticket once the creation landed.
+class Inbox {
+public:
+    explicit Inbox(FakeService &service)
+    {
+        service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
+            if (is(r, "POST", "/api/v1/app/tickets")) {
+                ++posts;
+                if (gatewayBefore)
+                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                return Reply::data(R"({"ticketId":137})").after(lateMs);
+            }
+            if (is(r, "GET", "/api/v1/app/tickets/search"))
+                return Reply::data("[]");
+            if (!is(r, "GET", "/api/v1/app/tickets"))
+                return std::nullopt;
+            const QString status = r.query.contains("status=closed") ? "closed"
+                : r.query.contains("status=spam")                    ? "spam"
+                                                                     : "active";
+            QByteArray rows;
+            if (status == "closed")
+                rows
+                    = R"({"id":50,"subject":"Other","status":"closed","customer":{"email":"x@example.com"}})";
+            else if (status == "spam")
+                rows
+                    = R"({"id":119,"subject":"Win","status":"active","spam":true,"customer":{"email":"y@example.com"}})";
+            else
+                rows
+                    = (landed ? R"({"id":137,"subject":"Order late","status":"active","customer":{"email":"ava@example.com"}},)"
+                              : QByteArray())
+                    + QByteArray(
+                        R"({"id":136,"subject":"Order late","status":"active","customer":{"email":"ava@example.com"}})");
+            return Reply::json(
+                R"({"data":[)" + rows + R"(],"page":1,"totalPages":1,"totalDocs":1})");
+        });
+    }
+
+    int posts = 0;
+    bool gatewayBefore = false;
+    bool landed = false; // the creation has reached the service's records
+    int lateMs = 0;
+};
+
+// With another tab shown (Closed, Spam, or a search typed over the list), a new ticket answered
+// by a gateway before the service saw it is never taken for the open ticket of the same subject
+// and address: the newest open tickets are what the store held before and reads again.
+TEST_F(WriteOnceTest, ANewTicketIsNeverTakenForAnOldOneOfTheSameSubjectAndAddress)
+{
+    enum class Shown { closed, spam, search };
+    for (const Shown shown : {Shown::closed, Shown::spam, Shown::search}) {
+        SCOPED_TRACE(shown == Shown::closed ? "Closed" : shown == Shown::spam ? "Spam" : "search");
+        service.clear();
+        Inbox world(service);
+        world.gatewayBefore = true;
+        InboxStore store(*client, cache, Defaults::inMemory());
+        // The open tab was read when the inbox first showed; then another was chosen.
+        test::await(store.load(true));
+        if (shown == Shown::search) {
+            test::await(store.search("Order late"));
+        } else {
+            store.setFilter(
+                shown == Shown::closed ? InboxStore::Filter::Closed : InboxStore::Filter::Spam);
+            ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+        }
+        const auto created = *test::await(store.createTicket("Order late", "ava@example.com",
+                                              std::nullopt, std::nullopt, std::nullopt))
+                                  .value;
+        EXPECT_FALSE(created.made());
+        ASSERT_TRUE(created.failure && created.failure->unsure);
+        EXPECT_EQ(created.failure->unsure->found, Found::nothing);
+        EXPECT_FALSE(created.record.has_value());
+        EXPECT_EQ(world.posts, 1);
+    }
+}
+
+// A new ticket whose creation reached the service only after the client gave up on it: the read
+// then found nothing. Pressed again once it has landed, the press reads first, finds it and sends
+// nothing.
+TEST_F(WriteOnceTest, APressAfterALateCreationReadsFirstAndMakesNoSecondTicket)
+{
+    Inbox world(service);
+    world.lateMs = 2000;
+    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+    InboxStore store(impatient, cache, Defaults::inMemory());
+    test::await(store.load(true));
+    const auto first = *test::await(store.createTicket("Order late", "ava@example.com",
+                                        std::nullopt, std::nullopt, std::nullopt))
+                            .value;
+    ASSERT_TRUE(first.doubtful());
+    EXPECT_EQ(first.failure->unsure->found, Found::nothing);
+    EXPECT_EQ(world.posts, 1);
+
+    world.landed = true;
+    const auto again = *test::await(store.createTicket("Order late", "ava@example.com",
+                                        std::nullopt, std::nullopt, std::nullopt))
+                            .value;
+    EXPECT_TRUE(again.made());
+    ASSERT_TRUE(again.record.has_value());
+    EXPECT_EQ(again.record->id, 137);
+    EXPECT_FALSE(again.failure->unsure->sent);
+    EXPECT_EQ(world.posts, 1);
+}
+
+// A press while a creation is in doubt whose read fails writes nothing and says the check failed;
+// the press after that, with those words shown, writes.
+TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
+{
+    Inbox world(service);
+    world.gatewayBefore = true;
+    InboxStore store(*client, cache, Defaults::inMemory());
+    test::await(store.load(true));
+    const auto create = [&] {
+        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
+                                std::nullopt, std::nullopt))
+                    .value;
+    };
+    ASSERT_TRUE(create().doubtful());
+    service.route("GET", "/api/v1/app/tickets", Reply::error(500, "boom", "Server trouble"));
+    const auto checked = create();
+    ASSERT_TRUE(checked.doubtful());
+    EXPECT_EQ(checked.failure->unsure->found, Found::unread);
+    EXPECT_FALSE(checked.failure->unsure->sent);
+    EXPECT_EQ(world.posts, 1);
+    const auto anyway = create();
+    EXPECT_TRUE(anyway.failure->unsure->sent);
+    EXPECT_EQ(world.posts, 2);
+}
+
+} // namespace write_once_test
+} // namespace tolvane
