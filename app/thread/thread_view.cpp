@@ -54,6 +54,16 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
         case ThreadStore::NoAnswer::Write::reply:
             if (!noAnswer->error.isOutcomeUnknown())
                 return ThreadText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
+            switch (noAnswer->check) {
+            case ThreadStore::NoAnswer::Check::notAsked:
+                break;
+            case ThreadStore::NoAnswer::Check::readFailed:
+                return ThreadText::tr("Could not check whether this reply was sent, so it was "
+                                      "not sent again. Press Send again to send it anyway.");
+            case ThreadStore::NoAnswer::Check::replyThere:
+                return ThreadText::tr("This reply had already been sent: it is in the "
+                                      "conversation, and was not sent again.");
+            }
             return ThreadText::tr("No answer from the service: this reply may have been sent. "
                                   "Check the conversation before sending it again.");
         case ThreadStore::NoAnswer::Write::approval:

@@ -59,32 +59,47 @@ QCoro::Task<> ThreadStore::load()
     co_await read(false);
 }
 
-QCoro::Task<> ThreadStore::read(bool keepsError)
+QCoro::Task<bool> ThreadStore::read(bool keepsError)
 {
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
     async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
     auto loaded = co_await async::attempt(client_.thread(ticketId_));
     if (!self)
-        co_return;
+        co_return false;
     // A newer load has already answered: this older reply would put the clock back.
     if (generation < loadShown_)
-        co_return;
+        co_return loaded.ok();
     loadShown_ = generation;
-    fresh_ = loaded.ok();
+    const bool answered = loaded.ok();
+    fresh_ = answered;
     bool arrived = false;
     if (loaded) {
         arrived = show(std::move(*loaded), keepsError);
     } else if (!keepsError) {
         // A failed read shows nothing new: a reply that may have been sent stays the warning.
-        setError(unanswered_ ? Failure(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
-                             : Failure(*loaded.failedWith()));
+        setError(unanswered_ ? Failure(doubt()) : Failure(*loaded.failedWith()));
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
     // The inbox row shows the reply at once, not at the next refresh.
     if (arrived)
         co_await publish(WorkspaceEvents::TicketChange::reply);
+    co_return answered;
+}
+
+ThreadStore::NoAnswer ThreadStore::doubt() const
+{
+    return {NoAnswer::Write::reply, unanswered_->error,
+        unanswered_->checkFailed ? NoAnswer::Check::readFailed : NoAnswer::Check::notAsked};
+}
+
+void ThreadStore::settleDraft(const QString &sent)
+{
+    // What the person typed while it was on its way (more words after it, another reply) is
+    // theirs to send: the field keeps exactly what it holds.
+    if (draft_.trimmed() == sent)
+        setDraft(QString());
 }
 
 bool ThreadStore::show(TicketThread thread, bool keepsError)
@@ -98,20 +113,19 @@ bool ThreadStore::show(TicketThread thread, bool keepsError)
                     && entry.body.trimmed() == unanswered_->text;
             });
     if (!arrived) {
-        // A load without the reply says nothing of it: it may still land.
+        // A load without the reply says nothing of it: it may still land. A check that failed
+        // before is answered now: the reply is not there yet.
+        if (unanswered_)
+            unanswered_->checkFailed = false;
         if (!keepsError)
-            setError(unanswered_
-                    ? std::optional<Failure>(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
-                    : std::nullopt);
+            setError(unanswered_ ? std::optional<Failure>(doubt()) : std::nullopt);
         return false;
     }
     const QString text = std::exchange(unanswered_, std::nullopt)->text;
     const auto *noAnswer = error_ ? std::get_if<NoAnswer>(&*error_) : nullptr;
     if (!keepsError || (noAnswer && noAnswer->write == NoAnswer::Write::reply))
         setError(std::nullopt);
-    // Sent: the composer empties, unless the person has written something else since.
-    if (draft_.trimmed() == text)
-        setDraft(QString());
+    settleDraft(text);
     return true;
 }
 
@@ -204,10 +218,47 @@ QCoro::Task<bool> ThreadStore::send()
     const QString text = draft_.trimmed();
     if (text.isEmpty() || isSending_)
         co_return false;
-    // Sent again while a reply's outcome is unknown: the person was told it may be there.
+    const QPointer<ThreadStore> self(this);
+    // Up from the press, through the read first, to the answer.
+    const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
+    if (unanswered_) {
+        QCoro::Task<bool> checking = checkBeforeSendingAgain();
+        if (!co_await std::move(checking) || !self)
+            co_return false;
+    }
+    QCoro::Task<bool> posting = post(text);
+    co_return co_await std::move(posting);
+}
+
+QCoro::Task<bool> ThreadStore::checkBeforeSendingAgain()
+{
+    const QPointer<ThreadStore> self(this);
+    const APIError unanswered = unanswered_->error;
+    const bool told = unanswered_->checkFailed;
+    // The service takes no key that would let it drop a second copy: this read is what keeps the
+    // customer from getting the reply twice.
+    const bool answered = co_await read(true);
+    if (!self)
+        co_return false;
+    if (!unanswered_) {
+        // There after all (this read, or one that answered meanwhile, brought it in): it counts
+        // as sent, and goes out no second time.
+        setError(NoAnswer{NoAnswer::Write::reply, unanswered, NoAnswer::Check::replyThere});
+        co_return false;
+    }
+    if (answered || told)
+        co_return true;
+    unanswered_->checkFailed = true;
+    setError(doubt());
+    co_return false;
+}
+
+QCoro::Task<bool> ThreadStore::post(QString text)
+{
+    // Sent again while a reply's outcome is unknown: the read first showed it is not there, or
+    // the person was told it could not be checked.
     unanswered_.reset();
     const QPointer<ThreadStore> self(this);
-    const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
     QSet<qint64> shown;
     if (thread_) {
         for (const TimelineEntry &entry : thread_->timeline)
@@ -229,11 +280,11 @@ QCoro::Task<bool> ThreadStore::send()
         // conversation shows whether it did, and a reply that is there counts as sent. One that
         // is not may still land: every later load looks for it.
         unanswered_ = UnansweredReply{text, shown, sent.error()};
-        setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
+        setError(doubt());
         co_await read(true);
         co_return self && !unanswered_;
     }
-    setDraft(QString());
+    settleDraft(text);
     co_await load();
     // The inbox row shows the reply at once, not at the next refresh.
     if (self)

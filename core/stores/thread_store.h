@@ -41,11 +41,16 @@ public:
     // (`error.isOutcomeUnknown()`: the service may have applied it, and the conversation has been
     // read again by the time the store shows it, unless that read failed too). A reply whose
     // outcome is unknown stays so, through every load that does not show it, until one does (it
-    // counts as sent) or the person sends again.
+    // counts as sent) or a later press of Send sends it again.
     struct NoAnswer {
         enum class Write { reply, approval };
+        // What Send, pressed again while the reply's outcome is unknown, found in the
+        // conversation it read first: not asked yet; the read failed too, so nothing was sent
+        // (the next press sends); the reply there after all, so nothing was sent.
+        enum class Check { notAsked, readFailed, replyThere };
         Write write;
         APIError error;
+        Check check = Check::notAsked;
         bool operator==(const NoAnswer &) const = default;
     };
     // Why the last load or action did not go through: the service's failure with its kind, a
@@ -81,10 +86,16 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadAssignable();
-    // Posts the draft; on success the draft is cleared. A reply whose outcome is unknown counts as
-    // sent once a load shows it in the conversation (the read right after it, or any later one):
-    // the draft is cleared then, unless it was changed meanwhile, and the inbox is told.
+    // Posts the draft; true when the reply went out. A reply counts as sent once the service
+    // confirmed it, or, where its outcome is unknown, once a load shows it in the conversation
+    // (the read right after it, or any later one); the draft is then emptied, unless it was
+    // changed since it went out (the person typed on while it was sending), and the inbox is
+    // told. While a reply's outcome is unknown, a press reads the conversation first and sends
+    // nothing when the reply is there or the read fails; only a press after a failed check, or
+    // one whose read shows the reply is not there, posts again.
     QCoro::Task<bool> send();
+    // A reply went out with no answer and no load has shown it since: Send is offered again.
+    bool replyInDoubt() const { return unanswered_.has_value(); }
     QCoro::Task<> setStatus(QString status);
     QCoro::Task<> setSpam(bool spam);
     QCoro::Task<> setPriority(QString priority);
@@ -118,14 +129,28 @@ private:
         QString text;
         QSet<qint64> before; // the entries the conversation showed when it went out
         APIError error;
+        // A press's read of the conversation failed, and the person was told: the next press
+        // sends.
+        bool checkFailed = false;
     };
 
     // Reads the conversation; `keepsError` leaves the failure shown alone (the read is the end of
-    // an action that failed).
-    QCoro::Task<> read(bool keepsError);
+    // an action that failed). True when the service answered.
+    QCoro::Task<bool> read(bool keepsError);
     // Shows a conversation the service answered with; true when it brought in the unanswered
     // reply.
     bool show(TicketThread thread, bool keepsError);
+    // A reply `sent` went out: the draft empties, unless the person has written something else
+    // since.
+    void settleDraft(const QString &sent);
+    // The warning of the reply whose outcome is unknown, with what the last check found.
+    NoAnswer doubt() const;
+    // Send pressed while a reply's outcome is unknown: true when the press may post, after the
+    // conversation was read again and showed the reply is not there (or the person was told a
+    // check failed before).
+    QCoro::Task<bool> checkBeforeSendingAgain();
+    // Posts `text`; true when it went out.
+    QCoro::Task<bool> post(QString text);
     // What the workspace's events tell of this ticket from elsewhere.
     void followDecision(qint64 draftId, const QObject *by);
     void takeThread(const TicketThread &thread);
