@@ -1,7 +1,8 @@
 #pragma once
 
-// Small pieces every store shares: the text of a platform failure, the core library's texts and
-// the one-decision-at-a-time guard. The contract for the stores' asynchronous work (change-only
+// Small pieces every store shares: the text of a platform failure, the core library's texts, the
+// one-decision-at-a-time guard and the one step every write whose outcome may be unknown takes
+// (`writeOnce`). The contract for the stores' asynchronous work (change-only
 // setters, newest-run-publishes, detached tasks, calls read as outcomes) is in core/async/.
 
 #include "client/i18n/texts.h"
@@ -13,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace tolvane::stores {
@@ -50,6 +53,175 @@ QCoro::Task<bool> decideOnce(Store *store, QSet<qint64> Store::*deciding, void (
     (store->*deciding).remove(draftId);
     (store->*changed)();
     co_return decided.ok();
+}
+
+// The answer of a write that answers nothing but that it was taken.
+struct Taken {
+    bool operator==(const Taken &) const = default;
+};
+
+// What a write the service may have taken without saying so came to, once what it changed was
+// read again: the read found the record it made (or rotated), found nothing of it, or failed
+// too, which concludes nothing.
+struct Unsure {
+    enum class Found { record, nothing, unread };
+    Found found = Found::unread;
+    // False when a press offered again read first and sent nothing: the record is there now, or
+    // the read failed and the person has not yet been told so.
+    bool sent = true;
+    // What the record found shows of itself for the words (a key's prefix), when it has it.
+    QString shown;
+    bool operator==(const Unsure &) const = default;
+};
+
+// A write's failure as it reaches the screen, the one carrier from store to screen: the
+// service's failure with its kind, and, for a write whose outcome was unknown, what the read
+// again found. The screen words it; nothing else tells it.
+struct WriteFailure {
+    APIError error;
+    std::optional<Unsure> unsure;
+    bool operator==(const WriteFailure &) const = default;
+};
+
+// What one press of a write came to: done with the service's answer (`value`), or failed
+// (`failure`); a failure whose outcome was unknown carries what the read found, and the record
+// when found (`record`).
+template <typename T, typename R> struct Written {
+    std::optional<T> value;
+    std::optional<WriteFailure> failure;
+    std::optional<R> record;
+
+    bool ok() const { return value.has_value(); }
+    // Made, as the service said or as the read again showed.
+    bool made() const
+    {
+        return value
+            || (failure && failure->unsure && failure->unsure->found == Unsure::Found::record);
+    }
+    // Left in doubt: the read again found nothing of it, or failed.
+    bool doubtful() const
+    {
+        return failure && failure->unsure && failure->unsure->found != Unsure::Found::record;
+    }
+};
+
+// A write left in doubt: what the store held of the list it reads again before the write went,
+// the write's failure, and whether the last check of it failed. The store keeps one per write
+// that can be offered again, until a read shows it or a write of it goes through.
+template <typename Held> struct Doubt {
+    Held before;
+    APIError error;
+    bool checkFailed = false;
+};
+
+// The one step of a write whose outcome may be unknown (no answer, a gateway's 502/503/504, an
+// unreadable 2xx body of a write that returns a record): the service takes no idempotency key,
+// so this read again is what keeps a record from being made twice.
+//
+//   - `held`: what the store holds of the list (or record) the step reads again, none when it
+//     holds nothing read yet (the step then reads it before the write); never a screen's copy.
+//   - `reread`: reads it again into the store; true when the read answered.
+//   - `find`: among what a read found (`now`), the record the write made that was not there
+//     `before` and matches what was sent (for a rotation: the row of that id, changed).
+//   - `doubt`: the store's memory of this write left in doubt.
+//   - `write`: the write itself.
+//
+// A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
+// is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
+// press while a doubt is kept reads first: found, nothing is sent; shown absent, the write goes; a
+// failed read sends nothing and says so once, and the press after that writes.
+template <typename Held, typename T, typename R> struct WriteOnce {
+    std::function<std::optional<Held>()> held;
+    std::function<QCoro::Task<bool>()> reread;
+    std::function<std::optional<R>(const Held &before, const Held &now)> find;
+    std::function<std::optional<Doubt<Held>> *()> doubt;
+    std::function<QCoro::Task<T>()> write;
+    // What a record found shows of itself in the words (a key's prefix).
+    std::function<QString(const R &)> shown = {};
+    // Whether a write taken is read again before the step ends (a rotation's sheet opens first,
+    // and its caller reads again after).
+    bool readAfter = true;
+};
+
+template <typename Held, typename T, typename R>
+QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
+{
+    using Result = Written<T, R>;
+    const QPointer<QObject> self(store);
+    // A write that creates nothing (no `find`) is read again all the same, and kept in no doubt.
+    std::optional<Doubt<Held>> none;
+    const auto doubt = [&step, &none]() -> std::optional<Doubt<Held>> & {
+        return step.doubt && step.find ? *step.doubt() : none;
+    };
+    const auto unsure = [&step](APIError error, Unsure::Found found, bool sent,
+                            std::optional<R> record = std::nullopt) {
+        Unsure told{found, sent, {}};
+        if (record && step.shown)
+            told.shown = step.shown(*record);
+        return Result{std::nullopt, WriteFailure{std::move(error), told}, std::move(record)};
+    };
+
+    std::optional<Held> before = step.held ? step.held() : std::nullopt;
+    if (const std::optional<Doubt<Held>> kept = doubt()) {
+        // Offered again after an unknown outcome: what the service holds now decides.
+        const bool read = co_await step.reread();
+        if (!self)
+            co_return unsure(kept->error, Unsure::Found::unread, false);
+        if (read) {
+            if (const std::optional<Held> now = step.held()) {
+                if (std::optional<R> found = step.find(kept->before, *now)) {
+                    doubt().reset();
+                    co_return unsure(kept->error, Unsure::Found::record, false, std::move(found));
+                }
+            }
+            before = step.held();
+        } else if (!kept->checkFailed) {
+            doubt()->checkFailed = true;
+            co_return unsure(kept->error, Unsure::Found::unread, false);
+        } else {
+            // The person saw that the check failed and pressed again: the write goes.
+            before = kept->before;
+        }
+    } else if (!before && step.find) {
+        // Nothing read yet to tell a new record from one there before: read it first.
+        co_await step.reread();
+        if (!self)
+            co_return Result{std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
+        before = step.held();
+    }
+
+    async::Outcome<T> done = co_await async::attempt(step.write());
+    if (!self) {
+        if (done)
+            co_return Result{std::move(*done), std::nullopt, std::nullopt};
+        co_return Result{std::nullopt, WriteFailure{done.error(), std::nullopt}, std::nullopt};
+    }
+    if (done) {
+        doubt().reset();
+        if (step.readAfter)
+            co_await step.reread();
+        co_return Result{std::move(*done), std::nullopt, std::nullopt};
+    }
+    if (!done.error().isOutcomeUnknown()) {
+        doubt().reset();
+        co_return Result{std::nullopt, WriteFailure{done.error(), std::nullopt}, std::nullopt};
+    }
+    // The service may have taken it: what it changed is read again before anything offers it.
+    const bool read = co_await step.reread();
+    if (!self)
+        co_return unsure(done.error(), Unsure::Found::unread, true);
+    const std::optional<Held> now = read && step.held ? step.held() : std::nullopt;
+    if (before && now && step.find) {
+        if (std::optional<R> found = step.find(*before, *now)) {
+            doubt().reset();
+            co_return unsure(done.error(), Unsure::Found::record, true, std::move(found));
+        }
+    }
+    // Kept with what was held before, so a later check still tells the record it made.
+    if (before || now)
+        doubt() = Doubt<Held>{before ? *before : *now, done.error(), false};
+    co_return unsure(done.error(),
+        read && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
 }
 
 } // namespace tolvane::stores
