@@ -2,6 +2,7 @@
 
 #include "client/json/record.h"
 #include "core/services/wins.h"
+#include "core/stores/store_support.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/wait.h"
@@ -218,6 +219,10 @@ TEST_F(ThreadStoreTest, ASecondDecisionOnADraftInFlightIsIgnored)
 
 TEST_F(ThreadStoreTest, Sending)
 {
+    // The conversation as shown: a reply whose answer is lost is looked for among what is new.
+    service.enqueue(threadReply());
+    test::await(store.load());
+    service.clear();
     store.setDraft(" \n\t ");
     EXPECT_FALSE(*test::await(store.send()).value);
     EXPECT_TRUE(service.requests().isEmpty());
@@ -299,11 +304,11 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_EQ(service.count(QStringLiteral("GET"), threadPath), 3);
     EXPECT_EQ(held.draft(), QStringLiteral("Your parcel ships today."));
     ASSERT_TRUE(held.error().has_value());
-    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    const auto *noAnswer = std::get_if<ThreadStore::Unanswered>(&*held.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
-    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
-    EXPECT_EQ(noAnswer->error.message(), QStringLiteral("Socket operation timed out"));
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::reply);
+    EXPECT_TRUE(noAnswer->failure.error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->failure.error.message(), QStringLiteral("Socket operation timed out"));
     EXPECT_EQ(events, QStringList{"reply:active"});
 
     // A service that is not there never received it: not sent, no reload, the text kept.
@@ -319,10 +324,10 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_FALSE(*test::await(unsent.send()).value);
     EXPECT_EQ(unsent.draft(), QStringLiteral("Your parcel ships today."));
     ASSERT_TRUE(unsent.error().has_value());
-    noAnswer = std::get_if<ThreadStore::NoAnswer>(&*unsent.error());
+    noAnswer = std::get_if<ThreadStore::Unanswered>(&*unsent.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
-    EXPECT_FALSE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::reply);
+    EXPECT_FALSE(noAnswer->failure.error.isOutcomeUnknown());
     EXPECT_FALSE(unsent.thread().has_value());
     EXPECT_EQ(events, QStringList{"reply:active"});
 }
@@ -352,9 +357,9 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
     test::await(held.load());
     const auto inDoubt = [&](const QString &text) {
         const auto *noAnswer
-            = held.error() ? std::get_if<ThreadStore::NoAnswer>(&*held.error()) : nullptr;
-        return noAnswer && noAnswer->write == ThreadStore::NoAnswer::Write::reply
-            && noAnswer->error.isOutcomeUnknown() && held.draft() == text;
+            = held.error() ? std::get_if<ThreadStore::Unanswered>(&*held.error()) : nullptr;
+        return noAnswer && noAnswer->write == ThreadStore::Unanswered::Write::reply
+            && noAnswer->failure.error.isOutcomeUnknown() && held.draft() == text;
     };
     // Sends the draft; the service takes it and does not answer, and the re-read lacks it.
     const auto unanswered = [&] {
@@ -485,39 +490,42 @@ TEST_F(ThreadStoreTest, SendOfferedAgainReadsTheConversationFirst)
                       R"({"id":2,"type":"agent_reply","body":"Your parcel ships today."}],)"
                       R"("pendingDrafts":[]})");
     const Reply refused = Reply::error(503, "x", "Down for a moment");
-    using Check = ThreadStore::NoAnswer::Check;
-    const auto warning = [&]() -> std::optional<Check> {
-        const auto *noAnswer
-            = store.error() ? std::get_if<ThreadStore::NoAnswer>(&*store.error()) : nullptr;
-        if (!noAnswer || noAnswer->write != ThreadStore::NoAnswer::Write::reply
-            || !noAnswer->error.isOutcomeUnknown())
+    using Unsure = stores::Unsure;
+    // What the warning tells of the reply in doubt; none: no warning.
+    const auto warning = [&]() -> std::optional<Unsure> {
+        const auto *unanswered
+            = store.error() ? std::get_if<ThreadStore::Unanswered>(&*store.error()) : nullptr;
+        if (!unanswered || unanswered->write != ThreadStore::Unanswered::Write::reply
+            || !unanswered->failure.error.isOutcomeUnknown())
             return std::nullopt;
-        return noAnswer->check;
+        return unanswered->failure.unsure;
     };
+    // Sent, and the read after it failed; sent, and a read lacks it; a press's check failed, so
+    // nothing was sent; a press found it there, so nothing was sent.
+    const Unsure unread{Unsure::Found::unread, true, {}};
+    const Unsure notThere{Unsure::Found::nothing, true, {}};
+    const Unsure checkFailed{Unsure::Found::unread, false, {}};
+    const Unsure foundThere{Unsure::Found::record, false, {}};
     struct Step {
-        bool press;                 // Send pressed, else the conversation loaded
-        QList<Reply> reads;         // what the conversation's reads answer, in order
-        bool posts;                 // the press posts the reply
-        std::optional<Check> words; // what the warning says after it; none: no warning
+        bool press;                  // Send pressed, else the conversation loaded
+        QList<Reply> reads;          // what the conversation's reads answer, in order
+        bool posts;                  // the press posts the reply
+        std::optional<Unsure> words; // what the warning says after it; none: no warning
     };
     struct Case {
         const char *what;
         QList<Step> steps;
     };
     const Case cases[] = {
-        {"landed late: found, not sent again", {{true, {with}, false, Check::replyThere}}},
+        {"landed late: found, not sent again", {{true, {with}, false, foundThere}}},
         {"not there: sent again", {{true, {without, with}, true, std::nullopt}}},
         {"the check fails: nothing sent, and the next press sends",
-            {{true, {refused}, false, Check::readFailed},
-                {true, {refused, with}, true, std::nullopt}}},
+            {{true, {refused}, false, checkFailed}, {true, {refused, with}, true, std::nullopt}}},
         {"the check fails, then finds it",
-            {{true, {refused}, false, Check::readFailed},
-                {true, {with}, false, Check::replyThere}}},
+            {{true, {refused}, false, checkFailed}, {true, {with}, false, foundThere}}},
         {"a load that lacks it answers the failed check: the next failing one sends nothing",
-            {{true, {refused}, false, Check::readFailed},
-                {false, {without}, false, Check::notAsked},
-                {true, {refused}, false, Check::readFailed},
-                {true, {with}, false, Check::replyThere}}},
+            {{true, {refused}, false, checkFailed}, {false, {without}, false, notThere},
+                {true, {refused}, false, checkFailed}, {true, {with}, false, foundThere}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -532,7 +540,7 @@ TEST_F(ThreadStoreTest, SendOfferedAgainReadsTheConversationFirst)
         service.enqueueFor(replyPath, ok());
         service.enqueueFor(threadPath, refused);
         EXPECT_FALSE(*test::await(store.send()).value);
-        ASSERT_EQ(warning(), Check::notAsked);
+        ASSERT_EQ(warning(), unread);
         ASSERT_TRUE(store.replyInDoubt());
         qsizetype posts = 1;
         for (const Step &step : c.steps) {
@@ -635,10 +643,10 @@ TEST_F(ThreadStoreTest, AnApprovalWithoutAnAnswerReadsTheConversationBeforeItIsP
     EXPECT_EQ(service.sent(),
         (QStringList{"POST /api/v1/app/approvals/3/approve", "GET /api/v1/app/tickets/42"}));
     ASSERT_TRUE(held.error().has_value());
-    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    const auto *noAnswer = std::get_if<ThreadStore::Unanswered>(&*held.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::approval);
-    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::approval);
+    EXPECT_TRUE(noAnswer->failure.error.isOutcomeUnknown());
     EXPECT_TRUE(held.thread().has_value());
     EXPECT_EQ(wins.ledger().approvals, 0);
 }

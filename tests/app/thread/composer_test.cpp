@@ -225,10 +225,13 @@ TEST_F(ComposerTest, SendOfferedAgainTakesOnlyAPressMadeAfterItsWordsWereSeen)
     const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
     service.route(QStringLiteral("POST"), replyPath, test::okJson());
     const auto reads = [&] { return requestCount(QStringLiteral("GET"), threadPath); };
-    const auto check = [&]() -> std::optional<ThreadStore::NoAnswer::Check> {
-        const auto *noAnswer
-            = store->error() ? std::get_if<ThreadStore::NoAnswer>(&*store->error()) : nullptr;
-        return noAnswer ? std::optional(noAnswer->check) : std::nullopt;
+    // Whether the warning says nothing went on this press (the check failed).
+    const auto told = [&]() -> std::optional<bool> {
+        const auto *unanswered
+            = store->error() ? std::get_if<ThreadStore::Unanswered>(&*store->error()) : nullptr;
+        if (!unanswered || !unanswered->failure.unsure)
+            return std::nullopt;
+        return !unanswered->failure.unsure->sent;
     };
     enum class Way { click, ctrlReturn };
     const auto press = [&](Way way) {
@@ -256,7 +259,7 @@ TEST_F(ComposerTest, SendOfferedAgainTakesOnlyAPressMadeAfterItsWordsWereSeen)
         press(c.way);
         ASSERT_TRUE(test::waitUntil([&] { return sends() == postsBefore + 1; }));
         ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
-        ASSERT_EQ(check(), ThreadStore::NoAnswer::Check::notAsked);
+        ASSERT_EQ(told(), false);
         ASSERT_TRUE(sendButton()->isEnabled());
         const qsizetype readsAfterFirst = reads();
 
@@ -274,7 +277,7 @@ TEST_F(ComposerTest, SendOfferedAgainTakesOnlyAPressMadeAfterItsWordsWereSeen)
         press(c.way);
         ASSERT_TRUE(test::waitUntil([&] { return reads() == readsAfterFirst + 1; }));
         ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
-        EXPECT_EQ(check(), ThreadStore::NoAnswer::Check::readFailed);
+        EXPECT_EQ(told(), true);
         clock.advance(c.gapMs);
         press(c.way);
         ASSERT_TRUE(test::requestsSettled(network));
