@@ -273,9 +273,10 @@ void Composer::sync()
         const TicketThreadView *view = nullptr;
         for (QWidget *up = parentWidget(); up && !view; up = up->parentWidget())
             view = qobject_cast<TicketThreadView *>(up);
+        // The place the banner stands in outlives each banner shown there.
         QList<QWidget *> words;
         if (view && view->errorBanner())
-            words.append(view->errorBanner());
+            words.append(view->errorBanner()->parentWidget());
         TLKeyboard::setDecisionItem(sendButton_, words);
     }
     TLKeyboard::setDeciding(sendButton_, sending);

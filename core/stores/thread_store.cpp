@@ -249,7 +249,10 @@ QCoro::Task<bool> ThreadStore::send()
     };
     step.doubt = [this] { return &unanswered_; };
     step.write = [this, text, &posted]() -> QCoro::Task<stores::Taken> {
+        // A reply in doubt that the press showed absent is sent again: from here on the step
+        // looks for this one, and no load counts a copy of it as the one in doubt.
         posted = true;
+        unanswered_.reset();
         co_await client_.reply(ticketId_, text);
         co_return stores::Taken{};
     };

@@ -355,6 +355,8 @@ TEST_F(ThreadViewTest, SendOfferedAgainFindsAReplyThatLandedLate)
             EXPECT_EQ(view->errorBanner()->text(),
                 "This reply had already been sent: it is in the conversation, and was not sent "
                 "again.");
+            EXPECT_EQ(view->errorBanner()->shownLines().join(u' '), view->errorBanner()->text());
+            test::saveScreenshots(*view, QStringLiteral("thread-reply-found"));
         } else {
             view->refresh();
             ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 4; }));
