@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
+#include "app/design/error_banner.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -13,6 +14,7 @@
 #include "app/design/stack_row.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
+#include "app/thread/thread_view.h"
 #include "core/stores/thread_store.h"
 
 #include <QtGui/QKeyEvent>
@@ -219,6 +221,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     if (store_) {
         connect(store_, &ThreadStore::draftChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::isSendingChanged, this, &Composer::sync);
+        connect(store_, &ThreadStore::errorChanged, this, &Composer::sync);
         field_->setPlainText(store_->draft());
     }
     sync();
@@ -263,10 +266,33 @@ void Composer::sync()
     const bool sending = store_ && store_->isSending();
     sendButton_->setEnabled(live);
     spinner_->setVisible(sending);
+    // Offered again beside the conversation's words that the reply may have been sent: the rest
+    // of a double click or a second Ctrl+Return that began before those words showed sends
+    // nothing. Each send that ends shows them anew.
+    if (offeredAgain()) {
+        const TicketThreadView *view = nullptr;
+        for (QWidget *up = parentWidget(); up && !view; up = up->parentWidget())
+            view = qobject_cast<TicketThreadView *>(up);
+        // The place the banner stands in outlives each banner shown there.
+        QList<QWidget *> words;
+        if (view && view->errorBanner())
+            words.append(view->errorBanner()->parentWidget());
+        TLKeyboard::setDecisionItem(sendButton_, words);
+    }
+    TLKeyboard::setDeciding(sendButton_, sending);
+}
+
+bool Composer::offeredAgain() const
+{
+    return store_ && store_->replyInDoubt();
 }
 
 void Composer::send()
 {
+    // Every way of pressing Send comes here: its button by click, Return, Space or an assistive
+    // press, and the field's Return and Ctrl+Return.
+    if (offeredAgain() && !TLKeyboard::decide(sendButton_))
+        return;
     // No test of canSend here: the store refuses an empty reply or a second send itself.
     tl::launch(this)(sendReply(store_, window()), "reply send");
 }

@@ -4,7 +4,9 @@
 // so it stays while the store lives; sending and asking for contact details are the store's work.
 // Return sends (the store refuses an empty reply or a second send), Shift+Return breaks the line,
 // Ctrl+Return sends as well; the action row stands in one line, else the caption goes above, else
-// everything stacks.
+// everything stacks. While a reply that went out unanswered is in doubt, Send is offered again
+// beside the conversation's words about it: any press (click, Space, Return, Ctrl+Return) takes
+// only once those words have been in view, so the rest of a double press sends nothing.
 
 #include "app/design/field_well.h"
 
@@ -53,6 +55,8 @@ protected:
 
 private:
     void sync();
+    // A reply went out with no answer and is not in the conversation yet: Send offers it again.
+    bool offeredAgain() const;
     void send();
     void askForContact();
     // Says "Reply sent" in `window` once the reply went out.

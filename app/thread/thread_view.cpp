@@ -49,20 +49,29 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
 {
     if (const auto *service = std::get_if<APIError>(&failure))
         return service->message();
-    if (const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&failure)) {
-        switch (noAnswer->write) {
-        case ThreadStore::NoAnswer::Write::reply:
-            if (!noAnswer->error.isOutcomeUnknown())
-                return ThreadText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
+    if (const auto *unanswered = std::get_if<ThreadStore::Unanswered>(&failure)) {
+        const APIError &error = unanswered->failure.error;
+        const std::optional<stores::Unsure> &unsure = unanswered->failure.unsure;
+        switch (unanswered->write) {
+        case ThreadStore::Unanswered::Write::reply:
+            if (!error.isOutcomeUnknown())
+                return ThreadText::tr("This reply was not sent: %1").arg(error.message());
+            // Send pressed again read the conversation first and sent nothing.
+            if (unsure && !unsure->sent && unsure->found == stores::Unsure::Found::record)
+                return ThreadText::tr("This reply had already been sent: it is in the "
+                                      "conversation, and was not sent again.");
+            if (unsure && !unsure->sent)
+                return ThreadText::tr("Could not check whether this reply was sent, so it was "
+                                      "not sent again. Press Send again to send it anyway.");
             return ThreadText::tr("No answer from the service: this reply may have been sent. "
                                   "Check the conversation before sending it again.");
-        case ThreadStore::NoAnswer::Write::approval:
-            if (!noAnswer->error.isOutcomeUnknown())
-                return noAnswer->error.message();
+        case ThreadStore::Unanswered::Write::approval:
+            if (!error.isOutcomeUnknown())
+                return error.message();
             return ThreadText::tr("No answer from the service: this draft may have been approved "
                                   "and sent. Check the conversation before approving it again.");
         }
-        return noAnswer->error.message();
+        return error.message();
     }
     switch (std::get<ThreadStore::Refusal>(failure)) {
     case ThreadStore::Refusal::statusNotChanged:

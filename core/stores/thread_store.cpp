@@ -3,7 +3,6 @@
 #include "client/api_client.h"
 #include "core/async/outcome.h"
 #include "core/services/wins.h"
-#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -59,59 +58,89 @@ QCoro::Task<> ThreadStore::load()
     co_await read(false);
 }
 
-QCoro::Task<> ThreadStore::read(bool keepsError)
+QCoro::Task<bool> ThreadStore::read(bool keepsError)
 {
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
     async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
     auto loaded = co_await async::attempt(client_.thread(ticketId_));
     if (!self)
-        co_return;
+        co_return false;
     // A newer load has already answered: this older reply would put the clock back.
     if (generation < loadShown_)
-        co_return;
+        co_return loaded.ok();
     loadShown_ = generation;
-    fresh_ = loaded.ok();
+    const bool answered = loaded.ok();
+    fresh_ = answered;
     bool arrived = false;
     if (loaded) {
         arrived = show(std::move(*loaded), keepsError);
     } else if (!keepsError) {
         // A failed read shows nothing new: a reply that may have been sent stays the warning.
-        setError(unanswered_ ? Failure(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
-                             : Failure(*loaded.failedWith()));
+        setError(unanswered_ ? Failure(doubt(false)) : Failure(*loaded.failedWith()));
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
     // The inbox row shows the reply at once, not at the next refresh.
     if (arrived)
         co_await publish(WorkspaceEvents::TicketChange::reply);
+    co_return answered;
+}
+
+ThreadStore::Unanswered ThreadStore::doubt(bool read) const
+{
+    // A check that failed is told as the press that made it told it: nothing was sent.
+    const stores::Unsure unsure = unanswered_->checkFailed
+        ? stores::Unsure{stores::Unsure::Found::unread, false, {}}
+        : stores::Unsure{
+            read ? stores::Unsure::Found::nothing : stores::Unsure::Found::unread, true, {}};
+    return {Unanswered::Write::reply, {unanswered_->error, unsure}};
+}
+
+std::optional<TimelineEntry> ThreadStore::newReply(
+    const Timeline &before, const Timeline &now, const QString &text)
+{
+    for (const TimelineEntry &entry : now) {
+        if (!entry.isReply() || entry.body.trimmed() != text)
+            continue;
+        const bool held = std::any_of(before.cbegin(), before.cend(),
+            [&entry](const TimelineEntry &old) { return old.id == entry.id; });
+        if (!held)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+void ThreadStore::settleDraft(const QString &sent)
+{
+    // What the person typed while it was on its way (more words after it, another reply) is
+    // theirs to send: the field keeps exactly what it holds.
+    if (draft_.trimmed() == sent)
+        setDraft(QString());
 }
 
 bool ThreadStore::show(TicketThread thread, bool keepsError)
 {
     thread_ = std::move(thread);
     emit threadChanged();
+    // Whatever read it (a refresh, another store, a press's check), the reply found counts as
+    // sent.
     const bool arrived = unanswered_
-        && std::any_of(
-            thread_->timeline.cbegin(), thread_->timeline.cend(), [&](const TimelineEntry &entry) {
-                return entry.isReply() && !unanswered_->before.contains(entry.id)
-                    && entry.body.trimmed() == unanswered_->text;
-            });
+        && newReply(unanswered_->before, thread_->timeline, unansweredText_).has_value();
     if (!arrived) {
-        // A load without the reply says nothing of it: it may still land.
+        // A load without the reply says nothing of it: it may still land. A check that failed
+        // before is answered now: the reply is not there yet.
+        if (unanswered_)
+            unanswered_->checkFailed = false;
         if (!keepsError)
-            setError(unanswered_
-                    ? std::optional<Failure>(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
-                    : std::nullopt);
+            setError(unanswered_ ? std::optional<Failure>(doubt(true)) : std::nullopt);
         return false;
     }
-    const QString text = std::exchange(unanswered_, std::nullopt)->text;
-    const auto *noAnswer = error_ ? std::get_if<NoAnswer>(&*error_) : nullptr;
-    if (!keepsError || (noAnswer && noAnswer->write == NoAnswer::Write::reply))
+    unanswered_.reset();
+    const auto *unanswered = error_ ? std::get_if<Unanswered>(&*error_) : nullptr;
+    if (!keepsError || (unanswered && unanswered->write == Unanswered::Write::reply))
         setError(std::nullopt);
-    // Sent: the composer empties, unless the person has written something else since.
-    if (draft_.trimmed() == text)
-        setDraft(QString());
+    settleDraft(unansweredText_);
     return true;
 }
 
@@ -204,41 +233,72 @@ QCoro::Task<bool> ThreadStore::send()
     const QString text = draft_.trimmed();
     if (text.isEmpty() || isSending_)
         co_return false;
-    // Sent again while a reply's outcome is unknown: the person was told it may be there.
-    unanswered_.reset();
     const QPointer<ThreadStore> self(this);
+    // Up from the press, through any read first, to the answer.
     const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
-    QSet<qint64> shown;
-    if (thread_) {
-        for (const TimelineEntry &entry : thread_->timeline)
-            shown.insert(entry.id);
-    }
-    const auto sent = co_await async::attempt(client_.reply(ticketId_, text));
+    // Pressed while a reply is in doubt, the step looks for that reply first; once it posts, for
+    // this one.
+    bool posted = false;
+    stores::WriteOnce<Timeline, stores::Taken, TimelineEntry> step;
+    step.held = [this]() -> std::optional<Timeline> {
+        return thread_ ? std::optional(thread_->timeline) : std::nullopt;
+    };
+    step.reread = [this] { return read(true); };
+    step.find = [this, text, &posted](const Timeline &before, const Timeline &now) {
+        return newReply(before, now, posted ? text : unansweredText_);
+    };
+    step.doubt = [this] { return &unanswered_; };
+    step.write = [this, text, &posted]() -> QCoro::Task<stores::Taken> {
+        // A reply in doubt that the press showed absent is sent again: from here on the step
+        // looks for this one, and no load counts a copy of it as the one in doubt.
+        posted = true;
+        unanswered_.reset();
+        co_await client_.reply(ticketId_, text);
+        co_return stores::Taken{};
+    };
+    // A reply confirmed is read again below, and the inbox told.
+    step.readAfter = false;
+    QCoro::Task<stores::Written<stores::Taken, TimelineEntry>> stepping
+        = stores::writeOnce(this, std::move(step));
+    const auto written = co_await std::move(stepping);
     if (!self)
         co_return false;
-    if (!sent && !sent.error().isOutcomeUnknown()) {
-        // A transport failure before the reply was out: it was not sent, and says so.
-        if (sent.error().is<APIError::Transport>())
-            setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
+    if (written.ok()) {
+        settleDraft(text);
+        co_await load();
+        // The inbox row shows the reply at once, not at the next refresh.
+        if (self)
+            co_await publish(WorkspaceEvents::TicketChange::reply);
+        co_return true;
+    }
+    const stores::WriteFailure &failure = *written.failure;
+    if (!failure.unsure) {
+        // Not sent: a transport failure before the reply was out says so; the service's refusal
+        // is its own.
+        if (failure.error.is<APIError::Transport>())
+            setError(Unanswered{Unanswered::Write::reply, failure});
         else
-            setError(sent.failedWith());
+            setError(failure.error);
         co_return false;
     }
-    if (!sent) {
-        // The service may have posted it before the answer was lost: Send stays busy until the
-        // conversation shows whether it did, and a reply that is there counts as sent. One that
-        // is not may still land: every later load looks for it.
-        unanswered_ = UnansweredReply{text, shown, sent.error()};
-        setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
-        co_await read(true);
-        co_return self && !unanswered_;
-    }
-    setDraft(QString());
-    co_await load();
-    // The inbox row shows the reply at once, not at the next refresh.
-    if (self)
+    if (written.made() && failure.unsure->sent) {
+        // The read after it shows it: sent.
+        setError(std::nullopt);
+        settleDraft(text);
         co_await publish(WorkspaceEvents::TicketChange::reply);
-    co_return true;
+        co_return true;
+    }
+    if (failure.unsure->sent) {
+        // The service may have posted it before the answer was lost, and the read after it did
+        // not show it: it may still land, and every later load looks for it.
+        unansweredText_ = text;
+        setError(Unanswered{Unanswered::Write::reply, failure});
+        co_return false;
+    }
+    // Pressed while in doubt, nothing went: the reply was there after all (the read that found
+    // it counted it as sent), or the read failed and the person is told so.
+    setError(Unanswered{Unanswered::Write::reply, failure});
+    co_return false;
 }
 
 QCoro::Task<> ThreadStore::setStatus(QString status)
@@ -363,7 +423,7 @@ QCoro::Task<> ThreadStore::decisionFailed(APIError error, bool approving)
     // The draft may have been sent: the conversation is read again before it can be approved
     // again, and shows whether it is still waiting.
     if (approving)
-        setError(NoAnswer{NoAnswer::Write::approval, std::move(error)});
+        setError(Unanswered{Unanswered::Write::approval, {std::move(error), std::nullopt}});
     else
         setError(std::move(error));
     co_await read(true);

@@ -13,6 +13,7 @@
 
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
+#include "core/stores/store_support.h"
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QDateTime>
@@ -36,21 +37,23 @@ public:
     // A change the service took without the ticket showing it (a status left as it was), or
     // refused where it is not open to apps (spam marking).
     enum class Refusal { statusNotChanged, spamUnavailable };
-    // A reply or an approval the service gave no answer to: it never got there (a transport
-    // failure before the request was out), or it went out and no answer came
-    // (`error.isOutcomeUnknown()`: the service may have applied it, and the conversation has been
-    // read again by the time the store shows it, unless that read failed too). A reply whose
-    // outcome is unknown stays so, through every load that does not show it, until one does (it
-    // counts as sent) or the person sends again.
-    struct NoAnswer {
+    // A reply or an approval the service gave no answer to, carried as every write's failure is
+    // (`stores::WriteFailure`): it never got there (a transport failure before the request was
+    // out), or it went out and no answer came (`failure.error.isOutcomeUnknown()`: the service
+    // may have applied it). For a reply, `failure.unsure` tells what the conversation read after
+    // it showed: not there, or not read; on a press of Send offered again (`sent` false), the
+    // reply there after all, or the read failed and nothing was sent. A reply whose outcome is
+    // unknown stays so, through every load that does not show it, until one does (it counts as
+    // sent) or a later press sends it again.
+    struct Unanswered {
         enum class Write { reply, approval };
         Write write;
-        APIError error;
-        bool operator==(const NoAnswer &) const = default;
+        stores::WriteFailure failure;
+        bool operator==(const Unanswered &) const = default;
     };
     // Why the last load or action did not go through: the service's failure with its kind, a
     // refusal of the store's own, or a write with no answer. The screen words it.
-    using Failure = std::variant<APIError, Refusal, NoAnswer>;
+    using Failure = std::variant<APIError, Refusal, Unanswered>;
 
     // `client` outlives the store; `wins` (optional) counts approved drafts; `events` (optional)
     // hears what the store changed, while it lives.
@@ -81,10 +84,16 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadAssignable();
-    // Posts the draft; on success the draft is cleared. A reply whose outcome is unknown counts as
-    // sent once a load shows it in the conversation (the read right after it, or any later one):
-    // the draft is cleared then, unless it was changed meanwhile, and the inbox is told.
+    // Posts the draft; true when the reply went out. A reply counts as sent once the service
+    // confirmed it, or, where its outcome is unknown, once a load shows it in the conversation
+    // (the read right after it, or any later one); the draft is then emptied, unless it was
+    // changed since it went out (the person typed on while it was sending), and the inbox is
+    // told. While a reply's outcome is unknown, a press reads the conversation first and sends
+    // nothing when the reply is there or the read fails; only a press after a failed check, or
+    // one whose read shows the reply is not there, posts again.
     QCoro::Task<bool> send();
+    // A reply went out with no answer and no load has shown it since: Send is offered again.
+    bool replyInDoubt() const { return unanswered_.has_value(); }
     QCoro::Task<> setStatus(QString status);
     QCoro::Task<> setSpam(bool spam);
     QCoro::Task<> setPriority(QString priority);
@@ -113,19 +122,23 @@ signals:
     void refreshedAtChanged();
 
 private:
-    // A reply that went out with no answer and has not shown up in the conversation since.
-    struct UnansweredReply {
-        QString text;
-        QSet<qint64> before; // the entries the conversation showed when it went out
-        APIError error;
-    };
+    using Timeline = QList<TimelineEntry>;
 
     // Reads the conversation; `keepsError` leaves the failure shown alone (the read is the end of
-    // an action that failed).
-    QCoro::Task<> read(bool keepsError);
+    // an action that failed). True when the service answered.
+    QCoro::Task<bool> read(bool keepsError);
     // Shows a conversation the service answered with; true when it brought in the unanswered
     // reply.
     bool show(TicketThread thread, bool keepsError);
+    // A reply `sent` went out: the draft empties, unless the person has written something else
+    // since.
+    void settleDraft(const QString &sent);
+    // The warning of the reply whose outcome is unknown, as a load that `read` the conversation
+    // (or failed to) leaves it, unless a check failed and was told.
+    Unanswered doubt(bool read) const;
+    // A reply in `now` that is not in `before` and reads `text`: one that went out from here.
+    static std::optional<TimelineEntry> newReply(
+        const Timeline &before, const Timeline &now, const QString &text);
     // What the workspace's events tell of this ticket from elsewhere.
     void followDecision(qint64 draftId, const QObject *by);
     void takeThread(const TicketThread &thread);
@@ -159,7 +172,10 @@ private:
     quint64 loadsStarted_ = 0;
     quint64 loadShown_ = 0;
     QSet<qint64> deciding_;
-    std::optional<UnansweredReply> unanswered_;
+    // A reply that went out with no answer and has not shown up in the conversation since, kept
+    // with the timeline held when it went out and its text.
+    std::optional<stores::Doubt<Timeline>> unanswered_;
+    QString unansweredText_;
 };
 
 } // namespace tolvane

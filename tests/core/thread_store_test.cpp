@@ -1,6 +1,8 @@
 #include "core/stores/thread_store.h"
 
+#include "client/json/record.h"
 #include "core/services/wins.h"
+#include "core/stores/store_support.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/wait.h"
@@ -217,6 +219,10 @@ TEST_F(ThreadStoreTest, ASecondDecisionOnADraftInFlightIsIgnored)
 
 TEST_F(ThreadStoreTest, Sending)
 {
+    // The conversation as shown: a reply whose answer is lost is looked for among what is new.
+    service.enqueue(threadReply());
+    test::await(store.load());
+    service.clear();
     store.setDraft(" \n\t ");
     EXPECT_FALSE(*test::await(store.send()).value);
     EXPECT_TRUE(service.requests().isEmpty());
@@ -298,11 +304,11 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_EQ(service.count(QStringLiteral("GET"), threadPath), 3);
     EXPECT_EQ(held.draft(), QStringLiteral("Your parcel ships today."));
     ASSERT_TRUE(held.error().has_value());
-    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    const auto *noAnswer = std::get_if<ThreadStore::Unanswered>(&*held.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
-    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
-    EXPECT_EQ(noAnswer->error.message(), QStringLiteral("Socket operation timed out"));
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::reply);
+    EXPECT_TRUE(noAnswer->failure.error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->failure.error.message(), QStringLiteral("Socket operation timed out"));
     EXPECT_EQ(events, QStringList{"reply:active"});
 
     // A service that is not there never received it: not sent, no reload, the text kept.
@@ -318,10 +324,10 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_FALSE(*test::await(unsent.send()).value);
     EXPECT_EQ(unsent.draft(), QStringLiteral("Your parcel ships today."));
     ASSERT_TRUE(unsent.error().has_value());
-    noAnswer = std::get_if<ThreadStore::NoAnswer>(&*unsent.error());
+    noAnswer = std::get_if<ThreadStore::Unanswered>(&*unsent.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
-    EXPECT_FALSE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::reply);
+    EXPECT_FALSE(noAnswer->failure.error.isOutcomeUnknown());
     EXPECT_FALSE(unsent.thread().has_value());
     EXPECT_EQ(events, QStringList{"reply:active"});
 }
@@ -351,9 +357,9 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
     test::await(held.load());
     const auto inDoubt = [&](const QString &text) {
         const auto *noAnswer
-            = held.error() ? std::get_if<ThreadStore::NoAnswer>(&*held.error()) : nullptr;
-        return noAnswer && noAnswer->write == ThreadStore::NoAnswer::Write::reply
-            && noAnswer->error.isOutcomeUnknown() && held.draft() == text;
+            = held.error() ? std::get_if<ThreadStore::Unanswered>(&*held.error()) : nullptr;
+        return noAnswer && noAnswer->write == ThreadStore::Unanswered::Write::reply
+            && noAnswer->failure.error.isOutcomeUnknown() && held.draft() == text;
     };
     // Sends the draft; the service takes it and does not answer, and the re-read lacks it.
     const auto unanswered = [&] {
@@ -393,16 +399,228 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
     EXPECT_EQ(held.error(), std::nullopt);
     EXPECT_EQ(held.draft(), second + QStringLiteral(" It is 123."));
 
-    // Sent again while the warning says it may be there: the person knows, and it goes out.
+    // Sent again while the warning says it may be there: the conversation is read first, and
+    // as it still lacks the reply, it goes out.
     held.setDraft(second);
     EXPECT_FALSE(unanswered());
     EXPECT_TRUE(inDoubt(second));
+    service.enqueueFor(threadPath, conversation({first, second}));
     service.enqueueFor(replyPath, ok());
     service.enqueueFor(threadPath, conversation({first, second, second}));
     EXPECT_TRUE(*test::await(held.send()).value);
     EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 4);
     EXPECT_EQ(held.error(), std::nullopt);
     EXPECT_EQ(held.draft(), QString());
+}
+
+// Words typed while a reply is on its way are the person's next reply: the field empties after a
+// reply went out only when it still holds what was sent, whether the service confirmed it or a
+// later read found it.
+TEST_F(ThreadStoreTest, ADraftChangedWhileTheReplyWasOnItsWayIsKept)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const QString sentText = QStringLiteral("FIRST-PART");
+    struct Case {
+        const char *what;
+        QString typedMeanwhile; // the draft once the reply is on its way; empty: left alone
+        QString after;
+    };
+    const Case cases[] = {
+        {"left alone", {}, {}},
+        {"only white space added", sentText + QStringLiteral("  \n"), {}},
+        {"more words after it", sentText + QStringLiteral(" SECOND-PART"),
+            sentText + QStringLiteral(" SECOND-PART")},
+        {"another reply in its place", QStringLiteral("SECOND-PART"),
+            QStringLiteral("SECOND-PART")},
+        {"emptied", QStringLiteral(" "), QStringLiteral(" ")},
+    };
+    service.enqueueFor(threadPath, threadReply());
+    test::await(store.load());
+    for (const bool answered : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (answered ? ", confirmed" : ", in doubt"));
+            const int posts = service.count(QStringLiteral("POST"), replyPath);
+            store.setDraft(sentText);
+            if (answered) {
+                service.enqueueFor(replyPath, ok().after(100));
+            } else {
+                service.loseAnswer(QStringLiteral("POST"), replyPath, 502);
+                service.enqueueFor(replyPath, ok().after(100));
+            }
+            // The read after it shows the reply.
+            service.enqueueFor(threadPath,
+                Reply::data(R"({"ticket":{"id":42,"subject":"s","status":"active"},"timeline":[)"
+                            R"({"id":)"
+                    + QByteArray::number(100 + posts)
+                    + R"(,"type":"agent_reply","body":"FIRST-PART"}],"pendingDrafts":[]})"));
+            auto sending = store.send();
+            if (!c.typedMeanwhile.isEmpty())
+                store.setDraft(c.typedMeanwhile);
+            EXPECT_TRUE(*test::await(std::move(sending)).value);
+            EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts + 1);
+            EXPECT_EQ(service.requests().last().path, threadPath);
+            EXPECT_EQ(store.draft(), c.after);
+            EXPECT_EQ(store.error(), std::nullopt);
+        }
+    }
+    const auto bodies = [&] {
+        QStringList out;
+        for (const FakeService::Request &request : service.requests()) {
+            if (request.path == replyPath)
+                out.append(request.json().toObject().value("body").toString());
+        }
+        return out;
+    }();
+    EXPECT_EQ(bodies, QStringList(10, sentText));
+}
+
+// Send pressed again after "this reply may have been sent" reads the conversation first: a reply
+// that landed late is found and not sent again; a read that fails sends nothing and says so,
+// and only a press after those words posts it; a read that shows it is not there posts it.
+TEST_F(ThreadStoreTest, SendOfferedAgainReadsTheConversationFirst)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const QString text = QStringLiteral("Your parcel ships today.");
+    const Reply without = threadReply();
+    const Reply with
+        = Reply::data(R"({"ticket":{"id":42,"subject":"s","status":"active"},"timeline":[)"
+                      R"({"id":1,"type":"customer_message","body":"Help"},)"
+                      R"({"id":2,"type":"agent_reply","body":"Your parcel ships today."}],)"
+                      R"("pendingDrafts":[]})");
+    const Reply refused = Reply::error(503, "x", "Down for a moment");
+    using Unsure = stores::Unsure;
+    // What the warning tells of the reply in doubt; none: no warning.
+    const auto warning = [&]() -> std::optional<Unsure> {
+        const auto *unanswered
+            = store.error() ? std::get_if<ThreadStore::Unanswered>(&*store.error()) : nullptr;
+        if (!unanswered || unanswered->write != ThreadStore::Unanswered::Write::reply
+            || !unanswered->failure.error.isOutcomeUnknown())
+            return std::nullopt;
+        return unanswered->failure.unsure;
+    };
+    // Sent, and the read after it failed; sent, and a read lacks it; a press's check failed, so
+    // nothing was sent; a press found it there, so nothing was sent.
+    const Unsure unread{Unsure::Found::unread, true, {}};
+    const Unsure notThere{Unsure::Found::nothing, true, {}};
+    const Unsure checkFailed{Unsure::Found::unread, false, {}};
+    const Unsure foundThere{Unsure::Found::record, false, {}};
+    struct Step {
+        bool press;                  // Send pressed, else the conversation loaded
+        QList<Reply> reads;          // what the conversation's reads answer, in order
+        bool posts;                  // the press posts the reply
+        std::optional<Unsure> words; // what the warning says after it; none: no warning
+    };
+    struct Case {
+        const char *what;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"landed late: found, not sent again", {{true, {with}, false, foundThere}}},
+        {"not there: sent again", {{true, {without, with}, true, std::nullopt}}},
+        {"the check fails: nothing sent, and the next press sends",
+            {{true, {refused}, false, checkFailed}, {true, {refused, with}, true, std::nullopt}}},
+        {"the check fails, then finds it",
+            {{true, {refused}, false, checkFailed}, {true, {with}, false, foundThere}}},
+        {"a load that lacks it answers the failed check: the next failing one sends nothing",
+            {{true, {refused}, false, checkFailed}, {false, {without}, false, notThere},
+                {true, {refused}, false, checkFailed}, {true, {with}, false, foundThere}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clear();
+        events.clear();
+        store.setError(std::nullopt);
+        service.enqueueFor(threadPath, threadReply());
+        test::await(store.load());
+        // The reply's answer lost at a gateway, and the read after it refused.
+        store.setDraft(text);
+        service.answerAsGateway(QStringLiteral("POST"), replyPath, 502);
+        service.enqueueFor(replyPath, ok());
+        service.enqueueFor(threadPath, refused);
+        EXPECT_FALSE(*test::await(store.send()).value);
+        ASSERT_EQ(warning(), unread);
+        ASSERT_TRUE(store.replyInDoubt());
+        qsizetype posts = 1;
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(testing::Message() << "step " << (&step - c.steps.data()));
+            for (const Reply &read : step.reads)
+                service.enqueueFor(threadPath, read);
+            if (!step.press) {
+                test::await(store.load());
+                EXPECT_EQ(warning(), step.words);
+                continue;
+            }
+            if (step.posts)
+                service.enqueueFor(replyPath, ok());
+            const qsizetype before = service.requests().size();
+            EXPECT_EQ(*test::await(store.send()).value, step.posts);
+            if (step.posts)
+                ++posts;
+            EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts);
+            ASSERT_GT(service.requests().size(), before);
+            EXPECT_EQ(service.requests().at(before).path, threadPath)
+                << "the press did not read first";
+            EXPECT_EQ(service.requests().size() - before, step.reads.size() + (step.posts ? 1 : 0));
+            EXPECT_EQ(warning(), step.words);
+            if (!step.words) {
+                EXPECT_EQ(store.error(), std::nullopt);
+            }
+            EXPECT_FALSE(store.isSending());
+        }
+        EXPECT_EQ(store.thread()->timeline.size(), 2);
+        EXPECT_FALSE(store.replyInDoubt());
+        EXPECT_EQ(store.draft(), QString());
+        EXPECT_EQ(events.count(QStringLiteral("reply:active")), 1);
+    }
+}
+
+// A reply that landed after its check: whatever reads the conversation next (a refresh, another
+// store's read of it, a load) takes the warning away and empties the draft it holds.
+TEST_F(ThreadStoreTest, TheWarningGoesWhenALaterReadFindsTheReply)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const QByteArray withReply
+        = R"({"ticket":{"id":42,"subject":"s","status":"active"},"timeline":[)"
+          R"({"id":1,"type":"customer_message","body":"Help"},)"
+          R"({"id":2,"type":"agent_reply","body":"Your parcel ships today."}],)"
+          R"("pendingDrafts":[]})";
+    enum class By { refresh, anotherStore, load };
+    for (const By by : {By::refresh, By::anotherStore, By::load}) {
+        SCOPED_TRACE(int(by));
+        service.clear();
+        ThreadStore held{42, *client, &wins, &events_};
+        service.enqueueFor(threadPath, threadReply());
+        test::await(held.load());
+        held.setDraft(QStringLiteral("Your parcel ships today."));
+        service.answerAsGateway(QStringLiteral("POST"), replyPath, 504);
+        service.enqueueFor(replyPath, ok());
+        service.enqueueFor(threadPath, Reply::error(503, "x", "Down for a moment"));
+        EXPECT_FALSE(*test::await(held.send()).value);
+        ASSERT_TRUE(held.error().has_value());
+        ASSERT_TRUE(held.replyInDoubt());
+
+        switch (by) {
+        case By::refresh:
+            service.enqueueFor(threadPath, Reply::data(withReply));
+            test::await(held.refresh());
+            break;
+        case By::anotherStore: {
+            events_.publishThread(json::decodeBytes<TicketThread>(withReply));
+            break;
+        }
+        case By::load:
+            service.enqueueFor(threadPath, Reply::data(withReply));
+            test::await(held.load());
+            break;
+        }
+        EXPECT_EQ(held.error(), std::nullopt);
+        EXPECT_FALSE(held.replyInDoubt());
+        EXPECT_EQ(held.draft(), QString());
+        EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+    }
 }
 
 // An approval the service may have taken: the draft counts as being decided until the
@@ -425,10 +643,10 @@ TEST_F(ThreadStoreTest, AnApprovalWithoutAnAnswerReadsTheConversationBeforeItIsP
     EXPECT_EQ(service.sent(),
         (QStringList{"POST /api/v1/app/approvals/3/approve", "GET /api/v1/app/tickets/42"}));
     ASSERT_TRUE(held.error().has_value());
-    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    const auto *noAnswer = std::get_if<ThreadStore::Unanswered>(&*held.error());
     ASSERT_NE(noAnswer, nullptr);
-    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::approval);
-    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->write, ThreadStore::Unanswered::Write::approval);
+    EXPECT_TRUE(noAnswer->failure.error.isOutcomeUnknown());
     EXPECT_TRUE(held.thread().has_value());
     EXPECT_EQ(wins.ledger().approvals, 0);
 }

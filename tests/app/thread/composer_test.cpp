@@ -193,6 +193,113 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
     EXPECT_FALSE(shown<QWidget>(*composer, "sendProgress"));
 }
 
+// The person goes on typing while Send spins: the reply that goes out is what was there at the
+// press, and what they typed after it stays in the field, exactly as it stands.
+TEST_F(ComposerTest, WordsTypedWhileTheReplyIsSendingStayInTheField)
+{
+    service.hold(QStringLiteral("POST"), replyPath);
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    QTest::keyClicks(composer->field(), QStringLiteral("FIRST-PART"));
+    QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return sends() == 1 && service.heldCount() == 1; }));
+    EXPECT_TRUE(store->isSending());
+    QTest::keyClicks(composer->field(), QStringLiteral(" SECOND-PART"));
+    service.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(sends(), 1);
+    EXPECT_EQ(service.requests().at(service.requests().size() - 2).json()["body"].toString(),
+        QStringLiteral("FIRST-PART"));
+    EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("FIRST-PART SECOND-PART"));
+    EXPECT_EQ(store->draft(), QStringLiteral("FIRST-PART SECOND-PART"));
+    EXPECT_TRUE(sendButton()->isEnabled());
+}
+
+// The reply's answer lost at a gateway and the read after it refused: "this reply may have been
+// sent", the text kept and Send offered again, 40-130 ms after the first press. The second half
+// of the same double click or double Ctrl+Return lands on it and sends nothing; a press once the
+// words have been in front of the person reads the conversation first, and with that read
+// refused too sends nothing and says so; only a press made after those words sends.
+TEST_F(ComposerTest, SendOfferedAgainTakesOnlyAPressMadeAfterItsWordsWereSeen)
+{
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    const auto reads = [&] { return requestCount(QStringLiteral("GET"), threadPath); };
+    // Whether the warning says nothing went on this press (the check failed).
+    const auto told = [&]() -> std::optional<bool> {
+        const auto *unanswered
+            = store->error() ? std::get_if<ThreadStore::Unanswered>(&*store->error()) : nullptr;
+        if (!unanswered || !unanswered->failure.unsure)
+            return std::nullopt;
+        return !unanswered->failure.unsure->sent;
+    };
+    enum class Way { click, ctrlReturn };
+    const auto press = [&](Way way) {
+        if (way == Way::click)
+            QTest::mouseClick(sendButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    };
+    struct Case {
+        Way way;
+        int gapMs;
+    };
+    const Case cases[] = {{Way::click, 80}, {Way::click, 150}, {Way::ctrlReturn, 100}};
+    qint64 entryId = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.way == Way::click ? "click" : "Ctrl+Return")
+                                        << " twice, " << c.gapMs << " ms apart");
+        const QString text = QStringLiteral("Reply %1").arg(entryId);
+        store->setDraft(text);
+        // Back in the field by a click, as the person would be.
+        QTest::mouseClick(composer->field()->viewport(), Qt::LeftButton);
+        const qsizetype postsBefore = sends();
+        service.answerAsGateway(QStringLiteral("POST"), replyPath, 502);
+        service.enqueueFor(threadPath, test::Reply::error(503, "x", "Down for a moment"));
+        press(c.way);
+        ASSERT_TRUE(test::waitUntil([&] { return sends() == postsBefore + 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+        ASSERT_EQ(told(), false);
+        ASSERT_TRUE(sendButton()->isEnabled());
+        const qsizetype readsAfterFirst = reads();
+
+        clock.advance(c.gapMs);
+        press(c.way);
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(sends(), postsBefore + 1) << "the second half of the double press sent again";
+        EXPECT_EQ(reads(), readsAfterFirst);
+        EXPECT_FALSE(store->isSending());
+
+        // Seen: the press reads first; refused again, it sends nothing and says the check
+        // failed, and those new words take no second half either.
+        clock.look();
+        service.enqueueFor(threadPath, test::Reply::error(503, "x", "Down for a moment"));
+        press(c.way);
+        ASSERT_TRUE(test::waitUntil([&] { return reads() == readsAfterFirst + 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+        EXPECT_EQ(told(), true);
+        clock.advance(c.gapMs);
+        press(c.way);
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(sends(), postsBefore + 1);
+        EXPECT_EQ(reads(), readsAfterFirst + 1);
+        EXPECT_EQ(composer->field()->toPlainText(), text);
+
+        // A press with those words in view sends: the check is refused once more, and the person
+        // was told.
+        clock.look();
+        service.enqueueFor(threadPath, test::Reply::error(503, "x", "Down for a moment"));
+        press(c.way);
+        ASSERT_TRUE(test::waitUntil([&] { return sends() == postsBefore + 2; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(store->error(), std::nullopt);
+        EXPECT_FALSE(store->replyInDoubt());
+        EXPECT_TRUE(composer->field()->toPlainText().isEmpty());
+        ++entryId;
+    }
+}
+
 TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
 {
     service.route(QStringLiteral("POST"), replyPath, test::okJson());

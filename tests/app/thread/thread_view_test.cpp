@@ -5,6 +5,8 @@
 #include "app/design/launch.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
+#include "app/thread/composer.h"
+#include "app/thread/conversation.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
@@ -12,12 +14,14 @@
 #include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/inbox_fixture.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -259,17 +263,36 @@ TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
         {"spam unavailable", ThreadStore::Refusal::spamUnavailable,
             "Marking spam is not available from the app yet. Use the website for now."},
         {"reply without an answer",
-            ThreadStore::NoAnswer{ThreadStore::NoAnswer::Write::reply,
-                APIError::outcomeUnknown("Socket operation timed out")},
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::reply,
+                {APIError::outcomeUnknown("Socket operation timed out"),
+                    stores::Unsure{stores::Unsure::Found::nothing, true, {}}}},
             "No answer from the service: this reply may have been sent. Check the conversation "
             "before sending it again."},
+        {"reply without an answer, not read after it",
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::reply,
+                {APIError::outcomeUnknown("request failed (502)"),
+                    stores::Unsure{stores::Unsure::Found::unread, true, {}}}},
+            "No answer from the service: this reply may have been sent. Check the conversation "
+            "before sending it again."},
+        {"reply without an answer, its check failed",
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::reply,
+                {APIError::outcomeUnknown("request failed (502)"),
+                    stores::Unsure{stores::Unsure::Found::unread, false, {}}}},
+            "Could not check whether this reply was sent, so it was not sent again. Press Send "
+            "again to send it anyway."},
+        {"reply without an answer, found by the check",
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::reply,
+                {APIError::outcomeUnknown("request failed (502)"),
+                    stores::Unsure{stores::Unsure::Found::record, false, {}}}},
+            "This reply had already been sent: it is in the conversation, and was not sent "
+            "again."},
         {"reply that never got there",
-            ThreadStore::NoAnswer{
-                ThreadStore::NoAnswer::Write::reply, APIError::transport("Connection refused")},
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::reply,
+                {APIError::transport("Connection refused"), std::nullopt}},
             "This reply was not sent: Connection refused"},
         {"approval without an answer",
-            ThreadStore::NoAnswer{ThreadStore::NoAnswer::Write::approval,
-                APIError::outcomeUnknown("Socket operation timed out")},
+            ThreadStore::Unanswered{ThreadStore::Unanswered::Write::approval,
+                {APIError::outcomeUnknown("Socket operation timed out"), std::nullopt}},
             "No answer from the service: this draft may have been approved and sent. Check the "
             "conversation before approving it again."},
     };
@@ -284,6 +307,69 @@ TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
         ASSERT_NE(view->errorBanner(), nullptr);
         EXPECT_EQ(view->errorBanner()->text(), c.text);
         EXPECT_EQ(TicketThreadView::failureText(c.failure), c.text);
+    }
+}
+
+// A reply whose answer a gateway lost, not in the conversation when it was read again: the
+// banner says it may have been sent. It lands a moment later. Send pressed again reads the
+// conversation first, finds it, posts nothing and says so; the field empties as for a reply sent.
+// Left alone instead, the next read of the conversation for any reason takes the warning away.
+TEST_F(ThreadViewTest, SendOfferedAgainFindsAReplyThatLandedLate)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/1/reply");
+    const QString text = QStringLiteral("Replacements are on their way.");
+    test::KeyboardClock clock;
+    service.route(
+        QStringLiteral("POST"), replyPath, test::FakeService::Reply::data(R"({"ok":true})"));
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "Send pressed again" : "refreshed");
+        world.threads[1].timeline.removeIf(
+            [](const TimelineEntry &entry) { return entry.id == 14; });
+        auto view = makeView();
+        fitConversation(*view);
+        ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+        auto *composer = view->findChild<Composer *>();
+        ASSERT_NE(composer, nullptr);
+        auto *send = composer->findChild<QPushButton *>(QStringLiteral("sendButton"));
+        composer->field()->setFocus();
+        QTest::keyClicks(composer->field(), text);
+        service.answerAsGateway(QStringLiteral("POST"), replyPath, 502);
+        QTest::mouseClick(send, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return view->errorBanner() && view->store()->replyInDoubt()
+                && !view->store()->isSending();
+        }));
+        EXPECT_EQ(view->errorBanner()->text(),
+            "No answer from the service: this reply may have been sent. Check the conversation "
+            "before sending it again.");
+        EXPECT_EQ(composer->field()->toPlainText(), text);
+        EXPECT_EQ(view->messages().size(), 3);
+
+        world.threads[1].timeline.append(makeEntry(14, "agent_reply", text, "Ann"));
+        clock.look();
+        if (pressed) {
+            QTest::mouseClick(send, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 4; }));
+            ASSERT_TRUE(requestsSettled());
+            ASSERT_NE(view->errorBanner(), nullptr);
+            EXPECT_EQ(view->errorBanner()->text(),
+                "This reply had already been sent: it is in the conversation, and was not sent "
+                "again.");
+            EXPECT_EQ(view->errorBanner()->shownLines().join(u' '), view->errorBanner()->text());
+            test::saveScreenshots(*view, QStringLiteral("thread-reply-found"));
+        } else {
+            view->refresh();
+            ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 4; }));
+            ASSERT_TRUE(requestsSettled());
+            EXPECT_EQ(view->errorBanner(), nullptr);
+        }
+        EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+        EXPECT_FALSE(view->store()->replyInDoubt());
+        EXPECT_TRUE(composer->field()->toPlainText().isEmpty());
+        EXPECT_FALSE(send->isEnabled());
+        service.clear();
+        service.route(
+            QStringLiteral("POST"), replyPath, test::FakeService::Reply::data(R"({"ok":true})"));
     }
 }
 
