@@ -12,6 +12,7 @@
 #include "app/design/painting.h"
 #include "app/design/spinner.h"
 #include "app/design/stack_row.h"
+#include "app/design/write_error.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
 #include "app/thread/thread_view.h"
@@ -269,16 +270,12 @@ void Composer::sync()
     // Offered again beside the conversation's words that the reply may have been sent: the rest
     // of a double click or a second Ctrl+Return that began before those words showed sends
     // nothing. Each send that ends shows them anew.
-    if (offeredAgain()) {
-        const TicketThreadView *view = nullptr;
-        for (QWidget *up = parentWidget(); up && !view; up = up->parentWidget())
-            view = qobject_cast<TicketThreadView *>(up);
-        // The place the banner stands in outlives each banner shown there.
-        QList<QWidget *> words;
-        if (view && view->errorBanner())
-            words.append(view->errorBanner()->parentWidget());
-        TLKeyboard::setDecisionItem(sendButton_, words);
-    }
+    const TicketThreadView *view = nullptr;
+    for (QWidget *up = parentWidget(); up && !view; up = up->parentWidget())
+        view = qobject_cast<TicketThreadView *>(up);
+    // The place the banner stands in outlives each banner shown there.
+    QWidget *words = view && view->errorBanner() ? view->errorBanner()->parentWidget() : nullptr;
+    offerAgain(sendButton_, words, offeredAgain());
     TLKeyboard::setDeciding(sendButton_, sending);
 }
 
