@@ -91,14 +91,13 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 } // namespace
 
 ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
-    StageParts parts, Defaults preferences, async::Clock &clock, QWidget *parent)
+    StageParts parts, Defaults preferences, QWidget *parent)
     : QWidget(parent),
       store_(&store),
       makeContext_(std::move(makeContext)),
       router_(router),
       parts_(std::move(parts)),
-      preferences_(std::move(preferences)),
-      clock_(clock)
+      preferences_(std::move(preferences))
 {
     setObjectName(QStringLiteral("approvalsStage"));
     if (const std::optional<bool> saved = preferences_.boolean(QString::fromLatin1(modeKey)))
@@ -263,6 +262,7 @@ void ApprovalsStage::rebuild()
     const QList<PendingDraft> drafts = store_ ? store_->drafts() : QList<PendingDraft>();
     if (showing == Showing::allDrafts && showing_ == Showing::allDrafts && content_) {
         syncAllDrafts(drafts);
+        sayDecision();
         return;
     }
 
@@ -322,16 +322,6 @@ void ApprovalsStage::rebuild()
     }
     showing_ = showing;
     shownDraftId_ = stageId;
-    if (stageComes) {
-        // Arriving with the stage's motion or the card's, whichever ends last.
-        const int arrival = TLAppearance::reduceMotion()
-            ? 0
-            : std::max(motion.durationMs, TLMotion::standard().durationMs);
-        settle(*stageId, std::max(settleMs, arrival));
-    } else if (!stageId) {
-        settling_.reset();
-        ++settleTurn_;
-    }
     // Keys that were on the old content, or that a decision moved on, go to the next draft's
     // title: read as that draft, and deciding nothing. Without a draft on the stage they stay in
     // the pane (the mode switch) when they were on the content; a decision whose draft is not
@@ -344,12 +334,20 @@ void ApprovalsStage::rebuild()
         TLKeyboard::land(this);
     }
 
+    QWidget *card = stageId
+        ? content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*stageId))
+        : nullptr;
     if (stageComes && isVisible()) {
         TLTransition::riseIn(content_, 0, motion);
-        if (QWidget *card
-            = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*stageId)))
+        if (card)
             TLTransition::cardComes(card);
     }
+    // The draft shows its reply and its buttons before it can take a decision, also when its
+    // stage is built again around it (its customer's message come above it); it counts as seen
+    // from the end of its arrival (the keyboard rules watch the motion).
+    if (card)
+        TLKeyboard::bringIntoView(card);
+    sayDecision();
 }
 
 void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
@@ -368,11 +366,16 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
     // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
     // is made again in place; the others keep their cards, and an open sheet with them.
     const bool hadFocus = holdsKeys(content_);
+    // The place in the list of the entry the keys were in, when it goes.
+    std::optional<qsizetype> focusGoes;
     QHash<qint64, QPointer<QWidget>> entries;
-    for (const PendingDraft &draft : before) {
+    for (qsizetype at = 0; at < before.size(); ++at) {
+        const PendingDraft &draft = before.at(at);
         QWidget *entry = allDraftsEntries_.value(draft.id);
         if (!entry)
             continue;
+        if (!kept(draft) && holdsKeys(entry))
+            focusGoes = at;
         if (kept(draft)) {
             allDraftsColumn_->removeWidget(entry);
             entries.insert(draft.id, entry);
@@ -395,19 +398,20 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
-    // Cards that came, or moved up or down: a second click or Space meant for the card that stood
-    // there would reach the one that took its place.
-    QHash<qint64, qsizetype> stoodAt;
-    for (qsizetype at = 0; at < before.size(); ++at)
-        stoodAt.insert(before.at(at).id, at);
-    QSet<qint64> moved;
-    for (qsizetype at = 0; at < drafts.size(); ++at) {
-        const auto stood = stoodAt.constFind(drafts.at(at).id);
-        if (stood == stoodAt.cend() || *stood != at)
-            moved.insert(drafts.at(at).id);
+    // Cards that moved up into the place of one that went take no press until seen there anew
+    // (the keyboard rules count a card that moved as not yet seen). The keys go on where the
+    // person was looking: to the card that took the place of the one they were on, or the one
+    // before it at the end, brought into view; never to a card out of sight.
+    if (focusGoes && !drafts.isEmpty()) {
+        const PendingDraft &instead = drafts.at(std::min<qsizetype>(*focusGoes, drafts.size() - 1));
+        QWidget *entry = entries.value(instead.id);
+        if (entry && TLKeyboard::land(entry)) {
+            if (QWidget *card
+                = entry->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(instead.id)))
+                TLKeyboard::bringIntoView(card);
+            return;
+        }
     }
-    if (!moved.isEmpty() && !before.isEmpty() && isVisible())
-        settleList(moved);
     if (hadFocus && !holdsKeys(content_) && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 }
@@ -575,25 +579,31 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     const QPointer<ApprovalsStage> self(this);
     const qint64 id = draft.id;
     const bool inPlace = style == DraftCardStyle::inlineCard;
+    // Whatever card the parts make decides only once the person has seen it (the keyboard
+    // rules): asked again here, so a card that does not ask keeps the rule too.
+    const auto made = std::make_shared<QPointer<QWidget>>();
+    const auto takes = [made] { return *made && TLKeyboard::decide(*made); };
     DraftCardContent content{draft, DraftSource::of(draft.author),
         Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
         style == DraftCardStyle::stage, store_ && store_->isDeciding(id),
-        [self, id, inPlace] {
-            if (self && self->takesPress(id, inPlace))
+        [self, id, inPlace, takes] {
+            if (self && takes())
                 self->approve(id, inPlace);
         },
-        [self, draft, inPlace] {
-            if (self && self->takesPress(draft.id, inPlace))
+        [self, draft, takes] {
+            if (self && takes())
                 self->startEditing(draft);
         },
-        [self, draft, inPlace] {
-            if (self && self->takesPress(draft.id, inPlace))
+        [self, draft, takes] {
+            if (self && takes())
                 self->startRejecting(draft);
         }};
-    QWidget *made = parts_.card(content, nullptr);
-    if (made)
-        made->setObjectName(QStringLiteral("draftCard-%1").arg(id));
-    return made;
+    *made = parts_.card(content, nullptr);
+    if (!*made)
+        return nullptr;
+    (*made)->setObjectName(QStringLiteral("draftCard-%1").arg(id));
+    TLKeyboard::setDecisionItem(*made);
+    return *made;
 }
 
 bool ApprovalsStage::queueUnsettled() const
@@ -606,12 +616,14 @@ QWidget *ApprovalsStage::buildEmptyStage()
     // "All caught up" beside a queue that is loading or could not load would say that nothing
     // waits, which nobody knows yet.
     emptyStageBlank_ = queueUnsettled();
+    caughtUp_ = false;
     if (emptyStageBlank_) {
         auto *blank = new QWidget;
         blank->setObjectName(QStringLiteral("emptyStageWaiting"));
         return blank;
     }
     const bool waiting = store_ && !store_->drafts().isEmpty();
+    caughtUp_ = !waiting;
     auto *view = new EmptyStateView(
         EmptyState{ApprovalsText::tr("all caught up"),
             waiting ? ApprovalsText::tr("Pick a draft") : ApprovalsText::tr("All caught up"),
@@ -668,53 +680,12 @@ void ApprovalsStage::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
-void ApprovalsStage::showEvent(QShowEvent *event)
+bool ApprovalsStage::draftSeen() const
 {
-    QWidget::showEvent(event);
-    // The draft on the stage is in front of the person from now on.
-    if (!event->spontaneous() && showing_ == Showing::stage && shownDraftId_)
-        settle(*shownDraftId_, settling_ ? settleMsNow_ : settleMs);
-}
-
-void ApprovalsStage::settle(qint64 draftId, int durationMs)
-{
-    settling_ = draftId;
-    settleMsNow_ = durationMs;
-    const quint64 turn = ++settleTurn_;
-    // Counted from when it shows; a stage made out of sight starts counting in showEvent.
-    if (!isVisible())
-        return;
-    clock_.after(durationMs, this, [this, turn] {
-        if (turn == settleTurn_)
-            settling_.reset();
-    });
-}
-
-bool ApprovalsStage::settled() const
-{
-    if (settling_)
-        return false;
     const QWidget *card = content_ && shownDraftId_
         ? content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*shownDraftId_))
         : nullptr;
     return !card || TLKeyboard::takesDecision(card);
-}
-
-bool ApprovalsStage::takesPress(qint64 draftId, bool inPlace) const
-{
-    if (inPlace)
-        return !listSettling_.contains(draftId);
-    return !settling_ || *settling_ != draftId;
-}
-
-void ApprovalsStage::settleList(const QSet<qint64> &moved)
-{
-    const quint64 turn = ++listSettleTurn_;
-    listSettling_ += moved;
-    clock_.after(settleMs, this, [this, turn] {
-        if (turn == listSettleTurn_)
-            listSettling_.clear();
-    });
 }
 
 bool ApprovalsStage::holdsKeys(const QWidget *area) const
@@ -762,8 +733,12 @@ void ApprovalsStage::draftDecided(qint64 draftId, bool approved)
     if (decided == decisions_.end())
         return;
     decided->returned = true;
-    TLAccessible::announceInWindow(
-        this, approved ? ApprovalsText::tr("Approved") : ApprovalsText::tr("Rejected"));
+    const QString said = approved ? ApprovalsText::tr("Approved") : ApprovalsText::tr("Rejected");
+    // The last draft on the stage: the stage says "All caught up" next, and says it with this.
+    if (decided->onStage && store_ && store_->drafts().size() == 1)
+        decisionSaid_ = said;
+    else
+        TLAccessible::announceInWindow(this, said);
     if (!decided->onStage)
         return;
     const std::optional<qint64> next = decided->next;
@@ -771,6 +746,20 @@ void ApprovalsStage::draftDecided(qint64 draftId, bool approved)
         router_.setDraftId(next);
         followDecision();
     });
+}
+
+void ApprovalsStage::sayDecision()
+{
+    if (!decisionSaid_)
+        return;
+    // On the way to what follows, the decided draft still listed: said once that shows.
+    if (showing_ == Showing::emptyStage && !caughtUp_ && store_ && !store_->drafts().isEmpty())
+        return;
+    const QString said = showing_ == Showing::emptyStage && caughtUp_
+        ? ApprovalsText::tr("%1. %2").arg(*decisionSaid_, ApprovalsText::tr("All caught up"))
+        : *decisionSaid_;
+    decisionSaid_.reset();
+    TLAccessible::announceInWindow(this, said);
 }
 
 void ApprovalsStage::decisionReturned(qint64 draftId)

@@ -12,19 +12,18 @@
 // asked and applied whatever it answers. What was decided is said, and the keys go on to the
 // draft's title on the stage, which reads as that draft.
 //
-// Decisions may follow each other quickly, but only on a draft the person has seen: a draft that
-// comes on the stage takes no decision (its keys, its buttons) until it has been shown for
-// `settleMs`, or for its arrival motion where that is longer. A press before then does nothing.
-// A decision key held down never decides again: its auto-repeat is not taken in this window.
+// Decisions may follow each other quickly, but only on a draft the person has seen: every card
+// the stage shows is a decision item of the keyboard rules (`TLKeyboard::setDecisionItem`), so a
+// draft that comes on the stage, or a card that moved up in "All drafts", takes no decision (its
+// keys, its buttons) until it has been in view half a second since its arrival ended. A draft
+// that comes is scrolled into view. A press before then does nothing.
 
 #include "app/design/keyboard.h"
-#include "core/async/clock.h"
 #include "core/storage/defaults.h"
 #include "core/stores/review.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -83,15 +82,10 @@ public:
     // child); the stage asks once, when it first shows a draft.
     using ContextFactory = std::function<ReviewContext *(QObject *parent)>;
 
-    // How long a draft is on the stage before it takes a decision, at the least: as long as
-    // anything a decision acts on is shown first.
-    static constexpr int settleMs = TLKeyboard::seenMs;
-
     // `router` outlives the stage; the store may go first. `preferences` keeps the mode (the
-    // standard defaults in the program). `clock` measures how long a draft has been shown.
+    // standard defaults in the program).
     ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
-        StageParts parts, Defaults preferences, async::Clock &clock = async::Clock::timers(),
-        QWidget *parent = nullptr);
+        StageParts parts, Defaults preferences, QWidget *parent = nullptr);
 
     // The "Mode" switch, for the window's toolbar; the stage shows it above its content until
     // the window takes it.
@@ -102,12 +96,9 @@ public:
     // The draft the router selects, when listed.
     std::optional<PendingDraft> currentDraft() const;
     ReviewContext *context() const { return context_; }
-    // The draft on the stage has been shown long enough to take a decision (always true when no
-    // draft is on the stage): the stage's wait, and its card's own where the stage was built
-    // again meanwhile (a new card counts from when it showed).
-    bool settled() const;
-    // The list of all drafts has stood still long enough since its cards last moved.
-    bool listSettled() const { return listSettling_.isEmpty(); }
+    // The draft on the stage has been in view long enough to take a decision (always true when
+    // no draft is on the stage).
+    bool draftSeen() const;
     // The draft whose reject or edit sheet is open.
     const std::optional<PendingDraft> &rejecting() const { return rejecting_; }
     const std::optional<PendingDraft> &editing() const { return editing_; }
@@ -122,7 +113,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // A decision taken here on the draft the stage shows, until the stage has moved on from it.
@@ -138,11 +128,6 @@ private:
         bool returned = false;
     };
 
-    // Whether a press on the draft's card counts now.
-    bool takesPress(qint64 draftId, bool inPlace) const;
-    // The draft `draftId` has come on screen: it takes decisions once shown for `durationMs`.
-    void settle(qint64 draftId, int durationMs);
-    void settleList(const QSet<qint64> &moved);
     bool keysInWindow() const;
     // Whether the keys are in `area`, or come back there when its window is active again.
     bool holdsKeys(const QWidget *area) const;
@@ -154,6 +139,8 @@ private:
     void decisionReturned(qint64 draftId);
     // Brings the stage to the selection once the decision has moved it (it may not have changed).
     void followDecision();
+    // Says what a decision did (see decisionSaid_), once the stage shows what follows.
+    void sayDecision();
     void decisionDone(qint64 draftId);
     static QCoro::Task<> decide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
         QPointer<ApprovalsStage> stage, qint64 draftId, bool approving,
@@ -196,15 +183,9 @@ private:
     std::optional<PendingDraft> editing_;
     bool rejectCarriesFocus_ = false;
 
-    async::Clock &clock_;
-    // The draft on the stage while it is not yet settled, and the turn of its wait.
-    std::optional<qint64> settling_;
-    int settleMsNow_ = settleMs;
-    quint64 settleTurn_ = 0;
-    // The cards of the list of all drafts that have just come or moved (one above them went or
-    // came): the card now under the pointer or the keys is not the one the person looked at.
-    QSet<qint64> listSettling_;
-    quint64 listSettleTurn_ = 0;
+    // What a decision taken here said it did, said once the stage shows what follows it (with
+    // "All caught up" where nothing does: said apart, the second would cut the first short).
+    std::optional<QString> decisionSaid_;
     QHash<qint64, Decision> decisions_;
     // A decision moved the keys off the stage while it passed through no draft: the next draft's
     // stage takes them.
@@ -218,6 +199,7 @@ private:
     std::optional<PendingDraft> stageDraft_; // the draft the stage was built from
     bool syncing_ = false;                   // inside sync(), which rebuilds once at its end
     bool emptyStageBlank_ = false;           // the empty stage shown says nothing
+    bool caughtUp_ = false;                  // the empty stage shown says "All caught up"
     // The drafts the "All drafts" list shows, and their entries; the list is built only when
     // shown.
     QList<PendingDraft> listBuiltFrom_;

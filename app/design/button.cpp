@@ -203,15 +203,22 @@ int TLButton::titleHeight(int room) const
     return static_cast<int>(std::ceil(buttonLines(layout, room)));
 }
 
+bool TLButton::hintBelow(int width) const
+{
+    return wrapsTitle_ && !keyHint_.isEmpty() && width < sizeHint().width();
+}
+
 int TLButton::heightForWidth(int width) const
 {
     const int room = titleRoom(width);
+    const bool below = hintBelow(width);
     // Where the title fits on one line (as it is drawn) the button is as tall as its size;
     // each further line adds its height, the padding around a single line kept around all.
-    if (!wrapsTitle_ || tlTextWidth(font(), text()) <= room)
+    if (!wrapsTitle_ || (tlTextWidth(font(), text()) <= room && !below))
         return style_.height();
     const int oneLine = titleHeight(QWIDGETSIZE_MAX);
-    return std::max(style_.height(), style_.height() - oneLine + titleHeight(room));
+    const int hint = below ? QFontMetrics(KeyHint::font()).lineSpacing() : 0;
+    return std::max(style_.height(), style_.height() - oneLine + titleHeight(room) + hint);
 }
 
 void TLButton::animatePress(bool down)
@@ -256,8 +263,8 @@ QSize TLButton::minimumSizeHint() const
             hint.rwidth() -= buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
         return hint;
     }
-    // Its widest word on a line of its own.
-    int width = 0;
+    // Its widest word on a line of its own, and its key hint on one under the title.
+    int width = keyHint_.isEmpty() ? 0 : tlTextWidth(KeyHint::font(), keyHint_);
     for (const QString &word : text().split(u' ', Qt::SkipEmptyParts))
         width = std::max(width, tlTextWidth(font(), word));
     if (symbol_)
@@ -315,11 +322,15 @@ void TLButton::paintEvent(QPaintEvent *)
         ? text()
         : metrics.elidedText(text(), Qt::ElideRight, room);
     const QColor textColor = style_.textColor().resolve(this);
-    if (wrapsTitle_ && tlTextWidth(font(), text()) > room) {
-        // On lines of their own, centred, the symbol beside them.
+    const bool below = hintBelow(width());
+    if (wrapsTitle_ && (tlTextWidth(font(), text()) > room || below)) {
+        // On lines of their own, centred, the symbol beside them; the key hint, where it has no
+        // room beside the title, on a line of its own under it.
         QTextLayout layout(text(), font());
         const qreal used = buttonLines(layout, room);
-        qreal widest = 0;
+        const int belowWidth = below ? tlTextWidth(hintFont, keyHint_) : 0;
+        const qreal hintHeight = below ? QFontMetrics(hintFont).lineSpacing() : 0;
+        qreal widest = belowWidth;
         for (int i = 0; i < layout.lineCount(); ++i)
             widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
         const qreal symbolRoom = symbol_ ? symbolSide + buttonSymbolGap : 0;
@@ -331,8 +342,16 @@ void TLButton::paintEvent(QPaintEvent *)
         }
         painter.setPen(textColor);
         // The lines are centred in the room; the block sits after the symbol.
-        layout.draw(
-            &painter, QPointF(left + symbolRoom - (room - widest) / 2.0, (height() - used) / 2.0));
+        const qreal top = (height() - used - hintHeight) / 2.0;
+        layout.draw(&painter, QPointF(left + symbolRoom - (room - widest) / 2.0, top));
+        if (below) {
+            painter.setFont(hintFont);
+            painter.setPen(
+                KeyHint::color(style_.kind == TLButtonStyle::Kind::primary).resolve(this));
+            painter.drawText(QRectF(left + symbolRoom + (widest - belowWidth) / 2.0, top + used,
+                                 belowWidth + 1, hintHeight),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, keyHint_);
+        }
         return;
     }
     const int titleWidth = tlTextWidth(font(), title);

@@ -62,7 +62,8 @@ public:
     void setSymbol(const std::optional<TLSymbol> &symbol);
     const std::optional<TLSymbol> &symbol() const { return symbol_; }
     // A shortcut hint after the title, shown verbatim (see KeyHint::keys). It shows while the
-    // button has the width of its size hint; narrower, down to its minimum, the title shows alone.
+    // button has the width of its size hint; narrower, down to its minimum, the title shows alone,
+    // unless the title wraps: then the hint goes on a line of its own under it.
     void setKeyHint(const QString &keys);
     const QString &keyHint() const { return keyHint_; }
 
@@ -92,6 +93,8 @@ private:
     // The room the title has beside the symbol at `width`, and its height there, wrapped.
     int titleRoom(int width) const;
     int titleHeight(int room) const;
+    // Whether at `width` the key hint stands on a line of its own under the title.
+    bool hintBelow(int width) const;
 
     TLButtonStyle style_;
     std::optional<TLSymbol> symbol_;

@@ -4,8 +4,6 @@
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -81,221 +79,6 @@ void keyboardReveal(QWidget *focused)
     }
 }
 
-// Ctrl+Return, Ctrl+Enter and Ctrl+Shift+R: the keys that decide on a draft or send a reply.
-bool keyboardDecisionKey(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-        return modifiers == Qt::ControlModifier;
-    return key.key() == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-}
-
-// A decision key held down repeats, and each repeat would act on whatever the window shows by
-// then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
-// at the same moment, and where the two arrive apart both read as real; a key that was up for no
-// time at all was never let go. A screen reader that takes the keys first sends them on as copies
-// without their time (Qt's bridge to it makes them): those are timed as they arrive here.
-class KeyboardHeldKeys {
-public:
-    KeyboardHeldKeys() { arrival_.start(); }
-
-    // Notes a release; whether a press (or its shortcut check) is a held key's repeat.
-    bool repeats(const QKeyEvent &key)
-    {
-        // Only while a reader listens: then the keys reach the window through it.
-        const bool copied
-            = key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
-        if (key.type() == QEvent::KeyRelease) {
-            if (key.isAutoRepeat())
-                return false;
-            // Events made without a time (by a program) say nothing about how long it was up.
-            if (copied)
-                releaseArrived_.insert(key.key(), arrival_.elapsed());
-            else if (key.timestamp() != 0)
-                releasedAt_.insert(key.key(), key.timestamp());
-            return false;
-        }
-        if (key.isAutoRepeat())
-            return true;
-        if (copied) {
-            const auto released = releaseArrived_.constFind(key.key());
-            return released != releaseArrived_.cend()
-                && arrival_.elapsed() - *released <= copiedGapMs;
-        }
-        const auto released = releasedAt_.constFind(key.key());
-        return key.timestamp() != 0 && released != releasedAt_.cend()
-            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
-    }
-
-private:
-    // Shorter than any key a hand lets go of and presses again; a copy's way through the screen
-    // reader adds a few milliseconds.
-    static constexpr quint64 heldGapMs = 10;
-    static constexpr qint64 copiedGapMs = 30;
-
-    QHash<int, quint64> releasedAt_;
-    QHash<int, qint64> releaseArrived_;
-    QElapsedTimer arrival_;
-};
-
-// The milliseconds every rule here measures with (see useClock).
-std::function<qint64()> &keyboardClock()
-{
-    static std::function<qint64()> clock;
-    return clock;
-}
-
-qint64 keyboardNow()
-{
-    if (const std::function<qint64()> &clock = keyboardClock())
-        return clock();
-    static const QElapsedTimer machine = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return machine.elapsed();
-}
-
-// On a field that sends what is typed in it by key (see setSendsByKey).
-constexpr char sendsByKeyProperty[] = "tlSendsByKey";
-// On such a field while the focus a decision moved is in it and the person has not touched it.
-constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
-
-// Keys that change nothing by themselves: they go with the key that follows.
-bool keyboardModifierKey(int key)
-{
-    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L
-        || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_unknown;
-}
-
-// Return and Ctrl+Return (Enter alike): what sends a field marked with setSendsByKey.
-bool keyboardSendKey(const QKeyEvent &key)
-{
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
-        return false;
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
-}
-
-// Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
-// is not where the person aimed the key that decided. A second press of that key, meant for the
-// draft, would act there at once: approve the draft after it, or send the reply typed below. The
-// focus a decision moved takes no decision key for `seenMs`, until the person's next key or
-// click; a field that sends by key sends by none until the person touches it.
-class KeyboardDecisions {
-public:
-    // A decision was taken (its key went in, or a press decided): the focus it moves is its.
-    void decided() { moving_ = true; }
-
-    // Any other key or click: the focus moves by the person's doing from now on, and the field
-    // under it (`touched`) is theirs again.
-    void input(QWidget *touched)
-    {
-        moving_ = false;
-        landed_ = nullptr;
-        for (QWidget *widget = touched; widget; widget = widget->parentWidget()) {
-            if (widget->property(reachedByDecisionProperty).toBool())
-                widget->setProperty(reachedByDecisionProperty, false);
-        }
-    }
-
-    void focusCame(QWidget *widget)
-    {
-        const bool sends = widget->property(sendsByKeyProperty).toBool();
-        if (!moving_) {
-            landed_ = nullptr;
-            if (sends)
-                widget->setProperty(reachedByDecisionProperty, false);
-            return;
-        }
-        landed_ = widget;
-        landedAt_ = keyboardNow();
-        if (sends)
-            widget->setProperty(reachedByDecisionProperty, true);
-    }
-
-    // Whether `key`, a press or its shortcut check, does nothing where the focus is.
-    bool holds(const QKeyEvent &key) const
-    {
-        const QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            return false;
-        if (keyboardDecisionKey(key) && focus == landed_ && keyboardNow() - landedAt_ < seenMs)
-            return true;
-        return keyboardSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
-    }
-
-private:
-    bool moving_ = false;
-    QPointer<QWidget> landed_;
-    qint64 landedAt_ = 0;
-};
-
-KeyboardDecisions &keyboardDecisions()
-{
-    static KeyboardDecisions decisions;
-    return decisions;
-}
-
-// What a decision acts on: since when it shows, and whether a decision on it is on its way.
-class DecisionItem : public QObject {
-public:
-    explicit DecisionItem(QWidget *item) : QObject(item)
-    {
-        setObjectName(QLatin1String(name));
-        item->installEventFilter(this);
-        if (item->isVisible())
-            shownAt_ = keyboardNow();
-    }
-
-    static constexpr char name[] = "tlDecisionItem";
-
-    static DecisionItem *of(const QWidget *item)
-    {
-        return static_cast<DecisionItem *>(
-            item->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
-    }
-
-    bool takes() const { return !deciding_ && shownAt_ && keyboardNow() - *shownAt_ >= seenMs; }
-
-    void setDeciding(bool deciding)
-    {
-        if (deciding_ && !deciding && static_cast<QWidget *>(parent())->isVisible())
-            shownAt_ = keyboardNow();
-        deciding_ = deciding;
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // Shown again after it was out of sight (its window minimised included): seen anew.
-        if (event->type() == QEvent::Show)
-            shownAt_ = keyboardNow();
-        else if (event->type() == QEvent::Hide)
-            shownAt_.reset();
-        return false;
-    }
-
-private:
-    std::optional<qint64> shownAt_;
-    bool deciding_ = false;
-};
-
-// Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
-// down, its repeats would act on whatever the item shows by then, as a decision key's would.
-bool keyboardPressesDecisionItem(const QKeyEvent &key)
-{
-    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter && key.key() != Qt::Key_Space)
-        || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    for (const QWidget *at = QApplication::focusWidget(); at; at = at->parentWidget()) {
-        if (DecisionItem::of(at))
-            return true;
-    }
-    return false;
-}
-
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -303,33 +86,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
-            || type == QEvent::KeyRelease) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool decisionKey = keyboardDecisionKey(*key);
-            if (((decisionKey || keyboardPressesDecisionItem(*key)) && held_.repeats(*key))
-                || (type != QEvent::KeyRelease && keyboardDecisions().holds(*key))) {
-                // Accepted and kept: no shortcut fires, and no widget takes the key instead.
-                event->accept();
-                return true;
-            }
-            if (type == QEvent::KeyRelease || keyboardModifierKey(key->key())) {
-                // Not an input of its own.
-            } else if (decisionKey) {
-                keyboardDecisions().decided();
-            } else if (type == QEvent::KeyPress) {
-                keyboardDecisions().input(QApplication::focusWidget());
-            }
-        }
+        // What the person saw comes first: a key it takes reaches nothing else.
+        if (pressRuleFilter(watched, event))
+            return true;
         switch (event->type()) {
-        case QEvent::InputMethod:
-            keyboardDecisions().input(QApplication::focusWidget());
-            break;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
-            if (event->type() == QEvent::MouseButtonPress)
-                keyboardDecisions().input(qobject_cast<QWidget *>(watched));
             ++keyboardInputs();
             if (QWidget *focus = QApplication::focusWidget();
                 focus && focus->property(landedProperty).toBool())
@@ -352,8 +114,6 @@ protected:
         case QEvent::FocusIn: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget)
-                keyboardDecisions().focusCame(widget);
             if (widget && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
                 keyboardReveal(widget);
             break;
@@ -363,9 +123,6 @@ protected:
         }
         return false;
     }
-
-private:
-    KeyboardHeldKeys held_;
 };
 
 bool keyboardTakesTab(const QWidget *widget)
@@ -428,46 +185,6 @@ void install()
         return;
     rules = new KeyboardRules(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(rules);
-}
-
-void setDecisionItem(QWidget *item, [[maybe_unused]] const QList<QWidget *> &inView)
-{
-    if (item && !DecisionItem::of(item))
-        new DecisionItem(item);
-}
-
-void setDeciding(QWidget *item, bool deciding)
-{
-    if (DecisionItem *watched = item ? DecisionItem::of(item) : nullptr)
-        watched->setDeciding(deciding);
-}
-
-bool takesDecision(const QWidget *item)
-{
-    if (!item)
-        return false;
-    const DecisionItem *watched = DecisionItem::of(item);
-    return !watched || (item->isVisible() && watched->takes());
-}
-
-bool decide(QWidget *item)
-{
-    if (!takesDecision(item))
-        return false;
-    keyboardDecisions().decided();
-    return true;
-}
-
-void setSendsByKey(QWidget *field)
-{
-    field->setProperty(sendsByKeyProperty, true);
-}
-
-void useClock(std::function<qint64()> nowMs)
-{
-    keyboardClock() = std::move(nowMs);
-    // What was measured on the clock before means nothing on this one.
-    keyboardDecisions() = KeyboardDecisions();
 }
 
 void setLanding(QWidget *widget, Landing kind)

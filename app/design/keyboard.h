@@ -7,14 +7,7 @@
 //     design's buttons alike. Check boxes and radio buttons keep the desktop's meaning (Return
 //     goes to the dialog), and a dialog's default button keeps its own handling;
 //   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside;
-//   - a press acts only on what the person saw. A decision key held down acts once: the
-//     repeats of Ctrl+Return, Ctrl+Enter and Ctrl+Shift+R (approve, send, reject) reach no
-//     shortcut and no field. What a decision acts on (a draft, marked with `setDecisionItem`)
-//     takes none, by keys or buttons, until it has been shown for `seenMs`, nor while a decision
-//     on it is on its way. Where a decision moved the focus, a decision key does nothing for
-//     `seenMs`; a field that sends by key (the reply, `setSendsByKey`) reached that way sends by
-//     key only once the person has touched it (a key, a click). So a second press never decides
-//     the next draft, nor sends the reply typed under the approved one.
+//   - a press acts only on what the person saw (press_rule.h, the rule's own file).
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
 // order, which is the order screens are drawn and read aloud in (a splitter's panes left to
@@ -25,6 +18,8 @@
 // is switched). Whoever replaces content that holds focus lands it on the new content with
 // `land`: a widget marked with `setLanding` when one is shown (the list of a screen, the approve
 // button of a draft), else the first one Tab would reach.
+
+#include "app/design/press_rule.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -41,31 +36,6 @@ namespace tolvane::TLKeyboard {
 
 // Installs the rules above. Idempotent.
 void install();
-
-// How long what a decision acts on is shown before it takes one; also how long a decision key
-// does nothing where a decision moved the focus.
-constexpr int seenMs = 500;
-
-// Marks `item` (a draft's card) as what the decisions of its buttons and keys act on: it takes
-// them once shown for `seenMs`, counted again each time it shows. `inView` names what must show
-// with it for it to count as seen (a draft's reply text, the words beside a control offered
-// again after an unknown outcome).
-void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
-// A decision on `item` is on its way: it takes no other until told it came back, and is then
-// counted as shown anew (what it shows changed back).
-void setDeciding(QWidget *item, bool deciding);
-// Whether a press on `item` (marked or not) may decide now; where it may, the press counts as a
-// decision: the focus it moves is focus moved by a decision. Every decision asks here first.
-bool decide(QWidget *item);
-// Whether `item` would take a decision now (asks nothing of the press).
-bool takesDecision(const QWidget *item);
-// Marks a field whose Return or Ctrl+Return sends what is typed in it (the reply to the
-// customer): reached by a decision, it sends by key only once the person touched it since.
-void setSendsByKey(QWidget *field);
-// The milliseconds the rules measure with: the machine's monotonic clock, or `nowMs` where a
-// test hands in its clock's; null puts the machine's back. Either way the rules start afresh
-// (no decision's focus stands).
-void useClock(std::function<qint64()> nowMs);
 
 // Where focus lands first, by what a place is; across a whole window the list a screen opens on
 // comes before the conversation beside it.

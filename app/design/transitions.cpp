@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/motion.h"
+#include "app/design/press_rule.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
@@ -149,6 +150,8 @@ void riseIn(QWidget *widget, qreal rise, const TLAnimation &motion)
     effect->set(0, rise);
     widget->setGraphicsEffect(effect);
     QVariantAnimation *animation = transitionProgress(widget, motion);
+    // What a decision acts on counts as seen only once in its place (the keyboard rules).
+    TLKeyboard::setArriving(widget, true);
     const QPointer<TransitionRiseEffect> held(effect);
     QObject::connect(
         animation, &QVariantAnimation::valueChanged, widget, [held, rise](const QVariant &value) {
@@ -160,6 +163,7 @@ void riseIn(QWidget *widget, qreal rise, const TLAnimation &motion)
     QObject::connect(animation, &QVariantAnimation::finished, widget, [widget, held] {
         if (held && widget->graphicsEffect() == held)
             widget->setGraphicsEffect(nullptr);
+        TLKeyboard::setArriving(widget, false);
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

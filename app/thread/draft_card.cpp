@@ -235,6 +235,10 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     setObjectName(QStringLiteral("draftCard"));
     setAccessibleName(source.isOutsideAgent() ? ThreadText::tr("Draft reply by an outside agent")
                                               : ThreadText::tr("Draft reply by KELO"));
+    // Ctrl+Return approves from anywhere on the card: what approving pays is heard with the card,
+    // not only with its button.
+    if (source.isOutsideAgent())
+        setAccessibleDescription(bountyNote());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -274,16 +278,17 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
         time_ = time;
     }
     header->addWidget(rowHolder);
+    TLLabel *bounty = nullptr;
     if (source.isOutsideAgent()) {
         auto *note = new QHBoxLayout;
         note->setSpacing(ThreadStyle::cardHeaderGap);
         note->addWidget(new TLSymbolView("dollarsign.circle"_sym, ThreadStyle::cardNoteSymbolSide,
                             TL::warningText),
             0, Qt::AlignTop);
-        auto *label = new TLLabel(bountyNote(), TLFont::of(ThreadStyle::cardNote), TL::warningText);
-        label->setObjectName(QStringLiteral("bountyNote"));
-        label->setWordWrap(true);
-        note->addWidget(label, 1);
+        bounty = new TLLabel(bountyNote(), TLFont::of(ThreadStyle::cardNote), TL::warningText);
+        bounty->setObjectName(QStringLiteral("bountyNote"));
+        bounty->setWordWrap(true);
+        note->addWidget(bounty, 1);
         header->addLayout(note);
     }
     content->addLayout(header);
@@ -311,8 +316,12 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     buttonRow_->setCentersRow(true);
     addButtons();
     content->addWidget(buttons_);
-    // Its buttons and keys decide only once the person has had it in front of them a moment.
-    TLKeyboard::setDecisionItem(this);
+    // Its buttons and keys decide only once the person has had them in front of them a moment,
+    // with the reply's start and, for a draft that pays, the warning that it does.
+    QList<QWidget *> read{article};
+    if (bounty)
+        read.append(bounty);
+    TLKeyboard::setDecisionItem(this, read);
 
     // The keyboard map of a conversation (the thread screen, its drafts and its composer), made
     // without ambiguous bindings because Qt fires none of those:
@@ -330,7 +339,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
             connect(shortcut, &QShortcut::activated, this, [this, action] {
-                if (action && !deciding_ && TLKeyboard::decide(this))
+                if (action && TLKeyboard::decide(this))
                     action();
             });
             shortcuts_.append(shortcut);
@@ -377,7 +386,7 @@ void DraftCard::addButtons()
     reject_->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
-            if (this->*action && !deciding_ && TLKeyboard::decide(this))
+            if (this->*action && TLKeyboard::decide(this))
                 (this->*action)();
         });
     };

@@ -9,6 +9,7 @@
 #include "app/design/motion.h"
 #include "app/design/scroll.h"
 #include "app/shell/app_router.h"
+#include "app/thread/draft_card.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
@@ -357,15 +358,21 @@ void TicketThreadView::scrollToEnd()
     QTimer::singleShot(0, this, [this] {
         scroll_->widget()->adjustSize();
         QScrollBar *bar = scroll_->verticalScrollBar();
+        // A draft waiting is what the conversation was opened for: the glide ends where its
+        // reply and its buttons show, its start first where the pane is too short for both.
+        const auto *draft = draftHolder_->findChild<DraftCard *>();
+        const int end = draft && draft->isVisibleTo(scroll_)
+            ? TLKeyboard::intoViewValue(scroll_, draft, bar->maximum())
+            : bar->maximum();
         delete scrolling_;
-        if (TLAppearance::reduceMotion() || !isVisible() || bar->value() == bar->maximum()) {
-            bar->setValue(bar->maximum());
+        if (TLAppearance::reduceMotion() || !isVisible() || bar->value() == end) {
+            bar->setValue(end);
             return;
         }
         scrolling_ = new QVariantAnimation(this);
         TLMotion::apply(*scrolling_, TLMotion::standard());
         scrolling_->setStartValue(bar->value());
-        scrolling_->setEndValue(bar->maximum());
+        scrolling_->setEndValue(end);
         connect(scrolling_, &QVariantAnimation::valueChanged, bar,
             [bar](const QVariant &value) { bar->setValue(value.toInt()); });
         connect(bar, &QAbstractSlider::sliderPressed, scrolling_, &QAbstractAnimation::stop);

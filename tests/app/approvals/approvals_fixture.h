@@ -132,7 +132,7 @@ protected:
     ~ApprovalsFixture() override { TLAppearance::setReduceMotion(false); }
 
     // Time passes for a draft on the stage: past this, it takes decisions.
-    void settle(qint64 milliseconds = ApprovalsStage::settleMs) { clock.advance(milliseconds); }
+    void settle(qint64 milliseconds = TLKeyboard::seenMs) { clock.advance(milliseconds); }
 
     // The review contexts the bundle would make, over the fixture's client.
     ApprovalsStage::ContextFactory contexts()

@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, contexts(), router, test::standInParts(), preferences, clock);
+            store, contexts(), router, test::standInParts(), preferences);
         stage->resize(720, 700);
         stage->show();
         test::runQueued();
@@ -165,6 +165,8 @@ TEST_F(ApprovalsMotionTest, AllDraftsCardsComeAndGo)
     animations.advance(120);
     EXPECT_EQ(coming->graphicsEffect(), nullptr);
 
+    // The person has looked at the list (a press decides only what was seen).
+    settle();
     QTest::mouseClick(
         shown<QWidget>(*stage, "draftCard-101")->findChild<QAbstractButton *>("approve"),
         Qt::LeftButton);

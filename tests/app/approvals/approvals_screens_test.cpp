@@ -45,8 +45,7 @@ TEST_F(ApprovalsScreensTest, QueueWithStage)
     auto *view = new ApprovalsView(store, router);
     view->setFixedWidth(340);
     row->addWidget(view);
-    auto *stage
-        = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences, clock);
+    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
     row->addWidget(stage, 1);
     window.resize(1100, 720);
     window.show();

@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, contexts(), router, test::standInParts(), preferences, clock);
+            store, contexts(), router, test::standInParts(), preferences);
         stage->resize(720, 700);
         stage->show();
         return stage;
@@ -225,12 +225,14 @@ TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103; }));
     EXPECT_EQ(test::draftIds(store.drafts()), (QList<qint64>{101, 103}));
 
-    // The last one: the one before it.
+    // The last one: the one before it, looked at once its customer's message is in place.
+    ASSERT_TRUE(requestsSettled());
     settle();
     QTest::mouseClick(button(*stage, 103, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 101; }));
 
     // The only one: nothing selected, "All caught up", which a screen reader hears too.
+    ASSERT_TRUE(requestsSettled());
     settle();
     test::AccessibleEventLog events;
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
@@ -239,6 +241,10 @@ TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
     EXPECT_EQ(emptyTitle(*stage), "All caught up");
     EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("All caught up"); }))
         << events.spoken().join(", ").toStdString();
+    // What the last approval did is said with it, last: said apart, the one would cut the other.
+    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Approved. All caught up"); }))
+        << events.spoken().join(", ").toStdString();
+    EXPECT_EQ(events.spoken().last(), "Approved. All caught up");
     EXPECT_EQ(decisions(), (QStringList{"approve 102", "approve 103", "approve 101"}));
 }
 
@@ -277,6 +283,8 @@ TEST_F(ApprovalsStageTest, RejectingWithAReasonMovesOnInBothModes)
     // "All drafts": the selection moves to the neighbour of the rejected draft too.
     router.setApprovalsOneAtATime(false);
     ASSERT_EQ(stage->showing(), Showing::allDrafts);
+    ASSERT_TRUE(requestsSettled());
+    settle();
     QTest::mouseClick(button(*stage, 102, "reject"), Qt::LeftButton);
     sheet = shown<QDialog>(*stage, "rejectSheet");
     ASSERT_NE(sheet, nullptr);
@@ -301,6 +309,7 @@ TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
     auto *card = shown<QWidget>(*stage, "draftCard-102");
     EXPECT_FALSE(card->property("bindsShortcuts").toBool());
     EXPECT_FALSE(card->property("stageStyle").toBool());
+    settle();
     QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 2; }));
     EXPECT_EQ(router.draftId(), 101);
@@ -320,11 +329,11 @@ TEST_F(ApprovalsStageTest, ACardThatMovedUpTakesNoPressUntilItHasStoodStill)
     router.setApprovalsOneAtATime(false);
     auto stage = open();
     ASSERT_EQ(stage->showing(), Showing::allDrafts);
-    EXPECT_TRUE(stage->listSettled());
+    settle();
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approve") == nullptr; }));
-    EXPECT_FALSE(stage->listSettled());
-    settle(ApprovalsStage::settleMs - 1);
+    EXPECT_FALSE(TLKeyboard::takesDecision(shown<QWidget>(*stage, "draftCard-102")));
+    settle(TLKeyboard::seenMs - 1);
     for (const char *name : {"approve", "edit", "reject"})
         QTest::mouseClick(button(*stage, 102, name), Qt::LeftButton);
     EXPECT_FALSE(stage->rejecting().has_value());
@@ -333,10 +342,70 @@ TEST_F(ApprovalsStageTest, ACardThatMovedUpTakesNoPressUntilItHasStoodStill)
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
 
     settle(1);
-    EXPECT_TRUE(stage->listSettled());
+    EXPECT_TRUE(TLKeyboard::takesDecision(shown<QWidget>(*stage, "draftCard-102")));
     QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
     EXPECT_EQ(decisions(), (QStringList{"approve 101", "approve 102"}));
+}
+
+// "All drafts", a card's approve button pressed by Return or Space twice: the first press
+// approves that card, and the keys go on to the card that took its place, in view. The second
+// press, 50 or 300 ms later, decides nothing where the decision left the focus; at 700 ms it may
+// decide only the card in front of the person, never one scrolled out of view.
+TEST_F(ApprovalsStageTest, ADoublePressInAllDraftsDecidesOnlyWhatIsInView)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const int second : {50, 300}) {
+            SCOPED_TRACE(testing::Message() << QTest::toString(key) << " at " << second << " ms");
+            pending.clear();
+            fill(6);
+            router.setDraftId(101);
+            router.setApprovalsOneAtATime(false);
+            auto stage = open();
+            activate(*stage);
+            auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
+            ASSERT_NE(scroll, nullptr);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+            // Down the list: the first cards are out of view above.
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+            const auto inView = [&](const QWidget *widget) {
+                return widget
+                    && scroll->viewport()->rect().contains(
+                        QRect(widget->mapTo(scroll->viewport(), QPoint()), widget->size()));
+            };
+            ASSERT_FALSE(inView(button(*stage, 101, "approve")));
+            ASSERT_TRUE(inView(button(*stage, 105, "approve")));
+            button(*stage, 105, "approve")->setFocus(Qt::TabFocusReason);
+            settle();
+
+            const auto press = [&] { QTest::keyClick(QApplication::focusWidget(), key); };
+            press();
+            ASSERT_TRUE(waitUntil([&] { return button(*stage, 105, "approve") == nullptr; }));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(requestsSettled());
+            EXPECT_EQ(decisions(), QStringList{"approve 105"});
+            // The keys are on the card that took its place, in view.
+            EXPECT_EQ(QApplication::focusWidget(), button(*stage, 106, "approve"));
+            EXPECT_TRUE(inView(QApplication::focusWidget()));
+
+            settle(second);
+            press();
+            settle(300 - second);
+            press();
+            ASSERT_TRUE(requestsSettled());
+            EXPECT_EQ(decisions(), QStringList{"approve 105"});
+
+            settle(400);
+            press();
+            ASSERT_TRUE(requestsSettled());
+            for (const QString &decision : decisions()) {
+                EXPECT_TRUE(decision == "approve 105" || decision == "approve 106")
+                    << decision.toStdString() << " was out of view";
+            }
+        }
+    }
 }
 
 TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
@@ -446,7 +515,7 @@ TEST_F(ApprovalsStageTest, ModeIsAPreferenceAndKeepsTheSelection)
     // A new stage takes the saved mode.
     preferences.setBoolean(ApprovalsStage::modeKey, false);
     AppRouter fresh;
-    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences, clock);
+    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences);
     EXPECT_FALSE(fresh.approvalsOneAtATime());
     EXPECT_EQ(again.showing(), Showing::allDrafts);
 }
@@ -510,11 +579,13 @@ TEST_F(ApprovalsStageTest, TheNextDraftTakesNoPressUntilItHasBeenSeen)
         approveKeys(*stage);
         ASSERT_TRUE(waitUntil(
             [&] { return router.draftId() == base + 2 && button(*stage, base + 2, "approve"); }));
+        // Come whole: its customer's message is in place above it.
+        ASSERT_TRUE(requestsSettled());
         EXPECT_EQ(shown<QWidget>(*stage, QStringLiteral("draftCard-%1").arg(base + 2))
                       ->property("outsideAgent")
                       .toBool(),
             bounty);
-        EXPECT_FALSE(stage->settled());
+        EXPECT_FALSE(stage->draftSeen());
 
         settle(100);
         approveKeys(*stage);
@@ -533,7 +604,7 @@ TEST_F(ApprovalsStageTest, TheNextDraftTakesNoPressUntilItHasBeenSeen)
 
         // Half a second on the stage: the next press decides, at once.
         settle(1);
-        EXPECT_TRUE(stage->settled());
+        EXPECT_TRUE(stage->draftSeen());
         approveKeys(*stage);
         ASSERT_TRUE(waitUntil([&] { return router.draftId() == base + 3; }));
         EXPECT_EQ(decisions(),
@@ -594,8 +665,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     auto *row = new QHBoxLayout(&window);
     auto *queue = new ApprovalsView(store, router);
     row->addWidget(queue);
-    auto *stage
-        = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences, clock);
+    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
     row->addWidget(stage, 1);
     window.resize(1100, 720);
     window.show();
@@ -621,6 +691,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     queue->row(101)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(queue->row(101), Qt::Key_Return);
     ASSERT_EQ(router.draftId(), 101);
+    ASSERT_TRUE(requestsSettled());
     settle();
     heard.clear();
     approveKeys(window);
@@ -640,6 +711,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     // Rejected through the sheet: the keys were on the title before it opened. As the sheet
     // closes no window has the keys until the desktop gives them back to the main one, while the
     // next draft comes and its conversation arrives: the keys come back to its title.
+    ASSERT_TRUE(requestsSettled());
     settle();
     heard.clear();
     rejectKeys(window);

@@ -218,6 +218,38 @@ TEST_F(Buttons, AWrappingTitleTakesTheLinesOfTheWidthItIsGiven)
     }
 }
 
+// A wrapping title short of room for its key hint beside it keeps the hint, on a line of its
+// own under the title: the button grows by the hint's line, and draws more than without it.
+TEST_F(Buttons, AWrappingTitleKeepsItsKeyHintOnALineBelow)
+{
+    storeTextSize(QStringLiteral("huge"));
+    const auto make = [](bool hinted) {
+        auto made = std::make_unique<TLButton>(
+            QStringLiteral("Approve, send and pay"), TLButtonStyle{Kind::primary, Size::large});
+        made->setWrapsTitle(true);
+        if (hinted)
+            made->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        return made;
+    };
+    const auto hinted = make(true);
+    const auto plain = make(false);
+    const int line = hinted->buttonStyle().height();
+    const int hintLine = QFontMetrics(KeyHint::font()).lineSpacing();
+    EXPECT_EQ(hinted->heightForWidth(hinted->sizeHint().width()), line);
+    // The title fits, the hint beside it does not: a line for the hint.
+    const int titleOnly = plain->sizeHint().width();
+    EXPECT_EQ(hinted->heightForWidth(titleOnly), line + hintLine);
+    // Narrower, the title wraps too: its lines and the hint's.
+    const int narrow = plain->minimumSizeHint().width();
+    EXPECT_EQ(hinted->heightForWidth(narrow), plain->heightForWidth(narrow) + hintLine);
+    EXPECT_GE(hinted->minimumSizeHint().width(), plain->minimumSizeHint().width());
+    for (const int width : {titleOnly, narrow}) {
+        hinted->resize(width, hinted->heightForWidth(width));
+        plain->resize(width, hinted->heightForWidth(width));
+        EXPECT_NE(render(*hinted, Scheme::light), render(*plain, Scheme::light)) << width;
+    }
+}
+
 TEST(KeyHints, LinuxForms)
 {
     struct Case {

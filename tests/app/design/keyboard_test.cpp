@@ -99,6 +99,9 @@ TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case on its own: the Ctrl+Return of the one before went in as a decision key,
+        // and the focus of a new window would count as moved by it (no Return for a moment).
+        TLKeyboard::useClock({});
         std::unique_ptr<QWidget> window(c.inDialog ? new QDialog : new QWidget);
         auto *column = new QVBoxLayout(window.get());
         QAbstractButton *button = c.make(window.get());

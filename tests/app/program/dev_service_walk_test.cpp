@@ -443,7 +443,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
         return found;
     };
     // A draft takes a decision once it has been on the stage a moment.
-    const auto settled = [&] { return until([&] { return stage->settled(); }); };
+    const auto settled = [&] { return until([&] { return stage->draftSeen(); }); };
     ASSERT_FALSE(approvals.drafts().isEmpty());
     router().setDraftId(approvals.drafts().constFirst().id);
     const qsizetype waiting = approvals.drafts().size();

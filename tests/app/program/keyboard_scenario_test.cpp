@@ -213,7 +213,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     ApprovalsStage *stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
     ASSERT_NE(stage, nullptr);
     // A draft takes its keys once it has been on the stage a moment.
-    ASSERT_TRUE(test::waitUntil([&] { return stage->settled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
     press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     expectFocusNamed(QStringLiteral("reasonField"), "Ctrl+Shift+R opens the reason");
     if (HasFatalFailure())
@@ -253,7 +253,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             [&](const QNetworkReply *reply) { return reply->url().path() == approvePath; });
     };
     service.hold(QStringLiteral("POST"), approvePath);
-    ASSERT_TRUE(test::waitUntil([&] { return stage->settled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }, 10000));
     EXPECT_EQ(approvals(), 1);

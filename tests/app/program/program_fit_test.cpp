@@ -6,6 +6,7 @@
 #include "app/design/appearance.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/loader.h"
 #include "app/design/spinner.h"
@@ -31,6 +32,7 @@
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -45,6 +47,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -523,6 +526,119 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
     EXPECT_EQ(
         test::saveScreenshots(*window, QStringLiteral("fit-all-drafts-minimum-huge")).size(), 2);
     router().setApprovalsOneAtATime(true);
+}
+
+// At the largest text in the smallest window a draft arrives in view: on the stage after a
+// decision and in a conversation opened, its reply's first line and its buttons show. Scrolled
+// so its reply is below the pane, it takes no decision by key or click, however long it has been
+// shown, until it is back in view and has been there half a second.
+TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceInView)
+{
+    test::KeyboardClock clock;
+    open(true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    const TextSize size(TextSize::Case::huge);
+    useTextSize(size);
+    resizeTo(windowSizes[0]);
+    ApprovalsStore &queue = context->stores()->approvals();
+    const auto listed = [&](qint64 id) {
+        const QList<PendingDraft> &drafts = queue.drafts();
+        return std::any_of(drafts.cbegin(), drafts.cend(),
+            [id](const PendingDraft &draft) { return draft.id == id; });
+    };
+    // The first line of the reply and the approve button, inside the pane's visible part.
+    const auto shows = [](QScrollArea *pane, QWidget *card) {
+        auto *text = card->findChild<QWidget *>(QStringLiteral("draftText"));
+        auto *approve = card->findChild<QWidget *>(QStringLiteral("approveButton"));
+        const QRect view = pane->viewport()->rect();
+        const int line = QFontMetrics(text->font()).lineSpacing();
+        return view.contains(QRect(text->mapTo(pane->viewport(), QPoint()), QSize(1, line)))
+            && view.contains(QRect(approve->mapTo(pane->viewport(), QPoint()), approve->size()));
+    };
+    // Out of view (the pane at its top), then back in view.
+    const auto decidesOnlyInView = [&](QScrollArea *pane, DraftCard *card, qint64 id) {
+        QScrollBar *bar = pane->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(shows(pane, card));
+        clock.advance(10 * TLKeyboard::seenMs);
+        QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::mouseClick(
+            card->findChild<QWidget *>(QStringLiteral("approveButton")), Qt::LeftButton);
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_TRUE(listed(id)) << "a draft out of view was approved";
+        TLKeyboard::bringIntoView(card);
+        test::runQueued();
+        EXPECT_TRUE(shows(pane, card));
+        clock.advance(TLKeyboard::seenMs - 1);
+        QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_TRUE(listed(id)) << "approved before it was in view half a second";
+        clock.advance(1);
+        QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(test::waitUntil([&] { return !listed(id); }, 10000));
+    };
+
+    // The stage: the next draft after a decision arrives in view.
+    openStage(orderSubject);
+    test::runQueued();
+    const qint64 order = *draftFor(orderSubject);
+    QWidget *stage = split()->detailScreen();
+    const auto stageCard = [&](qint64 id) {
+        return qobject_cast<DraftCard *>(
+            stage->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(id)));
+    };
+    const auto stagePane = [&] {
+        for (auto *pane : stage->findChildren<QScrollArea *>(QStringLiteral("stageScroll"))) {
+            if (pane->isVisible())
+                return pane;
+        }
+        return static_cast<QScrollArea *>(nullptr);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return stageCard(order) && stagePane(); }, 10000));
+    EXPECT_TRUE(shows(stagePane(), stageCard(order))) << "the draft opened is not in view";
+    clock.look();
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !listed(order) && router().draftId() && stageCard(*router().draftId()); },
+        10000));
+    const qint64 parcel = *router().draftId();
+    test::runQueued();
+    ASSERT_TRUE(test::waitUntil([&] { return shows(stagePane(), stageCard(parcel)); }, 10000))
+        << "the next draft did not come into view";
+    EXPECT_EQ(
+        test::saveScreenshots(*window, QStringLiteral("approvals-next-draft-minimum-huge")).size(),
+        2);
+    decidesOnlyInView(stagePane(), stageCard(parcel), parcel);
+    if (HasFatalFailure())
+        return;
+
+    // A conversation opened: its draft arrives in view.
+    std::optional<QString> subject;
+    for (const PendingDraft &draft : queue.drafts()) {
+        if (draft.ticketId && draft.ticketSubject && ticketNamed(*draft.ticketSubject))
+            subject = draft.ticketSubject;
+    }
+    ASSERT_TRUE(subject.has_value()) << "no conversation with a draft left";
+    openConversation(*subject);
+    test::runQueued();
+    auto *thread = qobject_cast<TicketThreadView *>(split()->detailScreen());
+    ASSERT_NE(thread, nullptr);
+    auto *timeline = thread->findChild<QScrollArea *>(QStringLiteral("timeline"));
+    DraftCard *card = thread->findChild<DraftCard *>();
+    ASSERT_TRUE(test::waitUntil([&] { return shows(timeline, card); }, 10000))
+        << "the conversation's draft did not come into view";
+    EXPECT_EQ(
+        test::saveScreenshots(*window, QStringLiteral("conversation-draft-minimum-huge")).size(),
+        2);
+    qint64 id = 0;
+    for (const PendingDraft &draft : queue.drafts()) {
+        if (draft.ticketSubject == *subject)
+            id = draft.id;
+    }
+    decidesOnlyInView(timeline, card, id);
 }
 
 // The sheet and the tray panel are windows of their own, checked as they open.

@@ -1,3 +1,4 @@
+#include "app/design/transitions.h"
 #include "app/thread/composer.h"
 #include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
@@ -389,7 +390,8 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
 // and its approve key pressed twice. The first press approves, and the keys go on to the reply
 // (the draft's buttons wait, then the card goes). However far apart the two presses are, the
 // second never sends the half reply nor approves again: the reply sends by key only once the
-// person has touched it again (a key, a click), and by its button at once.
+// person has touched it again (a key, a click), and by its button at once. Every key the field
+// sends by holds alike: Return with Alt, Meta or Ctrl+Alt as well as with Ctrl.
 TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo)
 {
     const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
@@ -417,6 +419,8 @@ TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo
         Qt::Key key;
         Then then; // what the person did in the reply before the second press
         bool sends;
+        // Held with the second press.
+        Qt::KeyboardModifiers second = Qt::ControlModifier;
     };
     const PressCase cases[] = {
         {100, true, Qt::Key_Return, Then::nothing, false},
@@ -428,6 +432,9 @@ TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo
         {100, false, Qt::Key_Return, Then::caretMoved, true},
         {600, false, Qt::Key_Return, Then::clicked, true},
         {100, false, Qt::Key_Return, Then::sendButton, true},
+        {600, false, Qt::Key_Return, Then::nothing, false, Qt::AltModifier},
+        {1'000, false, Qt::Key_Return, Then::nothing, false, Qt::MetaModifier},
+        {600, false, Qt::Key_Enter, Then::nothing, false, Qt::ControlModifier | Qt::AltModifier},
     };
     for (const PressCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.gapMs << " ms, case " << (&c - cases));
@@ -435,6 +442,8 @@ TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo
             test::threadJson(",\"status\":\"active\"", {test::draftJson(3, "Draft", "kelo")}));
         DraftCard *card = shown<DraftCard>(*drafts, QStringLiteral("draftCard"));
         ASSERT_NE(card, nullptr);
+        // Seen from the end of its arrival.
+        ASSERT_TRUE(test::waitUntil([] { return TLTransition::running() == 0; }));
         store->setDraft(QString());
         QTest::mouseClick(field->viewport(), Qt::LeftButton);
         QTest::keyClicks(field, halfReply);
@@ -474,7 +483,7 @@ TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo
         if (c.then == Then::sendButton)
             QTest::mouseClick(shown<QPushButton>(*reply, "sendButton"), Qt::LeftButton);
         else
-            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.second);
         service.releaseHeld();
         ASSERT_TRUE(test::waitUntil(
             [&] { return !store->isDeciding(3) && store->thread()->pendingDrafts.isEmpty(); }));

@@ -9,10 +9,13 @@
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace draft_card_test {
@@ -83,6 +86,9 @@ TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
             view->findChild<TLButton *>(QStringLiteral("approveButton")));
         ASSERT_NE(approve, nullptr);
         EXPECT_EQ(approve->text(QAccessible::Description), note ? note->text() : QString());
+        // And with the card, which Ctrl+Return approves from anywhere on it.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(view.get())->text(QAccessible::Description),
+            note ? note->text() : QString());
         EXPECT_EQ(labelText(*view, "draftTime"), QStringLiteral("\u00B7 5m"));
     }
     EXPECT_EQ(labelText(*card(DraftSource::kelo(), DraftCard::Style::inline_, true, std::nullopt),
@@ -183,6 +189,115 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
     }
 }
 
+// Seen means in view: an outside agent's draft below the visible part of its column takes no
+// press of any kind (a screen reader's press action, a click, its keys), however long it has been
+// shown; nor once only its buttons are scrolled into view, the start of its reply never having
+// shown. Its reply read, then its buttons in view, it takes one after half a second. Moved in its
+// column, or under a sheet, it counts again from when it stands in view.
+TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new TLScrollArea;
+    box->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *above = new QWidget;
+    above->setFixedHeight(700);
+    column->addWidget(above);
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
+    auto *view = new DraftCard(
+        DraftSource::outsideAgent(std::nullopt), std::nullopt, lines.join(QStringLiteral("\n\n")),
+        DraftCard::Style::inline_, true, [this] { events.append("approve"); },
+        [this] { events.append("edit"); }, [this] { events.append("reject"); });
+    column->addWidget(view);
+    scroll->setWidget(content);
+    window.resize(640, 360);
+    activate(window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->ownsShortcuts());
+    auto *approve = shown<TLButton>(*view, "approveButton");
+    auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const auto shows = [&](const QWidget *widget, int top, int height) {
+        const QRect part(widget->mapTo(scroll->viewport(), QPoint(0, top)), QSize(1, height));
+        return scroll->viewport()->rect().contains(part);
+    };
+    const auto pressAll = [&] {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(approve);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The press action clicks once the button has shown itself pressed a moment.
+        EXPECT_TRUE(test::waitUntil([&] { return !approve->isDown(); }));
+        QTest::mouseClick(approve, Qt::LeftButton);
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    };
+    const auto scrollTo = [&](int value) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+    };
+
+    // Shown, but below the view.
+    ASSERT_FALSE(shows(approve, 0, approve->height()));
+    clock.advance(10 * TLKeyboard::seenMs);
+    pressAll();
+    EXPECT_TRUE(events.isEmpty());
+
+    // Only the buttons in view: the reply's start was never in front of the person.
+    scrollTo(bar->maximum());
+    ASSERT_TRUE(shows(approve, 0, approve->height()));
+    ASSERT_FALSE(shows(text, 0, 1));
+    clock.advance(10 * TLKeyboard::seenMs);
+    pressAll();
+    EXPECT_TRUE(events.isEmpty());
+
+    // The reply read from its start, then down to the buttons: half a second from there.
+    TLKeyboard::bringIntoView(view);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shows(text, 0, 1)) << "the reply's start was not brought into view";
+    clock.look();
+    scrollTo(bar->maximum());
+    clock.advance(TLKeyboard::seenMs - 1);
+    pressAll();
+    EXPECT_TRUE(events.isEmpty());
+    clock.advance(1);
+    QAccessible::queryAccessibleInterface(approve)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"approve"});
+
+    // Moved in its column (something came above it): not what the person read there; it is
+    // read and counted again from there.
+    events.clear();
+    above->setFixedHeight(720);
+    QCoreApplication::processEvents();
+    scrollTo(bar->maximum());
+    clock.look();
+    pressAll();
+    EXPECT_TRUE(events.isEmpty());
+    TLKeyboard::bringIntoView(view);
+    QCoreApplication::processEvents();
+    scrollTo(bar->maximum());
+    clock.look();
+    EXPECT_TRUE(TLKeyboard::takesDecision(view));
+
+    // Under a sheet it is not in front of the person; uncovered, it counts again.
+    {
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.show();
+        QCoreApplication::processEvents();
+        clock.look();
+        EXPECT_FALSE(TLKeyboard::takesDecision(view));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(TLKeyboard::takesDecision(view));
+    clock.look();
+    EXPECT_TRUE(TLKeyboard::takesDecision(view));
+}
+
 TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
 {
     QWidget window;
@@ -231,10 +346,11 @@ TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
     EXPECT_EQ(keys(second, "approveButton"), QString());
     EXPECT_EQ(keys(unbound, "approveButton"), QString());
 
-    // Once the first goes, the next card takes the keys over.
+    // Once the first goes, the next card takes the keys over, once seen where it moved to.
     delete first;
     QCoreApplication::processEvents();
     EXPECT_TRUE(second->ownsShortcuts());
+    clock.look();
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(events.last(), QStringLiteral("second approve"));
     EXPECT_EQ(keys(second, "approveButton"), approveKeys);

@@ -1,0 +1,651 @@
+#include "app/design/press_rule.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/metrics.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <optional>
+
+namespace tolvane::TLKeyboard {
+
+namespace {
+
+// The milliseconds every rule here measures with (see useClock).
+std::function<qint64()> &pressClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 pressNow()
+{
+    if (const std::function<qint64()> &clock = pressClock())
+        return clock();
+    static const QElapsedTimer machine = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return machine.elapsed();
+}
+
+Qt::KeyboardModifiers pressModifiers(const QKeyEvent &key)
+{
+    return key.modifiers() & ~Qt::KeypadModifier;
+}
+
+bool pressIsReturn(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that change nothing by themselves: they go with the key that follows.
+bool pressModifierKey(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L
+        || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_unknown;
+}
+
+// What sends a field marked with setSendsByKey: Return or Enter with any modifier but Shift
+// (Shift+Return breaks the line), as the reply's field sends.
+bool pressSendKey(const QKeyEvent &key)
+{
+    return pressIsReturn(key.key()) && !(pressModifiers(key) & Qt::ShiftModifier);
+}
+
+// On a field that sends what is typed in it by key (see setSendsByKey).
+constexpr char sendsByKeyProperty[] = "tlSendsByKey";
+// On such a field while the focus a decision moved is in it and the person has not touched it.
+constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
+
+// A decision key held down repeats, and each repeat would act on whatever the window shows by
+// then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
+// at the same moment, and where the two arrive apart both read as real; a key that was up for no
+// time at all was never let go. A screen reader that takes the keys first sends them on as copies
+// without their time (Qt's bridge to it makes them): those are timed as they arrive here.
+class HeldKeys {
+public:
+    HeldKeys() { arrival_.start(); }
+
+    // Notes a release; whether a press (or its shortcut check) is a held key's repeat.
+    bool repeats(const QKeyEvent &key)
+    {
+        // Only while a reader listens: then the keys reach the window through it.
+        const bool copied
+            = key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
+        if (key.type() == QEvent::KeyRelease) {
+            if (key.isAutoRepeat())
+                return false;
+            // Events made without a time (by a program) say nothing about how long it was up.
+            if (copied)
+                releaseArrived_.insert(key.key(), arrival_.elapsed());
+            else if (key.timestamp() != 0)
+                releasedAt_.insert(key.key(), key.timestamp());
+            return false;
+        }
+        if (key.isAutoRepeat())
+            return true;
+        if (copied) {
+            const auto released = releaseArrived_.constFind(key.key());
+            return released != releaseArrived_.cend()
+                && arrival_.elapsed() - *released <= copiedGapMs;
+        }
+        const auto released = releasedAt_.constFind(key.key());
+        return key.timestamp() != 0 && released != releasedAt_.cend()
+            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
+    }
+
+private:
+    // Shorter than any key a hand lets go of and presses again; a copy's way through the screen
+    // reader adds a few milliseconds.
+    static constexpr quint64 heldGapMs = 10;
+    static constexpr qint64 copiedGapMs = 30;
+
+    QHash<int, quint64> releasedAt_;
+    QHash<int, qint64> releaseArrived_;
+    QElapsedTimer arrival_;
+};
+
+// Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
+// is not where the person aimed the key that decided. A second press of that key, meant for the
+// draft, would act there at once: approve the draft after it, press the button that took its
+// place, or send the reply typed below. The focus a decision moved takes no key that presses
+// for `seenMs`, until the person's next key or click; a field that sends by key sends by none
+// until the person touches it.
+class FocusAfterDecision {
+public:
+    // A decision was taken (its key went in, or a press decided): the focus it moves is its.
+    void decided() { moving_ = true; }
+
+    // Any other key or click: the focus moves by the person's doing from now on, and the field
+    // under it (`touched`) is theirs again.
+    void input(QWidget *touched)
+    {
+        moving_ = false;
+        landed_ = nullptr;
+        for (QWidget *widget = touched; widget; widget = widget->parentWidget()) {
+            if (widget->property(reachedByDecisionProperty).toBool())
+                widget->setProperty(reachedByDecisionProperty, false);
+        }
+    }
+
+    void focusCame(QWidget *widget)
+    {
+        const bool sends = widget->property(sendsByKeyProperty).toBool();
+        if (!moving_) {
+            landed_ = nullptr;
+            if (sends)
+                widget->setProperty(reachedByDecisionProperty, false);
+            return;
+        }
+        landed_ = widget;
+        landedAt_ = pressNow();
+        if (sends)
+            widget->setProperty(reachedByDecisionProperty, true);
+    }
+
+    // Whether `key`, a press or its shortcut check, does nothing where the focus is.
+    bool holds(const QKeyEvent &key) const
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        if (isPressKey(key.key(), key.modifiers()) && focus == landed_
+            && pressNow() - landedAt_ < seenMs)
+            return true;
+        return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
+    }
+
+private:
+    bool moving_ = false;
+    QPointer<QWidget> landed_;
+    qint64 landedAt_ = 0;
+};
+
+FocusAfterDecision &focusAfterDecision()
+{
+    static FocusAfterDecision decisions;
+    return decisions;
+}
+
+// Whether `widget` is the content a scroll area moves: its place changes as the area scrolls.
+bool pressScrolled(const QWidget *widget)
+{
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area
+        = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+// Where `item` stands in its page: its place in its window less what scroll areas moved.
+QPoint pressPlace(const QWidget *item)
+{
+    QPoint place;
+    for (const QWidget *at = item; at && !at->isWindow(); at = at->parentWidget()) {
+        if (!pressScrolled(at))
+            place += at->pos();
+    }
+    return place;
+}
+
+// Whether all of `part` (a rectangle of `widget`) is inside the visible part of its window:
+// clipped by every widget above it, the viewports of scroll areas among them, and the window.
+bool pressShowsWhole(const QWidget *widget, const QRect &part)
+{
+    if (part.isEmpty() || !widget->isVisible())
+        return false;
+    QRect shown = part & widget->rect();
+    for (const QWidget *at = widget; !at->isWindow(); at = at->parentWidget()) {
+        shown.translate(at->pos());
+        shown &= at->parentWidget()->rect();
+    }
+    return shown.height() == part.height() && shown.width() > 0;
+}
+
+// The first line of `widget`'s text: down through its topmost shown child to the text there.
+QRect pressFirstLine(const QWidget *widget)
+{
+    int top = 0;
+    const QWidget *at = widget;
+    for (;;) {
+        const QWidget *first = nullptr;
+        for (const QObject *child : at->children()) {
+            const auto *shown = qobject_cast<const QWidget *>(child);
+            if (!shown || shown->isWindow() || shown->isHidden() || shown->height() <= 0)
+                continue;
+            if (!first || shown->y() < first->y())
+                first = shown;
+        }
+        if (!first)
+            break;
+        top += first->y();
+        at = first;
+    }
+    const int line = std::min(
+        at->height(), at->contentsMargins().top() + QFontMetrics(at->font()).lineSpacing());
+    return QRect(0, 0, widget->width(), std::clamp(top + line, 1, std::max(1, widget->height())));
+}
+
+// A sheet (a modal window) stands over `window`, so nothing in it is in front of the person.
+bool pressCovered(const QWidget *window)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window)
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget *under = modal->parentWidget(); under; under = under->parentWidget()) {
+        if (under->window() == window)
+            return true;
+    }
+    return false;
+}
+
+// On a widget while its arrival motion runs (see setArriving).
+constexpr char arrivingProperty[] = "tlArriving";
+
+// Whether `widget` or a widget above it still arrives.
+bool pressArriving(const QWidget *widget)
+{
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        if (at->property(arrivingProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+// What a decision acts on: since when it has been in view, and whether a decision on it is on its
+// way. It watches itself, what it names and every widget above them for what changes the view
+// (a move, which a scroll is, a resize, showing or hiding, a motion ending); what it finds is
+// asked again at each press, so nothing missed decides.
+class DecisionItem : public QObject {
+public:
+    DecisionItem(QWidget *item, const QList<QWidget *> &inView) : QObject(item)
+    {
+        setObjectName(QLatin1String(name));
+        for (QWidget *part : inView) {
+            if (part)
+                parts_.append(part);
+        }
+        all().insert(this);
+        watch();
+        evaluate();
+    }
+    ~DecisionItem() override { all().remove(this); }
+
+    static constexpr char name[] = "tlDecisionItem";
+
+    static DecisionItem *of(const QWidget *item)
+    {
+        return static_cast<DecisionItem *>(
+            item->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+
+    static QSet<DecisionItem *> &all()
+    {
+        static QSet<DecisionItem *> items;
+        return items;
+    }
+
+    bool takes()
+    {
+        // A press acts on the page as it is laid out: what a change moved has moved.
+        QList<QWidget *> above;
+        for (QWidget *at = item(); at; at = at->parentWidget())
+            above.prepend(at);
+        for (QWidget *at : std::as_const(above)) {
+            if (QLayout *layout = at->layout())
+                layout->activate();
+        }
+        evaluate();
+        return !deciding_ && since_ && pressNow() - *since_ >= seenMs;
+    }
+
+    void setDeciding(bool deciding)
+    {
+        const bool back = deciding_ && !deciding;
+        deciding_ = deciding;
+        if (back) {
+            since_.reset();
+            evaluate();
+        }
+    }
+
+    // Counts from now, as if it had only come into view (a new clock).
+    void restart()
+    {
+        since_.reset();
+        evaluate();
+    }
+
+    // What must show whole: the item itself where it takes the focus, else its controls.
+    QList<const QWidget *> controls() const
+    {
+        const QWidget *item = this->item();
+        if (item->focusPolicy() != Qt::NoFocus)
+            return {item};
+        QList<const QWidget *> found;
+        for (const QWidget *widget : item->findChildren<QWidget *>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus
+                || !widget->isVisibleTo(item))
+                continue;
+            const bool named = std::any_of(
+                parts_.cbegin(), parts_.cend(), [widget](const QPointer<QWidget> &part) {
+                    return part && (part == widget || part->isAncestorOf(widget));
+                });
+            if (!named)
+                found.append(widget);
+        }
+        return found;
+    }
+
+    QList<const QWidget *> parts() const
+    {
+        QList<const QWidget *> shown;
+        for (const QPointer<QWidget> &part : parts_) {
+            // Something named but hidden on purpose (a warning not given) asks nothing.
+            if (part && !part->isHidden())
+                shown.append(part);
+        }
+        return shown;
+    }
+
+    QWidget *item() const { return static_cast<QWidget *>(parent()); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            evaluate();
+            break;
+        case QEvent::ParentChange:
+            watch();
+            evaluate();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Watches the item, what it names and every widget above them.
+    void watch()
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (widget)
+                widget->removeEventFilter(this);
+        }
+        watched_.clear();
+        QList<QWidget *> starts{item()};
+        for (const QPointer<QWidget> &part : std::as_const(parts_)) {
+            if (part)
+                starts.append(part);
+        }
+        QSet<QWidget *> seen;
+        for (QWidget *start : starts) {
+            for (QWidget *at = start; at; at = at->parentWidget()) {
+                if (seen.contains(at))
+                    break;
+                seen.insert(at);
+                at->installEventFilter(this);
+                watched_.append(at);
+            }
+        }
+    }
+
+public:
+    void evaluate()
+    {
+        const QWidget *item = this->item();
+        const QWidget *window = item->window();
+        // Out of sight a moment (hidden, covered, still arriving): counted again once back, what
+        // was read still read while it stands where it stood.
+        if (!item->isVisible() || window->isMinimized() || pressCovered(window)
+            || pressArriving(item)) {
+            since_.reset();
+            return;
+        }
+        // Moved in its page (one above it went or came): not what the person looked at there.
+        if (const QPoint place = pressPlace(item); place != place_) {
+            place_ = place;
+            since_.reset();
+            read_.clear();
+        }
+        bool inView = true;
+        for (const QWidget *part : parts()) {
+            if (read_.contains(part))
+                continue;
+            if (pressShowsWhole(part, pressFirstLine(part)))
+                read_.insert(part);
+            else
+                inView = false;
+        }
+        for (const QWidget *control : controls()) {
+            if (!pressShowsWhole(control, control->rect()))
+                inView = false;
+        }
+        if (!inView)
+            since_.reset();
+        else if (!since_)
+            since_ = pressNow();
+    }
+
+private:
+    QList<QPointer<QWidget>> parts_;
+    QList<QPointer<QWidget>> watched_;
+    // What it names whose first line has shown while it stood where it stands.
+    QSet<const QWidget *> read_;
+    std::optional<QPoint> place_;
+    std::optional<qint64> since_;
+    bool deciding_ = false;
+};
+
+// Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
+// down, its repeats would act on whatever the item shows by then, as a decision key's would.
+bool pressOnDecisionItem(const QKeyEvent &key)
+{
+    if (!isPressKey(key.key(), key.modifiers()) || isDecisionKey(key.key(), key.modifiers()))
+        return false;
+    for (const QWidget *at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+        if (DecisionItem::of(at))
+            return true;
+    }
+    return false;
+}
+
+HeldKeys &heldKeys()
+{
+    static HeldKeys held;
+    return held;
+}
+
+// Scrolls each scroll area above `item`, the nearest first.
+void pressScrollIntoView(QWidget *item)
+{
+    for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(item))
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(intoViewValue(area, item, bar->value()));
+    }
+}
+
+} // namespace
+
+bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    modifiers &= ~Qt::KeypadModifier;
+    if (pressIsReturn(key))
+        return modifiers == Qt::ControlModifier;
+    return key == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+bool isPressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (isDecisionKey(key, modifiers))
+        return true;
+    return (pressIsReturn(key) || key == Qt::Key_Space)
+        && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool pressRuleFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
+        || type == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
+        if (((decisionKey || pressOnDecisionItem(*key)) && heldKeys().repeats(*key))
+            || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
+            // Accepted and kept: no shortcut fires, and no widget takes the key instead.
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::KeyRelease || pressModifierKey(key->key())) {
+            // Not an input of its own.
+        } else if (decisionKey) {
+            focusAfterDecision().decided();
+        } else if (type == QEvent::KeyPress) {
+            focusAfterDecision().input(QApplication::focusWidget());
+        }
+        return false;
+    }
+    switch (type) {
+    case QEvent::InputMethod:
+        focusAfterDecision().input(QApplication::focusWidget());
+        break;
+    case QEvent::MouseButtonPress:
+        focusAfterDecision().input(qobject_cast<QWidget *>(watched));
+        break;
+    case QEvent::FocusIn:
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            focusAfterDecision().focusCame(widget);
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A sheet opening or closing covers or uncovers the windows under it.
+        if (const auto *window = qobject_cast<QWidget *>(watched);
+            window && window->isWindow() && window->windowModality() != Qt::NonModal) {
+            for (DecisionItem *item : std::as_const(DecisionItem::all()))
+                item->evaluate();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void setArriving(QWidget *widget, bool arriving)
+{
+    if (!widget)
+        return;
+    widget->setProperty(arrivingProperty, arriving ? QVariant(true) : QVariant());
+    for (DecisionItem *item : std::as_const(DecisionItem::all())) {
+        if (item->item() == widget || widget->isAncestorOf(item->item()))
+            item->evaluate();
+    }
+}
+
+void setDecisionItem(QWidget *item, const QList<QWidget *> &inView)
+{
+    if (item && !DecisionItem::of(item))
+        new DecisionItem(item, inView);
+}
+
+void setDeciding(QWidget *item, bool deciding)
+{
+    if (DecisionItem *watched = item ? DecisionItem::of(item) : nullptr)
+        watched->setDeciding(deciding);
+}
+
+bool takesDecision(const QWidget *item)
+{
+    if (!item)
+        return false;
+    DecisionItem *watched = DecisionItem::of(item);
+    return !watched || watched->takes();
+}
+
+bool decide(QWidget *item)
+{
+    if (!takesDecision(item))
+        return false;
+    focusAfterDecision().decided();
+    return true;
+}
+
+void setSendsByKey(QWidget *field)
+{
+    field->setProperty(sendsByKeyProperty, true);
+}
+
+void useClock(std::function<qint64()> nowMs)
+{
+    pressClock() = std::move(nowMs);
+    // What was measured on the clock before means nothing on this one.
+    focusAfterDecision() = FocusAfterDecision();
+    for (DecisionItem *item : std::as_const(DecisionItem::all()))
+        item->restart();
+}
+
+int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
+{
+    const QWidget *content = area ? area->widget() : nullptr;
+    if (!item || !content || !content->isAncestorOf(item))
+        return from;
+    QList<const QWidget *> shown;
+    if (const DecisionItem *watched = DecisionItem::of(item))
+        shown = watched->parts() + watched->controls();
+    QRect region;
+    for (const QWidget *widget : std::as_const(shown)) {
+        if (content->isAncestorOf(widget) && widget->isVisibleTo(content))
+            region |= QRect(widget->mapTo(content, QPoint(0, 0)), widget->size());
+    }
+    if (region.isEmpty())
+        region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
+    // Room around it, as Tab leaves around what it reaches.
+    constexpr int room = TLSpace::s12;
+    const int view = area->viewport()->height();
+    const int top = region.top() - room;
+    const int bottom = region.bottom() + 1 + room;
+    int value = from;
+    if (bottom - top > view)
+        value = top; // the person reads from its start, then scrolls on to the buttons
+    else if (top < from)
+        value = top;
+    else if (bottom > from + view)
+        value = bottom - view;
+    const QScrollBar *bar = area->verticalScrollBar();
+    return std::clamp(value, bar->minimum(), bar->maximum());
+}
+
+void bringIntoView(QWidget *item)
+{
+    if (!item)
+        return;
+    pressScrollIntoView(item);
+    // The layouts pending now may still move it.
+    QMetaObject::invokeMethod(
+        item, [item] { pressScrollIntoView(item); }, Qt::QueuedConnection);
+}
+
+} // namespace tolvane::TLKeyboard

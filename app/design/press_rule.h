@@ -1,0 +1,86 @@
+#pragma once
+
+// A press acts only on what the person saw: the one rule every decision asks.
+//
+// What a decision acts on (a draft's card, a control offered again beside the words of an
+// unknown outcome) is marked with `setDecisionItem`. It takes a decision only once it has been in
+// view for `seenMs`: its controls (the item itself when it takes the focus, else the buttons
+// inside it) whole, and at least the first line of each widget it names to show with it (a
+// draft's reply text, the bounty warning), inside the visible part of its window, clipped by
+// every scroll area above it. The count starts when the last of them came into view and starts
+// again when a control leaves the view, when the item moves in its page (a card that took the
+// place of a decided one; scrolling is not moving), while it arrives (its motion, or its
+// page's, still runs), while a sheet covers its window and while its window is hidden. What it
+// names may be read by scrolling past it: once its first line has shown, it stays read while
+// the item stands where it stood, so a reply longer than the pane is decided below its end.
+//
+// Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
+// press all reach it through the control's action). A decision key held down acts once: its
+// repeats reach no shortcut and no field, and nor do those of Return, Enter or Space held on a
+// decision item. Where a decision moved the focus, no key that presses (a decision key, Return,
+// Enter, Space) acts for `seenMs`; a field that sends by key (the reply, `setSendsByKey`) reached
+// that way sends by no key until the person touched it (a key, a click).
+//
+// `bringIntoView` scrolls what arrives to be decided (the next draft, a conversation opened) so
+// that what it names and its controls show, as much as the pane allows, its start first.
+
+#include <QtCore/QList>
+#include <QtCore/Qt>
+#include <QtCore/QtGlobal>
+
+#include <functional>
+
+class QEvent;
+class QObject;
+class QScrollArea;
+class QWidget;
+
+namespace tolvane::TLKeyboard {
+
+// How long what a decision acts on is in view before it takes one; also how long a key that
+// presses does nothing where a decision moved the focus.
+constexpr int seenMs = 500;
+
+// Marks `item` as what the decisions of its buttons and keys act on (see above); `inView` names
+// what must have shown with it (a draft's reply text; the words beside a control offered again).
+// Marking an item again changes nothing.
+void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
+// A decision on `item` is on its way: it takes no other until told it came back, and is then
+// counted as in view anew (what it shows changed back).
+void setDeciding(QWidget *item, bool deciding);
+// Whether a press on `item` (marked or not) may decide now; where it may, the press counts as a
+// decision: the focus it moves is focus moved by a decision. Every decision asks here first.
+bool decide(QWidget *item);
+// Whether `item` would take a decision now (asks nothing of the press).
+bool takesDecision(const QWidget *item);
+// Marks a field whose Return (with any modifier but Shift) sends what is typed in it (the reply
+// to the customer): reached by a decision, it sends by key only once the person touched it.
+void setSendsByKey(QWidget *field);
+// The milliseconds the rules measure with: the machine's monotonic clock, or `nowMs` where a
+// test hands in its clock's; null puts the machine's back. Either way the rules start afresh
+// (no decision's focus stands, and what is in view counts from now).
+void useClock(std::function<qint64()> nowMs);
+
+// `widget` arrives (its motion into place runs) or has arrived: nothing in it is in view before.
+// The design's arrival motions say so.
+void setArriving(QWidget *widget, bool arriving);
+
+// Scrolls every scroll area above `item` so that what it names and its controls show: whole
+// where the pane has the room, else from the start of the first it names. Done again once the
+// layouts pending now have settled.
+void bringIntoView(QWidget *item);
+// Where the vertical scroll bar of `area` stands with `item` brought into view as above, from
+// `from`: `from` itself when all of it shows there.
+int intoViewValue(const QScrollArea *area, const QWidget *item, int from);
+
+// The keys that press: Return, Enter or Space, plain; and the decision keys (Ctrl+Return,
+// Ctrl+Enter: approve, send; Ctrl+Shift+R: reject).
+bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers);
+bool isPressKey(int key, Qt::KeyboardModifiers modifiers);
+
+// For the keyboard rules' one application-wide filter (keyboard.cpp): the press rule's part of
+// every event; true when the event is taken (a held key's repeat, a press where a decision's
+// focus stands).
+bool pressRuleFilter(QObject *watched, QEvent *event);
+
+} // namespace tolvane::TLKeyboard
