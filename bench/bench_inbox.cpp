@@ -441,29 +441,11 @@ void copyRowRepaint(benchmark::State &state, const QString &value)
         row.paintFrame(frame);
 }
 
-void BM_CopyRowLineBreaksFirstFrame(benchmark::State &state)
-{
-    copyRowFirstFrame(state, benchBrokenValue());
-}
-BENCHMARK(BM_CopyRowLineBreaksFirstFrame)->Unit(benchmark::kMillisecond);
-
-void BM_CopyRowLongKeyFirstFrameBaseline(benchmark::State &state)
-{
-    copyRowFirstFrame(state, benchLongKey());
-}
-BENCHMARK(BM_CopyRowLongKeyFirstFrameBaseline)->Unit(benchmark::kMillisecond);
-
-void BM_CopyRowLineBreaksRepaint(benchmark::State &state)
-{
-    copyRowRepaint(state, benchBrokenValue());
-}
-BENCHMARK(BM_CopyRowLineBreaksRepaint)->Unit(benchmark::kMillisecond);
-
-void BM_CopyRowLongKeyRepaintBaseline(benchmark::State &state)
-{
-    copyRowRepaint(state, benchLongKey());
-}
-BENCHMARK(BM_CopyRowLongKeyRepaintBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(copyRowFirstFrame, lineBreaks, benchBrokenValue())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(copyRowFirstFrame, longKeyBaseline, benchLongKey())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(copyRowRepaint, lineBreaks, benchBrokenValue())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(copyRowRepaint, longKeyBaseline, benchLongKey())->Unit(benchmark::kMillisecond);
 
 } // namespace
 
