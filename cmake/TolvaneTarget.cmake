@@ -11,8 +11,25 @@ include(GNUInstallDirs)
 # A sanitized program holds millions of relative relocations (one per instrumented global and
 # check site); packed, they take a few megabytes instead of a third of every test program, which
 # keeps a whole sanitized build within a small disk.
+# Programs link with lld when it is installed (scripts/setup installs it): a sanitized test
+# program takes the default linker several times the CPU time. One thread: the build already
+# links and compiles side by side, and more threads cost more CPU time than they save in wall
+# time there.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
+check_linker_flag(CXX "-fuse-ld=lld" TOLVANE_HAS_LLD)
+if(TOLVANE_HAS_LLD)
+  set(TOLVANE_LINKER_OPTIONS -fuse-ld=lld -Wl,--threads=1)
+  # lld before 15 knows the packed relocations by their older option only.
+  check_linker_flag(CXX "-fuse-ld=lld;-Wl,--pack-dyn-relocs=relr" TOLVANE_HAS_PACKED_RELOCS)
+  if(TOLVANE_HAS_PACKED_RELOCS)
+    list(APPEND TOLVANE_LINKER_OPTIONS "-Wl,--pack-dyn-relocs=relr")
+  endif()
+else()
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
+  if(TOLVANE_HAS_PACKED_RELOCS)
+    set(TOLVANE_LINKER_OPTIONS "-Wl,-z,pack-relative-relocs")
+  endif()
+endif()
 
 function(tolvane_target target)
   target_compile_options(${target} PRIVATE ${TOLVANE_WARNINGS})
@@ -22,8 +39,8 @@ function(tolvane_target target)
     set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH
       "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tolvane")
   endif()
-  if(TOLVANE_HAS_PACKED_RELOCS AND (type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE"))
-    target_link_options(${target} PRIVATE "-Wl,-z,pack-relative-relocs")
+  if(type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE")
+    target_link_options(${target} PRIVATE ${TOLVANE_LINKER_OPTIONS})
   endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
