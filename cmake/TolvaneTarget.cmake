@@ -52,7 +52,10 @@ function(tolvane_target target)
   endif()
 endfunction()
 
-# Most of a source's compile time is the headers it includes, so the libraries and the test
+# Most of a source's compile time is what it shares with the other sources of its target: the
+# headers it includes, and the templates and inline functions they bring, which every translation
+# unit instantiates and emits again (under the sanitizers, most of a test batch's time: a batch of
+# fourteen widget tests costs little more than one of eight). So the libraries and the test
 # executables compile their sources in batches of TOLVANE_UNITY_BATCH files. Every name at file
 # scope (anonymous namespaces and file-static functions included) must be unique within its
 # target; see docs/architecture.md for the naming rule in tests.
