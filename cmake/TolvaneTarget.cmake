@@ -74,7 +74,8 @@ function(tolvane_unity target)
 endfunction()
 
 # Qt headers are the bulk of every translation unit. They are precompiled once for the libraries
-# (TolvaneAPI owns the header, TolvaneCore reuses it) and once, with the test framework, for all
+# (TolvaneAPI owns the header; TolvaneCore, the development service and its programs and the
+# benchmarks reuse it) and once, with the test framework, for all
 # the tests (TolvaneTestSupport owns it, every test executable reuses it): making one costs about
 # as much as compiling several sources, so each extra copy would cost more than it saves.
 # A reusing target must compile with the same options; -Winvalid-pch (an error with -Werror) says
@@ -85,14 +86,25 @@ set(TOLVANE_PCH_HEADERS
   <QtCore/QObject> <QtCore/QUrl> <optional> <variant> <memory> <functional> <tuple>
   <qcoro/qcorotask.h>)
 
+# A target's moc output compiles without the precompiled header: in most targets (the tests, the
+# benchmarks) it is empty, and loading the header alone takes seconds of CPU time, more than the
+# header saves where there are a few classes to compile.
+function(tolvane_moc_without_pch target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Usage: tolvane_pch(target [headers...]): the target's own precompiled header, from the shared
 # list and any more headers given.
 function(tolvane_pch target)
   target_precompile_headers(${target} PRIVATE ${TOLVANE_PCH_HEADERS} ${ARGN})
+  tolvane_moc_without_pch(${target})
 endfunction()
 
 function(tolvane_reuse_pch target owner)
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  tolvane_moc_without_pch(${target})
 endfunction()
 
 # Usage: tolvane_module(target owner sources...): a library the owner opens on first use with
