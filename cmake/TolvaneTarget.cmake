@@ -19,10 +19,12 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" TOLVANE_HAS_LLD)
 if(TOLVANE_HAS_LLD)
   set(TOLVANE_LINKER_OPTIONS -fuse-ld=lld -Wl,--threads=1)
-  # lld before 15 knows the packed relocations by their older option only.
-  check_linker_flag(CXX "-fuse-ld=lld;-Wl,--pack-dyn-relocs=relr" TOLVANE_HAS_PACKED_RELOCS)
-  if(TOLVANE_HAS_PACKED_RELOCS)
-    list(APPEND TOLVANE_LINKER_OPTIONS "-Wl,--pack-dyn-relocs=relr")
+  # lld before 15 packs them only without the version dependency glibc asks for, and the
+  # program then does not start: those link them unpacked.
+  check_linker_flag(CXX "-fuse-ld=lld;-Wl,--fatal-warnings;-Wl,-z,pack-relative-relocs"
+    TOLVANE_HAS_PACKED_RELOCS_LLD)
+  if(TOLVANE_HAS_PACKED_RELOCS_LLD)
+    list(APPEND TOLVANE_LINKER_OPTIONS "-Wl,-z,pack-relative-relocs")
   endif()
 else()
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
