@@ -11,8 +11,27 @@ include(GNUInstallDirs)
 # A sanitized program holds millions of relative relocations (one per instrumented global and
 # check site); packed, they take a few megabytes instead of a third of every test program, which
 # keeps a whole sanitized build within a small disk.
+# Programs link with lld when it is installed (scripts/setup installs it): a sanitized test
+# program takes the default linker several times the CPU time. One thread: the build already
+# links and compiles side by side, and more threads cost more CPU time than they save in wall
+# time there.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
+check_linker_flag(CXX "-fuse-ld=lld" TOLVANE_HAS_LLD)
+if(TOLVANE_HAS_LLD)
+  set(TOLVANE_LINKER_OPTIONS -fuse-ld=lld -Wl,--threads=1)
+  # lld before 15 packs them only without the version dependency glibc asks for, and the
+  # program then does not start: those link them unpacked.
+  check_linker_flag(CXX "-fuse-ld=lld;-Wl,--fatal-warnings;-Wl,-z,pack-relative-relocs"
+    TOLVANE_HAS_PACKED_RELOCS_LLD)
+  if(TOLVANE_HAS_PACKED_RELOCS_LLD)
+    list(APPEND TOLVANE_LINKER_OPTIONS "-Wl,-z,pack-relative-relocs")
+  endif()
+else()
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
+  if(TOLVANE_HAS_PACKED_RELOCS)
+    set(TOLVANE_LINKER_OPTIONS "-Wl,-z,pack-relative-relocs")
+  endif()
+endif()
 
 function(tolvane_target target)
   target_compile_options(${target} PRIVATE ${TOLVANE_WARNINGS})
@@ -22,8 +41,8 @@ function(tolvane_target target)
     set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH
       "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tolvane")
   endif()
-  if(TOLVANE_HAS_PACKED_RELOCS AND (type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE"))
-    target_link_options(${target} PRIVATE "-Wl,-z,pack-relative-relocs")
+  if(type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE")
+    target_link_options(${target} PRIVATE ${TOLVANE_LINKER_OPTIONS})
   endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -35,7 +54,10 @@ function(tolvane_target target)
   endif()
 endfunction()
 
-# Most of a source's compile time is the headers it includes, so the libraries and the test
+# Most of a source's compile time is what it shares with the other sources of its target: the
+# headers it includes, and the templates and inline functions they bring, which every translation
+# unit instantiates and emits again (under the sanitizers, most of a test batch's time: a batch of
+# fourteen widget tests costs little more than one of eight). So the libraries and the test
 # executables compile their sources in batches of TOLVANE_UNITY_BATCH files. Every name at file
 # scope (anonymous namespaces and file-static functions included) must be unique within its
 # target; see docs/architecture.md for the naming rule in tests.
@@ -54,7 +76,8 @@ function(tolvane_unity target)
 endfunction()
 
 # Qt headers are the bulk of every translation unit. They are precompiled once for the libraries
-# (TolvaneAPI owns the header, TolvaneCore reuses it) and once, with the test framework, for all
+# (TolvaneAPI owns the header; TolvaneCore, the development service and its programs and the
+# benchmarks reuse it) and once, with the test framework, for all
 # the tests (TolvaneTestSupport owns it, every test executable reuses it): making one costs about
 # as much as compiling several sources, so each extra copy would cost more than it saves.
 # A reusing target must compile with the same options; -Winvalid-pch (an error with -Werror) says
@@ -65,14 +88,25 @@ set(TOLVANE_PCH_HEADERS
   <QtCore/QObject> <QtCore/QUrl> <optional> <variant> <memory> <functional> <tuple>
   <qcoro/qcorotask.h>)
 
+# A target's moc output compiles without the precompiled header: in most targets (the tests, the
+# benchmarks) it is empty, and loading the header alone takes seconds of CPU time, more than the
+# header saves where there are a few classes to compile.
+function(tolvane_moc_without_pch target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Usage: tolvane_pch(target [headers...]): the target's own precompiled header, from the shared
 # list and any more headers given.
 function(tolvane_pch target)
   target_precompile_headers(${target} PRIVATE ${TOLVANE_PCH_HEADERS} ${ARGN})
+  tolvane_moc_without_pch(${target})
 endfunction()
 
 function(tolvane_reuse_pch target owner)
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  tolvane_moc_without_pch(${target})
 endfunction()
 
 # Usage: tolvane_module(target owner sources...): a library the owner opens on first use with
