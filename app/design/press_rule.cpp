@@ -10,7 +10,6 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -300,14 +299,6 @@ public:
 
     bool takes()
     {
-        // A press acts on the page as it is laid out: what a change moved has moved.
-        QList<QWidget *> above;
-        for (QWidget *at = item(); at; at = at->parentWidget())
-            above.prepend(at);
-        for (QWidget *at : std::as_const(above)) {
-            if (QLayout *layout = at->layout())
-                layout->activate();
-        }
         evaluate();
         return !deciding_ && since_ && pressNow() - *since_ >= seenMs;
     }
@@ -523,7 +514,8 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             // Not an input of its own.
         } else if (decisionKey) {
             focusAfterDecision().decided();
-        } else if (type == QEvent::KeyPress) {
+        } else {
+            // A key a shortcut takes (Ctrl+2) reaches no widget as a press: its check counts.
             focusAfterDecision().input(QApplication::focusWidget());
         }
         return false;

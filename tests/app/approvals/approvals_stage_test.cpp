@@ -332,6 +332,7 @@ TEST_F(ApprovalsStageTest, ACardThatMovedUpTakesNoPressUntilItHasStoodStill)
     settle();
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approve") == nullptr; }));
+    ASSERT_TRUE(requestsSettled());
     EXPECT_FALSE(TLKeyboard::takesDecision(shown<QWidget>(*stage, "draftCard-102")));
     settle(TLKeyboard::seenMs - 1);
     for (const char *name : {"approve", "edit", "reject"})

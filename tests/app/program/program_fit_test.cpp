@@ -572,6 +572,9 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
         TLKeyboard::bringIntoView(card);
         test::runQueued();
         EXPECT_TRUE(shows(pane, card));
+        // Read from its start, then down to the last of its buttons where the pane is short.
+        pane->ensureWidgetVisible(card->findChild<QWidget *>(QStringLiteral("rejectButton")));
+        test::runQueued();
         clock.advance(TLKeyboard::seenMs - 1);
         QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::requestsSettled(network));
