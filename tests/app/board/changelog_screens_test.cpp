@@ -19,6 +19,7 @@
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
+#include "app/design/write_state.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/board/changelog_survey_fixture.h"
 #include "tests/support/accessibility_check.h"
