@@ -173,12 +173,13 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
     if (!self)
         co_return attached.ok() ? CallResult::done : CallResult::failed;
     if (!attached.ok()) {
-        if (!attached.made())
-            setFailure(attached.failure);
+        // Kept also when the badge read again shows it: the sheet says it is funded in place of
+        // its doubt, and stays open over that.
+        setFailure(attached.failure);
         // Unanswered, it may have been attached: the credit shows what it took.
         if (attached.failure->unsure)
             co_await reloadCredit();
-        co_return attached.made() ? CallResult::done : CallResult::failed;
+        co_return CallResult::failed;
     }
     co_await refreshBadge();
     if (!self)

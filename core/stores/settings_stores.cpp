@@ -317,7 +317,8 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
         [](const InstallConfig &before, const InstallConfig &now) {
             return now.widgetKey != before.widgetKey ? std::optional(now) : std::nullopt;
         },
-        [this] { return &widgetKeyDoubt_; }, [this] { return client_.rotateWidgetKey(); }};
+        [this] { return &widgetKeyDoubt_; }, [this] { return client_.rotateWidgetKey(); },
+        [](const InstallConfig &now) { return now.widgetKey; }};
     return stores::writeOnce(this, std::move(step));
 }
 

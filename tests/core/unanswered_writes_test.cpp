@@ -345,9 +345,9 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
                     && service.requests().last().json().toObject().value("action") == "badges";
             }));
             EXPECT_EQ(*test::await(bounty.fund(10, "base", "x")).value, CallResult::alreadyRunning);
+            test::await(std::move(first));
+            EXPECT_TRUE(unknown(bounty.error()));
             // Funded: the badge read again shows it, so no second Fund is offered.
-            EXPECT_EQ(*test::await(std::move(first)).value, CallResult::done);
-            EXPECT_EQ(bounty.error(), std::nullopt);
             ASSERT_TRUE(bounty.bounty().has_value());
             EXPECT_EQ(bounty.bounty()->bountyId, 9);
             EXPECT_EQ(bounties, 1);

@@ -22,6 +22,7 @@
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
+#include "app/design/write_state.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/board/changelog_survey_fixture.h"
 #include "tests/support/accessibility_check.h"

@@ -238,6 +238,7 @@ TEST_F(AgentsPageTest, CancelKeepsTheTypedTextsAndAWalletIsSentAsTyped)
 // created beside Create, which is offered again. One credential was minted.
 TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
 {
+    test::KeyboardClock clock;
     struct Case {
         const char *name;
         int gateway; // 0: a 200 cut short
@@ -252,7 +253,15 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         serve(credentialsPath, R"([{"id":"cred-1","label":"Scout","keyPrefix":"ag_7k",
             "status":"active","permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}}])");
         const qsizetype posts = to("POST", credentialsPath).size();
-        open();
+        // Each case on fresh stores of its own: a credential left in doubt by the case before
+        // would be looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new AgentsPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("Agents")}));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return page->door()->page() && page->replies()->page() && page->credentials()->page();
+        }));
         ASSERT_TRUE(click(child<QAbstractButton>(page, "newCredential")));
         CredentialSheet *sheet = page->sheet();
         ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
@@ -317,6 +326,8 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
         EXPECT_TRUE(sheet->createButton()->isEnabled());
         service.loseAnswer("POST", credentialsPath, c.gateway);
+        // Create, offered again beside what became of the last attempt, takes a press once seen.
+        clock.look();
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(
             test::waitUntil([&] { return to("POST", credentialsPath).size() == posts + 2; }));
@@ -554,7 +565,13 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
             "status":"active","createdAt":"2026-01-01T10:00:00Z"})";
         serve(keysPath, "[" + older + "]");
         const qsizetype posts = to("POST", keysPath).size();
-        open();
+        // Each case on fresh stores of its own: a key left in doubt by the case before would be
+        // looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new ApiKeysPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("API keys")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
         ApiKeySheet *sheet = page->sheet();
         ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));

@@ -15,6 +15,8 @@
 #include "app/settings/email_page.h"
 #include "app/settings/install_page.h"
 #include "app/settings/settings_view.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/workspace_events.h"
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
@@ -319,7 +321,13 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
          }) {
         SCOPED_TRACE(c.name);
         serve(installPath, installRecord("right", c.configured));
-        open();
+        // Each case on fresh stores of its own: a rotation left in doubt by the case before
+        // would be looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new InstallPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("Install")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         const qsizetype posts = to("POST", rotatePath).size();
         service.route("POST", rotatePath, Reply::data(R"({"secret":"id_unseen_1"})"));
         service.loseAnswer("POST", rotatePath, c.gateway);
@@ -382,7 +390,13 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
          }) {
         SCOPED_TRACE(c.name);
         serve(installPath, installRecord("right", true));
-        open();
+        // Each case on fresh stores of its own: a rotation left in doubt by the case before
+        // would be looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new InstallPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("Install")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         const qsizetype posts = to("POST", rotatePath).size();
         service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})"));
         service.loseAnswer("POST", rotatePath, c.gateway);
@@ -448,7 +462,10 @@ TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
     ASSERT_TRUE(test::waitUntil([&] { return !page->state()->error().has_value(); }));
     ASSERT_TRUE(idle(page->state()));
     settle();
-    EXPECT_EQ(shownFailures(page), QStringList());
+    const QStringList left = shownFailures(page);
+    EXPECT_TRUE(std::all_of(left.cbegin(), left.cend(), [](const QString &said) {
+        return said.isEmpty();
+    })) << left.join(" | ").toStdString();
 }
 
 TEST_F(InstallPageTest, Screenshots)

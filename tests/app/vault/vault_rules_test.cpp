@@ -378,7 +378,7 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         "claiming it again.");
     // Not sent: the network's words.
     const APIError unsent = APIError::transport("Connection refused");
-    EXPECT_EQ(vault::fundProblem(unsent), "Connection refused");
+    EXPECT_EQ(vault::fundProblem({unsent, std::nullopt}), "Connection refused");
     EXPECT_EQ(vault::claimText(unsent), "Connection refused");
 }
 
