@@ -326,9 +326,16 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
         EXPECT_TRUE(sheet->createButton()->isEnabled());
         service.loseAnswer("POST", credentialsPath, c.gateway);
-        // Create, offered again beside what became of the last attempt, takes a press once seen.
+        // Create, offered again beside what became of the last attempt, takes a press once seen;
+        // a credential left in doubt is looked for first, and a look that fails sends nothing.
         clock.look();
         ASSERT_TRUE(click(sheet->createButton()));
+        if (c.readFails) {
+            ASSERT_TRUE(idle(page->state()));
+            EXPECT_EQ(to("POST", credentialsPath).size(), posts + 1);
+            clock.look();
+            ASSERT_TRUE(click(sheet->createButton()));
+        }
         ASSERT_TRUE(
             test::waitUntil([&] { return to("POST", credentialsPath).size() == posts + 2; }));
         ASSERT_TRUE(idle(page->state()));
