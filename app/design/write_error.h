@@ -3,6 +3,7 @@
 // The failure line of a save: the WriteState's error with a warning symbol, or nothing at all
 // (no space taken) while there is none.
 
+#include "app/design/write_state.h"
 #include "client/transport/api_error.h"
 #include "core/stores/store_support.h"
 
@@ -14,8 +15,6 @@
 class QLabel;
 
 namespace tolvane {
-
-class WriteState;
 
 // The screen side of a write left in doubt (`stores::WriteFailure`): `control`, offered again
 // beside `words` that tell what the read after it found, takes a press only once those words
