@@ -59,8 +59,11 @@ WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
 bool WriteError::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    // Qt sends ParentChange before it settles the placed line's own visibility: shown then, a line
+    // would end marked hidden yet still drawn, and no later hide() would take it away. It is
+    // shown, or hidden, once the placing is over.
     if (event->type() == QEvent::ParentChange)
-        sync();
+        QMetaObject::invokeMethod(this, &WriteError::sync, Qt::QueuedConnection);
     return handled;
 }
 

@@ -8,6 +8,7 @@
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -170,6 +171,39 @@ TEST_F(ArticleEditorTest, AFailedSaveKeepsEverythingAndShowsTheStoresText)
     // The category menu lists "None" first, then the store's categories.
     EXPECT_EQ(editor->categoryPicker()->count(), 2);
     EXPECT_EQ(editor->categoryPicker()->itemText(1), "Billing");
+}
+
+// Save offered again after a new article left in doubt, the read after it failing too: the rest
+// of a double click (at 80 and 150 ms) and Ctrl+S pressed twice, before the words beside Save were
+// in view half a second, save nothing more.
+TEST_F(ArticleEditorTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
+{
+    test::KeyboardClock clock;
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    test::await(store->load());
+    ArticleEditor *editor = open();
+    editor->setTitleText("Unseen");
+    editor->setBody("Made unseen.");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    const int posts = service.count("POST", path);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    auto *words = editor->findChild<QWidget *>("editorError");
+    ASSERT_TRUE(waitUntil([&] { return words->isVisibleTo(editor) && !editor->isBusy(); }));
+    ASSERT_EQ(service.count("POST", path), posts + 1);
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    // A press taken would read the list first and, the read failing, send nothing: so nothing at
+    // all may be asked of the service.
+    const int reads = service.count("GET", path);
+    clock.advance(80);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    clock.advance(70);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
+    EXPECT_EQ(service.count("POST", path), posts + 1);
+    EXPECT_EQ(service.count("GET", path), reads);
 }
 
 TEST_F(ArticleEditorTest, CancelDuringASaveStillRunsTheCompletionOnce)

@@ -462,10 +462,8 @@ TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
     ASSERT_TRUE(test::waitUntil([&] { return !page->state()->error().has_value(); }));
     ASSERT_TRUE(idle(page->state()));
     settle();
-    const QStringList left = shownFailures(page);
-    EXPECT_TRUE(std::all_of(left.cbegin(), left.cend(), [](const QString &said) {
-        return said.isEmpty();
-    })) << left.join(" | ").toStdString();
+    EXPECT_EQ(shownFailures(page), QStringList());
+    test::saveScreenshots(*window, "settings-install-rotation-cleared");
 }
 
 TEST_F(InstallPageTest, Screenshots)
