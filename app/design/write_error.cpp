@@ -26,9 +26,9 @@ void offerAgain(QWidget *control, QWidget *words, bool shown)
     static constexpr char offered[] = "tlOfferedAgain";
     if (!control)
         return;
-    if (shown && words) {
+    if (shown) {
         control->setProperty(offered, true);
-        TLKeyboard::setDecisionItem(control, {words});
+        TLKeyboard::setDecisionItem(control, words ? QList<QWidget *>{words} : QList<QWidget *>{});
     } else if (control->property(offered).toBool()) {
         // Once offered again it stays a decision item; only the words it waited on went.
         control->setProperty(offered, false);
