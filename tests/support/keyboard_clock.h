@@ -7,6 +7,9 @@
 #include "app/design/keyboard.h"
 #include "tests/support/manual_clock.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+
 namespace tolvane::test {
 
 class KeyboardClock : public ManualClock {
@@ -21,6 +24,18 @@ public:
 
     // The person has looked at what shows long enough for it to take a decision.
     void look() { advance(TLKeyboard::seenMs); }
+
+    // What follows a first press on `button` before anything new beside it could be read: the
+    // rest of a double click (at 80 and 150 ms) and Ctrl+S pressed twice in `keys`.
+    void pressAgainAtOnce(QAbstractButton *button, QWidget *keys)
+    {
+        advance(80);
+        QTest::mouseClick(button, Qt::LeftButton);
+        advance(70);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    }
 };
 
 } // namespace tolvane::test

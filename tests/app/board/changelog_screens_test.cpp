@@ -248,14 +248,13 @@ TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !editor->writeState()->isBusy(); }));
-    clock.advance(80);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    clock.advance(70);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    // A press taken would read the list first and, the read failing, send nothing: so nothing at
+    // all may be asked of the service.
+    const int reads = service.count("GET", path);
+    clock.pressAgainAtOnce(editor->saveButton(), editor);
     ASSERT_TRUE(waitUntil([&] { return !editor->writeState()->isBusy(); }));
     EXPECT_EQ(service.count("POST", path), posts + 1);
+    EXPECT_EQ(service.count("GET", path), reads);
     editor->reject();
 }
 

@@ -195,12 +195,7 @@ TEST_F(ArticleEditorTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     // A press taken would read the list first and, the read failing, send nothing: so nothing at
     // all may be asked of the service.
     const int reads = service.count("GET", path);
-    clock.advance(80);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    clock.advance(70);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    clock.pressAgainAtOnce(editor->saveButton(), editor);
     ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
     EXPECT_EQ(service.count("POST", path), posts + 1);
     EXPECT_EQ(service.count("GET", path), reads);
