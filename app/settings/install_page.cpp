@@ -354,6 +354,7 @@ void InstallContent::build(const InstallConfig &loaded)
     // unknown is worded with what the install read again shows, beside its button offered again.
     // A failure told while the line is out of view brings it into view.
     auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText));
+    failure_ = failure;
     failure->setObjectName(QStringLiteral("installFailure"));
     QWidget *offered = page->asked() == InstallPage::Write::widgetKey ? rotate
         : page->asked() == InstallPage::Write::identify               ? rotateSecret
