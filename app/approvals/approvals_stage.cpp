@@ -590,8 +590,9 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
             if (self && takes())
                 self->approve(id, inPlace);
         },
-        [self, draft, takes] {
-            if (self && takes())
+        [self, draft] {
+            // Editing decides nothing: it opens the sheet whatever the card was shown for.
+            if (self)
                 self->startEditing(draft);
         },
         [self, draft, takes] {

@@ -391,8 +391,12 @@ void DraftCard::addButtons()
         });
     };
     wire(approve_, &DraftCard::onApprove_);
-    wire(edit_, &DraftCard::onEdit_);
     wire(reject_, &DraftCard::onReject_);
+    // Editing opens a sheet and decides nothing: the draft need not have been seen a moment.
+    connect(edit_, &QPushButton::clicked, this, [this] {
+        if (onEdit_)
+            onEdit_();
+    });
     // Each as wide as its title, from the left, in a row or stacked.
     for (TLButton *button : {approve_, edit_, reject_}) {
         buttonRow_->addWidget(button);

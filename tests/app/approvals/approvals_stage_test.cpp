@@ -335,10 +335,10 @@ TEST_F(ApprovalsStageTest, ACardThatMovedUpTakesNoPressUntilItHasStoodStill)
     ASSERT_TRUE(requestsSettled());
     EXPECT_FALSE(TLKeyboard::takesDecision(shown<QWidget>(*stage, "draftCard-102")));
     settle(TLKeyboard::seenMs - 1);
-    for (const char *name : {"approve", "edit", "reject"})
+    // Edit decides nothing (it opens a sheet at once): only the decisions are held.
+    for (const char *name : {"approve", "reject"})
         QTest::mouseClick(button(*stage, 102, name), Qt::LeftButton);
     EXPECT_FALSE(stage->rejecting().has_value());
-    EXPECT_FALSE(stage->editing().has_value());
     ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
 
@@ -594,10 +594,9 @@ TEST_F(ApprovalsStageTest, TheNextDraftTakesNoPressUntilItHasBeenSeen)
         approveKeys(*stage);
         rejectKeys(*stage);
         settle(199);
-        for (const char *name : {"approve", "edit", "reject"})
+        for (const char *name : {"approve", "reject"})
             QTest::mouseClick(button(*stage, base + 2, name), Qt::LeftButton);
         EXPECT_FALSE(stage->rejecting().has_value());
-        EXPECT_FALSE(stage->editing().has_value());
         EXPECT_FALSE(store.isDeciding(base + 2));
         ASSERT_TRUE(requestsSettled());
         EXPECT_EQ(decisions(), QStringList{QStringLiteral("approve %1").arg(base + 1)});

@@ -423,6 +423,9 @@ TEST_F(KeyboardScenarioTest, DownThenTheApproveKeyDecidesOnlyADraftShownHalfASec
         10000));
     const QRegularExpression approvePath(QStringLiteral("^/api/v1/app/approvals/\\d+/approve$"));
     const auto approvals = [&] { return served(QStringLiteral("POST"), approvePath); };
+    // What the conversation still loads (its bounty's banner) shows above the draft and moves it
+    // down: the person sees the draft where it stands once the conversation is whole.
+    ASSERT_TRUE(test::requestsSettled(network));
     const qsizetype before = approvals();
     const qint64 shown = clock.now();
 

@@ -143,7 +143,7 @@ TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
 
 // A draft takes no decision until it has been in front of the person for half a second: not by
 // a button, not by a key, counted again from each time it shows (here as a card that comes after
-// another, or a conversation opened anew).
+// another, or a conversation opened anew). Edit, which decides nothing, opens at once.
 TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
 {
     QWidget window;
@@ -167,7 +167,6 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
     };
     const PressCase cases[] = {
         {"Approve", click("approveButton"), "approve"},
-        {"Edit", click("editButton"), "edit"},
         {"Reject", click("rejectButton"), "reject"},
         {"Ctrl+Return", keys(Qt::Key_Return, Qt::ControlModifier), "approve"},
         {"Ctrl+Enter", keys(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier), "approve"},
@@ -187,6 +186,12 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
         c.press();
         EXPECT_EQ(events, QStringList{c.decides});
     }
+    // Edit decides nothing (it opens a sheet): it acts at once.
+    view->hide();
+    view->show();
+    events.clear();
+    click("editButton")();
+    EXPECT_EQ(events, QStringList{"edit"});
 }
 
 // Seen means in view: an outside agent's draft below the visible part of its column takes no
