@@ -122,6 +122,8 @@ private:
 // place, or send the reply typed below. The focus a decision moved takes no key that presses
 // for `seenMs`, until the person's next key or click; a field that sends by key sends by none
 // until the person touches it.
+bool pressInsideDecisionItem(const QWidget *widget);
+
 class FocusAfterDecision {
 public:
     // A decision was taken (its key went in, or a press decided): the focus it moves is its.
@@ -160,8 +162,10 @@ public:
         const QWidget *focus = QApplication::focusWidget();
         if (!focus)
             return false;
+        // Only a press that would decide is held: Done or Edit decides nothing.
         if (isPressKey(key.key(), key.modifiers()) && focus == landed_
-            && pressNow() - landedAt_ < seenMs)
+            && pressNow() - landedAt_ < seenMs
+            && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
             return true;
         return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
     }
@@ -448,17 +452,23 @@ private:
     bool deciding_ = false;
 };
 
+// Whether `widget` is what a decision acts on (a marked item) or inside one.
+bool pressInsideDecisionItem(const QWidget *widget)
+{
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        if (DecisionItem::of(at))
+            return true;
+    }
+    return false;
+}
+
 // Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
 // down, its repeats would act on whatever the item shows by then, as a decision key's would.
 bool pressOnDecisionItem(const QKeyEvent &key)
 {
     if (!isPressKey(key.key(), key.modifiers()) || isDecisionKey(key.key(), key.modifiers()))
         return false;
-    for (const QWidget *at = QApplication::focusWidget(); at; at = at->parentWidget()) {
-        if (DecisionItem::of(at))
-            return true;
-    }
-    return false;
+    return pressInsideDecisionItem(QApplication::focusWidget());
 }
 
 HeldKeys &heldKeys()

@@ -26,9 +26,9 @@ void offerAgain(QWidget *control, QWidget *words, bool shown)
     static constexpr char offered[] = "tlOfferedAgain";
     if (!control)
         return;
-    if (shown) {
+    if (shown && words) {
         control->setProperty(offered, true);
-        TLKeyboard::setDecisionItem(control, words ? QList<QWidget *>{words} : QList<QWidget *>{});
+        TLKeyboard::setDecisionItem(control, {words});
     } else if (control->property(offered).toBool()) {
         // Once offered again it stays a decision item; only the words it waited on went.
         control->setProperty(offered, false);

@@ -275,7 +275,8 @@ void Composer::sync()
         view = qobject_cast<TicketThreadView *>(up);
     // The place the banner stands in outlives each banner shown there.
     QWidget *words = view && view->errorBanner() ? view->errorBanner()->parentWidget() : nullptr;
-    offerAgain(sendButton_, words, offeredAgain());
+    // Before the banner has a place, the button alone is what must have been seen.
+    offerAgain(sendButton_, words ? words : sendButton_, offeredAgain());
     TLKeyboard::setDeciding(sendButton_, sending);
 }
 
