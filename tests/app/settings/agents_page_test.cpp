@@ -708,6 +708,7 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
     type(sheet->label()->lineEdit(), QStringLiteral("CI"));
     answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
     service.loseAnswer("POST", keysPath, 502);
+    settle();
     clock.look();
     ASSERT_TRUE(click(sheet->createButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
