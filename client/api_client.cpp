@@ -128,6 +128,7 @@ struct Exchange {
     // Why the body of a write answered 2xx was not read whole (too large, past the deadline,
     // gone); the body is then empty.
     std::optional<QString> unread;
+    bool tooLarge = false;
 };
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -228,6 +229,7 @@ QCoro::Task<Exchange> exchange(
         result.body = std::move(read.chunks);
         if (!read.finished())
             result.unread = read.failure();
+        result.tooLarge = read.end == ReplyRead::End::TooLarge;
         if (reply->hasRawHeader("retry-after"))
             result.retryAfter = QString::fromLatin1(reply->rawHeader("retry-after"));
         co_return result;
@@ -322,8 +324,10 @@ QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString pa
     PreparedRequest prepared = prepare(method, path, query, body, flags);
     const Exchange reply = co_await exchange(network_, std::move(prepared), limits_);
     if (reply.status >= 200 && reply.status <= 299) {
-        // The write was taken; what it made is not known, and the reason is the read's.
-        if (reply.unread && !flags.confirms)
+        // The write was taken; what it made is not known, and the reason is the read's. A
+        // confirmation cut short still confirms, but no service confirms with more than the cap:
+        // whatever answered is not to be trusted, so the store reads what became of the write.
+        if (reply.unread && (!flags.confirms || reply.tooLarge))
             throw APIError::outcomeUnknown(*reply.unread);
         co_return reply.body;
     }

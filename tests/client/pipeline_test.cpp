@@ -534,8 +534,8 @@ protected:
 // A reply without a length that never ends, sent as fast as the link allows, is ended by the cap
 // with no more held than the reader's buffer: to a read and to a write (whose request carries a
 // body the network layer sends late), by the pipeline and by a reader of plain pages alike. A
-// write answered 2xx was taken: one that returns a record has an unknown outcome, for the reason
-// its body went unread; one that only confirms is confirmed.
+// write answered 2xx was taken, but what answered it past the cap is not to be trusted, whether
+// the write returns a record or only confirms: its outcome is unknown, told as too large.
 TEST(EndlessReply, AnEndlessChunkedBodyIsBoundedAndTooLarge)
 {
     const QString tooLarge = QStringLiteral("The server's reply is too large.");
@@ -568,18 +568,19 @@ TEST(EndlessReply, AnEndlessChunkedBodyIsBoundedAndTooLarge)
             EXPECT_EQ(outcome.error->message(), tooLarge);
             break;
         }
-        case Reader::recordWrite: {
-            const auto outcome = test::await(APIClientProbe::send<CreatedId>(
-                client, QStringLiteral("POST"), path, {}, RequestBody{{"body", "Thanks!"}}, {}));
-            ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
-            EXPECT_TRUE(outcome.error->isOutcomeUnknown());
-            EXPECT_EQ(outcome.error->message(), tooLarge);
-            break;
-        }
+        case Reader::recordWrite:
         case Reader::confirmingWrite: {
-            const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
-                client, QStringLiteral("POST"), path, {}, std::nullopt, {}));
-            EXPECT_TRUE(outcome.ok()) << outcome.unexpected.toStdString();
+            const RequestBody body{{"body", "Thanks!"}};
+            const auto outcome = c.reader == Reader::recordWrite
+                ? test::await(APIClientProbe::send<CreatedId>(
+                                  client, QStringLiteral("POST"), path, {}, body, {}))
+                      .error
+                : test::await(APIClientProbe::send<EmptyOK>(
+                                  client, QStringLiteral("POST"), path, {}, body, {}))
+                      .error;
+            ASSERT_TRUE(outcome.has_value());
+            EXPECT_TRUE(outcome->isOutcomeUnknown());
+            EXPECT_EQ(outcome->message(), tooLarge);
             break;
         }
         case Reader::page: {
