@@ -282,21 +282,18 @@ std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame)
 
 namespace {
 
-QCoro::Task<> adminSay(QPointer<QWidget> window, QString said, WriteState::Work then)
+QCoro::Task<> adminSay(QPointer<QWidget> window, QString said)
 {
-    if (then) {
-        QCoro::Task<> following = then();
-        co_await std::move(following);
-    }
     TLAccessible::announceInWindow(window, said);
+    co_return;
 }
 
 } // namespace
 
-WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then)
+WriteState::Work adminSaying(QWidget *page, const QString &said)
 {
     const QPointer<QWidget> window(page->window());
-    return [window, said, then] { return adminSay(window, said, then); };
+    return [window, said] { return adminSay(window, said); };
 }
 
 RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,

@@ -4,9 +4,9 @@
 // side, building a form's blocks again from a new value, and what follows a write.
 //
 // Every admin page owns one WriteState for its life and runs each write through it with
-// `tl::launch(this)(w->run(work, then))`. A store whose write reads again what it changed needs
-// no `then` but a word said; for the others `then` is the reload of the block the write changed. A
-// secret the service mints goes straight from the call into `RevealSheet::present` and nowhere
+// `tl::launch(this)(w->run(work, then))`. The stores read again what a write changed, so `then`
+// only tells it: a word said (`adminSaying`), or a switch shown as the service now has it. A secret
+// the service mints goes straight from the call into `RevealSheet::present` and nowhere
 // else: no member, log or cache of a page holds it.
 
 #include "app/design/color.h"
@@ -103,10 +103,9 @@ private:
     QHash<QString, std::weak_ptr<const int>> running_;
 };
 
-// A write's follow-up: `then`, when given, after which `said` is spoken in `page`'s
-// window: the row of what a write removed goes without a word, so a screen reader is told
-// ("Revoked …").
-WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then = {});
+// A write's follow-up: `said` is spoken in `page`'s window, since the row of what a write removed
+// goes without a word and a screen reader is told ("Revoked …").
+WriteState::Work adminSaying(QWidget *page, const QString &said);
 
 // Shows a freshly minted secret once, over `page`; nothing when the reply carried none. A secret
 // whose page was left meanwhile is not dropped (the old one may already have stopped working):
