@@ -131,7 +131,7 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsStage::sync);
     connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsStage::sync);
     const auto queueSettling = [this] {
-        if (showing_ == Showing::emptyStage && queueUnsettled() != emptyStageBlank_)
+        if (showing_ == Showing::emptyStage && queueNotYetKnown() != emptyStageBlank_)
             rebuild();
     };
     connect(&store, &ApprovalsStore::isLoadingChanged, this, queueSettling);
@@ -607,7 +607,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     return *made;
 }
 
-bool ApprovalsStage::queueUnsettled() const
+bool ApprovalsStage::queueNotYetKnown() const
 {
     return !store_ || (store_->drafts().isEmpty() && (store_->isLoading() || !store_->isKnown()));
 }
@@ -616,7 +616,7 @@ QWidget *ApprovalsStage::buildEmptyStage()
 {
     // "All caught up" beside a queue that is loading or could not load would say that nothing
     // waits, which nobody knows yet.
-    emptyStageBlank_ = queueUnsettled();
+    emptyStageBlank_ = queueNotYetKnown();
     caughtUp_ = false;
     if (emptyStageBlank_) {
         auto *blank = new QWidget;

@@ -158,7 +158,7 @@ private:
     QWidget *buildEmptyStage();
     // The queue is empty and not known to be: its first load runs or failed, or it loads again.
     // The empty stage then says nothing of it.
-    bool queueUnsettled() const;
+    bool queueNotYetKnown() const;
     QWidget *buildAllDrafts();
     QWidget *allDraftsEntry(const PendingDraft &draft);
     // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
