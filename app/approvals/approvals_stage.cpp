@@ -582,12 +582,16 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     // Whatever card the parts make decides only once the person has seen it (the keyboard
     // rules): asked again here, so a card that does not ask keeps the rule too.
     const auto made = std::make_shared<QPointer<QWidget>>();
-    const auto takes = [made] { return *made && TLKeyboard::decide(*made); };
+    // Through the card's button of that name, where it has one.
+    const auto takes = [made](const char *button) {
+        return *made
+            && TLKeyboard::decide(*made, (*made)->findChild<QWidget *>(QLatin1String(button)));
+    };
     DraftCardContent content{draft, DraftSource::of(draft.author),
         Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
         style == DraftCardStyle::stage, store_ && store_->isDeciding(id),
         [self, id, inPlace, takes] {
-            if (self && takes())
+            if (self && takes("approveButton"))
                 self->approve(id, inPlace);
         },
         [self, draft] {
@@ -596,7 +600,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
                 self->startEditing(draft);
         },
         [self, draft, takes] {
-            if (self && takes())
+            if (self && takes("rejectButton"))
                 self->startRejecting(draft);
         }};
     *made = parts_.card(content, nullptr);

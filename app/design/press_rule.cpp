@@ -301,26 +301,38 @@ public:
         return items;
     }
 
-    bool takes()
+    // Whether a press on `control` (one of its controls; null: all of them) decides now: what it
+    // names read and the control whole in view, both for `seenMs`.
+    bool takes(const QWidget *control)
     {
         evaluate();
-        return !deciding_ && since_ && pressNow() - *since_ >= seenMs;
+        if (deciding_ || !partsSince_)
+            return false;
+        const QList<const QWidget *> all = controls();
+        const QList<const QWidget *> asked
+            = control && all.contains(control) ? QList<const QWidget *>{control} : all;
+        qint64 since = *partsSince_;
+        for (const QWidget *pressed : asked) {
+            const auto shown = controlSince_.constFind(pressed);
+            if (shown == controlSince_.cend())
+                return false;
+            since = std::max(since, *shown);
+        }
+        return pressNow() - since >= seenMs;
     }
 
     void setDeciding(bool deciding)
     {
         const bool back = deciding_ && !deciding;
         deciding_ = deciding;
-        if (back) {
-            since_.reset();
-            evaluate();
-        }
+        if (back)
+            restart();
     }
 
     // Counts from now, as if it had only come into view (a new clock).
     void restart()
     {
-        since_.reset();
+        forget();
         evaluate();
     }
 
@@ -414,41 +426,54 @@ public:
         // was read still read while it stands where it stood.
         if (!item->isVisible() || window->isMinimized() || pressCovered(window)
             || pressArriving(item)) {
-            since_.reset();
+            forget();
             return;
         }
         // Moved in its page (one above it went or came): not what the person looked at there.
         if (const QPoint place = pressPlace(item); place != place_) {
             place_ = place;
-            since_.reset();
+            forget();
             read_.clear();
         }
-        bool inView = true;
+        const qint64 now = pressNow();
+        bool read = true;
         for (const QWidget *part : parts()) {
             if (read_.contains(part))
                 continue;
             if (pressShowsWhole(part, pressFirstLine(part)))
                 read_.insert(part);
             else
-                inView = false;
+                read = false;
         }
+        if (!read)
+            partsSince_.reset();
+        else if (!partsSince_)
+            partsSince_ = now;
+        // Each control counts on its own: one cut at the pane's edge holds back a press on it,
+        // not on the others.
+        QHash<const QWidget *, qint64> shown;
         for (const QWidget *control : controls()) {
-            if (!pressShowsWhole(control, control->rect()))
-                inView = false;
+            if (pressShowsWhole(control, control->rect()))
+                shown.insert(control, controlSince_.value(control, now));
         }
-        if (!inView)
-            since_.reset();
-        else if (!since_)
-            since_ = pressNow();
+        controlSince_ = std::move(shown);
     }
 
 private:
+    void forget()
+    {
+        partsSince_.reset();
+        controlSince_.clear();
+    }
+
     QList<QPointer<QWidget>> parts_;
     QList<QPointer<QWidget>> watched_;
     // What it names whose first line has shown while it stood where it stands.
     QSet<const QWidget *> read_;
     std::optional<QPoint> place_;
-    std::optional<qint64> since_;
+    // Since when all it names has been read, and each control whole in view.
+    std::optional<qint64> partsSince_;
+    QHash<const QWidget *, qint64> controlSince_;
     bool deciding_ = false;
 };
 
@@ -579,17 +604,17 @@ void setDeciding(QWidget *item, bool deciding)
         watched->setDeciding(deciding);
 }
 
-bool takesDecision(const QWidget *item)
+bool takesDecision(const QWidget *item, const QWidget *control)
 {
     if (!item)
         return false;
     DecisionItem *watched = DecisionItem::of(item);
-    return !watched || watched->takes();
+    return !watched || watched->takes(control);
 }
 
-bool decide(QWidget *item)
+bool decide(QWidget *item, const QWidget *control)
 {
-    if (!takesDecision(item))
+    if (!takesDecision(item, control))
         return false;
     focusAfterDecision().decided();
     return true;

@@ -4,11 +4,12 @@
 //
 // What a decision acts on (a draft's card, a control offered again beside the words of an
 // unknown outcome) is marked with `setDecisionItem`. It takes a decision only once it has been in
-// view for `seenMs`: its controls (the item itself when it takes the focus, else the buttons
-// inside it) whole, and at least the first line of each widget it names to show with it (a
-// draft's reply text, the bounty warning), inside the visible part of its window, clipped by
-// every scroll area above it. The count starts when the last of them came into view and starts
-// again when a control leaves the view, when the item moves in its page (a card that took the
+// view for `seenMs`: the control pressed (the item itself when it takes the focus, else the
+// button inside it the press is on; a press that names none asks them all) whole, and at least
+// the first line of each widget it names to show with it (a draft's reply text, the bounty
+// warning), inside the visible part of its window, clipped by every scroll area above it. The
+// count starts when the last of them came into view and starts
+// again when that control leaves the view, when the item moves in its page (a card that took the
 // place of a decided one; scrolling is not moving), while it arrives (its motion, or its
 // page's, still runs), while a sheet covers its window and while its window is hidden. What it
 // names may be read by scrolling past it: once its first line has shown, it stays read while
@@ -48,11 +49,12 @@ void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
 // A decision on `item` is on its way: it takes no other until told it came back, and is then
 // counted as in view anew (what it shows changed back).
 void setDeciding(QWidget *item, bool deciding);
-// Whether a press on `item` (marked or not) may decide now; where it may, the press counts as a
-// decision: the focus it moves is focus moved by a decision. Every decision asks here first.
-bool decide(QWidget *item);
+// Whether a press on `item` (marked or not), through `control` inside it where the press has one
+// (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
+// it moves is focus moved by a decision. Every decision asks here first.
+bool decide(QWidget *item, const QWidget *control = nullptr);
 // Whether `item` would take a decision now (asks nothing of the press).
-bool takesDecision(const QWidget *item);
+bool takesDecision(const QWidget *item, const QWidget *control = nullptr);
 // Marks a field whose Return (with any modifier but Shift) sends what is typed in it (the reply
 // to the customer): reached by a decision, it sends by key only once the person touched it.
 void setSendsByKey(QWidget *field);

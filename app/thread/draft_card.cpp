@@ -334,19 +334,21 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     // Cards that bind shortcuts register here, and only the first one shown in each window holds
     // them: two pending drafts never make Ctrl+Return ambiguous.
     if (bindsShortcuts) {
-        const auto bind = [this](const QKeySequence &keys, const std::function<void()> &action) {
+        // A key decides as its button would: that button is what must have been in view.
+        const auto bind = [this](const QKeySequence &keys, const std::function<void()> &action,
+                              TLButton *DraftCard::*button) {
             auto *shortcut = new QShortcut(keys, this);
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
-            connect(shortcut, &QShortcut::activated, this, [this, action] {
-                if (action && TLKeyboard::decide(this))
+            connect(shortcut, &QShortcut::activated, this, [this, action, button] {
+                if (action && TLKeyboard::decide(this, this->*button))
                     action();
             });
             shortcuts_.append(shortcut);
         };
-        bind(QKeySequence(Qt::CTRL | Qt::Key_Return), onApprove_);
-        bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), onApprove_);
-        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), onReject_);
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Return), onApprove_, &DraftCard::approve_);
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), onApprove_, &DraftCard::approve_);
+        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), onReject_, &DraftCard::reject_);
         shortcutCards().append(this);
     }
 }
@@ -385,8 +387,8 @@ void DraftCard::addButtons()
     reject_->setObjectName(QStringLiteral("rejectButton"));
     reject_->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
-        connect(button, &QPushButton::clicked, this, [this, action] {
-            if (this->*action && TLKeyboard::decide(this))
+        connect(button, &QPushButton::clicked, this, [this, action, button] {
+            if (this->*action && TLKeyboard::decide(this, button))
                 (this->*action)();
         });
     };

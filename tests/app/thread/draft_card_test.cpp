@@ -303,6 +303,60 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
 }
 
+// A press asks only for the button it is on: with Reject cut at the pane's foot (a stacked card at
+// the largest text in a small window), Approve, the reply and the bounty warning in view half a
+// second take Approve's click and key, while Reject's click and key wait until it shows too.
+TEST_F(DraftCardTest, APressAsksOnlyThatItsOwnButtonWasInView)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new TLScrollArea;
+    box->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *view = new DraftCard(
+        DraftSource::outsideAgent(std::nullopt), std::nullopt,
+        QStringLiteral("Your parcel moves again today."), DraftCard::Style::inline_, true,
+        [this] { events.append("approve"); }, [this] { events.append("edit"); },
+        [this] { events.append("reject"); });
+    column->addWidget(view);
+    column->addStretch();
+    scroll->setWidget(content);
+    // Narrow enough that the buttons stack.
+    window.resize(260, 900);
+    activate(window);
+    QCoreApplication::processEvents();
+    auto *approve = shown<TLButton>(*view, "approveButton");
+    auto *reject = shown<TLButton>(*view, "rejectButton");
+    const int approveFoot = approve->mapTo(content, QPoint(0, approve->height())).y();
+    ASSERT_LT(approveFoot, reject->mapTo(content, QPoint(0, 0)).y()) << "the buttons do not stack";
+    // The window ends between Approve and Reject.
+    window.resize(260, approveFoot + 4);
+    QCoreApplication::processEvents();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    clock.look();
+
+    QTest::mouseClick(reject, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(events.isEmpty()) << "Reject decided while cut at the pane's foot";
+    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(events, QStringList{"approve"});
+
+    // Reject scrolled into view counts from there.
+    events.clear();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scroll->viewport()->rect().contains(
+        QRect(reject->mapTo(scroll->viewport(), QPoint(0, 0)), reject->size())));
+    clock.advance(TLKeyboard::seenMs - 1);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(events.isEmpty());
+    clock.advance(1);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(events, QStringList{"reject"});
+}
+
 TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
 {
     QWidget window;
