@@ -215,10 +215,12 @@ void ApprovalsView::rebuildRows()
 {
     // The old list may hold the row whose click led here: it goes once the click is done.
     // Focus on the old rows stays in the queue, and so does focus that landed in the window
-    // while the queue was still loading.
+    // while the queue showed no rows to land on (it was still loading). Focus that landed
+    // beside shown rows was put where it is on purpose (the card that took a decided draft's
+    // place): a later change of the list leaves it there.
     const QWidget *focus = QApplication::focusWidget();
     const bool hadFocus = TLKeyboard::holdsFocus(queueList_)
-        || (!shownDrafts_.isEmpty() && focus && focus->window() == window()
+        || (rows().isEmpty() && !shownDrafts_.isEmpty() && focus && focus->window() == window()
             && TLKeyboard::holdsLandedFocus(focus));
     tlRetire(queueList_);
     queueList_ = new QWidget;

@@ -409,6 +409,59 @@ TEST_F(ApprovalsStageTest, ADoublePressInAllDraftsDecidesOnlyWhatIsInView)
     }
 }
 
+// "All drafts" beside the queue: after a decision the keys are on the card that took the decided
+// one's place, and they stay there while the list changes again as the reads after the decision
+// bring it (a draft edited elsewhere, a new draft come): the queue's rows are made again, and
+// take no focus that was put beside them.
+TEST_F(ApprovalsStageTest, TheKeysStayOnTheNextCardWhileTheListChangesAgain)
+{
+    struct Change {
+        const char *what;
+        std::function<void(QList<QJsonObject> &)> change;
+    };
+    const Change changes[] = {
+        {"a draft edited elsewhere",
+            [](QList<QJsonObject> &drafts) { drafts.last().insert("body", "Reply edited"); }},
+        {"a new draft",
+            [this](QList<QJsonObject> &) { addDraft(105, 5, QStringLiteral("Reply 5")); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        pending.clear();
+        fill(4);
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(false);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *queue = new ApprovalsView(store, router);
+        row->addWidget(queue);
+        auto *stage
+            = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
+        row->addWidget(stage, 1);
+        window.resize(1100, 720);
+        window.show();
+        activate(window);
+        ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 4; }));
+        ASSERT_TRUE(requestsSettled());
+        button(*stage, 102, "approve")->setFocus(Qt::TabFocusReason);
+        settle();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approve") == nullptr; }));
+        ASSERT_TRUE(requestsSettled());
+        ASSERT_EQ(decisions(), QStringList{"approve 102"});
+        ASSERT_EQ(QApplication::focusWidget(), button(*stage, 103, "approve"));
+
+        // The read after the decision finds the list changed once more.
+        change.change(pending);
+        test::await(store.load());
+        test::runQueued();
+        EXPECT_EQ(QApplication::focusWidget(), button(*stage, 103, "approve"));
+        EXPECT_FALSE(queue->isAncestorOf(QApplication::focusWidget()))
+            << "the keys went to the queue";
+    }
+}
+
 TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
 {
     fill(3);
