@@ -679,6 +679,12 @@ QWidget *ApprovalsStage::buildAllDrafts()
     return stageScroll(list, QStringLiteral("allDraftsScroll"));
 }
 
+int ApprovalsStage::heightForWidth(int width) const
+{
+    // What it would like (its scroll area asks for up to two dozen lines of text) is no need.
+    return layout()->totalMinimumHeightForWidth(width);
+}
+
 void ApprovalsStage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

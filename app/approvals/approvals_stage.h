@@ -111,6 +111,11 @@ public:
     void edit(qint64 draftId, QString body);
     void openConversation(qint64 ticketId);
 
+    // The stage scrolls its own content: a holder that scrolls what is taller than itself (the
+    // detail column) is asked for no more height than the stage cannot do without, so only one
+    // of the two scrolls.
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -39,6 +39,7 @@
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -464,6 +465,12 @@ TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
 // scrolls in one place, not in its own scroll area beside its column's.
 TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestWindow)
 {
+    // The program's widgets without a font of their own take the text size's, as scroll areas
+    // measure what they would like by it.
+    const QFont pinned = QApplication::font();
+    const auto unpin = qScopeGuard([&pinned] { QApplication::setFont(pinned); });
+    QObject following;
+    TLFont::followTextSize(&following);
     open(true);
     ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
