@@ -514,6 +514,155 @@ void pressScrollIntoView(QWidget *item)
     }
 }
 
+// Keeps what `bringIntoView` brought into view there while the panes above it settle: a banner
+// or a composer laid out after it arrived makes its pane shorter, a header moving into the pane
+// moves it down. Until the person's next key, click or wheel, or any scroll not its own (from
+// then on where it stands is someone else's), or until something else is brought into view in
+// one of its panes.
+class ViewHold : public QObject {
+public:
+    explicit ViewHold(QWidget *item) : QObject(item)
+    {
+        all().insert(this);
+        watch();
+    }
+    ~ViewHold() override { all().remove(this); }
+
+    static QSet<ViewHold *> &all()
+    {
+        static QSet<ViewHold *> holds;
+        return holds;
+    }
+
+    // Holds `item` in view, and nothing else in its panes.
+    static ViewHold *hold(QWidget *item)
+    {
+        const QList<QScrollArea *> areas = areasAbove(item);
+        ViewHold *held = nullptr;
+        QList<ViewHold *> others;
+        for (ViewHold *each : std::as_const(all())) {
+            const QList<QScrollArea *> theirs = areasAbove(each->item());
+            if (each->item() == item)
+                held = each;
+            else if (std::any_of(theirs.cbegin(), theirs.cend(),
+                         [&areas](QScrollArea *area) { return areas.contains(area); }))
+                others.append(each);
+        }
+        for (ViewHold *other : std::as_const(others))
+            other->end();
+        return held ? held : new ViewHold(item);
+    }
+
+    // Holds nothing from now on; gone once the events under way are handled.
+    void end()
+    {
+        all().remove(this);
+        deleteLater();
+    }
+
+    // The person acted: where things stand is theirs.
+    static void release()
+    {
+        const QSet<ViewHold *> holds = all();
+        for (ViewHold *each : holds)
+            each->end();
+    }
+
+    static QList<QScrollArea *> areasAbove(const QWidget *item)
+    {
+        QList<QScrollArea *> areas;
+        for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (area && area->widget() && area->widget()->isAncestorOf(item))
+                areas.append(area);
+        }
+        return areas;
+    }
+
+    QWidget *item() const { return static_cast<QWidget *>(parent()); }
+
+    // Scrolls it into view now.
+    void scroll()
+    {
+        if (!all().contains(this))
+            return;
+        scrolling_ = true;
+        pressScrollIntoView(item());
+        scrolling_ = false;
+    }
+
+    // Once the layouts the change set off have settled.
+    void again()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                scroll();
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // A scroll moves the content a scroll area holds: that is no change of the layout.
+        const bool moved = type == QEvent::Move && !pressScrolled(static_cast<QWidget *>(watched));
+        if (moved || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide
+            || type == QEvent::ParentChange) {
+            if (type == QEvent::ParentChange)
+                watch();
+            again();
+        }
+        return false;
+    }
+
+private:
+    // Every widget from the item up to the window: a change of any of their sizes or places may
+    // move it in its panes, or change what the panes show. And the panes' bars: a scroll by
+    // anything else ends the hold.
+    void watch()
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (widget)
+                widget->removeEventFilter(this);
+        }
+        watched_.clear();
+        for (QWidget *at = item(); at; at = at->parentWidget()) {
+            at->installEventFilter(this);
+            watched_.append(at);
+        }
+        for (const QMetaObject::Connection &connection : std::as_const(bars_))
+            disconnect(connection);
+        bars_.clear();
+        for (QScrollArea *area : areasAbove(item())) {
+            QScrollBar *bar = area->verticalScrollBar();
+            // A range that shrank below the value moves the bar too: that is the layout's.
+            bars_.append(connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
+                ranging_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { ranging_ = false; }, Qt::QueuedConnection);
+            }));
+            bars_.append(connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+                if (ranging_)
+                    ranging_ = false;
+                else if (!scrolling_)
+                    end();
+            }));
+        }
+    }
+
+    QList<QPointer<QWidget>> watched_;
+    QList<QMetaObject::Connection> bars_;
+    bool pending_ = false;
+    bool scrolling_ = false;
+    bool ranging_ = false;
+};
+
 } // namespace
 
 bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers)
@@ -545,6 +694,8 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
+        if (type != QEvent::KeyRelease && !pressModifierKey(key->key()))
+            ViewHold::release();
         if (type == QEvent::KeyRelease || pressModifierKey(key->key())) {
             // Not an input of its own.
         } else if (decisionKey) {
@@ -557,10 +708,15 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     }
     switch (type) {
     case QEvent::InputMethod:
+        ViewHold::release();
         focusAfterDecision().input(QApplication::focusWidget());
         break;
     case QEvent::MouseButtonPress:
+        ViewHold::release();
         focusAfterDecision().input(qobject_cast<QWidget *>(watched));
+        break;
+    case QEvent::Wheel:
+        ViewHold::release();
         break;
     case QEvent::FocusIn:
         if (auto *widget = qobject_cast<QWidget *>(watched))
@@ -669,10 +825,11 @@ void bringIntoView(QWidget *item)
 {
     if (!item)
         return;
-    pressScrollIntoView(item);
-    // The layouts pending now may still move it.
-    QMetaObject::invokeMethod(
-        item, [item] { pressScrollIntoView(item); }, Qt::QueuedConnection);
+    // The layouts pending now may still move it, and panes laid out later (a banner, the
+    // composer) may make its pane shorter: it is kept in view until the person acts.
+    ViewHold *hold = ViewHold::hold(item);
+    hold->scroll();
+    hold->again();
 }
 
 } // namespace tolvane::TLKeyboard

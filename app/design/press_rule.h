@@ -69,7 +69,9 @@ void setArriving(QWidget *widget, bool arriving);
 
 // Scrolls every scroll area above `item` so that what it names and its controls show: whole
 // where the pane has the room, else from the start of the first it names. Done again once the
-// layouts pending now have settled.
+// layouts pending now have settled, and whenever a pane above it changes size or place (a
+// banner or a composer laid out later), until the person's next key, click or wheel, or until
+// something else is brought into view in one of its panes.
 void bringIntoView(QWidget *item);
 // Where the vertical scroll bar of `area` stands with `item` brought into view as above, from
 // `from`: `from` itself when all of it shows there.

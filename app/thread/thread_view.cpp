@@ -358,13 +358,16 @@ void TicketThreadView::scrollToEnd()
     QTimer::singleShot(0, this, [this] {
         scroll_->widget()->adjustSize();
         QScrollBar *bar = scroll_->verticalScrollBar();
-        // A draft waiting is what the conversation was opened for: the glide ends where its
-        // reply and its buttons show, its start first where the pane is too short for both.
-        const auto *draft = draftHolder_->findChild<DraftCard *>();
-        const int end = draft && draft->isVisibleTo(scroll_)
-            ? TLKeyboard::intoViewValue(scroll_, draft, bar->maximum())
-            : bar->maximum();
         delete scrolling_;
+        // A draft waiting is what the conversation was opened for: brought into view as every
+        // draft that arrives is, its reply and its buttons, and kept there while the panes
+        // around the timeline (the bounty banner, the composer) are still laid out.
+        if (auto *draft = draftHolder_->findChild<DraftCard *>();
+            draft && draft->isVisibleTo(scroll_)) {
+            TLKeyboard::bringIntoView(draft);
+            return;
+        }
+        const int end = bar->maximum();
         if (TLAppearance::reduceMotion() || !isVisible() || bar->value() == end) {
             bar->setValue(end);
             return;

@@ -7,6 +7,7 @@
 #include "app/design/text_size.h"
 #include "app/thread/composer.h"
 #include "app/thread/conversation.h"
+#include "app/thread/draft_card.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
@@ -138,6 +139,42 @@ TEST_F(ThreadViewTest, TheTimelineGlidesToItsNewestMessage)
         EXPECT_EQ(bar->value(), bar->maximum());
     }
     TLAppearance::setReduceMotion(false);
+}
+
+// A conversation opened on a draft shows the draft's reply and its buttons, also when the panes
+// around the timeline are laid out only after it arrived (the bounty banner once the bounty is
+// read, the composer): the timeline gets shorter, and the draft is kept in view.
+TEST_F(ThreadViewTest, ADraftOpenedStaysInViewWhileThePanesAroundTheTimelineArrive)
+{
+    PendingDraft draft;
+    draft.id = 3;
+    draft.type = QStringLiteral("ai_draft");
+    draft.body = QStringLiteral("Replacements for both tins ship tomorrow at no cost.");
+    draft.draftStatus = QStringLiteral("draft");
+    draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
+    draft.ticketId = 1;
+    world.threads[1].pendingDrafts = {draft};
+    auto view = makeView(1, {720, 520});
+    fitConversation(*view);
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->findChild<DraftCard *>(); }));
+    test::runQueued();
+    QScrollArea *timeline = view->timeline();
+    auto *card = view->findChild<DraftCard *>();
+    const auto inView = [&](const char *name) {
+        auto *button = card->findChild<QWidget *>(QLatin1String(name));
+        return button
+            && timeline->viewport()->rect().contains(
+                QRect(button->mapTo(timeline->viewport(), QPoint()), button->size()));
+    };
+    ASSERT_TRUE(inView("approveButton") && inView("rejectButton"));
+
+    // The bounty read after the conversation: its banner takes height from the timeline.
+    auto *banner = new QWidget;
+    banner->setFixedHeight(120);
+    view->setBountySlot(banner);
+    test::runQueued();
+    EXPECT_TRUE(inView("approveButton"));
+    EXPECT_TRUE(inView("rejectButton"));
 }
 
 TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
