@@ -255,6 +255,28 @@ bool pressCovered(const QWidget *window)
     return false;
 }
 
+// Has `watcher` watch each of `starts` and every widget above them, in place of those it
+// watched (`watched`, which it keeps).
+void pressWatchUp(
+    QObject *watcher, QList<QPointer<QWidget>> &watched, const QList<QWidget *> &starts)
+{
+    for (const QPointer<QWidget> &widget : std::as_const(watched)) {
+        if (widget)
+            widget->removeEventFilter(watcher);
+    }
+    watched.clear();
+    QSet<QWidget *> seen;
+    for (QWidget *start : starts) {
+        for (QWidget *at = start; at; at = at->parentWidget()) {
+            if (seen.contains(at))
+                break;
+            seen.insert(at);
+            at->installEventFilter(watcher);
+            watched.append(at);
+        }
+    }
+}
+
 // On a widget while its arrival motion runs (see setArriving).
 constexpr char arrivingProperty[] = "tlArriving";
 
@@ -395,26 +417,12 @@ private:
     // Watches the item, what it names and every widget above them.
     void watch()
     {
-        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
-            if (widget)
-                widget->removeEventFilter(this);
-        }
-        watched_.clear();
         QList<QWidget *> starts{item()};
         for (const QPointer<QWidget> &part : std::as_const(parts_)) {
             if (part)
                 starts.append(part);
         }
-        QSet<QWidget *> seen;
-        for (QWidget *start : starts) {
-            for (QWidget *at = start; at; at = at->parentWidget()) {
-                if (seen.contains(at))
-                    break;
-                seen.insert(at);
-                at->installEventFilter(this);
-                watched_.append(at);
-            }
-        }
+        pressWatchUp(this, watched_, starts);
     }
 
 public:
@@ -627,15 +635,7 @@ private:
     // anything else ends the hold.
     void watch()
     {
-        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
-            if (widget)
-                widget->removeEventFilter(this);
-        }
-        watched_.clear();
-        for (QWidget *at = item(); at; at = at->parentWidget()) {
-            at->installEventFilter(this);
-            watched_.append(at);
-        }
+        pressWatchUp(this, watched_, {item()});
         for (const QMetaObject::Connection &connection : std::as_const(bars_))
             disconnect(connection);
         bars_.clear();
