@@ -41,8 +41,10 @@ void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Cre
 
 QCoro::Task<bool> KnowledgeStore::reread()
 {
+    // The store may close while it reads (its section left, the workspace switched).
+    const QPointer<KnowledgeStore> self(this);
     co_await load();
-    co_return !loadFailure_.has_value();
+    co_return self && !self->loadFailure_.has_value();
 }
 
 QCoro::Task<> KnowledgeStore::load()

@@ -546,5 +546,45 @@ TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
     EXPECT_EQ(world.posts, 2);
 }
 
+// A store closed while it reads again what a write left in doubt changed (its section left, its
+// workspace switched) is left alone: the step ends without reading the store that went.
+TEST_F(WriteOnceTest, AStoreGoneWhileItReadsAgainAfterAnUnknownOutcomeIsLeftAlone)
+{
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (is(r, "POST", "/api/v1/app/kb/categories") || isAction(r, "start-deposit"))
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        if (is(r, "GET", "/api/v1/app/kb/articles"))
+            return Reply::data(R"([{"id":5,"title":"Old"}])");
+        if (is(r, "GET", "/api/v1/app/kb/categories"))
+            return Reply::data(R"([{"id":3,"name":"Old"}])");
+        if (is(r, "GET", "/api/v1/app/bounties"))
+            return Reply::data(credit);
+        return std::nullopt;
+    });
+
+    {
+        SCOPED_TRACE("a knowledge category");
+        auto store = std::make_unique<KnowledgeStore>(*client);
+        test::await(store->load());
+        service.hold("GET", "/api/v1/app/kb/articles");
+        auto creating = store->createCategory("Billing");
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        store.reset();
+        service.releaseHeld();
+        EXPECT_TRUE(test::await(std::move(creating)).ok());
+    }
+    {
+        SCOPED_TRACE("a deposit's start");
+        auto store = std::make_unique<VaultStore>(*client);
+        test::await(store->load());
+        service.hold("GET", "/api/v1/app/bounties");
+        auto starting = store->startDeposit("base", 20);
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        store.reset();
+        service.releaseHeld();
+        EXPECT_TRUE(test::await(std::move(starting)).ok());
+    }
+}
+
 } // namespace write_once_test
 } // namespace tolvane
