@@ -352,6 +352,12 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
     Created created = co_await stores::writeOnce(this, std::move(step));
+    if (self && created.value) {
+        // Confirmed without a read, the newest open tickets held lack it: a later creation of
+        // the same subject and address would take it for its own. They are read again first,
+        // by the open tab's load or by that creation before it writes.
+        newestOpen_.reset();
+    }
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())
         co_await load(true);

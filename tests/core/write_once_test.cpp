@@ -521,6 +521,32 @@ TEST_F(WriteOnceTest, APressAfterALateCreationReadsFirstAndMakesNoSecondTicket)
     EXPECT_EQ(world.posts, 1);
 }
 
+// With another tab shown, the next creation holds a ticket made here among the newest open
+// tickets before it writes: a second one of the same subject and address, answered by a gateway
+// before the service saw it, is never taken for the first.
+TEST_F(WriteOnceTest, ATicketMadeHereIsNeverTakenForTheNextOfTheSameSubjectAndAddress)
+{
+    Inbox world(service);
+    InboxStore store(*client, cache, Defaults::inMemory());
+    test::await(store.load(true));
+    store.setFilter(InboxStore::Filter::Closed);
+    ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+    const auto create = [&] {
+        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
+                                std::nullopt, std::nullopt))
+                    .value;
+    };
+    ASSERT_TRUE(create().ok());
+    world.landed = true;
+    world.gatewayBefore = true;
+    const auto second = create();
+    EXPECT_FALSE(second.made());
+    ASSERT_TRUE(second.failure && second.failure->unsure);
+    EXPECT_EQ(second.failure->unsure->found, Found::nothing);
+    EXPECT_FALSE(second.record.has_value());
+    EXPECT_EQ(world.posts, 2);
+}
+
 // A press while a creation is in doubt whose read fails writes nothing and says the check failed;
 // the press after that, with those words shown, writes.
 TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
