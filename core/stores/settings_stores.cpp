@@ -120,6 +120,23 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
         std::move(row)};
 }
 
+// A row that carries a key (a credential, an API key) minted once under `label` into `rows`,
+// which `load` reads again: found by its label, named by its prefix, and made all the same where
+// the answer lacks its secret.
+template <typename Row, typename Load>
+QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(QObject *store,
+    async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
+    std::function<QCoro::Task<MintedKey>()> write)
+{
+    const QPointer<QObject> self(store);
+    auto step = settingsCreating<MintedKey>(
+        rows, std::move(load), doubts, label,
+        [label](const Row &row) { return row.label == label; }, std::move(write));
+    step.shown = [](const Row &row) { return row.keyPrefix; };
+    auto minted = co_await stores::writeOnce(store, std::move(step));
+    co_return settingsSecretUnshown(std::move(minted), self ? rows->value() : std::nullopt);
+}
+
 QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
 {
     if (session)
@@ -492,28 +509,16 @@ QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
 AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
     QString label, std::optional<QString> walletAddress)
 {
-    const QPointer<AgentSettingsStore> self(this);
-    auto step = settingsCreating<MintedKey>(
-        &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
-        [label](const Credential &row) { return row.label == label; },
+    return settingsMinted(
+        this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
         [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); });
-    step.shown = [](const Credential &row) { return row.keyPrefix; };
-    auto minted = co_await stores::writeOnce(this, std::move(step));
-    co_return settingsSecretUnshown(
-        std::move(minted), self ? self->credentials_.value() : std::nullopt);
 }
 
 AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, QStringList scopes)
 {
-    const QPointer<AgentSettingsStore> self(this);
-    auto step = settingsCreating<MintedKey>(
-        &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
-        [label](const ApiKey &row) { return row.label == label; },
+    return settingsMinted(
+        this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
         [this, label, scopes] { return client_.mintApiKey(label, scopes); });
-    step.shown = [](const ApiKey &row) { return row.keyPrefix; };
-    auto minted = co_await stores::writeOnce(this, std::move(step));
-    co_return settingsSecretUnshown(
-        std::move(minted), self ? self->apiKeys_.value() : std::nullopt);
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
