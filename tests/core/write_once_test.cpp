@@ -347,6 +347,14 @@ std::vector<CreatingWrite> creatingWrites()
 
 class WriteOnceTest : public test::ClientFixture {
 protected:
+    // The inbox's world's new ticket, created from `store`.
+    static InboxStore::Created createOrderLate(InboxStore &store)
+    {
+        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
+                                std::nullopt, std::nullopt))
+                    .value;
+    }
+
     QTemporaryDir dir;
     DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
 };
@@ -482,9 +490,7 @@ TEST_F(WriteOnceTest, ANewTicketIsNeverTakenForAnOldOneOfTheSameSubjectAndAddres
                 shown == Shown::closed ? InboxStore::Filter::Closed : InboxStore::Filter::Spam);
             ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
         }
-        const auto created = *test::await(store.createTicket("Order late", "ava@example.com",
-                                              std::nullopt, std::nullopt, std::nullopt))
-                                  .value;
+        const auto created = createOrderLate(store);
         EXPECT_FALSE(created.made());
         ASSERT_TRUE(created.failure && created.failure->unsure);
         EXPECT_EQ(created.failure->unsure->found, Found::nothing);
@@ -503,17 +509,13 @@ TEST_F(WriteOnceTest, APressAfterALateCreationReadsFirstAndMakesNoSecondTicket)
     APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
     InboxStore store(impatient, cache, Defaults::inMemory());
     test::await(store.load(true));
-    const auto first = *test::await(store.createTicket("Order late", "ava@example.com",
-                                        std::nullopt, std::nullopt, std::nullopt))
-                            .value;
+    const auto first = createOrderLate(store);
     ASSERT_TRUE(first.doubtful());
     EXPECT_EQ(first.failure->unsure->found, Found::nothing);
     EXPECT_EQ(world.posts, 1);
 
     world.landed = true;
-    const auto again = *test::await(store.createTicket("Order late", "ava@example.com",
-                                        std::nullopt, std::nullopt, std::nullopt))
-                            .value;
+    const auto again = createOrderLate(store);
     EXPECT_TRUE(again.made());
     ASSERT_TRUE(again.record.has_value());
     EXPECT_EQ(again.record->id, 137);
@@ -531,15 +533,10 @@ TEST_F(WriteOnceTest, ATicketMadeHereIsNeverTakenForTheNextOfTheSameSubjectAndAd
     test::await(store.load(true));
     store.setFilter(InboxStore::Filter::Closed);
     ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
-    const auto create = [&] {
-        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
-                                std::nullopt, std::nullopt))
-                    .value;
-    };
-    ASSERT_TRUE(create().ok());
+    ASSERT_TRUE(createOrderLate(store).ok());
     world.landed = true;
     world.gatewayBefore = true;
-    const auto second = create();
+    const auto second = createOrderLate(store);
     EXPECT_FALSE(second.made());
     ASSERT_TRUE(second.failure && second.failure->unsure);
     EXPECT_EQ(second.failure->unsure->found, Found::nothing);
@@ -555,19 +552,14 @@ TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
     world.gatewayBefore = true;
     InboxStore store(*client, cache, Defaults::inMemory());
     test::await(store.load(true));
-    const auto create = [&] {
-        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
-                                std::nullopt, std::nullopt))
-                    .value;
-    };
-    ASSERT_TRUE(create().doubtful());
+    ASSERT_TRUE(createOrderLate(store).doubtful());
     service.route("GET", "/api/v1/app/tickets", Reply::error(500, "boom", "Server trouble"));
-    const auto checked = create();
+    const auto checked = createOrderLate(store);
     ASSERT_TRUE(checked.doubtful());
     EXPECT_EQ(checked.failure->unsure->found, Found::unread);
     EXPECT_FALSE(checked.failure->unsure->sent);
     EXPECT_EQ(world.posts, 1);
-    const auto anyway = create();
+    const auto anyway = createOrderLate(store);
     EXPECT_TRUE(anyway.failure->unsure->sent);
     EXPECT_EQ(world.posts, 2);
 }
