@@ -314,13 +314,14 @@ QWidget *benchCopyValueText(bool clamped)
     return label;
 }
 
-// That value in a column `benchValueWidth` wide.
-struct BenchCopyValue {
-    explicit BenchCopyValue(bool clamped) : value(benchCopyValueText(clamped))
+// What a bench shows (`content`, owned by it) in a column `benchValueWidth` wide, at its top,
+// painted into an image as the window would paint it.
+struct BenchColumn {
+    explicit BenchColumn(QWidget *content)
     {
         auto *column = new QVBoxLayout(&host);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(value, 0, Qt::AlignTop);
+        column->addWidget(content, 0, Qt::AlignTop);
         host.resize(benchValueWidth, 720);
         host.show();
     }
@@ -330,8 +331,27 @@ struct BenchCopyValue {
         host.render(&painter);
     }
     QWidget host;
-    QWidget *value;
 };
+
+// A column made anew and painted once per iteration: its first frame.
+template <typename Make> void columnFirstFrame(benchmark::State &state, Make make)
+{
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        BenchColumn column(make());
+        column.paintFrame(frame);
+    }
+}
+
+// A column made once and painted again per iteration: its repaint.
+template <typename Make> void columnRepaint(benchmark::State &state, Make make)
+{
+    BenchColumn column(make());
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    column.paintFrame(frame);
+    for (auto _ : state)
+        column.paintFrame(frame);
+}
 
 void copyValueHeight(benchmark::State &state, bool clamped)
 {
@@ -345,20 +365,12 @@ void copyValueHeight(benchmark::State &state, bool clamped)
 
 void copyValueFirstFrame(benchmark::State &state, bool clamped)
 {
-    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        BenchCopyValue value(clamped);
-        value.paintFrame(frame);
-    }
+    columnFirstFrame(state, [clamped] { return benchCopyValueText(clamped); });
 }
 
 void copyValueRepaint(benchmark::State &state, bool clamped)
 {
-    BenchCopyValue value(clamped);
-    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
-    value.paintFrame(frame);
-    for (auto _ : state)
-        value.paintFrame(frame);
+    columnRepaint(state, [clamped] { return benchCopyValueText(clamped); });
 }
 
 void BM_LongCopyValueHeight(benchmark::State &state)
@@ -404,41 +416,21 @@ QString benchBrokenValue()
     return QStringLiteral("ab\n").repeated(100'000 / 3 + 1).left(100'000);
 }
 
-// The copy row itself, as the install page shows the widget key, in a column `benchValueWidth`
-// wide: with the value of many lines, or (the baseline) the long key of one word.
-struct BenchCopyRow {
-    explicit BenchCopyRow(const QString &value)
-    {
-        auto *column = new QVBoxLayout(&host);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new CopyValueRow(QStringLiteral("Widget key"), value), 0, Qt::AlignTop);
-        host.resize(benchValueWidth, 720);
-        host.show();
-    }
-    void paintFrame(QImage &target)
-    {
-        QPainter painter(&target);
-        host.render(&painter);
-    }
-    QWidget host;
-};
+// The copy row itself, as the install page shows the widget key: with the value of many lines,
+// or (the baseline) the long key of one word.
+QWidget *benchCopyRow(const QString &value)
+{
+    return new CopyValueRow(QStringLiteral("Widget key"), value);
+}
 
 void copyRowFirstFrame(benchmark::State &state, const QString &value)
 {
-    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        BenchCopyRow row(value);
-        row.paintFrame(frame);
-    }
+    columnFirstFrame(state, [&value] { return benchCopyRow(value); });
 }
 
 void copyRowRepaint(benchmark::State &state, const QString &value)
 {
-    BenchCopyRow row(value);
-    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
-    row.paintFrame(frame);
-    for (auto _ : state)
-        row.paintFrame(frame);
+    columnRepaint(state, [&value] { return benchCopyRow(value); });
 }
 
 BENCHMARK_CAPTURE(copyRowFirstFrame, lineBreaks, benchBrokenValue())->Unit(benchmark::kMillisecond);

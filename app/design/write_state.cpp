@@ -31,36 +31,35 @@ struct WriteState::Running {
     QPointer<WriteState> state_;
 };
 
+// Every save runs as a step that answers its failure (run(Step)), the one place a save is busy,
+// fails and settles: a save that throws its failure, or answers it alone, is read as one.
 QCoro::Task<> WriteState::run(Work work, Work then)
 {
-    const QPointer<WriteState> self(this);
-    const Running running(this);
-    std::optional<stores::WriteFailure> failure;
+    Step step;
     if (work) {
-        QCoro::Task<> working = work();
-        const async::Outcome<void> done = co_await async::attempt(std::move(working));
-        if (!done)
-            failure = stores::WriteFailure{done.error(), std::nullopt};
+        step = [work = std::move(work)]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+            QCoro::Task<> working = work();
+            const async::Outcome<void> done = co_await async::attempt(std::move(working));
+            if (done)
+                co_return std::nullopt;
+            co_return stores::WriteFailure{done.error(), std::nullopt};
+        };
     }
-    if (!self)
-        co_return; // the screen went away meanwhile
-    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
-    co_await std::move(settling);
+    return run(std::move(step), std::move(then));
 }
 
 QCoro::Task<> WriteState::run(Attempt work, Work then)
 {
-    const QPointer<WriteState> self(this);
-    const Running running(this);
-    std::optional<stores::WriteFailure> failure;
+    Step step;
     if (work) {
-        if (std::optional<APIError> error = co_await work())
-            failure = stores::WriteFailure{std::move(*error), std::nullopt};
+        step = [work = std::move(work)]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+            std::optional<APIError> error = co_await work();
+            if (!error)
+                co_return std::nullopt;
+            co_return stores::WriteFailure{std::move(*error), std::nullopt};
+        };
     }
-    if (!self)
-        co_return; // the screen went away meanwhile
-    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
-    co_await std::move(settling);
+    return run(std::move(step), std::move(then));
 }
 
 QCoro::Task<> WriteState::run(Step work, Work then)

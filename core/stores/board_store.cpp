@@ -5,7 +5,6 @@
 #include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 
 namespace tolvane {
 
@@ -155,14 +154,6 @@ template <typename T> std::optional<APIError> boardFailure(const async::Outcome<
     return outcome ? std::nullopt : std::optional(outcome.error());
 }
 
-template <typename Row> QSet<QString> listedIds(const QList<Row> &rows)
-{
-    QSet<QString> ids;
-    for (const Row &row : rows)
-        ids.insert(row.id.value);
-    return ids;
-}
-
 // Reads `key` again into the store; true when the read answered.
 QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 {
@@ -173,16 +164,25 @@ QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
     co_return self && !self->loadFailure(key);
 }
 
-// Among the rows read now, one not listed before that `isMade` takes for the new record.
-template <typename Row, typename IsMade>
-std::optional<AnyID> newRow(const QList<Row> &before, const QList<Row> &now, IsMade isMade)
+// A new row of `key`'s list (`rows`, the store's) made once by `write`: what the step found is
+// told by the new row's id.
+template <typename Row, typename Sent>
+QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
+    const QList<Row> &rows, stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    std::function<QCoro::Task<std::optional<AnyID>>()> write)
 {
-    const QSet<QString> listed = listedIds(before);
-    for (const Row &row : now) {
-        if (!listed.contains(row.id.value) && isMade(row))
-            return row.id;
-    }
-    return std::nullopt;
+    const QPointer<GrowStore> self(store);
+    auto step = stores::creatingRow<std::optional<AnyID>, Row>(
+        [self, key, &rows] {
+            return self->isLoaded(key) && !self->loadFailure(key) ? std::optional(rows)
+                                                                  : std::nullopt;
+        },
+        [self, key] { return boardReread(self, key); }, doubts, std::move(name), std::move(sent),
+        std::move(write));
+    stores::Written<std::optional<AnyID>, Row> made
+        = co_await stores::writeOnce(store, std::move(step));
+    co_return GrowStore::Saved{std::move(made.value), std::move(made.failure),
+        made.record ? std::optional(made.record->id) : std::nullopt};
 }
 
 } // namespace
@@ -326,23 +326,14 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
 {
     const QPointer<GrowStore> self(this);
     if (!id) {
-        stores::WriteOnce<QList<ChangelogRow>, std::optional<AnyID>, AnyID> step{
-            [this] {
-                return isLoaded(Key::changelog) && !loadFailure(Key::changelog)
-                    ? std::optional(changelog_)
-                    : std::nullopt;
-            },
-            [self] { return boardReread(self, Key::changelog); },
-            [title](const QList<ChangelogRow> &before, const QList<ChangelogRow> &now) {
-                return newRow(
-                    before, now, [&title](const ChangelogRow &row) { return row.title == title; });
-            },
-            [this, title] { return &changelogDoubts_[title]; },
+        QCoro::Task<Saved> creating = boardCreated(
+            this, Key::changelog, changelog_, changelogDoubts_, title,
+            [title](const ChangelogRow &row) { return row.title == title; },
             [this, title, body]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createChangelog(title, body);
-            }};
-        co_return co_await stores::writeOnce(this, std::move(step));
-    } // namespace tolvane
+            });
+        co_return co_await std::move(creating);
+    }
     QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
     const auto done = co_await async::attempt(std::move(call));
     if (!done)
@@ -359,22 +350,13 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
     const QPointer<GrowStore> self(this);
     if (!id) {
         const QString name = input.name;
-        stores::WriteOnce<QList<SurveyRow>, std::optional<AnyID>, AnyID> step{
-            [this] {
-                return isLoaded(Key::surveys) && !loadFailure(Key::surveys)
-                    ? std::optional(surveys_)
-                    : std::nullopt;
-            },
-            [self] { return boardReread(self, Key::surveys); },
-            [name](const QList<SurveyRow> &before, const QList<SurveyRow> &now) {
-                return newRow(
-                    before, now, [&name](const SurveyRow &row) { return row.name == name; });
-            },
-            [this, name] { return &surveyDoubts_[name]; },
+        QCoro::Task<Saved> creating = boardCreated(
+            this, Key::surveys, surveys_, surveyDoubts_, name,
+            [name](const SurveyRow &row) { return row.name == name; },
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
-            }};
-        co_return co_await stores::writeOnce(this, std::move(step));
+            });
+        co_return co_await std::move(creating);
     }
     QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
     const auto done = co_await async::attempt(std::move(call));

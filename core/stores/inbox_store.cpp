@@ -329,7 +329,7 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
     const QPointer<InboxStore> self(this);
     // The new ticket is looked for among the newest open tickets, before as after: the tab shown
     // (closed, spam, a priority) is another list, where a ticket just made never is.
-    stores::WriteOnce<QList<Ticket>, CreatedTicket, Ticket> step{[this] { return newestOpen_; },
+    auto step = stores::creatingRow<CreatedTicket, Ticket>([this] { return newestOpen_; },
         [this]() -> QCoro::Task<bool> {
             const QPointer<InboxStore> alive(this);
             const auto newest = co_await async::attempt(
@@ -338,29 +338,26 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
                 newestOpen_ = newest->data;
             co_return newest.ok();
         },
-        [subject, customerEmail](
-            const QList<Ticket> &before, const QList<Ticket> &now) -> std::optional<Ticket> {
-            QSet<qint64> listed;
-            for (const Ticket &ticket : before)
-                listed.insert(ticket.id);
-            for (const Ticket &ticket : now) {
-                if (!listed.contains(ticket.id) && ticket.subject.trimmed() == subject.trimmed()
-                    && ticket.customer && ticket.customer->email
-                    && ticket.customer->email->trimmed().compare(
-                           customerEmail.trimmed(), Qt::CaseInsensitive)
-                        == 0)
-                    return ticket;
-            }
-            return std::nullopt;
-        },
-        [this, sought = subject.trimmed() + u'\n' + customerEmail.trimmed().toLower()] {
-            return &ticketDoubts_[sought];
+        ticketDoubts_, subject.trimmed() + u'\n' + customerEmail.trimmed().toLower(),
+        [subject, customerEmail](const Ticket &ticket) {
+            return ticket.subject.trimmed() == subject.trimmed() && ticket.customer
+                && ticket.customer->email
+                && ticket.customer->email->trimmed().compare(
+                       customerEmail.trimmed(), Qt::CaseInsensitive)
+                == 0;
         },
         [this, subject, customerEmail, customerName, body, priority] {
             return client_.createTicket(subject, customerEmail, customerName, body, priority);
-        },
-        {}, false};
+        });
+    // A ticket made is read below, into the list shown.
+    step.readAfter = false;
     Created created = co_await stores::writeOnce(this, std::move(step));
+    if (self && created.value) {
+        // Confirmed without a read, the newest open tickets held lack it: a later creation of
+        // the same subject and address would take it for its own. They are read again first,
+        // by the open tab's load or by that creation before it writes.
+        newestOpen_.reset();
+    }
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())
         co_await load(true);

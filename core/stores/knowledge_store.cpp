@@ -41,8 +41,10 @@ void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Cre
 
 QCoro::Task<bool> KnowledgeStore::reread()
 {
+    // The store may close while it reads (its section left, the workspace switched).
+    const QPointer<KnowledgeStore> self(this);
     co_await load();
-    co_return !loadFailure_.has_value();
+    co_return self && !self->loadFailure_.has_value();
 }
 
 QCoro::Task<> KnowledgeStore::load()
@@ -103,23 +105,13 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
-    stores::WriteOnce<QList<KbArticleSummary>, CreatedId, KbArticleSummary> step{
+    auto step = stores::creatingRow<CreatedId, KbArticleSummary>(
         [this] { return listed_ ? std::optional(articles_) : std::nullopt; },
-        [this] { return reread(); },
-        [title](const QList<KbArticleSummary> &before,
-            const QList<KbArticleSummary> &now) -> std::optional<KbArticleSummary> {
-            QSet<qint64> listed;
-            for (const KbArticleSummary &article : before)
-                listed.insert(article.id);
-            for (const KbArticleSummary &article : now) {
-                if (!listed.contains(article.id) && article.title == title)
-                    return article;
-            }
-            return std::nullopt;
-        },
-        [this, title] { return &articleDoubts_[title]; },
-        [this, title, body, categoryId] { return client_.createArticle(title, body, categoryId); },
-        {}, false}; // namespace tolvane
+        [this] { return reread(); }, articleDoubts_, title,
+        [title](const KbArticleSummary &article) { return article.title == title; },
+        [this, title, body, categoryId] { return client_.createArticle(title, body, categoryId); });
+    // A new article is read again below, and told to the workspace first.
+    step.readAfter = false;
     const auto created = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return created.value ? std::optional(created.value->id) : std::nullopt;
@@ -193,22 +185,11 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
 QCoro::Task<> KnowledgeStore::createCategory(QString name)
 {
     const QPointer<KnowledgeStore> self(this);
-    stores::WriteOnce<QList<KbCategory>, CreatedId, KbCategory> step{
+    auto step = stores::creatingRow<CreatedId, KbCategory>(
         [this] { return listed_ ? std::optional(categories_) : std::nullopt; },
-        [this] { return reread(); },
-        [name](const QList<KbCategory> &before,
-            const QList<KbCategory> &now) -> std::optional<KbCategory> {
-            QSet<qint64> listed;
-            for (const KbCategory &category : before)
-                listed.insert(category.id);
-            for (const KbCategory &category : now) {
-                if (!listed.contains(category.id) && category.name == name)
-                    return category;
-            }
-            return std::nullopt;
-        },
-        [this, name] { return &categoryDoubts_[name]; },
-        [this, name] { return client_.createCategory(name); }};
+        [this] { return reread(); }, categoryDoubts_, name,
+        [name](const KbCategory &category) { return category.name == name; },
+        [this, name] { return client_.createCategory(name); });
     const auto created = co_await stores::writeOnce(this, std::move(step));
     if (self && !created.made())
         setFailure(created.failure, Creation::category);

@@ -86,17 +86,16 @@ QCoro::Task<bool> settingsReread(async::Resource<T> *resource, Load load)
     co_return alive && !resource->error();
 }
 
-// The new row among `now` that was not among `before` and `isMade` takes for the record sent.
-template <typename Row, typename IsMade>
-std::optional<Row> settingsNewRow(const QList<Row> &before, const QList<Row> &now, IsMade isMade)
+// The step of a write that creates a row of `rows`, which `load` reads again: what it made is
+// the new row `sent` takes for what was sent, and a doubt of it is kept in `doubts` by `name`.
+template <typename T, typename Row, typename Load, typename Sent>
+stores::WriteOnce<QList<Row>, T, Row> settingsCreating(async::Resource<QList<Row>> *rows, Load load,
+    stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    std::function<QCoro::Task<T>()> write)
 {
-    for (const Row &row : now) {
-        const bool listed = std::any_of(
-            before.cbegin(), before.cend(), [&row](const Row &old) { return old.id == row.id; });
-        if (!listed && isMade(row))
-            return row;
-    }
-    return std::nullopt;
+    return stores::creatingRow<T, Row>([rows] { return rows->value(); },
+        [rows, load] { return settingsReread(rows, load); }, doubts, std::move(name),
+        std::move(sent), std::move(write));
 }
 
 // A key minted or rotated whose answer carries no secret is made all the same: it is told as
@@ -119,6 +118,23 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
         stores::WriteFailure{APIError::outcomeUnknown(APIError::decodingText()),
             stores::Unsure{stores::Unsure::Found::record, true, std::move(shown)}},
         std::move(row)};
+}
+
+// A row that carries a key (a credential, an API key) minted once under `label` into `rows`,
+// which `load` reads again: found by its label, named by its prefix, and made all the same where
+// the answer lacks its secret.
+template <typename Row, typename Load>
+QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(QObject *store,
+    async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
+    std::function<QCoro::Task<MintedKey>()> write)
+{
+    const QPointer<QObject> self(store);
+    auto step = settingsCreating<MintedKey>(
+        rows, std::move(load), doubts, label,
+        [label](const Row &row) { return row.label == label; }, std::move(write));
+    step.shown = [](const Row &row) { return row.keyPrefix; };
+    auto minted = co_await stores::writeOnce(store, std::move(step));
+    co_return settingsSecretUnshown(std::move(minted), self ? rows->value() : std::nullopt);
 }
 
 QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
@@ -200,18 +216,14 @@ QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
 TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword)
 {
-    stores::WriteOnce<QList<TeamMemberRow>, std::optional<qint64>, TeamMemberRow> step{
-        [this] { return team_.value(); },
-        [this] { return settingsReread(&team_, [this] { return loadTeam(); }); },
-        [email](const QList<TeamMemberRow> &before, const QList<TeamMemberRow> &now) {
-            return settingsNewRow(before, now, [&email](const TeamMemberRow &row) {
-                return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0;
-            });
+    auto step = settingsCreating<std::optional<qint64>>(
+        &team_, [this] { return loadTeam(); }, inviteDoubts_, email.trimmed().toLower(),
+        [email](const TeamMemberRow &row) {
+            return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0;
         },
-        [this, email] { return &inviteDoubts_[email.trimmed().toLower()]; },
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
-        }}; // namespace tolvane
+        });
     return stores::writeOnce(this, std::move(step));
 }
 
@@ -497,37 +509,16 @@ QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
 AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
     QString label, std::optional<QString> walletAddress)
 {
-    const QPointer<AgentSettingsStore> self(this);
-    stores::WriteOnce<QList<Credential>, MintedKey, Credential> step{
-        [this] { return credentials_.value(); },
-        [this] { return settingsReread(&credentials_, [this] { return loadCredentials(); }); },
-        [label](const QList<Credential> &before, const QList<Credential> &now) {
-            return settingsNewRow(
-                before, now, [&label](const Credential &row) { return row.label == label; });
-        },
-        [this, label] { return &credentialDoubts_[label]; },
-        [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); },
-        [](const Credential &row) { return row.keyPrefix; }};
-    auto minted = co_await stores::writeOnce(this, std::move(step));
-    co_return settingsSecretUnshown(
-        std::move(minted), self ? self->credentials_.value() : std::nullopt);
+    return settingsMinted(
+        this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
+        [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); });
 }
 
 AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, QStringList scopes)
 {
-    const QPointer<AgentSettingsStore> self(this);
-    stores::WriteOnce<QList<ApiKey>, MintedKey, ApiKey> step{[this] { return apiKeys_.value(); },
-        [this] { return settingsReread(&apiKeys_, [this] { return loadApiKeys(); }); },
-        [label](const QList<ApiKey> &before, const QList<ApiKey> &now) {
-            return settingsNewRow(
-                before, now, [&label](const ApiKey &row) { return row.label == label; });
-        },
-        [this, label] { return &mintDoubts_[label]; },
-        [this, label, scopes] { return client_.mintApiKey(label, scopes); },
-        [](const ApiKey &row) { return row.keyPrefix; }};
-    auto minted = co_await stores::writeOnce(this, std::move(step));
-    co_return settingsSecretUnshown(
-        std::move(minted), self ? self->apiKeys_.value() : std::nullopt);
+    return settingsMinted(
+        this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
+        [this, label, scopes] { return client_.mintApiKey(label, scopes); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)

@@ -8,12 +8,14 @@
 #include "client/i18n/texts.h"
 #include "core/async/outcome.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -151,6 +153,42 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // unknown outcome then concludes nothing.
     bool readBefore = true;
 };
+
+// Among the rows read `now`, the first that was not among those held `before` (by id) and that
+// `sent` takes for the record a write sent: what a creating write made. A row held before is
+// never it, however well it matches.
+template <typename Row, typename Sent>
+std::optional<Row> newRecord(const QList<Row> &before, const QList<Row> &now, Sent sent)
+{
+    for (const Row &row : now) {
+        const bool held = std::any_of(
+            before.cbegin(), before.cend(), [&row](const Row &old) { return old.id == row.id; });
+        if (!held && sent(row))
+            return row;
+    }
+    return std::nullopt;
+}
+
+// The step of a write that creates one row of a list the store holds (`held`, read again into
+// the store by `reread`): the record it made is the new row `sent` takes for what was sent
+// (newRecord), and a write left in doubt is kept in `doubts` under `name`, what names the record
+// sent. The caller sets what else the step needs (`shown`, `readAfter`, `readBefore`).
+template <typename T, typename Row, typename Sent>
+WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>>()> held,
+    std::function<QCoro::Task<bool>()> reread, Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    std::function<QCoro::Task<T>()> write)
+{
+    WriteOnce<QList<Row>, T, Row> step;
+    step.held = std::move(held);
+    step.reread = std::move(reread);
+    step.find = [sent = std::move(sent)](const QList<Row> &before, const QList<Row> &now) {
+        return newRecord(before, now, sent);
+    };
+    // Asked only while the store that holds `doubts` lives.
+    step.doubt = [&doubts, name = std::move(name)] { return &doubts[name]; };
+    step.write = std::move(write);
+    return step;
+}
 
 template <typename Held, typename T, typename R>
 QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)

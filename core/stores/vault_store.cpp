@@ -109,8 +109,10 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 
 QCoro::Task<bool> VaultStore::reread()
 {
+    // The store may close while it reads (its section left, the workspace switched).
+    const QPointer<VaultStore> self(this);
     co_await load();
-    co_return !error_.has_value();
+    co_return self && !self->error_.has_value();
 }
 
 QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountUsd)

@@ -347,6 +347,14 @@ std::vector<CreatingWrite> creatingWrites()
 
 class WriteOnceTest : public test::ClientFixture {
 protected:
+    // The inbox's world's new ticket, created from `store`.
+    static InboxStore::Created createOrderLate(InboxStore &store)
+    {
+        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
+                                std::nullopt, std::nullopt))
+                    .value;
+    }
+
     QTemporaryDir dir;
     DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
 };
@@ -482,9 +490,7 @@ TEST_F(WriteOnceTest, ANewTicketIsNeverTakenForAnOldOneOfTheSameSubjectAndAddres
                 shown == Shown::closed ? InboxStore::Filter::Closed : InboxStore::Filter::Spam);
             ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
         }
-        const auto created = *test::await(store.createTicket("Order late", "ava@example.com",
-                                              std::nullopt, std::nullopt, std::nullopt))
-                                  .value;
+        const auto created = createOrderLate(store);
         EXPECT_FALSE(created.made());
         ASSERT_TRUE(created.failure && created.failure->unsure);
         EXPECT_EQ(created.failure->unsure->found, Found::nothing);
@@ -503,22 +509,39 @@ TEST_F(WriteOnceTest, APressAfterALateCreationReadsFirstAndMakesNoSecondTicket)
     APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
     InboxStore store(impatient, cache, Defaults::inMemory());
     test::await(store.load(true));
-    const auto first = *test::await(store.createTicket("Order late", "ava@example.com",
-                                        std::nullopt, std::nullopt, std::nullopt))
-                            .value;
+    const auto first = createOrderLate(store);
     ASSERT_TRUE(first.doubtful());
     EXPECT_EQ(first.failure->unsure->found, Found::nothing);
     EXPECT_EQ(world.posts, 1);
 
     world.landed = true;
-    const auto again = *test::await(store.createTicket("Order late", "ava@example.com",
-                                        std::nullopt, std::nullopt, std::nullopt))
-                            .value;
+    const auto again = createOrderLate(store);
     EXPECT_TRUE(again.made());
     ASSERT_TRUE(again.record.has_value());
     EXPECT_EQ(again.record->id, 137);
     EXPECT_FALSE(again.failure->unsure->sent);
     EXPECT_EQ(world.posts, 1);
+}
+
+// With another tab shown, the next creation holds a ticket made here among the newest open
+// tickets before it writes: a second one of the same subject and address, answered by a gateway
+// before the service saw it, is never taken for the first.
+TEST_F(WriteOnceTest, ATicketMadeHereIsNeverTakenForTheNextOfTheSameSubjectAndAddress)
+{
+    Inbox world(service);
+    InboxStore store(*client, cache, Defaults::inMemory());
+    test::await(store.load(true));
+    store.setFilter(InboxStore::Filter::Closed);
+    ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+    ASSERT_TRUE(createOrderLate(store).ok());
+    world.landed = true;
+    world.gatewayBefore = true;
+    const auto second = createOrderLate(store);
+    EXPECT_FALSE(second.made());
+    ASSERT_TRUE(second.failure && second.failure->unsure);
+    EXPECT_EQ(second.failure->unsure->found, Found::nothing);
+    EXPECT_FALSE(second.record.has_value());
+    EXPECT_EQ(world.posts, 2);
 }
 
 // A press while a creation is in doubt whose read fails writes nothing and says the check failed;
@@ -529,21 +552,56 @@ TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
     world.gatewayBefore = true;
     InboxStore store(*client, cache, Defaults::inMemory());
     test::await(store.load(true));
-    const auto create = [&] {
-        return *test::await(store.createTicket("Order late", "ava@example.com", std::nullopt,
-                                std::nullopt, std::nullopt))
-                    .value;
-    };
-    ASSERT_TRUE(create().doubtful());
+    ASSERT_TRUE(createOrderLate(store).doubtful());
     service.route("GET", "/api/v1/app/tickets", Reply::error(500, "boom", "Server trouble"));
-    const auto checked = create();
+    const auto checked = createOrderLate(store);
     ASSERT_TRUE(checked.doubtful());
     EXPECT_EQ(checked.failure->unsure->found, Found::unread);
     EXPECT_FALSE(checked.failure->unsure->sent);
     EXPECT_EQ(world.posts, 1);
-    const auto anyway = create();
+    const auto anyway = createOrderLate(store);
     EXPECT_TRUE(anyway.failure->unsure->sent);
     EXPECT_EQ(world.posts, 2);
+}
+
+// A store closed while it reads again what a write left in doubt changed (its section left, its
+// workspace switched) is left alone: the step ends without reading the store that went.
+TEST_F(WriteOnceTest, AStoreGoneWhileItReadsAgainAfterAnUnknownOutcomeIsLeftAlone)
+{
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (is(r, "POST", "/api/v1/app/kb/categories") || isAction(r, "start-deposit"))
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        if (is(r, "GET", "/api/v1/app/kb/articles"))
+            return Reply::data(R"([{"id":5,"title":"Old"}])");
+        if (is(r, "GET", "/api/v1/app/kb/categories"))
+            return Reply::data(R"([{"id":3,"name":"Old"}])");
+        if (is(r, "GET", "/api/v1/app/bounties"))
+            return Reply::data(credit);
+        return std::nullopt;
+    });
+
+    {
+        SCOPED_TRACE("a knowledge category");
+        auto store = std::make_unique<KnowledgeStore>(*client);
+        test::await(store->load());
+        service.hold("GET", "/api/v1/app/kb/articles");
+        auto creating = store->createCategory("Billing");
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        store.reset();
+        service.releaseHeld();
+        EXPECT_TRUE(test::await(std::move(creating)).ok());
+    }
+    {
+        SCOPED_TRACE("a deposit's start");
+        auto store = std::make_unique<VaultStore>(*client);
+        test::await(store->load());
+        service.hold("GET", "/api/v1/app/bounties");
+        auto starting = store->startDeposit("base", 20);
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        store.reset();
+        service.releaseHeld();
+        EXPECT_TRUE(test::await(std::move(starting)).ok());
+    }
 }
 
 } // namespace write_once_test

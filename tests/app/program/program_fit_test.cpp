@@ -149,6 +149,16 @@ protected:
         return row && row->badge()->isVisible();
     }
 
+    // Signed in with the inbox shown, at the largest text size in the smallest window.
+    void openAtTheLargestInTheSmallest()
+    {
+        open(true);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+        useTextSize(TextSize(TextSize::Case::huge));
+        resizeTo(windowSizes[0]);
+    }
+
     void resizeTo(const WindowSize &size)
     {
         // The layouts of content made anew (a text size, a workspace) are settled first, so the
@@ -471,12 +481,8 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
     const auto unpin = qScopeGuard([&pinned] { QApplication::setFont(pinned); });
     QObject following;
     TLFont::followTextSize(&following);
-    open(true);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     const TextSize size(TextSize::Case::huge);
-    useTextSize(size);
-    resizeTo(windowSizes[0]);
+    ASSERT_NO_FATAL_FAILURE(openAtTheLargestInTheSmallest());
     // The vertical scroll bars shown in the detail column.
     const auto verticalBars = [&] {
         QStringList shown;
@@ -542,12 +548,7 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
 TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceInView)
 {
     test::KeyboardClock clock;
-    open(true);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
-    const TextSize size(TextSize::Case::huge);
-    useTextSize(size);
-    resizeTo(windowSizes[0]);
+    ASSERT_NO_FATAL_FAILURE(openAtTheLargestInTheSmallest());
     ApprovalsStore &queue = context->stores()->approvals();
     const auto listed = [&](qint64 id) {
         const QList<PendingDraft> &drafts = queue.drafts();
