@@ -19,6 +19,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+#include <functional>
+
 namespace tolvane {
 namespace agents_page_test {
 
@@ -673,6 +675,9 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
 // After a rotation or a creation left in doubt with the read after it failing, Rotate and Create
 // are offered again beside words that say so: the rest of a double click (at 80 and 150 ms) and
 // Return pressed twice, all before those words were in view half a second, send nothing more.
+// A press once they were seen reads first; refused again, it sends nothing and says the check
+// failed: those words are new, and the rest of that double click sends nothing either. Only a
+// press once they were seen writes anyway.
 TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
 {
     test::KeyboardClock clock;
@@ -698,9 +703,30 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         QTest::keyClick(button, Qt::Key_Return);
         settle();
     };
+    const auto checkFailsThenPressAgain = [&](const std::function<QAbstractButton *()> &button,
+                                              const std::function<QString()> &words,
+                                              const QString &path, const QString &checkFailed) {
+        clock.look();
+        ASSERT_TRUE(click(button()));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(words(), checkFailed);
+        EXPECT_EQ(to("POST", path).size(), 1);
+        pressTwice(button());
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(to("POST", path).size(), 1);
+        clock.look();
+        ASSERT_TRUE(click(button()));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(to("POST", path).size(), 2);
+    };
     pressTwice(rotate);
     ASSERT_TRUE(idle(page->state()));
     EXPECT_EQ(to("POST", rotatePath).size(), 1);
+    checkFailsThenPressAgain(
+        [&] { return child<QAbstractButton>(child(page, "key-41"), "rotate"); },
+        [&] { return shownFailures(page).value(0); }, rotatePath,
+        "Could not check whether the key was rotated: nothing was sent. Rotate it again to rotate "
+        "it anyway.");
 
     ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
     ApiKeySheet *sheet = page->sheet();
@@ -718,6 +744,10 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
     pressTwice(sheet->createButton());
     ASSERT_TRUE(idle(page->state()));
     EXPECT_EQ(to("POST", keysPath).size(), 1);
+    checkFailsThenPressAgain([&] { return sheet->createButton(); },
+        [&] { return sheet->findChild<WriteError *>()->label()->text(); }, keysPath,
+        "Could not check whether the key was created: nothing was sent. Create it again to create "
+        "it anyway.");
 }
 
 // A key answered 2xx without its secret was created all the same: the sheet closes and the page
