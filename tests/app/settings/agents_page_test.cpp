@@ -750,6 +750,38 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "it anyway.");
 }
 
+// The new-key sheet opened after a rotation left in doubt shows none of that rotation's words, and
+// its Create is not offered again by them: it waits only for what the person does in it.
+TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
+{
+    test::KeyboardClock clock;
+    open();
+    const QString rotatePath = keysPath + "/41";
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+    service.loseAnswer("POST", rotatePath, 502);
+    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    settle();
+    EXPECT_EQ(shownFailures(sheet), QStringList());
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+    service.loseAnswer("POST", keysPath, 502);
+    clock.look();
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(shownFailures(sheet),
+        QStringList{
+            "The key may have been created. Check the keys listed here before creating another."});
+    EXPECT_EQ(to("POST", keysPath).size(), 1);
+}
+
 // A key answered 2xx without its secret was created all the same: the sheet closes and the page
 // says so as for an answer it could not read, naming the key by its prefix.
 TEST_F(ApiKeysPageTest, AKeyAnsweredWithoutItsSecretIsSaidToBeMadeButNotShown)
