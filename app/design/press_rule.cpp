@@ -299,10 +299,7 @@ public:
     DecisionItem(QWidget *item, const QList<QWidget *> &inView) : QObject(item)
     {
         setObjectName(QLatin1String(name));
-        for (QWidget *part : inView) {
-            if (part)
-                parts_.append(part);
-        }
+        setParts(inView);
         all().insert(this);
         watch();
         evaluate();
@@ -356,6 +353,17 @@ public:
     {
         forget();
         evaluate();
+    }
+
+    // What it names was shown anew (the words beside a control offered again, at the end of each
+    // attempt, also when they read as before): unread until their first line shows again, and
+    // counted from now.
+    void shownAnew(const QList<QWidget *> &inView)
+    {
+        setParts(inView);
+        watch();
+        read_.clear();
+        restart();
     }
 
     // What must show whole: the item itself where it takes the focus, else its controls.
@@ -414,6 +422,15 @@ protected:
     }
 
 private:
+    void setParts(const QList<QWidget *> &inView)
+    {
+        parts_.clear();
+        for (QWidget *part : inView) {
+            if (part)
+                parts_.append(part);
+        }
+    }
+
     // Watches the item, what it names and every widget above them.
     void watch()
     {
@@ -750,8 +767,14 @@ void setArriving(QWidget *widget, bool arriving)
 
 void setDecisionItem(QWidget *item, const QList<QWidget *> &inView)
 {
-    if (item && !DecisionItem::of(item))
-        new DecisionItem(item, inView);
+    if (!item)
+        return;
+    if (DecisionItem *marked = DecisionItem::of(item)) {
+        if (!inView.isEmpty())
+            marked->shownAnew(inView);
+        return;
+    }
+    new DecisionItem(item, inView);
 }
 
 void setDeciding(QWidget *item, bool deciding)

@@ -44,7 +44,10 @@ constexpr int seenMs = 500;
 
 // Marks `item` as what the decisions of its buttons and keys act on (see above); `inView` names
 // what must have shown with it (a draft's reply text; the words beside a control offered again).
-// Marking an item again changes nothing.
+// Marking an item again with what it names says that was shown anew (the words beside a control
+// offered again, at the end of each attempt, equal to the last or not): it counts from now, so a
+// press begun before the new words showed takes no decision. Marking it again naming nothing
+// changes nothing.
 void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
 // A decision on `item` is on its way: it takes no other until told it came back, and is then
 // counted as in view anew (what it shows changed back).

@@ -37,7 +37,11 @@ void offerAgain(QWidget *control, QWidget *words, bool shown)
 }
 
 WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
-    : QWidget(parent), state_(state), words_(std::move(words))
+    : WriteError(state, std::move(words), true, parent)
+{ }
+
+WriteError::WriteError(WriteState *state, Words words, bool telling, QWidget *parent)
+    : QWidget(parent), state_(state), words_(std::move(words)), telling_(telling)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -51,8 +55,15 @@ WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_ = label;
     row->addWidget(label_, 1);
-    if (state_)
+    if (state_) {
         connect(state_, &WriteState::errorChanged, this, &WriteError::sync);
+        // A press on the control offered again while its write runs would be a second write; it
+        // counts anew once that write came back (TLKeyboard::setDeciding).
+        connect(state_, &WriteState::busyChanged, this, [this] {
+            if (offered_ && state_)
+                TLKeyboard::setDeciding(offered_, state_->isBusy());
+        });
+    }
     sync();
 }
 
@@ -69,18 +80,23 @@ bool WriteError::event(QEvent *event)
 
 void WriteError::offers(QWidget *control, UnsureWords words)
 {
+    if (offered_ && offered_ != control)
+        TLKeyboard::setDeciding(offered_, false);
     offered_ = control;
     unsureWords_ = std::move(words);
     sync();
+    if (offered_ && state_)
+        TLKeyboard::setDeciding(offered_, state_->isBusy());
 }
 
 void WriteError::sync()
 {
-    const bool unsure = state_ && state_->error() && state_->unsure() && unsureWords_;
+    const bool failed = telling_ && state_ && state_->error();
+    const bool unsure = failed && state_->unsure() && unsureWords_;
     std::optional<QString> error;
     if (unsure)
         error = unsureWords_(*state_->error(), *state_->unsure());
-    else if (state_ && state_->error())
+    else if (failed)
         error = words_ ? words_(*state_->error()) : state_->error()->message();
     if (offered_)
         offerAgain(offered_, this, unsure);

@@ -20,7 +20,10 @@ namespace tolvane {
 // beside `words` that tell what the read after it found, takes a press only once those words
 // have been in view (a decision item, TLKeyboard), so the rest of a double click or a held key
 // begun before they showed writes nothing. The one place such a control is marked; every press
-// on it asks `TLKeyboard::decide`. `shown` false: the words went, the control stands alone.
+// on it asks `TLKeyboard::decide`. Called where the words are shown anew, at the end of each
+// attempt (also one that ends in the same words: a press that read again and could not check),
+// it counts their half second from then. `shown` false: the words went, the control stands
+// alone.
 void offerAgain(QWidget *control, QWidget *words, bool shown = true);
 
 class WriteError : public QWidget {
@@ -34,12 +37,19 @@ public:
 
     // What a person reads for a failure whose outcome was unknown, with what the read found.
     using UnsureWords = std::function<QString(const APIError &, const stores::Unsure &)>;
-    // Words such a failure with `words`, offering `control` again beside them (offerAgain).
+    // Words such a failure with `words`, offering `control` again beside them (offerAgain). While
+    // one of the state's writes runs, `control` decides nothing.
     void offers(QWidget *control, UnsureWords words);
 
     QLabel *label() const { return label_; }
 
 protected:
+    // A line that tells the state's failure only once `setTelling(true)` (AdminSheetFailure).
+    WriteError(WriteState *state, Words words, bool telling, QWidget *parent);
+    // Whether the line tells the state's failure at all; untold, it shows nothing and offers
+    // nothing again.
+    void setTelling(bool telling) { telling_ = telling; }
+
     bool event(QEvent *event) override;
     WriteState *state() const { return state_; }
     // Shows the state's failure in the family's words (and says it), or hides the line.
@@ -51,6 +61,7 @@ private:
     UnsureWords unsureWords_;
     QPointer<QWidget> offered_;
     QLabel *label_;
+    bool telling_ = true;
 };
 
 } // namespace tolvane

@@ -353,37 +353,27 @@ AdminMinting::Hold AdminMinting::hold()
 }
 
 AdminSheetFailure::AdminSheetFailure(WriteState *state, Words words, QWidget *parent)
-    : WriteError(state, std::move(words), parent)
+    : WriteError(state, std::move(words), false, parent)
 {
-    // After the line has followed the state (it connected first): a failure left from before
-    // this opening goes unshown.
-    connect(state, &WriteState::errorChanged, this, [this] {
-        told_ = true;
-        if (!asked_)
-            hide();
-    });
+    // After the line has followed the state (it connected first).
+    connect(state, &WriteState::errorChanged, this, [this] { told_ = true; });
     connect(state, &WriteState::busyChanged, this, &AdminSheetFailure::ended);
-    hide();
 }
 
 void AdminSheetFailure::opened()
 {
+    // A failure left from before this opening, or by another of the page's writes, is neither
+    // shown nor offers the sheet's button again: the person has seen nothing of it here.
     asked_ = false;
-    hide();
+    setTelling(false);
+    sync();
 }
 
 void AdminSheetFailure::asked()
 {
     asked_ = true;
     told_ = false;
-}
-
-bool AdminSheetFailure::event(QEvent *event)
-{
-    const bool handled = WriteError::event(event);
-    if (event->type() == QEvent::ParentChange && !asked_)
-        hide();
-    return handled;
+    setTelling(true);
 }
 
 void AdminSheetFailure::ended()

@@ -142,9 +142,9 @@ private:
 // The failure line of a sheet its page keeps and opens again, beside the sheet's button, over
 // the page's WriteState: it tells only the failure of an attempt made from the sheet's present
 // opening, never one an earlier opening or another of the page's writes left in the state (the
-// page's own line still tells that). `opened()` as the sheet opens, `asked()` as an attempt
-// starts from it. An attempt that fails as the one before did (the state unchanged, so it says
-// nothing) is told again, in the words of now.
+// page's own line still tells that), and offers the sheet's button again only beside such a
+// failure. `opened()` as the sheet opens, `asked()` as an attempt starts from it. Each attempt's
+// end is told, in the words of now.
 class AdminSheetFailure : public WriteError {
     Q_OBJECT
 public:
@@ -152,9 +152,6 @@ public:
 
     void opened();
     void asked();
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     void ended();

@@ -275,8 +275,14 @@ void Composer::sync()
         view = qobject_cast<TicketThreadView *>(up);
     // The place the banner stands in outlives each banner shown there.
     QWidget *words = view && view->errorBanner() ? view->errorBanner()->parentWidget() : nullptr;
-    // Before the banner has a place, the button alone is what must have been seen.
-    offerAgain(sendButton_, words ? words : sendButton_, offeredAgain());
+    // Before the banner has a place, the button alone is what must have been seen. Marked only
+    // when that changes, not at every keystroke: each send that ends counts anew by its deciding.
+    QWidget *beside = words ? words : sendButton_;
+    if (offeredAgain() != offered_ || beside != offeredBeside_) {
+        offered_ = offeredAgain();
+        offeredBeside_ = beside;
+        offerAgain(sendButton_, beside, offered_);
+    }
     TLKeyboard::setDeciding(sendButton_, sending);
 }
 

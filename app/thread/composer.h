@@ -72,6 +72,9 @@ private:
     QWidget *sendButton_;
     QWidget *spinner_;
     bool syncing_ = false;
+    // Whether Send is offered again, and beside what: marked anew only when that changes.
+    bool offered_ = false;
+    QPointer<QWidget> offeredBeside_;
 };
 
 } // namespace tolvane

@@ -26,12 +26,13 @@ void KnowledgeStore::setError(std::optional<APIError> error)
 
 void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Creation of)
 {
-    // One change of either is told once: the screens word the two together.
+    // One change of either is told once: the screens word the two together. A failure is told at
+    // the end of every attempt, equal to the last or not: the words shown belong to the last.
     std::optional<APIError> error = failure ? std::optional(failure->error) : std::nullopt;
     std::optional<stores::Unsure> unsure = failure ? failure->unsure : std::nullopt;
     if (!unsure)
         of = Creation::article;
-    if (error_ == error && unsure_ == unsure && unsureOf_ == of)
+    if (!error && !error_)
         return;
     error_ = std::move(error);
     unsure_ = std::move(unsure);

@@ -273,7 +273,9 @@ TEST_F(NewTicketSheetTest, ARefusedCreationIsNeverTakenForAnOpenTicketOfTheSameS
 
 // Create offered again after a creation left in doubt, the read after it failing too: the rest of
 // a double click (at 80 and 150 ms) and Return pressed twice, before the words were in view half
-// a second, create nothing more.
+// a second, create nothing more. A press once they were seen reads first and, refused again,
+// sends nothing and says so: the rest of that double click sends nothing either, as those words
+// are new. A press once they were seen creates it anyway.
 TEST_F(NewTicketSheetTest, CreateOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
 {
     const QString path = QStringLiteral("/api/v1/app/tickets");
@@ -286,14 +288,29 @@ TEST_F(NewTicketSheetTest, CreateOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     EXPECT_EQ(*sheet->error(),
         "No answer from the service, and the open tickets could not be read: the ticket may have "
         "been created. Check them before creating it again.");
-    clock.advance(80);
-    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-    clock.advance(70);
-    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
-    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+    const auto pressAgainAtOnce = [&] {
+        clock.advance(80);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        clock.advance(70);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+        QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+        return waitUntil([&] { return !sheet->isBusy(); });
+    };
+    ASSERT_TRUE(pressAgainAtOnce());
     EXPECT_EQ(service.count("POST", path), 1);
+
+    clock.look();
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return !sheet->isBusy() && sheet->error() && sheet->error()->startsWith("Could not check");
+    }));
+    EXPECT_EQ(service.count("POST", path), 1);
+    ASSERT_TRUE(pressAgainAtOnce());
+    EXPECT_EQ(service.count("POST", path), 1);
+    clock.look();
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", path) == 2 && !sheet->isBusy(); }));
     delete sheet.data();
 }
 

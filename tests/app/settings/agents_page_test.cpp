@@ -19,6 +19,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+#include <functional>
+
 namespace tolvane {
 namespace agents_page_test {
 
@@ -673,6 +675,9 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
 // After a rotation or a creation left in doubt with the read after it failing, Rotate and Create
 // are offered again beside words that say so: the rest of a double click (at 80 and 150 ms) and
 // Return pressed twice, all before those words were in view half a second, send nothing more.
+// A press once they were seen reads first; refused again, it sends nothing and says the check
+// failed: those words are new, and the rest of that double click sends nothing either. Only a
+// press once they were seen writes anyway.
 TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
 {
     test::KeyboardClock clock;
@@ -698,9 +703,30 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         QTest::keyClick(button, Qt::Key_Return);
         settle();
     };
+    const auto checkFailsThenPressAgain = [&](const std::function<QAbstractButton *()> &button,
+                                              const std::function<QString()> &words,
+                                              const QString &path, const QString &checkFailed) {
+        clock.look();
+        ASSERT_TRUE(click(button()));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(words(), checkFailed);
+        EXPECT_EQ(to("POST", path).size(), 1);
+        pressTwice(button());
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(to("POST", path).size(), 1);
+        clock.look();
+        ASSERT_TRUE(click(button()));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_EQ(to("POST", path).size(), 2);
+    };
     pressTwice(rotate);
     ASSERT_TRUE(idle(page->state()));
     EXPECT_EQ(to("POST", rotatePath).size(), 1);
+    checkFailsThenPressAgain(
+        [&] { return child<QAbstractButton>(child(page, "key-41"), "rotate"); },
+        [&] { return shownFailures(page).value(0); }, rotatePath,
+        "Could not check whether the key was rotated: nothing was sent. Rotate it again to rotate "
+        "it anyway.");
 
     ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
     ApiKeySheet *sheet = page->sheet();
@@ -717,6 +743,42 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "The key may have been created. Check the keys listed here before creating another.");
     pressTwice(sheet->createButton());
     ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(to("POST", keysPath).size(), 1);
+    checkFailsThenPressAgain([&] { return sheet->createButton(); },
+        [&] { return sheet->findChild<WriteError *>()->label()->text(); }, keysPath,
+        "Could not check whether the key was created: nothing was sent. Create it again to create "
+        "it anyway.");
+}
+
+// The new-key sheet opened after a rotation left in doubt shows none of that rotation's words, and
+// its Create is not offered again by them: it waits only for what the person does in it.
+TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
+{
+    test::KeyboardClock clock;
+    open();
+    const QString rotatePath = keysPath + "/41";
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+    service.loseAnswer("POST", rotatePath, 502);
+    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    settle();
+    EXPECT_EQ(shownFailures(sheet), QStringList());
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+    service.loseAnswer("POST", keysPath, 502);
+    clock.look();
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(shownFailures(sheet),
+        QStringList{
+            "The key may have been created. Check the keys listed here before creating another."});
     EXPECT_EQ(to("POST", keysPath).size(), 1);
 }
 
