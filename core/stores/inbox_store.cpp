@@ -171,8 +171,6 @@ QCoro::Task<> InboxStore::load(bool reset)
             setError(std::nullopt);
             if (reset && filter_ == Filter::Active)
                 writeCache();
-            if (reset && filter_ == Filter::Active && !priority_)
-                newestOpen_ = tickets_;
         } else {
             // The rows of another tab are no rows of this one: a tab whose first read failed
             // shows its failure alone.
@@ -360,6 +358,9 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
             return client_.createTicket(subject, customerEmail, customerName, body, priority);
         },
         {}, false};
+    // Read every time: a ticket made since the last read, by the last creation or from
+    // elsewhere, would otherwise be taken for this one.
+    step.readEachTime = true;
     Created created = co_await stores::writeOnce(this, std::move(step));
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())
