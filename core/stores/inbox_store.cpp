@@ -171,8 +171,6 @@ QCoro::Task<> InboxStore::load(bool reset)
             setError(std::nullopt);
             if (reset && filter_ == Filter::Active)
                 writeCache();
-            if (reset && filter_ == Filter::Active && !priority_)
-                newestOpen_ = tickets_;
         } else {
             // The rows of another tab are no rows of this one: a tab whose first read failed
             // shows its failure alone.
@@ -351,13 +349,10 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
         });
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
+    // Read every time: a ticket made since the last read, by the last creation or from
+    // elsewhere, would otherwise be taken for this one.
+    step.readEachTime = true;
     Created created = co_await stores::writeOnce(this, std::move(step));
-    if (self && created.value) {
-        // Confirmed without a read, the newest open tickets held lack it: a later creation of
-        // the same subject and address would take it for its own. They are read again first,
-        // by the open tab's load or by that creation before it writes.
-        newestOpen_.reset();
-    }
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())
         co_await load(true);

@@ -128,8 +128,8 @@ private:
     std::pair<Filter, std::optional<QString>> listedUnder_{Filter::Active, std::nullopt};
     std::optional<QString> cursor_;
     bool resetQueued_ = false;
-    // The first page of open tickets as last read, whatever tab is shown: where a new ticket is
-    // looked for. None until read.
+    // The first page of open tickets as a creation last read it, right before its write and
+    // after an unknown outcome, whatever tab is shown: where a new ticket is looked for.
     std::optional<QList<Ticket>> newestOpen_;
     stores::Doubts<QList<Ticket>> ticketDoubts_;
     // Superseded by every filter or priority change: a page asked for under older filters is

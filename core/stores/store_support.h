@@ -127,12 +127,18 @@ template <typename Held> using Doubts = std::map<QString, std::optional<Doubt<He
 // so this read again is what keeps a record from being made twice.
 //
 //   - `held`: what the store holds of the list (or record) the step reads again, none when it
-//     holds nothing read yet (the step then reads it before the write); never a screen's copy.
+//     holds nothing read yet; never a screen's copy.
 //   - `reread`: reads it again into the store; true when the read answered.
 //   - `find`: among what a read found (`now`), the record the write made that was not there
 //     `before` and matches what was sent (for a rotation: the row of that id, changed).
 //   - `doubt`: the store's memory of this write left in doubt.
 //   - `write`: the write itself.
+//
+// A write that creates is told from what the service held just before it. A store whose copy may
+// lack a record made since its last read (by its own last write, or from elsewhere) of the same
+// kind, which would then be taken for the one this write made, reads it first every time
+// (`readEachTime`). A read first that fails lets the write go with nothing to tell from: its
+// outcome, if unknown, concludes nothing.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
@@ -152,6 +158,8 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // Whether a store that holds nothing read yet reads it before the write; without it, an
     // unknown outcome then concludes nothing.
     bool readBefore = true;
+    // Whether the step reads it before every write, whatever the store holds.
+    bool readEachTime = false;
 };
 
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
@@ -208,7 +216,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         return Result{std::nullopt, WriteFailure{std::move(error), told}, std::move(record)};
     };
 
-    std::optional<Held> before = step.held ? step.held() : std::nullopt;
+    std::optional<Held> before;
     if (const std::optional<Doubt<Held>> kept = doubt()) {
         // Offered again after an unknown outcome: what the service holds now decides.
         const bool read = co_await step.reread();
@@ -229,12 +237,15 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             // The person saw that the check failed and pressed again: the write goes.
             before = kept->before;
         }
-    } else if (!before && step.find && step.readBefore) {
-        // Nothing read yet to tell a new record from one there before: read it first.
-        co_await step.reread();
-        if (!self)
-            co_return Result{std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
-        before = step.held();
+    } else {
+        before = step.held ? step.held() : std::nullopt;
+        if (step.find && (step.readEachTime || (!before && step.readBefore))) {
+            const bool read = co_await step.reread();
+            if (!self)
+                co_return Result{
+                    std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
+            before = read ? step.held() : std::nullopt;
+        }
     }
 
     async::Outcome<T> done = co_await async::attempt(step.write());

@@ -514,6 +514,8 @@ TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
     auto store = makeStore();
     loadFirst(*store, {4});
     service.clear();
+    // The newest open tickets are read before each creation: a new one is told from them.
+    service.enqueue(pageReply({4}));
     service.enqueue(Reply::error(400, "invalid", "The address is not valid."));
     const auto refused
         = *test::await(store->createTicket(QStringLiteral("Help"), QStringLiteral("x"),
@@ -523,9 +525,10 @@ TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
     EXPECT_TRUE(refused.failure->error.is<APIError::Invalid>());
     EXPECT_EQ(refused.failure->error.message(), QStringLiteral("The address is not valid."));
     EXPECT_FALSE(store->error().has_value());
-    EXPECT_EQ(service.sent(), QStringList{"POST /api/v1/app/tickets"});
+    EXPECT_EQ(service.sent(), (QStringList{"GET /api/v1/app/tickets", "POST /api/v1/app/tickets"}));
 
     service.clear();
+    service.enqueue(pageReply({4}));
     service.enqueue(Reply::data(R"({"ticketId":9})"));
     service.enqueue(pageReply({9, 4}));
     const auto created = *test::await(
@@ -535,7 +538,9 @@ TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
     ASSERT_TRUE(created.ok());
     EXPECT_EQ(created.value->ticketId, 9);
     EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{9, 4}));
-    EXPECT_EQ(service.sent(), (QStringList{"POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}));
+    EXPECT_EQ(service.sent(),
+        (QStringList{
+            "GET /api/v1/app/tickets", "POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}));
 }
 
 } // namespace inbox_store_test

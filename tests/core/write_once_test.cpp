@@ -12,6 +12,7 @@
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
@@ -497,6 +498,127 @@ TEST_F(WriteOnceTest, ANewTicketIsNeverTakenForAnOldOneOfTheSameSubjectAndAddres
         EXPECT_FALSE(created.record.has_value());
         EXPECT_EQ(world.posts, 1);
     }
+}
+
+// The open tickets as the service holds them: a creation that reaches it adds one, as does one
+// that arrives from elsewhere; a gateway may refuse a creation before the service sees it, and the
+// next reads of the open tickets may fail.
+class OpenTickets {
+public:
+    explicit OpenTickets(FakeService &service)
+    {
+        service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
+            if (is(r, "POST", "/api/v1/app/tickets")) {
+                if (gatewayBefore)
+                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                const QJsonObject sent = r.json().toObject();
+                return Reply::data(R"({"ticketId":)"
+                    + QByteArray::number(arrive(
+                        sent.value("subject").toString(), sent.value("customerEmail").toString()))
+                    + '}');
+            }
+            if (is(r, "GET", "/api/v1/app/tickets/search"))
+                return Reply::data("[]");
+            if (!is(r, "GET", "/api/v1/app/tickets"))
+                return std::nullopt;
+            if (r.query.contains("status=closed") || r.query.contains("status=spam"))
+                return Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})");
+            if (failingReads > 0) {
+                --failingReads;
+                return Reply::error(500, "boom", "Server trouble");
+            }
+            QByteArray rows;
+            for (auto row = open.crbegin(); row != open.crend(); ++row)
+                rows += (rows.isEmpty() ? "" : ",") + *row;
+            return Reply::json(R"({"data":[)" + rows + R"(],"page":1,"totalPages":1,"totalDocs":)"
+                + QByteArray::number(open.size()) + '}');
+        });
+    }
+    // A ticket the service makes now; its id.
+    qint64 arrive(const QString &subject, const QString &email)
+    {
+        const qint64 id = nextId++;
+        QJsonObject customer{{"email", email}};
+        open.append(QJsonDocument(QJsonObject{{"id", id}, {"subject", subject},
+                                      {"status", "active"}, {"customer", customer}})
+                        .toJson(QJsonDocument::Compact));
+        return id;
+    }
+
+    QList<QByteArray> open;
+    qint64 nextId = 126;
+    bool gatewayBefore = false;
+    int failingReads = 0;
+};
+
+// A new ticket refused by a gateway before the service saw it, pressed after the open tickets
+// gained one of the same subject and address since the inbox last read them (the ticket the
+// last creation made, with Closed or Spam shown; one that arrived from elsewhere, with Closed or
+// Open shown): never taken for it. The newest open tickets are read right before the write.
+TEST_F(WriteOnceTest, ANewTicketIsToldFromTheOpenTicketsJustBeforeItsWrite)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    struct Case {
+        const char *name;
+        std::optional<InboxStore::Filter> shown;
+        bool madeHere; // the ticket of the same subject came from this inbox's last creation
+    };
+    for (const Case &c : {Case{"made here, Closed shown", InboxStore::Filter::Closed, true},
+             Case{"made here, Spam shown", InboxStore::Filter::Spam, true},
+             Case{"from elsewhere, Closed shown", InboxStore::Filter::Closed, false},
+             Case{"from elsewhere, Open shown", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        OpenTickets world(service);
+        InboxStore store(*client, cache, Defaults::inMemory());
+        test::await(store.load(true));
+        if (c.shown) {
+            store.setFilter(*c.shown);
+            ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+        }
+        const auto create = [&] {
+            return *test::await(store.createTicket("Tin arrived dented", "ana@example.com",
+                                    std::nullopt, std::nullopt, std::nullopt))
+                        .value;
+        };
+        if (c.madeHere) {
+            ASSERT_TRUE(create().ok());
+        } else {
+            world.arrive("Tin arrived dented", "ana@example.com");
+        }
+        world.gatewayBefore = true;
+        const auto created = create();
+        EXPECT_FALSE(created.made());
+        EXPECT_FALSE(created.record.has_value());
+        ASSERT_TRUE(created.failure && created.failure->unsure);
+        EXPECT_EQ(created.failure->unsure->found, Found::nothing);
+        EXPECT_EQ(service.count("POST", path), c.madeHere ? 2 : 1);
+    }
+}
+
+// The read right before a creation fails: the creation goes all the same, and, its outcome
+// unknown, concludes nothing, even with a ticket of its subject and address among the open
+// tickets read after it that the inbox had not read before.
+TEST_F(WriteOnceTest, ACreationWithNoReadBeforeItConcludesNothing)
+{
+    OpenTickets world(service);
+    InboxStore store(*client, cache, Defaults::inMemory());
+    test::await(store.load(true));
+    world.arrive("Tin arrived dented", "ana@example.com");
+    world.gatewayBefore = true;
+    world.failingReads = 1;
+    const int reads = service.count("GET", "/api/v1/app/tickets");
+    const auto created = *test::await(store.createTicket("Tin arrived dented", "ana@example.com",
+                                          std::nullopt, std::nullopt, std::nullopt))
+                              .value;
+    EXPECT_FALSE(created.made());
+    EXPECT_FALSE(created.record.has_value());
+    ASSERT_TRUE(created.failure && created.failure->unsure);
+    EXPECT_EQ(created.failure->unsure->found, Found::unread);
+    EXPECT_TRUE(created.failure->unsure->sent);
+    EXPECT_EQ(service.count("POST", "/api/v1/app/tickets"), 1);
+    // The read before failed; the one after answered, with the ticket in it.
+    EXPECT_EQ(service.count("GET", "/api/v1/app/tickets"), reads + 2);
 }
 
 // A new ticket whose creation reached the service only after the client gave up on it: the read

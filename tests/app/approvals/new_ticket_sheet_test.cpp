@@ -7,6 +7,8 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -38,6 +40,13 @@ protected:
         auto *sheet = new NewTicketSheet(inbox, router);
         sheet->show();
         return sheet;
+    }
+    // The answer to the next creation, after the read of the open tickets right before it.
+    void answerCreation(Reply reply)
+    {
+        service.enqueueFor("/api/v1/app/tickets",
+            Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})"));
+        service.enqueueFor("/api/v1/app/tickets", std::move(reply));
     }
     void type(NewTicketSheet &sheet, const QString &email, const QString &subject)
     {
@@ -149,7 +158,7 @@ TEST_F(NewTicketSheetTest, CreatingLandsOnTheNewTicket)
     EXPECT_EQ(sheet->priorityPicker()->currentText(), "Normal");
     type(*sheet, "ava@example.com", "Order late");
     EXPECT_TRUE(sheet->createButton()->isEnabled());
-    service.enqueueFor("/api/v1/app/tickets", Reply::data(R"({"ticketId":900})").after(150));
+    answerCreation(Reply::data(R"({"ticketId":900})").after(150));
     // Return creates.
     QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
     EXPECT_TRUE(sheet->isBusy());
@@ -190,6 +199,10 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
             + R"(,"subject":"Order late","status":"active","customer":{"email":"ava@example.com"}}],)"
               R"("page":1,"totalPages":1,"totalDocs":1})";
         const qsizetype posts = service.count("POST", path);
+        const qsizetype reads = service.count("GET", path);
+        // The open tickets as read right before the creation: without it.
+        service.enqueueFor(
+            path, Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})"));
         service.enqueueFor(path, Reply::data(R"({"ticketId":)" + made + '}'));
         service.loseAnswer("POST", path, c.gateway);
         for (int read = 0; read < 2; ++read) {
@@ -198,7 +211,8 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
                             : Reply::json(listed).after(100));
         }
         QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return inboxReloaded(); }));
+        // Read before and after the creation.
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) == reads + 2; }));
         // A second press while the read is on its way sends nothing.
         EXPECT_TRUE(sheet->isBusy());
         EXPECT_FALSE(sheet->createButton()->isEnabled());
@@ -271,6 +285,85 @@ TEST_F(NewTicketSheetTest, ARefusedCreationIsNeverTakenForAnOpenTicketOfTheSameS
     }
 }
 
+// With Closed shown, a ticket of the same subject and address reached the open tickets since the
+// inbox last read them: made by the sheet a moment ago, or arrived from elsewhere. A new one
+// refused by a gateway before the service saw it is never taken for that ticket: the sheet stays
+// open over what was typed, with the words of an unknown outcome.
+TEST_F(NewTicketSheetTest, ANewTicketIsNeverTakenForOneThatReachedTheOpenTicketsSinceTheirRead)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    QList<QByteArray> listed;
+    qint64 nextId = 126;
+    bool gatewayBefore = false;
+    const auto arrive = [&](const QString &subject, const QString &email) {
+        const qint64 id = nextId++;
+        listed.prepend(
+            QJsonDocument(QJsonObject{{"id", id}, {"subject", subject}, {"status", "active"},
+                              {"customer", QJsonObject{{"email", email}}}})
+                .toJson(QJsonDocument::Compact));
+        return id;
+    };
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (r.method == "POST" && r.path == path) {
+            if (gatewayBefore)
+                return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+            const QJsonObject sent = r.json().toObject();
+            return Reply::data(R"({"ticketId":)"
+                + QByteArray::number(arrive(
+                    sent.value("subject").toString(), sent.value("customerEmail").toString()))
+                + '}');
+        }
+        if (r.method != "GET" || r.path != path)
+            return std::nullopt;
+        const QByteArray rows = r.query.contains("status=closed") ? QByteArray() : listed.join(',');
+        return Reply::json(R"({"data":[)" + rows + R"(],"page":1,"totalPages":1,"totalDocs":1})");
+    });
+    test::await(inbox.load(true));
+    inbox.setFilter(InboxStore::Filter::Closed);
+    ASSERT_TRUE(waitUntil([&] { return !inbox.isLoading(); }));
+    struct Case {
+        const char *name;
+        const char *subject;
+        bool madeHere;
+    };
+    for (const Case &c : {Case{"made by the sheet", "Tin arrived dented", true},
+             Case{"arrived from elsewhere", "Lid missing", false}}) {
+        SCOPED_TRACE(c.name);
+        gatewayBefore = false;
+        router.setSection(Section::approvals);
+        router.setTicketId(std::nullopt);
+        router.setShowNewTicket(true);
+        if (c.madeHere) {
+            QPointer<NewTicketSheet> first = open();
+            type(*first, "ana@example.com", c.subject);
+            QTest::mouseClick(first->createButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return closed(first); }));
+            ASSERT_EQ(router.ticketId(), nextId - 1);
+            router.setSection(Section::approvals);
+            router.setTicketId(std::nullopt);
+            router.setShowNewTicket(true);
+        } else {
+            arrive(c.subject, "ana@example.com");
+        }
+        gatewayBefore = true;
+        const int posts = service.count("POST", path);
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, "ana@example.com", c.subject);
+        sheet->messageEditor()->setPlainText("The tin came dented.");
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheet && !sheet->isBusy() && sheet->error(); }));
+        EXPECT_EQ(*sheet->error(),
+            "No answer from the service: the ticket may have been created. Check the open "
+            "tickets before creating it again.");
+        EXPECT_FALSE(closed(sheet));
+        EXPECT_EQ(router.ticketId(), std::nullopt);
+        EXPECT_EQ(sheet->subjectField()->text(), c.subject);
+        EXPECT_EQ(sheet->messageEditor()->toPlainText(), "The tin came dented.");
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        delete sheet.data();
+    }
+}
+
 // Create offered again after a creation left in doubt, the read after it failing too: the rest of
 // a double click (at 80 and 150 ms) and Return pressed twice, before the words were in view half
 // a second, create nothing more. A press once they were seen reads first and, refused again,
@@ -320,7 +413,7 @@ TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
     QPointer<NewTicketSheet> sheet = open();
     type(*sheet, "ava@example.com", "Order late");
     QTest::keyClicks(sheet->nameField(), "Ava");
-    service.enqueueFor("/api/v1/app/tickets", Reply::error(429, "rate_limited", "slow down"));
+    answerCreation(Reply::error(429, "rate_limited", "slow down"));
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sheet->error().has_value(); }));
     EXPECT_EQ(*sheet->error(), "Too many requests. Try again in a moment.");
@@ -334,8 +427,7 @@ TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
     EXPECT_EQ(router.section(), Section::approvals);
 
     // The line stays through the next attempt and gives way to its message.
-    service.enqueueFor("/api/v1/app/tickets",
-        Reply::error(403, "forbidden", "<b>Not in this workspace</b>").after(100));
+    answerCreation(Reply::error(403, "forbidden", "<b>Not in this workspace</b>").after(100));
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     EXPECT_TRUE(sheet->errorLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
@@ -382,7 +474,7 @@ TEST_F(NewTicketSheetTest, CancellingWhileCreatingStillLandsOnTheTicket)
 {
     QPointer<NewTicketSheet> sheet = open();
     type(*sheet, "ava@example.com", "Order late");
-    service.enqueueFor("/api/v1/app/tickets", Reply::data(R"({"ticketId":900})").after(200));
+    answerCreation(Reply::data(R"({"ticketId":900})").after(200));
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(router.showNewTicket());
