@@ -115,6 +115,10 @@ template <typename Held> struct Doubt {
     Held before;
     APIError error;
     bool checkFailed = false;
+    // Whether `before` is what the service held just before the write. Where no read told it, a
+    // record found later cannot be told from one there before: a press first says the check
+    // could not be made, and only the press after it writes.
+    bool beforeKnown = true;
 };
 
 // The doubts of one write, by what names the record it sends (a title, an address, a key's id):
@@ -222,7 +226,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         const bool read = co_await step.reread();
         if (!self)
             co_return unsure(kept->error, Unsure::Found::unread, false);
-        if (read) {
+        if (read && kept->beforeKnown) {
             if (const std::optional<Held> now = step.held()) {
                 if (std::optional<R> found = step.find(kept->before, *now)) {
                     doubt().reset();
@@ -230,12 +234,16 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
                 }
             }
             before = step.held();
+        } else if (read && kept->checkFailed) {
+            // Nothing to tell the record from, and the person was told so: the write goes.
+            before = step.held();
         } else if (!kept->checkFailed) {
             doubt()->checkFailed = true;
             co_return unsure(kept->error, Unsure::Found::unread, false);
         } else {
             // The person saw that the check failed and pressed again: the write goes.
-            before = kept->before;
+            if (kept->beforeKnown)
+                before = kept->before;
         }
     } else {
         before = step.held ? step.held() : std::nullopt;
@@ -275,9 +283,9 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             co_return unsure(done.error(), Unsure::Found::record, true, std::move(found));
         }
     }
-    // Kept with what was held before, so a later check still tells the record it made.
-    if (before || now)
-        doubt() = Doubt<Held>{before ? *before : *now, done.error(), false};
+    // Kept with what was held before, so a later check still tells the record it made; kept too
+    // where nothing told that, so a later press never writes again unasked.
+    doubt() = Doubt<Held>{before ? *before : Held{}, done.error(), false, before.has_value()};
     co_return unsure(done.error(),
         read && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
 }
