@@ -527,13 +527,55 @@ HeldKeys &heldKeys()
     return held;
 }
 
+// The scroll areas whose content holds `item`, the nearest first.
+QList<QScrollArea *> pressAreasAbove(const QWidget *item)
+{
+    QList<QScrollArea *> areas;
+    for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area && area->widget() && area->widget()->isAncestorOf(item))
+            areas.append(area);
+    }
+    return areas;
+}
+
+// Where the vertical scroll bar of `area` stands with `item` brought into view (see
+// bringIntoView), from `from`: `from` itself when all of it shows there.
+int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
+{
+    const QWidget *content = area ? area->widget() : nullptr;
+    if (!item || !content || !content->isAncestorOf(item))
+        return from;
+    QList<const QWidget *> shown;
+    if (const DecisionItem *watched = DecisionItem::of(item))
+        shown = watched->parts() + watched->controls();
+    QRect region;
+    for (const QWidget *widget : std::as_const(shown)) {
+        if (content->isAncestorOf(widget) && widget->isVisibleTo(content))
+            region |= QRect(widget->mapTo(content, QPoint(0, 0)), widget->size());
+    }
+    if (region.isEmpty())
+        region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
+    // Room around it, as Tab leaves around what it reaches.
+    constexpr int room = TLSpace::s12;
+    const int view = area->viewport()->height();
+    const int top = region.top() - room;
+    const int bottom = region.bottom() + 1 + room;
+    int value = from;
+    if (bottom - top > view)
+        value = top; // the person reads from its start, then scrolls on to the buttons
+    else if (top < from)
+        value = top;
+    else if (bottom > from + view)
+        value = bottom - view;
+    const QScrollBar *bar = area->verticalScrollBar();
+    return std::clamp(value, bar->minimum(), bar->maximum());
+}
+
 // Scrolls each scroll area above `item`, the nearest first.
 void pressScrollIntoView(QWidget *item)
 {
-    for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(item))
-            continue;
+    for (QScrollArea *area : pressAreasAbove(item)) {
         QScrollBar *bar = area->verticalScrollBar();
         bar->setValue(intoViewValue(area, item, bar->value()));
     }
@@ -562,11 +604,11 @@ public:
     // Holds `item` in view, and nothing else in its panes.
     static ViewHold *hold(QWidget *item)
     {
-        const QList<QScrollArea *> areas = areasAbove(item);
+        const QList<QScrollArea *> areas = pressAreasAbove(item);
         ViewHold *held = nullptr;
         QList<ViewHold *> others;
         for (ViewHold *each : std::as_const(all())) {
-            const QList<QScrollArea *> theirs = areasAbove(each->item());
+            const QList<QScrollArea *> theirs = pressAreasAbove(each->item());
             if (each->item() == item)
                 held = each;
             else if (std::any_of(theirs.cbegin(), theirs.cend(),
@@ -591,17 +633,6 @@ public:
         const QSet<ViewHold *> holds = all();
         for (ViewHold *each : holds)
             each->end();
-    }
-
-    static QList<QScrollArea *> areasAbove(const QWidget *item)
-    {
-        QList<QScrollArea *> areas;
-        for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
-            auto *area = qobject_cast<QScrollArea *>(up);
-            if (area && area->widget() && area->widget()->isAncestorOf(item))
-                areas.append(area);
-        }
-        return areas;
     }
 
     QWidget *item() const { return static_cast<QWidget *>(parent()); }
@@ -656,7 +687,7 @@ private:
         for (const QMetaObject::Connection &connection : std::as_const(bars_))
             disconnect(connection);
         bars_.clear();
-        for (QScrollArea *area : areasAbove(item())) {
+        for (QScrollArea *area : pressAreasAbove(item())) {
             QScrollBar *bar = area->verticalScrollBar();
             // A range that shrank below the value moves the bar too: that is the layout's.
             bars_.append(connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
@@ -811,37 +842,6 @@ void useClock(std::function<qint64()> nowMs)
     focusAfterDecision() = FocusAfterDecision();
     for (DecisionItem *item : std::as_const(DecisionItem::all()))
         item->restart();
-}
-
-int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
-{
-    const QWidget *content = area ? area->widget() : nullptr;
-    if (!item || !content || !content->isAncestorOf(item))
-        return from;
-    QList<const QWidget *> shown;
-    if (const DecisionItem *watched = DecisionItem::of(item))
-        shown = watched->parts() + watched->controls();
-    QRect region;
-    for (const QWidget *widget : std::as_const(shown)) {
-        if (content->isAncestorOf(widget) && widget->isVisibleTo(content))
-            region |= QRect(widget->mapTo(content, QPoint(0, 0)), widget->size());
-    }
-    if (region.isEmpty())
-        region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
-    // Room around it, as Tab leaves around what it reaches.
-    constexpr int room = TLSpace::s12;
-    const int view = area->viewport()->height();
-    const int top = region.top() - room;
-    const int bottom = region.bottom() + 1 + room;
-    int value = from;
-    if (bottom - top > view)
-        value = top; // the person reads from its start, then scrolls on to the buttons
-    else if (top < from)
-        value = top;
-    else if (bottom > from + view)
-        value = bottom - view;
-    const QScrollBar *bar = area->verticalScrollBar();
-    return std::clamp(value, bar->minimum(), bar->maximum());
 }
 
 void bringIntoView(QWidget *item)

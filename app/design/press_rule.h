@@ -33,7 +33,6 @@
 
 class QEvent;
 class QObject;
-class QScrollArea;
 class QWidget;
 
 namespace tolvane::TLKeyboard {
@@ -76,9 +75,6 @@ void setArriving(QWidget *widget, bool arriving);
 // banner or a composer laid out later), until the person's next key, click or wheel, or until
 // something else is brought into view in one of its panes.
 void bringIntoView(QWidget *item);
-// Where the vertical scroll bar of `area` stands with `item` brought into view as above, from
-// `from`: `from` itself when all of it shows there.
-int intoViewValue(const QScrollArea *area, const QWidget *item, int from);
 
 // The keys that press: Return, Enter or Space, plain; and the decision keys (Ctrl+Return,
 // Ctrl+Enter: approve, send; Ctrl+Shift+R: reject).
