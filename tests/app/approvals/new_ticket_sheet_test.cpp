@@ -53,6 +53,29 @@ protected:
         QTest::keyClicks(sheet.emailField(), email);
         QTest::keyClicks(sheet.subjectField(), subject);
     }
+    // A sheet of its own creates `subject` for `email`, whose outcome is left unknown: one POST,
+    // the sheet stays open with the words of an unknown outcome, opens no ticket and keeps what
+    // was typed.
+    void expectCreationKeptInDoubt(
+        const QString &email, const QString &subject, const QString &message)
+    {
+        const QString path = QStringLiteral("/api/v1/app/tickets");
+        const int posts = service.count("POST", path);
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, email, subject);
+        sheet->messageEditor()->setPlainText(message);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheet && !sheet->isBusy() && sheet->error(); }));
+        EXPECT_EQ(*sheet->error(),
+            "No answer from the service: the ticket may have been created. Check the open "
+            "tickets before creating it again.");
+        EXPECT_FALSE(closed(sheet));
+        EXPECT_EQ(router.ticketId(), std::nullopt);
+        EXPECT_EQ(sheet->subjectField()->text(), subject);
+        EXPECT_EQ(sheet->messageEditor()->toPlainText(), message);
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        delete sheet.data();
+    }
     const FakeService::Request *creation() const
     {
         for (const auto &request : service.requests()) {
@@ -267,21 +290,8 @@ TEST_F(NewTicketSheetTest, ARefusedCreationIsNeverTakenForAnOpenTicketOfTheSameS
                                                           : InboxStore::Filter::Spam);
         ASSERT_TRUE(waitUntil([&] { return !inbox.isLoading(); }));
         router.setTicketId(std::nullopt);
-        const int posts = service.count("POST", path);
-        QPointer<NewTicketSheet> sheet = open();
-        type(*sheet, "ava@example.com", "Order late");
-        sheet->messageEditor()->setPlainText("It has not arrived.");
-        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return sheet && !sheet->isBusy() && sheet->error(); }));
-        EXPECT_EQ(*sheet->error(),
-            "No answer from the service: the ticket may have been created. Check the open "
-            "tickets before creating it again.");
-        EXPECT_FALSE(closed(sheet));
-        EXPECT_EQ(router.ticketId(), std::nullopt);
-        EXPECT_EQ(sheet->subjectField()->text(), "Order late");
-        EXPECT_EQ(sheet->messageEditor()->toPlainText(), "It has not arrived.");
-        EXPECT_EQ(service.count("POST", path), posts + 1);
-        delete sheet.data();
+        ASSERT_NO_FATAL_FAILURE(
+            expectCreationKeptInDoubt("ava@example.com", "Order late", "It has not arrived."));
     }
 }
 
@@ -346,21 +356,8 @@ TEST_F(NewTicketSheetTest, ANewTicketIsNeverTakenForOneThatReachedTheOpenTickets
             arrive(c.subject, "ana@example.com");
         }
         gatewayBefore = true;
-        const int posts = service.count("POST", path);
-        QPointer<NewTicketSheet> sheet = open();
-        type(*sheet, "ana@example.com", c.subject);
-        sheet->messageEditor()->setPlainText("The tin came dented.");
-        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return sheet && !sheet->isBusy() && sheet->error(); }));
-        EXPECT_EQ(*sheet->error(),
-            "No answer from the service: the ticket may have been created. Check the open "
-            "tickets before creating it again.");
-        EXPECT_FALSE(closed(sheet));
-        EXPECT_EQ(router.ticketId(), std::nullopt);
-        EXPECT_EQ(sheet->subjectField()->text(), c.subject);
-        EXPECT_EQ(sheet->messageEditor()->toPlainText(), "The tin came dented.");
-        EXPECT_EQ(service.count("POST", path), posts + 1);
-        delete sheet.data();
+        ASSERT_NO_FATAL_FAILURE(
+            expectCreationKeptInDoubt("ana@example.com", c.subject, "The tin came dented."));
     }
 }
 

@@ -374,6 +374,19 @@ protected:
              "createdAt":"2026-01-01T10:00:00Z"}])");
     }
 
+    // Key 41's rotation, applied but answered by a gateway, the read after it refused: left in
+    // doubt, the page's words saying so.
+    const QString rotatePath = keysPath + "/41";
+    void rotateLeftInDoubt()
+    {
+        answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+        service.loseAnswer("POST", rotatePath, 502);
+        service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+        ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+        ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+        ASSERT_TRUE(idle(page->state()));
+    }
+
     ApiKeysPage *open()
     {
         page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
@@ -525,7 +538,6 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     page = show(new ApiKeysPage(SettingsEnvironment{
         *session, router, stores, SettingsParts{}, QStringLiteral("API keys")}));
     ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
-    const QString rotatePath = keysPath + "/41";
     service.hold("POST", rotatePath);
     answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
     // The service rotates the key and lists its new prefix; its answer never arrives.
@@ -682,14 +694,8 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
 {
     test::KeyboardClock clock;
     open();
-    const QString rotatePath = keysPath + "/41";
-    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
-    service.loseAnswer("POST", rotatePath, 502);
-    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
     QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
-    ASSERT_TRUE(click(rotate));
-    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
-    ASSERT_TRUE(idle(page->state()));
     EXPECT_EQ(shownFailures(page),
         QStringList{"The key may have been rotated, and its old secret may no longer work. Rotate "
                     "it again to see a new secret."});
@@ -756,13 +762,7 @@ TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
 {
     test::KeyboardClock clock;
     open();
-    const QString rotatePath = keysPath + "/41";
-    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
-    service.loseAnswer("POST", rotatePath, 502);
-    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
-    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
-    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
-    ASSERT_TRUE(idle(page->state()));
+    ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
 
     ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
     ApiKeySheet *sheet = page->sheet();
