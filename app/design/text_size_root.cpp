@@ -57,7 +57,7 @@ void TLTextSizeRoot::setTextSize(TextSize size)
     TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size.rawValue());
     // Applied even when the identity looks unchanged: the size may have been stored behind the
     // root's back (a reset of the defaults) and the widgets made at it since.
-    instance().asked_ = true;
+    instance().sizeStored_ = true;
     instance().queueRefresh();
 }
 
@@ -85,9 +85,9 @@ void TLTextSizeRoot::refresh()
 {
     refreshQueued_ = false;
     const QString now = identity();
-    if (now == appliedIdentity_ && !asked_)
+    if (now == appliedIdentity_ && !sizeStored_)
         return;
-    asked_ = false;
+    sizeStored_ = false;
     appliedIdentity_ = now;
     apply();
 }

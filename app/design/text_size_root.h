@@ -70,7 +70,7 @@ private:
 
     QString appliedIdentity_;
     bool refreshQueued_ = false;
-    bool asked_ = false; // a size was stored through setTextSize since the last refresh
+    bool sizeStored_ = false; // a size was stored through setTextSize since the last refresh
 };
 
 } // namespace tolvane

@@ -29,6 +29,7 @@ void offerAgain(QWidget *control, QWidget *words, bool shown)
     if (shown && words) {
         control->setProperty(offered, true);
         TLKeyboard::setDecisionItem(control, {words});
+        TLKeyboard::bringIntoView(control);
     } else if (control->property(offered).toBool()) {
         // Once offered again it stays a decision item; only the words it waited on went.
         control->setProperty(offered, false);
@@ -40,8 +41,17 @@ WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
     : WriteError(state, std::move(words), true, parent)
 { }
 
-WriteError::WriteError(WriteState *state, Words words, bool telling, QWidget *parent)
-    : QWidget(parent), state_(state), words_(std::move(words)), telling_(telling)
+WriteError::WriteError(WriteState *state, Words words, Tells tells, QWidget *parent)
+    : WriteError(state, std::move(words), true, parent, std::move(tells))
+{ }
+
+WriteError::WriteError(WriteState *state, Words words, bool telling, QWidget *parent, Tells tells)
+    : QWidget(parent),
+      follows_(state != nullptr),
+      state_(state),
+      words_(std::move(words)),
+      tells_(std::move(tells)),
+      telling_(telling)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -60,8 +70,14 @@ WriteError::WriteError(WriteState *state, Words words, bool telling, QWidget *pa
         // A press on the control offered again while its write runs would be a second write; it
         // counts anew once that write came back (TLKeyboard::setDeciding).
         connect(state_, &WriteState::busyChanged, this, [this] {
-            if (offered_ && state_)
+            if (!state_)
+                return;
+            if (offered_)
                 TLKeyboard::setDeciding(offered_, state_->isBusy());
+            for (const QPointer<QWidget> &control : std::as_const(named_)) {
+                if (control && control != offered_)
+                    TLKeyboard::setDeciding(control, state_->isBusy());
+            }
         });
     }
     sync();
@@ -89,17 +105,62 @@ void WriteError::offers(QWidget *control, UnsureWords words)
         TLKeyboard::setDeciding(offered_, state_->isBusy());
 }
 
+void WriteError::offers(const QString &name, QWidget *control)
+{
+    named_.insert(name, control);
+    sync();
+    if (control && state_)
+        TLKeyboard::setDeciding(control, state_->isBusy());
+}
+
 void WriteError::sync()
 {
-    const bool failed = telling_ && state_ && state_->error();
-    const bool unsure = failed && state_->unsure() && unsureWords_;
-    std::optional<QString> error;
-    if (unsure)
-        error = unsureWords_(*state_->error(), *state_->unsure());
-    else if (failed)
-        error = words_ ? words_(*state_->error()) : state_->error()->message();
-    if (offered_)
-        offerAgain(offered_, this, unsure);
+    if (!follows_) {
+        if (label_->text().isEmpty())
+            hide();
+        return; // told, not following: it shows what it was told last
+    }
+    // Each failure of the writes that overlapped is told in its own attempt's words, beside the
+    // control that attempt offers again: one ending later words nothing of another.
+    QStringList said;
+    QList<QPointer<QWidget>> offering;
+    if (telling_ && state_) {
+        for (const WriteState::Failed &failed : state_->failures()) {
+            if (tells_ && !tells_(failed))
+                continue;
+            const APIError &error = failed.failure.error;
+            const std::optional<stores::Unsure> &unsure = failed.failure.unsure;
+            const UnsureWords &words = failed.offer.words ? failed.offer.words : unsureWords_;
+            if (!unsure || !words) {
+                said.append(words_ ? words_(error) : error.message());
+                continue;
+            }
+            said.append(words(error, *unsure));
+            QWidget *control = failed.offer.control.isEmpty()
+                ? offered_.data()
+                : named_.value(failed.offer.control).data();
+            if (control && !offering.contains(control))
+                offering.append(control);
+        }
+    }
+    put(said.isEmpty() ? std::nullopt : std::optional(said.join(QLatin1Char('\n'))), offering);
+}
+
+void WriteError::tell(const std::optional<QString> &words, QWidget *offered)
+{
+    QList<QPointer<QWidget>> offering;
+    if (words && offered)
+        offering.append(offered);
+    put(words, offering);
+}
+
+void WriteError::put(const std::optional<QString> &error, const QList<QPointer<QWidget>> &offering)
+{
+    for (const QPointer<QWidget> &control : std::as_const(shownOffers_)) {
+        if (control && !offering.contains(control))
+            offerAgain(control, this, false);
+    }
+    shownOffers_ = offering;
     label_->setText(error.value_or(QString()));
     if (error)
         TLAccessible::announce(this, *error);
@@ -107,6 +168,9 @@ void WriteError::sync()
         hide();
     else if (!isWindow() || isVisible())
         show(); // a line without a parent yet shows once it is placed, not as a window
+    // Marked once the words stand where they show, so they are brought into view with it.
+    for (const QPointer<QWidget> &control : offering)
+        offerAgain(control, this, true);
 }
 
 } // namespace tolvane

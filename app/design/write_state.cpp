@@ -64,23 +64,31 @@ QCoro::Task<> WriteState::run(Attempt work, Work then)
 
 QCoro::Task<> WriteState::run(Step work, Work then)
 {
+    return run(std::move(work), Offer{}, std::move(then));
+}
+
+QCoro::Task<> WriteState::run(Step work, Offer offer, Work then)
+{
     const QPointer<WriteState> self(this);
     const Running running(this);
-    std::optional<stores::WriteFailure> failure;
-    if (work)
-        failure = co_await work();
+    std::optional<Failed> failed;
+    if (work) {
+        std::optional<stores::WriteFailure> failure = co_await work();
+        if (failure)
+            failed = Failed{std::move(*failure), std::move(offer)};
+    }
     if (!self)
         co_return; // the screen went away meanwhile
-    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
+    QCoro::Task<> settling = settle(self, std::move(failed), std::move(then));
     co_await std::move(settling);
 }
 
 QCoro::Task<> WriteState::settle(
-    QPointer<WriteState> self, std::optional<stores::WriteFailure> failure, Work then)
+    QPointer<WriteState> self, std::optional<Failed> failure, Work then)
 {
     if (failure) {
-        failedWhileBusy_ = true;
         setError(failure);
+        failedWhileBusy_ = true;
         setSaved(false);
         co_return;
     }
@@ -96,13 +104,25 @@ QCoro::Task<> WriteState::settle(
     }
 }
 
-void WriteState::setError(const std::optional<stores::WriteFailure> &failure)
+void WriteState::setError(const std::optional<Failed> &failure)
 {
     // A failure is told at the end of every attempt that failed, equal to the last or not.
     if (!failure && !error_)
         return;
-    error_ = failure ? std::optional(failure->error) : std::nullopt;
-    unsure_ = failure ? failure->unsure : std::nullopt;
+    error_ = failure ? std::optional(failure->failure.error) : std::nullopt;
+    unsure_ = failure ? failure->failure.unsure : std::nullopt;
+    // The failures of writes that overlapped stand together, each with its own offer; one that
+    // failed before this busy spell began is the past attempt's, and goes.
+    if (!failure || !failedWhileBusy_)
+        failures_.clear();
+    if (failure) {
+        // The same control's earlier attempt is over: this one's words replace it.
+        if (!failure->offer.control.isEmpty())
+            failures_.removeIf([&](const Failed &earlier) {
+                return earlier.offer.control == failure->offer.control;
+            });
+        failures_.append(*failure);
+    }
     emit errorChanged();
 }
 

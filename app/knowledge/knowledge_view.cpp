@@ -7,6 +7,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -14,6 +15,7 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/sheet.h"
+#include "app/design/write_error.h"
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_style.h"
@@ -113,6 +115,7 @@ KnowledgeView::KnowledgeView(
     connect(&store, &KnowledgeStore::categoriesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::isLoadingChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::loadFailureChanged, this, &KnowledgeView::rebuild);
+    connect(&store, &KnowledgeStore::errorChanged, this, &KnowledgeView::syncCategoryDoubt);
     connect(&session, &Session::meChanged, this, [this] {
         syncAdmin();
         rebuild();
@@ -151,11 +154,14 @@ QWidget *KnowledgeView::makeHeader()
     auto *actions = new QHBoxLayout(adminRow_);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(style.spacing);
-    auto *newCategory
+    auto *newCategory = newCategoryButton_
         = new TLButton(KnowledgeText::tr("New category"), {TLButtonStyle::Kind::ghost}, adminRow_);
     newCategory->setObjectName(QStringLiteral("newCategoryButton"));
     newCategory->setSymbol("folder.badge.plus"_sym);
-    connect(newCategory, &QAbstractButton::clicked, this, &KnowledgeView::askCategory);
+    connect(newCategory, &QAbstractButton::clicked, this, [this, newCategory] {
+        if (TLKeyboard::decide(newCategory))
+            askCategory();
+    });
     actions->addWidget(newCategory);
     auto *newArticle
         = new TLButton(KnowledgeText::tr("New article"), {TLButtonStyle::Kind::ghost}, adminRow_);
@@ -165,6 +171,11 @@ QWidget *KnowledgeView::makeHeader()
     actions->addWidget(newArticle);
     actions->addStretch(1);
     column->addWidget(adminRow_);
+    // The new-category sheet closes at Add: a category left in doubt is worded here, under the
+    // button that opens the sheet again with the name kept.
+    categoryDoubt_ = new WriteError(nullptr, {}, header);
+    categoryDoubt_->setObjectName(QStringLiteral("categoryDoubt"));
+    column->addWidget(categoryDoubt_);
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("knowledgeSearch"));
@@ -355,8 +366,19 @@ QCoro::Task<> KnowledgeView::addCategory(
     // Sent as typed: not trimmed, and even when empty; the service decides what that means.
     QCoro::Task<> creating = store->createCategory(self->newCategory_);
     co_await std::move(creating);
-    if (self)
+    // Left in doubt, the name stays for the sheet opened again.
+    if (self
+        && !(store && store->error() && store->unsure()
+            && store->unsureOf() == KnowledgeStore::Creation::category))
         self->newCategory_.clear();
+}
+
+void KnowledgeView::syncCategoryDoubt()
+{
+    const bool doubt = store_ && store_->error() && store_->unsure()
+        && store_->unsureOf() == KnowledgeStore::Creation::category;
+    categoryDoubt_->tell(
+        doubt ? KnowledgeRules::failureText(*store_) : std::nullopt, newCategoryButton_);
 }
 
 void KnowledgeView::createArticle()

@@ -28,7 +28,9 @@ class ClampedText;
 class EmptyStateView;
 class KnowledgeStore;
 class Session;
+class TLButton;
 class TLLabel;
+class WriteError;
 
 // One article of the list: its title (semibold while it is the open article), a "Draft" pill
 // unless it is published, and up to two lines of its preview.
@@ -86,6 +88,8 @@ private:
     void syncAdmin();
     void syncSelection();
     void submitCategory();
+    // Words a category creation left in doubt, its sheet gone, offering "New category" again.
+    void syncCategoryDoubt();
     static QCoro::Task<> addCategory(QPointer<KnowledgeView> self, QPointer<KnowledgeStore> store);
 
     QPointer<KnowledgeStore> store_;
@@ -95,6 +99,8 @@ private:
     QString newCategory_;
     QLineEdit *search_;
     QWidget *adminRow_;
+    TLButton *newCategoryButton_ = nullptr;
+    WriteError *categoryDoubt_ = nullptr;
     QStackedWidget *pages_;
     TLRowColumn *list_;
     QWidget *emptyHolder_;

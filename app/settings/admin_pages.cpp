@@ -364,21 +364,21 @@ void AdminSheetFailure::opened()
 {
     // A failure left from before this opening, or by another of the page's writes, is neither
     // shown nor offers the sheet's button again: the person has seen nothing of it here.
-    asked_ = false;
+    attempted_ = false;
     setTelling(false);
     sync();
 }
 
 void AdminSheetFailure::asked()
 {
-    asked_ = true;
+    attempted_ = true;
     told_ = false;
     setTelling(true);
 }
 
 void AdminSheetFailure::ended()
 {
-    if (!asked_ || told_ || !state() || state()->isBusy())
+    if (!attempted_ || told_ || !state() || state()->isBusy())
         return;
     told_ = true;
     sync();

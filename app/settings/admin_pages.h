@@ -156,8 +156,8 @@ public:
 private:
     void ended();
 
-    bool asked_ = false; // an attempt was made from this opening
-    bool told_ = false;  // the state has told the last attempt's end
+    bool attempted_ = false; // an attempt was made from this opening
+    bool told_ = false;      // the state has told the last attempt's end
 };
 
 } // namespace tolvane

@@ -16,6 +16,7 @@
 #include "app/settings/settings_text.h"
 #include "core/stores/settings_stores.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -60,7 +61,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const FormatEnv env = FormatEnv::current();
-    QWidget *offered = nullptr; // the Rotate of the key whose last rotation is in doubt
+    QSet<QString> rows; // the rotations worded in their key's row
     for (const ApiKey &key : ApiKeysRules::listed(loaded)) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("key-") + key.id.value);
@@ -97,12 +98,18 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         connect(rotate, &QAbstractButton::clicked, this, [this, id, rotate] {
             if (!page_ || !TLKeyboard::decide(rotate))
                 return;
-            if (failure_)
-                failure_->offers(rotate, settingsWords(page_.data(), &ApiKeysPage::unsureText));
             page_->rotate(id);
         });
-        if (page_->rotated_ == id)
-            offered = rotate;
+        // A rotation of this key left in doubt is worded here, beside its Rotate offered again:
+        // at the foot of a long list the words would stand out of view of the key.
+        const QString offered = ApiKeysPage::rotationOf(id);
+        auto *doubt
+            = new WriteError(page_->state(), settingsWords(page_.data(), &ApiKeysPage::failureText),
+                [offered](
+                    const WriteState::Failed &failed) { return failed.offer.control == offered; });
+        doubt->setObjectName(QStringLiteral("keyFailure"));
+        doubt->offers(offered, rotate);
+        rows.insert(offered);
         // One key minted at a time: the buttons wait while one is.
         rotate->setEnabled(!page_->isMinting());
         connect(page_->minting(), &AdminMinting::busyChanged, rotate, [rotate, page = page_] {
@@ -113,14 +120,14 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
             if (page_)
                 page_->revoke(id, keyLabel);
         });
+        lines->addWidget(doubt);
         add(row);
     }
-    // A rotation that went unanswered is worded with the prefix the keys read again show, and
-    // its Rotate offered again beside those words.
-    auto *failure
-        = new WriteError(page_->state(), settingsWords(page_.data(), &ApiKeysPage::failureText));
-    failure->offers(offered, settingsWords(page_.data(), &ApiKeysPage::unsureText));
-    failure_ = failure;
+    // Every other failure of the page's writes, and a rotation of a key no longer listed.
+    auto *failure = new WriteError(page_->state(),
+        settingsWords(page_.data(), &ApiKeysPage::failureText),
+        [rows](const WriteState::Failed &failed) { return !rows.contains(failed.offer.control); });
+    failure->setObjectName(QStringLiteral("keysFailure"));
     add(failure);
 }
 
@@ -236,7 +243,7 @@ void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
         sheet_ = new ApiKeySheet(w_, minting_, settingsWords(this, &ApiKeysPage::failureText),
-            settingsWords(this, &ApiKeysPage::unsureText), this);
+            &ApiKeysPage::mintText, this);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();
@@ -252,11 +259,9 @@ void ApiKeysPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
-    asked_ = Write::mint;
-    rotated_.reset();
-    tl::launch(this)(w_->run([self, window, store, label, scopes, hold] {
-        return mint(self, window, store, label, scopes);
-    }),
+    tl::launch(this)(w_->run([self, window, store, label, scopes,
+                                 hold] { return mint(self, window, store, label, scopes); },
+                         WriteState::Offer{&ApiKeysPage::mintText, {}}),
         "API key mint");
 }
 
@@ -268,10 +273,9 @@ void ApiKeysPage::rotate(const AnyID &id)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
-    asked_ = Write::rotate;
-    rotated_ = id;
     tl::launch(this)(
-        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); }),
+        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); },
+            WriteState::Offer{&ApiKeysPage::rotateText, rotationOf(id)}),
         "API key rotate");
 }
 
@@ -280,9 +284,6 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
-    // A revocation's failure is its own, not the last creation's or rotation's.
-    asked_ = Write::revoke;
-    rotated_.reset();
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
@@ -324,40 +325,41 @@ QString ApiKeysPage::failureText(const APIError &failure) const
     return SettingsRules::failureText(failure);
 }
 
-QString ApiKeysPage::unsureText(const APIError &failure, const stores::Unsure &unsure) const
+QString ApiKeysPage::rotationOf(const AnyID &id)
 {
-    using Found = stores::Unsure::Found;
-    switch (asked_) {
-    case Write::mint:
-        if (unsure.found == Found::record)
-            return unsure.shown.isEmpty()
-                ? SettingsText::tr("The key was created, but its secret could not be shown. "
-                                   "Rotate it to get a secret, or revoke it.")
-                : SettingsText::tr(
-                    "The key was created, but its secret could not be shown: it starts with "
-                    "\u201C%1\u201D. Rotate it to get a secret, or revoke it.")
-                      .arg(unsure.shown);
-        if (!unsure.sent)
-            return SettingsText::tr("Could not check whether the key was created: nothing was "
-                                    "sent. Create it again to create it anyway.");
-        return SettingsText::tr("The key may have been created. Check the keys listed here "
-                                "before creating another.");
-    case Write::rotate:
-        if (unsure.found == Found::record && !unsure.shown.isEmpty())
-            return SettingsText::tr(
-                "The key was rotated, but its new secret could not be shown: the key live now "
-                "starts with \u201C%1\u201D. Rotate it again to see a new secret.")
-                .arg(unsure.shown);
-        if (!unsure.sent)
-            return SettingsText::tr("Could not check whether the key was rotated: nothing was "
-                                    "sent. Rotate it again to rotate it anyway.");
+    return QStringLiteral("rotate-") + id.value;
+}
+
+QString ApiKeysPage::mintText(const APIError &, const stores::Unsure &unsure)
+{
+    if (unsure.found == stores::Unsure::Found::record)
+        return unsure.shown.isEmpty()
+            ? SettingsText::tr("The key was created, but its secret could not be shown. "
+                               "Rotate it to get a secret, or revoke it.")
+            : SettingsText::tr(
+                "The key was created, but its secret could not be shown: it starts with "
+                "\u201C%1\u201D. Rotate it to get a secret, or revoke it.")
+                  .arg(unsure.shown);
+    if (!unsure.sent)
+        return SettingsText::tr("Could not check whether the key was created: nothing was "
+                                "sent. Create it again to create it anyway.");
+    return SettingsText::tr("The key may have been created. Check the keys listed here "
+                            "before creating another.");
+}
+
+QString ApiKeysPage::rotateText(const APIError &, const stores::Unsure &unsure)
+{
+    if (unsure.found == stores::Unsure::Found::record && !unsure.shown.isEmpty())
         return SettingsText::tr(
-            "The key may have been rotated, and its old secret may no longer work. Rotate it "
-            "again to see a new secret.");
-    case Write::revoke:
-        break;
-    }
-    return SettingsRules::failureText(failure);
+            "The key was rotated, but its new secret could not be shown: the key live now "
+            "starts with \u201C%1\u201D. Rotate it again to see a new secret.")
+            .arg(unsure.shown);
+    if (!unsure.sent)
+        return SettingsText::tr("Could not check whether the key was rotated: nothing was "
+                                "sent. Rotate it again to rotate it anyway.");
+    return SettingsText::tr(
+        "The key may have been rotated, and its old secret may no longer work. Rotate it "
+        "again to see a new secret.");
 }
 
 void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,

@@ -29,7 +29,6 @@ private:
     void build(const QList<ApiKey> &loaded);
 
     QPointer<ApiKeysPage> page_;
-    QPointer<WriteError> failure_; // the page's line, where a rotation's doubt is told
 };
 
 // The new-key sheet: a label and the scopes. It keeps both while the page lives.
@@ -65,8 +64,6 @@ private:
 
 class ApiKeysPage : public SettingsLoader<QList<ApiKey>, ApiKeysContent> {
     Q_OBJECT
-    friend class ApiKeysContent;
-
 public:
     explicit ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
@@ -83,10 +80,13 @@ public:
     void rotate(const AnyID &id);
     // Acts at once; nothing while that key's revocation runs.
     void revoke(const AnyID &id, const QString &label);
-    // The words of a failure of the page's writes, and of one whose outcome was unknown with
-    // what the store's read found.
+    // The words of a failure of the page's writes; of a creation and of a rotation whose outcome
+    // was unknown, with what the store's read found (each attempt brings its own).
     QString failureText(const APIError &failure) const;
-    QString unsureText(const APIError &failure, const stores::Unsure &unsure) const;
+    static QString mintText(const APIError &failure, const stores::Unsure &unsure);
+    static QString rotateText(const APIError &failure, const stores::Unsure &unsure);
+    // The name a rotation of key `id` gives the Rotate it offers again.
+    static QString rotationOf(const AnyID &id);
 
 private:
     void create();
@@ -104,10 +104,6 @@ private:
     AdminRemovals *removals_;
     ApiKeySheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
-    // What the last write asked (its words differ), and the key a rotation was asked for.
-    enum class Write { mint, rotate, revoke };
-    Write asked_ = Write::mint;
-    std::optional<AnyID> rotated_;
 };
 
 } // namespace tolvane

@@ -21,12 +21,12 @@
 #include "app/settings/settings_text.h"
 #include "core/stores/settings_stores.h"
 
-#include <QtCore/QTimer>
+#include <algorithm>
+
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -208,7 +208,6 @@ void InstallContent::build(const InstallConfig &loaded)
     connect(rotate, &QAbstractButton::clicked, this, [this, rotate] {
         if (!page_ || !TLKeyboard::decide(rotate))
             return;
-        offer(rotate);
         page_->rotateWidgetKey();
     });
     // One rotation at a time: the button waits while one is written.
@@ -337,7 +336,6 @@ void InstallContent::build(const InstallConfig &loaded)
     connect(rotateSecret, &QAbstractButton::clicked, this, [this, rotateSecret] {
         if (!page_ || !TLKeyboard::decide(rotateSecret))
             return;
-        offer(rotateSecret);
         page_->rotateIdentifySecret();
     });
     // One secret made at a time: the button waits while one is.
@@ -351,35 +349,22 @@ void InstallContent::build(const InstallConfig &loaded)
     add(identify);
 
     // The one save model's line, under every write of the page: a rotation whose outcome is
-    // unknown is worded with what the install read again shows, beside its button offered again.
-    // A failure told while the line is out of view brings it into view.
+    // unknown is worded with what the install read again shows, beside its button offered again
+    // (and brought into view with it). A plain failure told while the line is out of view brings
+    // the line into view.
     auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText));
-    failure_ = failure;
     failure->setObjectName(QStringLiteral("installFailure"));
-    QWidget *offered = page->asked() == InstallPage::Write::widgetKey ? rotate
-        : page->asked() == InstallPage::Write::identify               ? rotateSecret
-                                                                      : nullptr;
-    failure->offers(offered, settingsWords(page, &InstallPage::unsureText));
-    connect(page->state(), &WriteState::errorChanged, failure, [failure] {
-        QTimer::singleShot(0, failure, [failure] {
-            if (failure->isHidden())
-                return;
-            for (QWidget *up = failure->parentWidget(); up; up = up->parentWidget()) {
-                if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                    scroll->ensureWidgetVisible(failure);
-                    return;
-                }
-            }
-        });
+    failure->offers(InstallPage::widgetKeyRotation, rotate);
+    failure->offers(InstallPage::identifyRotation, rotateSecret);
+    connect(page->state(), &WriteState::errorChanged, failure, [failure, state = page->state()] {
+        const QList<WriteState::Failed> &failed = state->failures();
+        const bool offering = std::any_of(failed.cbegin(), failed.cend(),
+            [](const WriteState::Failed &each) { return each.failure.unsure.has_value(); });
+        if (!failure->isHidden() && !offering)
+            TLKeyboard::bringIntoView(failure);
     });
     add(failure);
     sync();
-}
-
-void InstallContent::offer(QWidget *control)
-{
-    if (failure_ && page_)
-        failure_->offers(control, settingsWords(page_.data(), &InstallPage::unsureText));
 }
 
 void InstallContent::sync()
@@ -414,7 +399,6 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 
 void InstallPage::change(InstallChange change, const char *what)
 {
-    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(w_->run([store, change] { return store->setInstall(change); }), what);
 }
@@ -448,9 +432,16 @@ void InstallPage::rotateWidgetKey()
     AdminMinting::Hold hold = keyRotation_->hold();
     if (!hold)
         return;
-    asked_ = Write::widgetKey;
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(w_->run([store, hold] { return rotateKey(store); }), "widget key");
+    // Worded with the key the install read again shows when its words are made.
+    WriteState::UnsureWords words
+        = [self = QPointer<InstallPage>(this)](const APIError &, const stores::Unsure &unsure) {
+              return InstallRules::keyRotationDoubt(unsure,
+                  self && self->value() ? std::optional(self->value()->widgetKey) : std::nullopt);
+          };
+    tl::launch(this)(w_->run([store, hold] { return rotateKey(store); },
+                         WriteState::Offer{std::move(words), widgetKeyRotation}),
+        "widget key");
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::rotateKey(SiteSettingsStore *store)
@@ -468,7 +459,6 @@ void InstallPage::removeOrigin(const QString &origin)
     AdminRemovals::Hold hold = removals_->hold(origin);
     if (!hold)
         return;
-    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
@@ -480,7 +470,6 @@ void InstallPage::addOrigin()
 {
     if (!InstallRules::canAddOrigin(newOrigin))
         return;
-    asked_ = Write::setting;
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
@@ -504,12 +493,16 @@ void InstallPage::rotateIdentifySecret()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold)
         return;
-    asked_ = Write::identify;
-    wasConfigured_ = value() && value()->identifyConfigured;
+    // Its words say rotated or created by whether a secret existed as it was asked.
+    const bool configured = value() && value()->identifyConfigured;
+    WriteState::UnsureWords words = [configured](const APIError &, const stores::Unsure &unsure) {
+        return InstallRules::identifyDoubt(unsure, configured);
+    };
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
-    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); }),
+    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); },
+                         WriteState::Offer{std::move(words), identifyRotation}),
         "identify secret");
 }
 
@@ -536,20 +529,6 @@ QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::identify(
 
 QString InstallPage::failureText(const APIError &failure) const
 {
-    return SettingsRules::failureText(failure);
-}
-
-QString InstallPage::unsureText(const APIError &failure, const stores::Unsure &unsure) const
-{
-    switch (asked_) {
-    case Write::widgetKey:
-        return InstallRules::keyRotationDoubt(
-            unsure, value() ? std::optional(value()->widgetKey) : std::nullopt);
-    case Write::identify:
-        return InstallRules::identifyDoubt(unsure, wasConfigured_);
-    case Write::setting:
-        break;
-    }
     return SettingsRules::failureText(failure);
 }
 

@@ -65,11 +65,7 @@ public:
 private:
     void build(const InstallConfig &loaded);
     void sync();
-    // The control whose write's words the foot line tells is offered again beside them.
-    void offer(QWidget *control);
-
     QPointer<InstallPage> page_;
-    QPointer<WriteError> failure_;
     InstallConfig loaded_;
     TLButton *add_ = nullptr;
     TLLabel *originHint_ = nullptr;
@@ -104,13 +100,11 @@ public:
     // The identify secret is being made: another waits.
     bool isMinting() const { return minting_->isBusy(); }
     AdminMinting *minting() const { return minting_; }
-    // The words of a failure of the page's writes, and of a rotation whose outcome was unknown
-    // with what the store's read found.
+    // The words of a failure of the page's writes; a rotation whose outcome was unknown brings
+    // its own, with what the store's read found, and offers its button again by these names.
     QString failureText(const APIError &failure) const;
-    QString unsureText(const APIError &failure, const stores::Unsure &unsure) const;
-    // The write whose rotation is in doubt offers its control again beside the words.
-    enum class Write { setting, widgetKey, identify };
-    Write asked() const { return asked_; }
+    static inline const QString widgetKeyRotation = QStringLiteral("rotateWidgetKey");
+    static inline const QString identifyRotation = QStringLiteral("identify");
 
 private:
     void change(InstallChange change, const char *what);
@@ -127,10 +121,6 @@ private:
     AdminMinting *keyRotation_; // the widget key's rotation under way
     AdminRemovals *removals_;
     QPointer<RevealSheet> reveal_;
-    // What the last write asked (a rotation's words differ), and whether an identify secret
-    // existed when one was asked for.
-    Write asked_ = Write::setting;
-    bool wasConfigured_ = false;
 };
 
 } // namespace tolvane

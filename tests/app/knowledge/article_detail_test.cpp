@@ -1,6 +1,7 @@
 #include "app/knowledge/article_detail.h"
 
 #include "app/design/error_banner.h"
+#include "app/design/keyboard.h"
 #include "app/design/marks.h"
 #include "app/design/pane_states.h"
 #include "app/knowledge/article_editor.h"
@@ -279,10 +280,15 @@ TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist
                 service.route("GET", path, Reply::error(500, "boom", "Server trouble").after(150));
             QPointer<ArticleEditor> editor;
             if (category) {
+                // Offered again beside the last case's doubt: a press once its words were seen.
+                ASSERT_TRUE(waitUntil(
+                    [&] { return TLKeyboard::takesDecision(button(list, "newCategoryButton")); }));
                 QTest::mouseClick(button(list, "newCategoryButton"), Qt::LeftButton);
                 ASSERT_NE(list->categoryDialog(), nullptr);
-                QTest::keyClicks(
-                    list->categoryDialog()->findChild<QLineEdit *>("categoryName"), name);
+                // A name left in doubt stays for the sheet opened again; this case types its own.
+                auto *field = list->categoryDialog()->findChild<QLineEdit *>("categoryName");
+                field->clear();
+                QTest::keyClicks(field, name);
                 QTest::mouseClick(list->categoryDialog()->findChild<QPushButton *>("addCategory"),
                     Qt::LeftButton);
             } else {

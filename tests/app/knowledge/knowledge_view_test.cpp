@@ -2,9 +2,11 @@
 
 #include "app/design/error_banner.h"
 #include "app/design/pane_states.h"
+#include "app/design/write_error.h"
 #include "app/knowledge/article_editor.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -213,6 +215,44 @@ TEST_F(KnowledgeViewTest, NewCategoryKeepsACancelledNameAndSendsItAsTyped)
     view->categoryDialog()->accept();
     ASSERT_TRUE(waitUntil([&] { return store->error() == APIError::server(422, "Name missing"); }));
     EXPECT_EQ(service.requests().last().body, R"({"name":""})");
+}
+
+// A category whose creation was left in doubt (applied, answered by a gateway, the read after it
+// refused) is worded under the list's actions, though its sheet closed at Add; "New category" is
+// offered again beside those words, taking a press only once they were seen, and opens the sheet
+// with the name kept.
+TEST_F(KnowledgeViewTest, ACategoryLeftInDoubtIsWordedAndOfferedAgain)
+{
+    test::KeyboardClock clock;
+    const QString path = QStringLiteral("/api/v1/app/kb/categories");
+    auto view = open();
+    ASSERT_TRUE(loaded());
+    auto *words = view->findChild<WriteError *>("categoryDoubt");
+    ASSERT_NE(words, nullptr);
+    EXPECT_FALSE(words->isVisibleTo(view.get()));
+    auto *newCategory = view->findChild<QAbstractButton *>("newCategoryButton");
+    QTest::mouseClick(newCategory, Qt::LeftButton);
+    ASSERT_NE(view->categoryDialog(), nullptr);
+    QTest::keyClicks(view->categoryDialog()->findChild<QLineEdit *>("categoryName"), "Shipping");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    QTest::mouseClick(
+        view->categoryDialog()->findChild<QPushButton *>("addCategory"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return words->isVisibleTo(view.get()); }));
+    EXPECT_EQ(words->label()->text(),
+        "The category may have been created. Check the categories the article editor offers "
+        "before adding it again.");
+    EXPECT_EQ(view->newCategory(), "Shipping");
+    ASSERT_TRUE(waitUntil([&] { return view->categoryDialog() == nullptr; }));
+    EXPECT_FALSE(TLKeyboard::takesDecision(newCategory));
+    QTest::mouseClick(newCategory, Qt::LeftButton);
+    EXPECT_EQ(view->categoryDialog(), nullptr);
+    clock.look();
+    EXPECT_TRUE(TLKeyboard::takesDecision(newCategory));
+    QTest::mouseClick(newCategory, Qt::LeftButton);
+    ASSERT_NE(view->categoryDialog(), nullptr);
+    EXPECT_EQ(view->categoryDialog()->findChild<QLineEdit *>("categoryName")->text(), "Shipping");
+    EXPECT_EQ(service.count("POST", path), 1);
 }
 
 TEST_F(KnowledgeViewTest, Screenshots)

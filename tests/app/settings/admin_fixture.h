@@ -225,6 +225,21 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, centre);
         return true;
     }
+    // Whole inside the part of every scroll area above it that shows.
+    static bool inView(const QWidget *widget)
+    {
+        if (!widget || !widget->isVisible())
+            return false;
+        for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (const auto *scroll = qobject_cast<const QScrollArea *>(up)) {
+                const QRect shown = scroll->viewport()->rect();
+                const QRect at(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+                if (!shown.contains(at))
+                    return false;
+            }
+        }
+        return true;
+    }
     // The failure lines shown in `area`, in their order.
     static QStringList shownFailures(const QWidget *area)
     {
@@ -234,6 +249,15 @@ protected:
                 said.append(line->label()->text());
         }
         return said;
+    }
+    // The failure line shown in `area` that says `text` (alone or among others), if any.
+    static WriteError *lineSaying(const QWidget *area, const QString &text)
+    {
+        for (WriteError *line : area->findChildren<WriteError *>()) {
+            if (line->isVisible() && line->label()->text().split('\n').contains(text))
+                return line;
+        }
+        return nullptr;
     }
     // The page's writes and their reloads have ended, and what they built shows.
     bool idle(WriteState *state)

@@ -756,6 +756,105 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "it anyway.");
 }
 
+// Two writes that overlap keep each its own words and offer: a key revoked while another key's
+// rotation is on its way, revoked or refused, leaves the rotation's doubt worded beside that key's
+// Rotate, offered again (it takes a press once the words were seen), and a refusal says its own.
+TEST_F(ApiKeysPageTest, ARevocationDuringARotationLeavesTheRotationItsWordsAndItsRotate)
+{
+    const QString doubt = "The key may have been rotated, and its old secret may no longer work. "
+                          "Rotate it again to see a new secret.";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the revocation refused" : "the revocation done");
+        test::KeyboardClock clock;
+        // Fresh stores each time: a rotation left in doubt before would be looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new ApiKeysPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("API keys")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        const qsizetype posts = to("POST", rotatePath).size();
+        const qsizetype deletes = to("DELETE", keysPath + "/42").size();
+        // Applied, its answer replaced by a gateway's, late: the revocation goes meanwhile.
+        service.route(
+            "POST", rotatePath, Reply::data(R"({"plaintextKey":"tk_7q_secret"})").after(400));
+        service.loseAnswer("POST", rotatePath, 502);
+        service.route("DELETE", keysPath + "/42",
+            refused ? Reply::error(422, "refused", "The key is in use") : Reply::data("{}"));
+        ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == posts + 1; }));
+        ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
+        ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42", int(deletes) + 1));
+        ASSERT_TRUE(test::waitUntil([&] { return !page->isMinting(); }));
+        ASSERT_TRUE(idle(page->state()));
+        settle();
+        QStringList said = shownFailures(page);
+        said.sort();
+        const QStringList expected = refused
+            ? QStringList{QStringLiteral("The key is in use"), doubt}
+            : QStringList{doubt};
+        EXPECT_EQ(said, expected);
+        QWidget *row = child(page, "key-41");
+        ASSERT_NE(row, nullptr);
+        // Beside the key, under its name.
+        EXPECT_TRUE(row->isAncestorOf(lineSaying(page, doubt)));
+        QAbstractButton *rotate = child<QAbstractButton>(row, "rotate");
+        EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+        clock.look();
+        EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+        EXPECT_EQ(to("POST", rotatePath).size(), posts + 1);
+        delete page.data();
+    }
+}
+
+// With many keys, in a window of the default size, a rotation left in doubt is worded beside its
+// key, brought into view with its Rotate (not at the foot of the list, below the window), and
+// Rotate takes a press once the words were in view half a second: read first, it rotates again.
+TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
+{
+    test::KeyboardClock clock;
+    QStringList listed;
+    for (int i = 0; i < 30; ++i)
+        listed.append(QStringLiteral(R"({"id":%1,"label":"Key %1","keyPrefix":"tk_%1",)"
+                                     R"("scopes":["tickets:read"],"status":"active",)"
+                                     R"("createdAt":"2026-01-01T10:00:00Z"})")
+                          .arg(100 + i));
+    const QByteArray keys = "[" + listed.join(',').toUtf8() + "]";
+    serve(keysPath, keys);
+    page = show(
+        new ApiKeysPage(environment(QStringLiteral("API keys"))), TLLayout::windowDefaultSize);
+    ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+    // The key listed first: the list's foot is far below it.
+    QWidget *first = nullptr;
+    for (QWidget *row : page->findChildren<QWidget *>()) {
+        if (row->objectName().startsWith("key-")
+            && (!first || row->mapTo(page, QPoint()).y() < first->mapTo(page, QPoint()).y()))
+            first = row;
+    }
+    ASSERT_NE(first, nullptr);
+    const QByteArray name = first->objectName().toUtf8();
+    const QString path = keysPath + "/" + first->objectName().mid(4);
+    answer("POST", path, R"({"plaintextKey":"tk_new_secret"})");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    ASSERT_TRUE(click(child<QAbstractButton>(first, "rotate")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    QWidget *row = child(page, name.constData());
+    ASSERT_NE(row, nullptr);
+    QAbstractButton *rotate = child<QAbstractButton>(row, "rotate");
+    const WriteError *words = lineSaying(page,
+        "The key may have been rotated, and its old secret may no longer work. Rotate it again to "
+        "see a new secret.");
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }));
+    EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+    clock.look();
+    EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+    serve(keysPath, keys);
+    ASSERT_TRUE(click(rotate));
+    EXPECT_TRUE(test::waitUntil([&] { return to("POST", path).size() == 2; }));
+}
+
 // The new-key sheet opened after a rotation left in doubt shows none of that rotation's words, and
 // its Create is not offered again by them: it waits only for what the person does in it.
 TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)

@@ -20,6 +20,7 @@
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -79,19 +80,6 @@ protected:
         return page;
     }
     QLineEdit *originField() const { return child<QLineEdit>(page, "newOrigin"); }
-    // Whole inside the part of its scroll area that shows.
-    static bool inView(const QWidget *widget)
-    {
-        for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (const auto *scroll = qobject_cast<const QScrollArea *>(up)) {
-                const QRect shown = scroll->viewport()->rect();
-                const QRect at(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
-                return shown.contains(at);
-            }
-        }
-        return widget->isVisible();
-    }
-
     QPointer<InstallPage> page;
 };
 
@@ -464,6 +452,52 @@ TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
     settle();
     EXPECT_EQ(shownFailures(page), QStringList());
     test::saveScreenshots(*window, "settings-install-rotation-cleared");
+}
+
+// Two writes that overlap keep each its own words and offer: a Position chosen while a widget key
+// rotation is on its way, saved or refused, leaves the rotation's doubt worded as a rotation's,
+// beside "Rotate widget key" offered again (it takes a press once the words were seen), and a
+// refusal says its own words beside them.
+TEST_F(InstallPageTest, APositionChosenDuringARotationLeavesTheRotationItsWordsAndItsRotate)
+{
+    const QString doubt = "The widget key may not have been rotated: the key shown above, "
+                          "starting \u201Cwk_live_1\u201D, is still the live one.";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the position refused" : "the position saved");
+        test::KeyboardClock clock;
+        serve(installPath, installRecord("right", true));
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new InstallPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("Install")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        const qsizetype posts = to("POST", rotatePath).size();
+        const qsizetype patches = to("PATCH", installPath).size();
+        // Applied, its answer replaced by a gateway's, late: the position goes meanwhile.
+        service.route(
+            "POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})").after(400));
+        service.loseAnswer("POST", rotatePath, 503);
+        service.route("PATCH", installPath,
+            refused ? Reply::error(422, "refused", "Not a position")
+                    : Reply::data(installRecord("left", true)));
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == posts + 1; }));
+        ASSERT_TRUE(click(child<QAbstractButton>(child(page, "position"), "left")));
+        ASSERT_TRUE(waitForRequest("PATCH", installPath, int(patches) + 1));
+        ASSERT_TRUE(test::waitUntil([&] { return !page->isRotatingKey(); }));
+        ASSERT_TRUE(idle(page->state()));
+        settle();
+        EXPECT_EQ(shownFailures(page),
+            QStringList{refused ? QStringLiteral("Not a position\n") + doubt : doubt});
+        QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
+        EXPECT_TRUE(rotate->isEnabled());
+        // Offered again beside the words shown now: no press before they were seen.
+        EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+        clock.look();
+        EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+        EXPECT_EQ(to("POST", rotatePath).size(), posts + 1);
+        delete page.data();
+    }
 }
 
 TEST_F(InstallPageTest, Screenshots)
