@@ -551,6 +551,7 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
     EXPECT_EQ(
         child<QLabel>(child(page, "key-41"), "keyLine")->text(), "tk_7q\u2026 \u00B7 tickets:read");
+    settle(); // the rows read again show
     const QStringList said = shownFailures(page);
     EXPECT_EQ(said,
         QStringList{"The key was rotated, but its new secret could not be shown: the key live now "
