@@ -132,7 +132,9 @@ void WriteError::sync()
             const std::optional<stores::Unsure> &unsure = failed.failure.unsure;
             const UnsureWords &words = failed.offer.words ? failed.offer.words : unsureWords_;
             if (!unsure || !words) {
-                said.append(words_ ? words_(error) : error.message());
+                const QString plain = words_ ? words_(error) : error.message();
+                if (!said.contains(plain)) // the same words again say nothing new
+                    said.append(plain);
                 continue;
             }
             said.append(words(error, *unsure));

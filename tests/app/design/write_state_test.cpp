@@ -4,6 +4,10 @@
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace tolvane {
@@ -242,6 +246,81 @@ TEST_F(WriteStateTest, EveryFailedAttemptIsToldAlsoOneEqualToTheLast)
     }
     EXPECT_EQ(told, 4);
     EXPECT_EQ(state.unsure(), std::optional(found));
+}
+
+// A step that ends after `ms`: left in doubt, refused, or done.
+WriteState::Step writeStateStep(int ms, std::optional<APIError> error, bool unsure = false)
+{
+    return [ms, error, unsure]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+        if (!error)
+            co_return std::nullopt;
+        co_return stores::WriteFailure{
+            *error, unsure ? std::optional(stores::Unsure{}) : std::nullopt};
+    };
+}
+
+// What each failure told names: the control its attempt offers again, else its message.
+QStringList writeStateTold(const WriteState &state)
+{
+    QStringList told;
+    for (const WriteState::Failed &failed : state.failures())
+        told.append(
+            failed.offer.control.isEmpty() ? failed.failure.error.message() : failed.offer.control);
+    return told;
+}
+
+// Writes that overlap each keep their own failure and offer, in the order they ended, whichever
+// ends last: a doubt's words and the control it offers again are not lost to a write asked during
+// it. The same control's newer attempt replaces its older one; a spell begun once idle starts
+// afresh.
+TEST_F(WriteStateTest, OverlappingFailuresKeepEachItsOwnOffer)
+{
+    const APIError unknown = APIError::outcomeUnknown("Socket operation timed out");
+    const APIError refused = APIError::server(422, "Refused");
+    const WriteState::Offer rotation{
+        [](const APIError &, const stores::Unsure &) { return QStringLiteral("maybe rotated"); },
+        QStringLiteral("rotate-1")};
+    struct Case {
+        const char *name;
+        int doubtMs;
+        int otherMs;
+        bool otherRefused;
+        QStringList told;
+    };
+    for (const Case &c : {
+             Case{"a save asked during the doubt ends first", 200, 0, false, {"rotate-1"}},
+             Case{"a refusal asked during the doubt ends first", 200, 0, true,
+                 {"Refused", "rotate-1"}},
+             Case{"the doubt ends first, then a refusal", 0, 200, true, {"rotate-1", "Refused"}},
+             Case{"the doubt ends first, then a save", 0, 200, false, {"rotate-1"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        WriteState overlapping;
+        auto doubt = overlapping.run(writeStateStep(c.doubtMs, unknown, true), rotation);
+        auto other = overlapping.run(
+            writeStateStep(c.otherMs, c.otherRefused ? std::optional(refused) : std::nullopt));
+        test::await(std::move(other));
+        test::await(std::move(doubt));
+        EXPECT_EQ(writeStateTold(overlapping), c.told);
+        const QList<WriteState::Failed> &failures = overlapping.failures();
+        const auto offered = std::find_if(failures.cbegin(), failures.cend(),
+            [](const WriteState::Failed &failed) { return failed.failure.unsure.has_value(); });
+        ASSERT_NE(offered, failures.cend());
+        EXPECT_EQ(offered->offer.words(offered->failure.error, *offered->failure.unsure),
+            "maybe rotated");
+    }
+
+    WriteState again;
+    auto older = again.run(writeStateStep(100, unknown, true), rotation);
+    auto newer = again.run(writeStateStep(0, unknown, true), rotation);
+    test::await(std::move(newer));
+    test::await(std::move(older));
+    EXPECT_EQ(writeStateTold(again), QStringList{"rotate-1"});
+    test::await(again.run(writeStateStep(0, refused)));
+    EXPECT_EQ(writeStateTold(again), QStringList{"Refused"});
+    test::await(again.run(writeStateStep(0, std::nullopt)));
+    EXPECT_EQ(writeStateTold(again), QStringList());
 }
 
 } // namespace write_state_test
