@@ -777,7 +777,7 @@ TEST_F(ApiKeysPageTest, ARevocationDuringARotationLeavesTheRotationItsWordsAndIt
         const qsizetype deletes = to("DELETE", keysPath + "/42").size();
         // Applied, its answer replaced by a gateway's, late: the revocation goes meanwhile.
         service.route(
-            "POST", rotatePath, Reply::data(R"({"plaintextKey":"tk_7q_secret"})").after(400));
+            "POST", rotatePath, Reply::data(R"({"plaintextKey":"tk_7q_secret"})").after(800));
         service.loseAnswer("POST", rotatePath, 502);
         service.route("DELETE", keysPath + "/42",
             refused ? Reply::error(422, "refused", "The key is in use") : Reply::data("{}"));

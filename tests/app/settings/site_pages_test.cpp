@@ -475,7 +475,7 @@ TEST_F(InstallPageTest, APositionChosenDuringARotationLeavesTheRotationItsWordsA
         const qsizetype patches = to("PATCH", installPath).size();
         // Applied, its answer replaced by a gateway's, late: the position goes meanwhile.
         service.route(
-            "POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})").after(400));
+            "POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})").after(800));
         service.loseAnswer("POST", rotatePath, 503);
         service.route("PATCH", installPath,
             refused ? Reply::error(422, "refused", "Not a position")
@@ -487,8 +487,15 @@ TEST_F(InstallPageTest, APositionChosenDuringARotationLeavesTheRotationItsWordsA
         ASSERT_TRUE(test::waitUntil([&] { return !page->isRotatingKey(); }));
         ASSERT_TRUE(idle(page->state()));
         settle();
-        EXPECT_EQ(shownFailures(page),
-            QStringList{refused ? QStringLiteral("Not a position\n") + doubt : doubt});
+        // One line under the form, each write's words on a line of their own, in whichever order
+        // the two ended.
+        const QStringList shown = shownFailures(page);
+        ASSERT_EQ(shown.size(), 1);
+        QStringList said = shown.first().split('\n');
+        said.sort();
+        const QStringList expected
+            = refused ? QStringList{QStringLiteral("Not a position"), doubt} : QStringList{doubt};
+        EXPECT_EQ(said, expected);
         QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
         EXPECT_TRUE(rotate->isEnabled());
         // Offered again beside the words shown now: no press before they were seen.
