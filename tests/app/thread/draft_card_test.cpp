@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/scroll.h"
