@@ -44,6 +44,16 @@ int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
     }
     if (region.isEmpty())
         region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
+    // Where the keys landed in the same page, above it (the title that reads as the draft), is
+    // read first: it comes into view with it, and is where the reading starts where both do not
+    // fit.
+    const QWidget *keys = item->window()->focusWidget();
+    if (keys && keys != item && content->isAncestorOf(keys) && !item->isAncestorOf(keys)
+        && keys->isVisibleTo(content)) {
+        const QRect landed(keys->mapTo(content, QPoint(0, 0)), keys->size());
+        if (landed.top() < region.top())
+            region |= landed;
+    }
     // Room around it, as Tab leaves around what it reaches.
     constexpr int room = TLSpace::s12;
     const int view = area->viewport()->height();
@@ -177,11 +187,14 @@ private:
         bars_.clear();
         for (QScrollArea *area : pressAreasAbove(item())) {
             QScrollBar *bar = area->verticalScrollBar();
-            // A range that shrank below the value moves the bar too: that is the layout's.
+            // A range that shrank below the value moves the bar too: that is the layout's. A
+            // range that changed may also be the first to hold the place asked for (the page
+            // grew after a resize or another text size, once its scroll was set): asked again.
             bars_.append(connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
                 ranging_ = true;
                 QMetaObject::invokeMethod(
                     this, [this] { ranging_ = false; }, Qt::QueuedConnection);
+                again();
             }));
             bars_.append(connect(bar, &QAbstractSlider::valueChanged, this, [this] {
                 if (ranging_)
