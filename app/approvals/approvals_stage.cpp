@@ -764,6 +764,22 @@ void ApprovalsStage::fillNearView()
             bar->setValue(top + shifted);
         }
     }
+    // Cards far from the view go again, each entry keeping the height it had, so nothing moves:
+    // what is made, watched and laid out stays what is near the view wherever the list is
+    // scrolled to. The keys' card and its neighbours stay.
+    allDraftsColumn_->activate();
+    const int viewHeight = std::max(allDraftsScroll_->viewport()->height(), 1);
+    const QRect kept(0, bar->value() - 2 * viewHeight, std::max(list->width(), 1), 5 * viewHeight);
+    for (qsizetype at = 0; at < listBuiltFrom_.size(); ++at) {
+        QWidget *entry = allDraftsEntries_.value(listBuiltFrom_.at(at).id);
+        if (!entry || !entry->property(entryFilled).toBool() || entry->height() <= 0
+            || entry->geometry().intersects(kept) || std::abs(at - focusAt) <= 1)
+            continue;
+        const int height = entry->height();
+        tlClearLayout(entry->layout());
+        entry->setMinimumHeight(height);
+        entry->setProperty(entryFilled, false);
+    }
 }
 
 QWidget *ApprovalsStage::buildAllDrafts()

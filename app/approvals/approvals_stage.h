@@ -4,9 +4,9 @@
 // stage: where it stands in the queue, which ticket and customer it answers, the customer's
 // message it answers, the draft card and a reminder that nothing sends before approval. "All
 // drafts" shows every waiting draft as a card under its ticket's title; the cards are made as
-// they near the view (a queue may hold hundreds), each draft's place held at a likely height
-// until then. The mode and the selection live on the router; the mode is also kept as a
-// preference.
+// they near the view and go again far from it (a queue may hold hundreds), each draft's place
+// held at a likely height, or the one it had, meanwhile. The mode and the selection live on the
+// router; the mode is also kept as a preference.
 //
 // The draft card and the reject and edit sheets are handed in (`StageParts`): the stage only says
 // what to show and what each action does. After an approval on the stage, and after a rejection
@@ -177,6 +177,7 @@ private:
     bool fillEntry(const PendingDraft &draft);
     // Fills the entries within a view's height of the visible part of the list, those around
     // the keys too; an entry filled above the visible part keeps what shows where it stood.
+    // Entries far from the view are emptied again, keeping their height.
     void fillNearView();
     // The height an entry not filled yet stands for: what the filled ones take on average.
     int estimatedEntryHeight() const;

@@ -435,16 +435,26 @@ TEST_F(ApprovalsStageTest, AllDraftsMakesTheCardsNearTheView)
     for (int id = 101; id <= 100 + count; ++id)
         expected.append(id);
     EXPECT_EQ(reached, expected);
+    // The cards far above went again: what is made stays what is near the view.
+    EXPECT_LT(made(), count / 2);
 
-    // Back to the top, then straight to the end: the cards there are made and shown.
-    bar->setValue(0);
-    QCoreApplication::processEvents();
+    // Back to the top, then straight to the end: the cards there are made and shown, each
+    // draft's place where it was.
+    QWidget *last
+        = stage->findChild<QWidget *>(QStringLiteral("allDraftsEntry-%1").arg(100 + count));
+    ASSERT_NE(last, nullptr);
+    const QRect lastPlace = last->geometry();
     stage->setFocus();
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return placesInViewWithoutCard().isEmpty(); }));
+    EXPECT_TRUE(inView(button(*stage, 101, "approve")));
+    EXPECT_LT(made(), count / 2);
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] {
         return bar->value() == bar->maximum() && placesInViewWithoutCard().isEmpty()
             && inView(button(*stage, 100 + count, "approve"));
     }));
+    EXPECT_EQ(last->geometry(), lastPlace);
 }
 
 // "All drafts" made at a queue's size brings in a card only as it nears the view: one made as
