@@ -357,6 +357,10 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
         EXPECT_EQ(spokenName(decisionButton(c.draft, c.button)), c.heard)
             << c.draft << ' ' << c.button;
 
+    // Each decision button is told apart from the others, and the places of cards not made yet
+    // are nothing a listener stops at.
+    EXPECT_EQ(test::accessibilityFindings(&stage), QStringList());
+
     // Tab from the first card's last button reaches the second's Approve, named.
     decisionButton(101, "rejectButton")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
