@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -44,19 +45,33 @@ int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
     }
     if (region.isEmpty())
         region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
-    // Where the keys landed in the same page, above it (the title that reads as the draft), is
-    // read first: it comes into view with it, and is where the reading starts where both do not
-    // fit.
-    const QWidget *keys = item->window()->focusWidget();
-    if (keys && keys != item && content->isAncestorOf(keys) && !item->isAncestorOf(keys)
-        && keys->isVisibleTo(content)) {
-        const QRect landed(keys->mapTo(content, QPoint(0, 0)), keys->size());
-        if (landed.top() < region.top())
-            region |= landed;
+    // The end of the first line of the first it names (a draft's reply), where the reading starts.
+    int firstLineBottom = region.bottom() + 1;
+    for (const QWidget *widget : std::as_const(shown)) {
+        if (content->isAncestorOf(widget) && widget->isVisibleTo(content)) {
+            firstLineBottom = widget->mapTo(content, QPoint(0, 0)).y()
+                + std::min(widget->height(), QFontMetrics(widget->font()).lineSpacing());
+            break;
+        }
     }
     // Room around it, as Tab leaves around what it reaches.
     constexpr int room = TLSpace::s12;
     const int view = area->viewport()->height();
+    // Where the keys landed in the same page, above it (the title that reads as the draft), comes
+    // into view with it: with all of it where the pane has the room, else with the start of what
+    // it names, the reading starting at the keys. Where not even that fits, what is decided
+    // comes first.
+    const QWidget *keys = item->window()->focusWidget();
+    if (keys && keys != item && content->isAncestorOf(keys) && !item->isAncestorOf(keys)
+        && keys->isVisibleTo(content)) {
+        const QRect landed(keys->mapTo(content, QPoint(0, 0)), keys->size());
+        if (landed.top() < region.top()) {
+            if (region.bottom() + 1 - landed.top() + 2 * room <= view)
+                region |= landed;
+            else if (firstLineBottom - landed.top() + 2 * room <= view)
+                region = QRect(landed.topLeft(), QPoint(landed.right(), firstLineBottom - 1));
+        }
+    }
     const int top = region.top() - room;
     const int bottom = region.bottom() + 1 + room;
     int value = from;
