@@ -982,10 +982,10 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
             "said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3."}));
 }
 
-// The smallest window at the largest text, the window resized and the text size changed just
+// The window at its smallest and the text at its largest, resized and the text size changed just
 // before a draft arrives: the keys' landing on the next draft's title after a decision shows
-// whole, the reply below it as far as the pane allows; a draft opened from the queue right after
-// such a change shows its reply's start and is never left below the pane.
+// whole with the start of the reply below it; a draft opened from the queue right after such a
+// change shows its reply's start and is never left below the pane.
 TEST_F(ApprovalsStageTest, WhatArrivesShowsAtEveryTextAndWindowSize)
 {
     const QString tall = QStringLiteral("A reply of many lines.\n\n")
