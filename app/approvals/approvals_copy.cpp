@@ -5,6 +5,8 @@
 #include "core/markdown/markdown_block.h"
 #include "core/stores/review.h"
 
+#include <QtCore/QStringTokenizer>
+
 #include <algorithm>
 
 namespace tolvane {
@@ -120,14 +122,44 @@ QString contextProblem(const APIError &problem)
     return ApprovalsText::tr("Could not load the conversation this answers: ") + failure(problem);
 }
 
-QString stageHeadingName(const PendingDraft &draft)
+QString spokenDraft(const PendingDraft &draft)
 {
-    const QString title = ticketTitle(draft);
-    const QString reply = MarkdownBlock::plainPreview(draft.body);
-    // One pass over the format, so a title holding "%2" stays as it is.
-    return DraftSource::of(draft.author).isOutsideAgent()
-        ? ApprovalsText::tr("%1. Draft reply by an outside agent: %2").arg(title, reply)
-        : ApprovalsText::tr("%1. Draft reply by KELO: %2").arg(title, reply);
+    // At most `spokenLength` characters of a service's text, cut after a whole word where one ends
+    // in the second half.
+    const auto bounded = [](const QString &text) {
+        if (text.size() <= spokenLength)
+            return text;
+        QString cut = text.left(spokenLength - 1);
+        if (cut.back().isHighSurrogate())
+            cut.chop(1);
+        if (const qsizetype space = cut.lastIndexOf(u' '); space > spokenLength / 2)
+            cut.truncate(space);
+        return cut.trimmed() + QStringLiteral("\u2026");
+    };
+    // The first line with text, read no further than a bounded stretch of it: a reply may be
+    // long, and only its start is said.
+    QString firstLine;
+    for (const QStringView line : QStringTokenizer(draft.body, u'\n')) {
+        firstLine = MarkdownBlock::plainPreview(line.left(8 * spokenLength).toString());
+        if (!firstLine.isEmpty())
+            break;
+    }
+    // One pass over each format, so a title holding "%2" stays as it is.
+    const QString title = bounded(ticketTitle(draft));
+    const bool pays = DraftSource::of(draft.author).isOutsideAgent();
+    const QString who = pays ? ApprovalsText::tr("%1. Draft reply by an outside agent").arg(title)
+                             : ApprovalsText::tr("%1. Draft reply by KELO").arg(title);
+    // The reply's start is said as a sentence, so what follows it is heard apart.
+    QString reply = bounded(firstLine);
+    while (!reply.isEmpty() && QStringLiteral(",;:").contains(reply.back()))
+        reply.chop(1);
+    if (!reply.isEmpty() && !QStringLiteral(".!?\u2026").contains(reply.back()))
+        reply += u'.';
+    const QString named
+        = reply.isEmpty() ? who + u'.' : ApprovalsText::tr("%1: %2").arg(who, reply);
+    return pays
+        ? ApprovalsText::tr("%1 Approving pays the agent from this ticket's reward.").arg(named)
+        : named;
 }
 
 } // namespace ApprovalsCopy

@@ -43,9 +43,14 @@ QString failure(const APIError &error);
 // What the new-ticket sheet says when the ticket was not created, or may have been.
 QString newTicketFailure(const stores::WriteFailure &failure);
 QString contextProblem(const APIError &problem);
-// How a screen reader names the draft on the stage: its title, who drafted it, then the reply in
-// plain words.
-QString stageHeadingName(const PendingDraft &draft);
+// How a screen reader names a draft where the keys reach it (the stage's title, the decision
+// buttons of its card): its ticket's title, who drafted it and the reply's first line, in plain
+// words, said as sentences, and for an outside agent's answer that approving pays the agent. The
+// service's texts in
+// it are cut to `spokenLength` characters, ending in "…", so a listener hears the draft named and
+// not a whole reply before the button.
+QString spokenDraft(const PendingDraft &draft);
+inline constexpr qsizetype spokenLength = 120;
 
 } // namespace ApprovalsCopy
 

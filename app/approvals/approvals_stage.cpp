@@ -11,6 +11,7 @@
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -25,15 +26,19 @@
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tolvane {
 
@@ -317,6 +322,7 @@ void ApprovalsStage::rebuild()
     tlRetire(old);
     if (showing != Showing::allDrafts) {
         allDraftsColumn_ = nullptr;
+        allDraftsScroll_ = nullptr;
         allDraftsEntries_.clear();
         listBuiltFrom_.clear();
     }
@@ -386,10 +392,11 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
         tlRetire(entry);
     }
     int index = 0;
+    const int estimate = estimatedEntryHeight();
     for (const PendingDraft &draft : drafts) {
         QWidget *entry = entries.value(draft.id);
         if (!entry) {
-            entry = allDraftsEntry(draft);
+            entry = allDraftsEntry(draft, estimate);
             entries.insert(draft.id, entry);
         }
         allDraftsColumn_->insertWidget(index++, entry);
@@ -398,6 +405,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
+    fillNearView();
     // Cards that moved up into the place of one that went take no press until seen there anew
     // (the keyboard rules count a card that moved as not yet seen). The keys go on where the
     // person was looking: to the card that took the place of the one they were on, or the one
@@ -405,6 +413,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
     if (focusGoes && !drafts.isEmpty()) {
         const PendingDraft &instead = drafts.at(std::min<qsizetype>(*focusGoes, drafts.size() - 1));
         QWidget *entry = entries.value(instead.id);
+        fillEntry(instead);
         if (entry && TLKeyboard::land(entry)) {
             if (QWidget *card
                 = entry->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(instead.id)))
@@ -458,7 +467,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     header->setSpacing(TLSpace::gapY::sm);
     // The title's text stands in line with the column; its ring reaches into the room around.
     header->addItem(new StageOutset(new StageHeading(ApprovalsCopy::ticketTitle(draft),
-                                        ApprovalsCopy::stageHeadingName(draft), column),
+                                        ApprovalsCopy::spokenDraft(draft), column),
         room));
     header->addWidget(buildTicketLine(draft, shownTicket()));
     stack->addLayout(header);
@@ -602,7 +611,8 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
         [self, draft, takes] {
             if (self && takes("rejectButton"))
                 self->startRejecting(draft);
-        }};
+        },
+        ApprovalsCopy::spokenDraft(draft)};
     *made = parts_.card(content, nullptr);
     if (!*made)
         return nullptr;
@@ -645,20 +655,131 @@ QWidget *ApprovalsStage::buildEmptyStage()
     return view;
 }
 
-QWidget *ApprovalsStage::allDraftsEntry(const PendingDraft &draft)
+namespace {
+
+// On an "All drafts" entry once its title and card are in.
+constexpr char entryFilled[] = "allDraftsFilled";
+
+} // namespace
+
+QWidget *ApprovalsStage::allDraftsEntry(const PendingDraft &draft, int height)
 {
     auto *entry = new QWidget;
     entry->setObjectName(QStringLiteral("allDraftsEntry-%1").arg(draft.id));
     auto *column = new QVBoxLayout(entry);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(TLSpace::gapY::sm);
+    entry->setMinimumHeight(height);
+    return entry;
+}
+
+bool ApprovalsStage::fillEntry(const PendingDraft &draft)
+{
+    QWidget *entry = allDraftsEntries_.value(draft.id);
+    if (!entry || entry->property(entryFilled).toBool())
+        return false;
+    entry->setProperty(entryFilled, true);
     auto *title
         = new TLLabel(ApprovalsCopy::ticketTitle(draft), TLFont::headline(), TL::textPrimary);
     title->setWordWrap(true);
-    column->addWidget(title);
-    if (QWidget *made = card(draft, DraftCardStyle::inlineCard))
-        column->addWidget(made);
-    return entry;
+    entry->layout()->addWidget(title);
+    QWidget *made = card(draft, DraftCardStyle::inlineCard);
+    if (made)
+        entry->layout()->addWidget(made);
+    entry->setMinimumHeight(0);
+    // A layout shows what it is given only later: the entry shows its card now, so the card's
+    // time in view counts from the frame that draws it.
+    if (entry->isVisible()) {
+        title->show();
+        if (made)
+            made->show();
+    }
+    return true;
+}
+
+int ApprovalsStage::estimatedEntryHeight() const
+{
+    int total = 0;
+    int filled = 0;
+    for (const PendingDraft &draft : listBuiltFrom_) {
+        const QWidget *entry = allDraftsEntries_.value(draft.id);
+        if (entry && entry->property(entryFilled).toBool() && entry->height() > 0) {
+            total += entry->height();
+            ++filled;
+        }
+    }
+    if (filled > 0)
+        return total / filled;
+    // A title and a short reply in a card with its buttons, at the text size in use.
+    return ApprovalsStyle::estimatedEntryLines * QFontMetrics(TLFont::body()).lineSpacing();
+}
+
+void ApprovalsStage::fillNearView()
+{
+    if (!allDraftsScroll_ || !allDraftsColumn_ || filling_)
+        return;
+    const QScopedValueRollback<bool> inside(filling_, true);
+    QScrollBar *bar = allDraftsScroll_->verticalScrollBar();
+    QWidget *list = allDraftsScroll_->widget();
+    // The entry the keys are in, and those beside it: Tab and Shift+Tab go on to a card.
+    const QWidget *focus = window()->focusWidget();
+    qsizetype focusAt = -2;
+    if (focus && list->isAncestorOf(focus)) {
+        for (qsizetype at = 0; at < listBuiltFrom_.size(); ++at) {
+            const QWidget *entry = allDraftsEntries_.value(listBuiltFrom_.at(at).id);
+            if (entry && entry->isAncestorOf(focus)) {
+                focusAt = at;
+                break;
+            }
+        }
+    }
+    // A few passes: entries filled shorter than they stood for bring more into reach.
+    for (int pass = 0; pass < 8; ++pass) {
+        allDraftsColumn_->activate();
+        const int viewHeight = std::max(allDraftsScroll_->viewport()->height(), 1);
+        const int top = bar->value();
+        const QRect near(0, top - viewHeight, std::max(list->width(), 1), 3 * viewHeight);
+        int shifted = 0; // how far entries filled above the view moved what shows
+        bool filled = false;
+        for (qsizetype at = 0; at < listBuiltFrom_.size(); ++at) {
+            QWidget *entry = allDraftsEntries_.value(listBuiltFrom_.at(at).id);
+            if (!entry || entry->property(entryFilled).toBool())
+                continue;
+            if (!entry->geometry().intersects(near) && std::abs(at - focusAt) > 1)
+                continue;
+            const bool above = entry->geometry().bottom() < top;
+            const int before = entry->height();
+            fillEntry(listBuiltFrom_.at(at));
+            if (above)
+                shifted
+                    += entry->layout()->totalHeightForWidth(std::max(entry->width(), 1)) - before;
+            filled = true;
+        }
+        if (!filled)
+            break;
+        if (shifted != 0) {
+            // The list grows or shrinks above the view: the scroll moves with it.
+            allDraftsColumn_->activate();
+            list->resize(list->width(), allDraftsColumn_->totalHeightForWidth(list->width()));
+            bar->setValue(top + shifted);
+        }
+    }
+    // Cards far from the view go again, each entry keeping the height it had, so nothing moves:
+    // what is made, watched and laid out stays what is near the view wherever the list is
+    // scrolled to. The keys' card and its neighbours stay.
+    allDraftsColumn_->activate();
+    const int viewHeight = std::max(allDraftsScroll_->viewport()->height(), 1);
+    const QRect kept(0, bar->value() - 2 * viewHeight, std::max(list->width(), 1), 5 * viewHeight);
+    for (qsizetype at = 0; at < listBuiltFrom_.size(); ++at) {
+        QWidget *entry = allDraftsEntries_.value(listBuiltFrom_.at(at).id);
+        if (!entry || !entry->property(entryFilled).toBool() || entry->height() <= 0
+            || entry->geometry().intersects(kept) || std::abs(at - focusAt) <= 1)
+            continue;
+        const int height = entry->height();
+        tlClearLayout(entry->layout());
+        entry->setMinimumHeight(height);
+        entry->setProperty(entryFilled, false);
+    }
 }
 
 QWidget *ApprovalsStage::buildAllDrafts()
@@ -670,13 +791,36 @@ QWidget *ApprovalsStage::buildAllDrafts()
     allDraftsColumn_->setSpacing(TLSpace::gapY::lg);
     allDraftsEntries_.clear();
     listBuiltFrom_ = store_ ? store_->drafts() : QList<PendingDraft>();
+    const int estimate = estimatedEntryHeight();
     for (const PendingDraft &draft : std::as_const(listBuiltFrom_)) {
-        QWidget *entry = allDraftsEntry(draft);
+        QWidget *entry = allDraftsEntry(draft, estimate);
         allDraftsEntries_.insert(draft.id, entry);
         allDraftsColumn_->addWidget(entry);
     }
     allDraftsColumn_->addStretch();
-    return stageScroll(list, QStringLiteral("allDraftsScroll"));
+    // What the first view shows is there when it is first drawn: the entries that would reach
+    // twice the window's height, as tall as they are thought to be.
+    const int reach = 2 * std::max(window()->height(), height());
+    int filledHeight = 0;
+    for (const PendingDraft &draft : std::as_const(listBuiltFrom_)) {
+        if (filledHeight > reach)
+            break;
+        filledHeight += estimate;
+        fillEntry(draft);
+    }
+    auto *scroll = stageScroll(list, QStringLiteral("allDraftsScroll"));
+    allDraftsScroll_ = scroll;
+    // Scrolling, a new size of the view or the list (a resize, another text size), and the keys
+    // moving bring the entries near the view in; each does nothing once all are in.
+    connect(
+        scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillNearView(); });
+    connect(
+        scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillNearView(); });
+    connect(qApp, &QApplication::focusChanged, scroll, [this, scroll](QWidget *, QWidget *now) {
+        if (now && scroll->isAncestorOf(now))
+            fillNearView();
+    });
+    return scroll;
 }
 
 int ApprovalsStage::heightForWidth(int width) const

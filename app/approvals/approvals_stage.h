@@ -3,8 +3,10 @@
 // The review half of the Approvals section. "One at a time" shows the selected draft on a
 // stage: where it stands in the queue, which ticket and customer it answers, the customer's
 // message it answers, the draft card and a reminder that nothing sends before approval. "All
-// drafts" shows every waiting draft as a card under its ticket's title. The mode and the
-// selection live on the router; the mode is also kept as a preference.
+// drafts" shows every waiting draft as a card under its ticket's title; the cards are made as
+// they near the view and go again far from it (a queue may hold hundreds), each draft's place
+// held at a likely height, or the one it had, meanwhile. The mode and the selection live on the
+// router; the mode is also kept as a preference.
 //
 // The draft card and the reject and edit sheets are handed in (`StageParts`): the stage only says
 // what to show and what each action does. After an approval on the stage, and after a rejection
@@ -56,6 +58,9 @@ struct DraftCardContent {
     std::function<void()> onApprove;
     std::function<void()> onEdit;
     std::function<void()> onReject;
+    // The draft named for a listener (its ticket, its reply's start, what approving pays): heard
+    // first wherever the keys reach one of its decision buttons.
+    QString spoken;
 };
 
 using DraftCardFactory = std::function<QWidget *(const DraftCardContent &content, QWidget *parent)>;
@@ -165,7 +170,17 @@ private:
     // The empty stage then says nothing of it.
     bool queueNotYetKnown() const;
     QWidget *buildAllDrafts();
-    QWidget *allDraftsEntry(const PendingDraft &draft);
+    // A draft's place in the "All drafts" list: empty, as tall as an entry is thought to be,
+    // until `fillEntry` puts its title and card in.
+    QWidget *allDraftsEntry(const PendingDraft &draft, int height);
+    // Puts the title and card in the entry of `draft` when it has none yet; true when it did.
+    bool fillEntry(const PendingDraft &draft);
+    // Fills the entries within a view's height of the visible part of the list, those around
+    // the keys too; an entry filled above the visible part keeps what shows where it stood.
+    // Entries far from the view are emptied again, keeping their height.
+    void fillNearView();
+    // The height an entry not filled yet stands for: what the filled ones take on average.
+    int estimatedEntryHeight() const;
     // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
     void syncAllDrafts(const QList<PendingDraft> &drafts);
     QWidget *buildFacts(const PendingDraft &draft, const Ticket *ticket);
@@ -209,7 +224,9 @@ private:
     // shown.
     QList<PendingDraft> listBuiltFrom_;
     QVBoxLayout *allDraftsColumn_ = nullptr;
+    QPointer<QScrollArea> allDraftsScroll_;
     QHash<qint64, QPointer<QWidget>> allDraftsEntries_;
+    bool filling_ = false; // inside fillNearView
 };
 
 } // namespace tolvane

@@ -41,6 +41,9 @@ struct ApprovalsStyle {
     static constexpr int stageColumnMaxWidth = 600;
     // Room around the stage's title for its focus ring, kept inside the column's sides so that
     // the title stands where the rest of the column does.
+    // The lines of body text an "All drafts" entry not made yet stands for (its title, a short
+    // reply and the card's buttons), until entries made show what they take.
+    static constexpr int estimatedEntryLines = 12;
     static constexpr int stageTitleRoom = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
     static constexpr int stageGap = TLSpace::s18;
     static constexpr int ticketLineStackedGap = TLSpace::s6;

@@ -1,7 +1,7 @@
 #include "app/design/press_rule.h"
 
 #include "app/design/accessibility.h"
-#include "app/design/metrics.h"
+#include "app/design/press_detail.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -9,14 +9,15 @@
 #include <QtCore/QSet>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <optional>
 
 namespace tolvane::TLKeyboard {
+
+using namespace pressDetail;
 
 namespace {
 
@@ -182,15 +183,6 @@ FocusAfterDecision &focusAfterDecision()
     return decisions;
 }
 
-// Whether `widget` is the content a scroll area moves: its place changes as the area scrolls.
-bool pressScrolled(const QWidget *widget)
-{
-    const QWidget *viewport = widget->parentWidget();
-    const auto *area
-        = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
-    return area && area->viewport() == viewport;
-}
-
 // Where `item` stands in its page: its place in its window less what scroll areas moved.
 QPoint pressPlace(const QWidget *item)
 {
@@ -253,28 +245,6 @@ bool pressCovered(const QWidget *window)
             return true;
     }
     return false;
-}
-
-// Has `watcher` watch each of `starts` and every widget above them, in place of those it
-// watched (`watched`, which it keeps).
-void pressWatchUp(
-    QObject *watcher, QList<QPointer<QWidget>> &watched, const QList<QWidget *> &starts)
-{
-    for (const QPointer<QWidget> &widget : std::as_const(watched)) {
-        if (widget)
-            widget->removeEventFilter(watcher);
-    }
-    watched.clear();
-    QSet<QWidget *> seen;
-    for (QWidget *start : starts) {
-        for (QWidget *at = start; at; at = at->parentWidget()) {
-            if (seen.contains(at))
-                break;
-            seen.insert(at);
-            at->installEventFilter(watcher);
-            watched.append(at);
-        }
-    }
 }
 
 // On a widget while its arrival motion runs (see setArriving).
@@ -527,191 +497,44 @@ HeldKeys &heldKeys()
     return held;
 }
 
-// The scroll areas whose content holds `item`, the nearest first.
-QList<QScrollArea *> pressAreasAbove(const QWidget *item)
-{
-    QList<QScrollArea *> areas;
-    for (QWidget *up = item->parentWidget(); up; up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (area && area->widget() && area->widget()->isAncestorOf(item))
-            areas.append(area);
-    }
-    return areas;
-}
-
-// Where the vertical scroll bar of `area` stands with `item` brought into view (see
-// bringIntoView), from `from`: `from` itself when all of it shows there.
-int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
-{
-    const QWidget *content = area ? area->widget() : nullptr;
-    if (!item || !content || !content->isAncestorOf(item))
-        return from;
-    QList<const QWidget *> shown;
-    if (const DecisionItem *watched = DecisionItem::of(item))
-        shown = watched->parts() + watched->controls();
-    QRect region;
-    for (const QWidget *widget : std::as_const(shown)) {
-        if (content->isAncestorOf(widget) && widget->isVisibleTo(content))
-            region |= QRect(widget->mapTo(content, QPoint(0, 0)), widget->size());
-    }
-    if (region.isEmpty())
-        region = QRect(item->mapTo(content, QPoint(0, 0)), item->size());
-    // Room around it, as Tab leaves around what it reaches.
-    constexpr int room = TLSpace::s12;
-    const int view = area->viewport()->height();
-    const int top = region.top() - room;
-    const int bottom = region.bottom() + 1 + room;
-    int value = from;
-    if (bottom - top > view)
-        value = top; // the person reads from its start, then scrolls on to the buttons
-    else if (top < from)
-        value = top;
-    else if (bottom > from + view)
-        value = bottom - view;
-    const QScrollBar *bar = area->verticalScrollBar();
-    return std::clamp(value, bar->minimum(), bar->maximum());
-}
-
-// Scrolls each scroll area above `item`, the nearest first.
-void pressScrollIntoView(QWidget *item)
-{
-    for (QScrollArea *area : pressAreasAbove(item)) {
-        QScrollBar *bar = area->verticalScrollBar();
-        bar->setValue(intoViewValue(area, item, bar->value()));
-    }
-}
-
-// Keeps what `bringIntoView` brought into view there while the panes above it settle: a banner
-// or a composer laid out after it arrived makes its pane shorter, a header moving into the pane
-// moves it down. Until the person's next key, click or wheel, or any scroll not its own (from
-// then on where it stands is someone else's), or until something else is brought into view in
-// one of its panes.
-class ViewHold : public QObject {
-public:
-    explicit ViewHold(QWidget *item) : QObject(item)
-    {
-        all().insert(this);
-        watch();
-    }
-    ~ViewHold() override { all().remove(this); }
-
-    static QSet<ViewHold *> &all()
-    {
-        static QSet<ViewHold *> holds;
-        return holds;
-    }
-
-    // Holds `item` in view, and nothing else in its panes.
-    static ViewHold *hold(QWidget *item)
-    {
-        const QList<QScrollArea *> areas = pressAreasAbove(item);
-        ViewHold *held = nullptr;
-        QList<ViewHold *> others;
-        for (ViewHold *each : std::as_const(all())) {
-            const QList<QScrollArea *> theirs = pressAreasAbove(each->item());
-            if (each->item() == item)
-                held = each;
-            else if (std::any_of(theirs.cbegin(), theirs.cend(),
-                         [&areas](QScrollArea *area) { return areas.contains(area); }))
-                others.append(each);
-        }
-        for (ViewHold *other : std::as_const(others))
-            other->end();
-        return held ? held : new ViewHold(item);
-    }
-
-    // Holds nothing from now on; gone once the events under way are handled.
-    void end()
-    {
-        all().remove(this);
-        deleteLater();
-    }
-
-    // The person acted: where things stand is theirs.
-    static void release()
-    {
-        const QSet<ViewHold *> holds = all();
-        for (ViewHold *each : holds)
-            each->end();
-    }
-
-    QWidget *item() const { return static_cast<QWidget *>(parent()); }
-
-    // Scrolls it into view now.
-    void scroll()
-    {
-        if (!all().contains(this))
-            return;
-        scrolling_ = true;
-        pressScrollIntoView(item());
-        scrolling_ = false;
-    }
-
-    // Once the layouts the change set off have settled.
-    void again()
-    {
-        if (pending_)
-            return;
-        pending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                pending_ = false;
-                scroll();
-            },
-            Qt::QueuedConnection);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        // A scroll moves the content a scroll area holds: that is no change of the layout.
-        const bool moved = type == QEvent::Move && !pressScrolled(static_cast<QWidget *>(watched));
-        if (moved || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide
-            || type == QEvent::ParentChange) {
-            if (type == QEvent::ParentChange)
-                watch();
-            again();
-        }
-        return false;
-    }
-
-private:
-    // Every widget from the item up to the window: a change of any of their sizes or places may
-    // move it in its panes, or change what the panes show. And the panes' bars: a scroll by
-    // anything else ends the hold.
-    void watch()
-    {
-        pressWatchUp(this, watched_, {item()});
-        for (const QMetaObject::Connection &connection : std::as_const(bars_))
-            disconnect(connection);
-        bars_.clear();
-        for (QScrollArea *area : pressAreasAbove(item())) {
-            QScrollBar *bar = area->verticalScrollBar();
-            // A range that shrank below the value moves the bar too: that is the layout's.
-            bars_.append(connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
-                ranging_ = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { ranging_ = false; }, Qt::QueuedConnection);
-            }));
-            bars_.append(connect(bar, &QAbstractSlider::valueChanged, this, [this] {
-                if (ranging_)
-                    ranging_ = false;
-                else if (!scrolling_)
-                    end();
-            }));
-        }
-    }
-
-    QList<QPointer<QWidget>> watched_;
-    QList<QMetaObject::Connection> bars_;
-    bool pending_ = false;
-    bool scrolling_ = false;
-    bool ranging_ = false;
-};
-
 } // namespace
+
+// Whether `widget` is the content a scroll area moves: its place changes as the area scrolls.
+bool pressDetail::pressScrolled(const QWidget *widget)
+{
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area
+        = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+// Has `watcher` watch each of `starts` and every widget above them, in place of those it
+// watched (`watched`, which it keeps).
+void pressDetail::pressWatchUp(
+    QObject *watcher, QList<QPointer<QWidget>> &watched, const QList<QWidget *> &starts)
+{
+    for (const QPointer<QWidget> &widget : std::as_const(watched)) {
+        if (widget)
+            widget->removeEventFilter(watcher);
+    }
+    watched.clear();
+    QSet<QWidget *> seen;
+    for (QWidget *start : starts) {
+        for (QWidget *at = start; at; at = at->parentWidget()) {
+            if (seen.contains(at))
+                break;
+            seen.insert(at);
+            at->installEventFilter(watcher);
+            watched.append(at);
+        }
+    }
+}
+
+QList<const QWidget *> pressDetail::pressDecisionShows(const QWidget *item)
+{
+    const DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
+    return watched ? watched->parts() + watched->controls() : QList<const QWidget *>();
+}
 
 bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -743,7 +566,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (type != QEvent::KeyRelease && !pressModifierKey(key->key()))
-            ViewHold::release();
+            releaseViewHolds();
         if (type == QEvent::KeyRelease || pressModifierKey(key->key())) {
             // Not an input of its own.
         } else if (decisionKey) {
@@ -756,15 +579,15 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     }
     switch (type) {
     case QEvent::InputMethod:
-        ViewHold::release();
+        releaseViewHolds();
         focusAfterDecision().input(QApplication::focusWidget());
         break;
     case QEvent::MouseButtonPress:
-        ViewHold::release();
+        releaseViewHolds();
         focusAfterDecision().input(qobject_cast<QWidget *>(watched));
         break;
     case QEvent::Wheel:
-        ViewHold::release();
+        releaseViewHolds();
         break;
     case QEvent::FocusIn:
         if (auto *widget = qobject_cast<QWidget *>(watched))
@@ -842,17 +665,6 @@ void useClock(std::function<qint64()> nowMs)
     focusAfterDecision() = FocusAfterDecision();
     for (DecisionItem *item : std::as_const(DecisionItem::all()))
         item->restart();
-}
-
-void bringIntoView(QWidget *item)
-{
-    if (!item)
-        return;
-    // The layouts pending now may still move it, and panes laid out later (a banner, the
-    // composer) may make its pane shorter: it is kept in view until the person acts.
-    ViewHold *hold = ViewHold::hold(item);
-    hold->scroll();
-    hold->again();
 }
 
 } // namespace tolvane::TLKeyboard

@@ -21,9 +21,6 @@
 // decision item. Where a decision moved the focus, no key that presses (a decision key, Return,
 // Enter, Space) acts for `seenMs`; a field that sends by key (the reply, `setSendsByKey`) reached
 // that way sends by no key until the person touched it (a key, a click).
-//
-// `bringIntoView` scrolls what arrives to be decided (the next draft, a conversation opened) so
-// that what it names and its controls show, as much as the pane allows, its start first.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
@@ -68,13 +65,6 @@ void useClock(std::function<qint64()> nowMs);
 // `widget` arrives (its motion into place runs) or has arrived: nothing in it is in view before.
 // The design's arrival motions say so.
 void setArriving(QWidget *widget, bool arriving);
-
-// Scrolls every scroll area above `item` so that what it names and its controls show: whole
-// where the pane has the room, else from the start of the first it names. Done again once the
-// layouts pending now have settled, and whenever a pane above it changes size or place (a
-// banner or a composer laid out later), until the person's next key, click or wheel, or until
-// something else is brought into view in one of its panes.
-void bringIntoView(QWidget *item);
 
 // The keys that press: Return, Enter or Space, plain; and the decision keys (Ctrl+Return,
 // Ctrl+Enter: approve, send; Ctrl+Shift+R: reject).

@@ -76,6 +76,7 @@ StageParts stageParts()
         auto *card = new DraftCard(content.source, content.timeText, content.text, style,
             content.bindsShortcuts, content.onApprove, content.onEdit, content.onReject, parent);
         card->setDeciding(content.deciding);
+        card->setSpokenDraft(content.spoken);
         return card;
     };
     parts.rejectSheet

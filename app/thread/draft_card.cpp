@@ -413,6 +413,21 @@ void DraftCard::setDeciding(bool deciding)
     approve_->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
     edit_->setEnabled(!deciding);
     reject_->setEnabled(!deciding);
+    nameButtons();
+}
+
+void DraftCard::setSpokenDraft(const QString &spoken)
+{
+    spoken_ = spoken;
+    nameButtons();
+}
+
+void DraftCard::nameButtons()
+{
+    // An empty accessible name gives the title back: the button is read as it shows.
+    for (TLButton *button : {approve_, reject_})
+        button->setAccessibleName(
+            spoken_.isEmpty() ? QString() : ThreadText::tr("%1 %2").arg(spoken_, button->text()));
 }
 
 QString DraftCard::bountyNote()

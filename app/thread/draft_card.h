@@ -80,6 +80,11 @@ public:
     // (it keeps the focus a press gave it), Edit and Reject wait, and the keys do nothing.
     void setDeciding(bool deciding);
     bool isDeciding() const { return deciding_; }
+    // Names the draft for a listener where the keys reach its Approve or Reject (its ticket, its
+    // reply's start, what approving pays, as the caller words it, ending as a sentence): heard
+    // before the button's own title, which follows whole. Empty: the buttons are read by their
+    // titles alone.
+    void setSpokenDraft(const QString &spoken);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +101,8 @@ private:
     // The warning over an outside agent's draft: approving also pays it.
     static QString bountyNote();
     static void assignShortcuts(QWidget *window);
+    // The buttons' accessible names: the spoken draft, then each one's title as shown.
+    void nameButtons();
 
     DraftSource source_;
     Style style_;
@@ -111,6 +118,7 @@ private:
     TLLabel *time_ = nullptr;
     QList<QShortcut *> shortcuts_;
     bool deciding_ = false;
+    QString spoken_;
 };
 
 } // namespace tolvane

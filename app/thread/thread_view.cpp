@@ -3,6 +3,7 @@
 #include "app/design/appearance.h"
 #include "app/design/color.h"
 #include "app/design/error_banner.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"

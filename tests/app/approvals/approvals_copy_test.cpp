@@ -29,6 +29,58 @@ TEST(ApprovalsCopy, TicketTitles)
             << c.expected.toStdString();
 }
 
+// What a listener hears first at a draft: which ticket, how the reply begins (its first line
+// with text, in plain words, cut where the service sent much), and that approving pays when it
+// does. The words around them are kept whole.
+TEST(ApprovalsCopy, ASpokenDraftNamesItsTicketItsReplyAndWhatItPays)
+{
+    const Author agent{QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"), {}, {}};
+    const QString longWord = QString(300, u'x');
+    const QString longLine = QStringLiteral("word ").repeated(60);
+    struct Case {
+        const char *what;
+        std::optional<QString> subject;
+        QString body;
+        std::optional<Author> author;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"KELO's draft", QStringLiteral("Order #4821"),
+            QStringLiteral("Hi Anna,\n\nIt ships today."), std::nullopt,
+            QStringLiteral("Order #4821. Draft reply by KELO: Hi Anna.")},
+        {"an outside agent's draft pays", QStringLiteral("Where is my parcel?"),
+            QStringLiteral("Your parcel is on its way.\nTracking: 123"), agent,
+            QStringLiteral("Where is my parcel?. Draft reply by an outside agent: Your parcel is "
+                           "on its way. Approving pays the agent from this ticket's reward.")},
+        {"blank and marked-up lines", QStringLiteral("Refund"),
+            QStringLiteral("\n  \n**Sorry** about [this](https://x.example)!\nMore"), std::nullopt,
+            QStringLiteral("Refund. Draft reply by KELO: Sorry about this!")},
+        {"an empty reply", QStringLiteral("Hello"), QString(), std::nullopt,
+            QStringLiteral("Hello. Draft reply by KELO.")},
+        {"a title holding a place marker", QStringLiteral("%2 off"), QStringLiteral("Yes"),
+            std::nullopt, QStringLiteral("%2 off. Draft reply by KELO: Yes.")},
+        {"a long line is cut after a word", QStringLiteral("Long"), longLine, std::nullopt,
+            QStringLiteral("Long. Draft reply by KELO: ") + QStringLiteral("word ").repeated(22)
+                + QStringLiteral("word\u2026")},
+        {"one long word is cut in it", QStringLiteral("Word"), longWord, std::nullopt,
+            QStringLiteral("Word. Draft reply by KELO: ") + QString(119, u'x')
+                + QStringLiteral("\u2026")},
+        {"a long subject is cut too", longWord, QStringLiteral("Yes"), std::nullopt,
+            QString(119, u'x') + QStringLiteral("\u2026. Draft reply by KELO: Yes.")},
+    };
+    for (const Case &c : cases) {
+        PendingDraft draft{1, "ai_draft", c.body, "draft", "t", 7, c.subject, c.author};
+        EXPECT_EQ(ApprovalsCopy::spokenDraft(draft), c.expected) << c.what;
+    }
+    // A cut never splits a character made of two code units.
+    PendingDraft emoji{1, "ai_draft",
+        QStringLiteral("ab") + QStringLiteral("\U0001F600").repeated(100), "draft", "t", 7,
+        QStringLiteral("E"), std::nullopt};
+    const QString spoken = ApprovalsCopy::spokenDraft(emoji);
+    ASSERT_TRUE(spoken.endsWith(QStringLiteral("\u2026")));
+    EXPECT_TRUE(spoken.at(spoken.size() - 2).isLowSurrogate()) << spoken.toStdString();
+}
+
 TEST(ApprovalsCopy, CountedLines)
 {
     EXPECT_EQ(ApprovalsCopy::waitingSubtitle(0), QString());

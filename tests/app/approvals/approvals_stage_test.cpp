@@ -8,11 +8,15 @@
 #include "app/design/focus.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
+#include "app/thread/draft_card.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -293,6 +297,197 @@ TEST_F(ApprovalsStageTest, RejectingWithAReasonMovesOnInBothModes)
     EXPECT_EQ(router.draftId(), 103);
     EXPECT_EQ(decisionBody(102), QJsonObject()); // no reason typed
     EXPECT_EQ(decisions(), (QStringList{"reject 101", "reject 102"}));
+}
+
+// The parts the program hands the stage: its draft card.
+StageParts programParts()
+{
+    StageParts parts = test::standInParts();
+    parts.card = [](const DraftCardContent &content, QWidget *parent) -> QWidget * {
+        auto *card = new DraftCard(content.source, content.timeText, content.text,
+            content.style == DraftCardStyle::stage ? DraftCard::Style::stage
+                                                   : DraftCard::Style::inline_,
+            content.bindsShortcuts, content.onApprove, content.onEdit, content.onReject, parent);
+        card->setDeciding(content.deciding);
+        card->setSpokenDraft(content.spoken);
+        return card;
+    };
+    return parts;
+}
+
+QString spokenName(QWidget *widget)
+{
+    QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// A listener hears which draft a decision button decides before the button itself: the ticket,
+// the reply's start and what approving pays, in "All drafts" as Tab reaches a button and where
+// the keys land after a decision, and on the stage at its title and buttons. The buttons' own
+// titles follow whole.
+TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
+{
+    fillWithSecond(100, true);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    ApprovalsStage stage(store, contexts(), router, programParts(), preferences);
+    stage.resize(720, 700);
+    stage.show();
+    activate(stage);
+    const auto decisionButton = [&](qint64 draft, const char *name) -> QWidget * {
+        QWidget *card = shown<QWidget>(stage, QStringLiteral("draftCard-%1").arg(draft));
+        return card ? card->findChild<QWidget *>(name) : nullptr;
+    };
+    const QString kelo = QStringLiteral("Subject 1. Draft reply by KELO: Order #4821 ships today.");
+    const QString paid = QStringLiteral(
+        "Where is my parcel?. Draft reply by an outside agent: Your parcel is on its way. "
+        "Approving pays the agent from this ticket's reward.");
+    struct Case {
+        qint64 draft;
+        const char *button;
+        QString heard;
+    };
+    const Case cases[] = {
+        {101, "approveButton", kelo + QStringLiteral(" Approve and send")},
+        {101, "rejectButton", kelo + QStringLiteral(" Reject")},
+        {102, "approveButton", paid + QStringLiteral(" Approve, send and pay")},
+        {102, "rejectButton", paid + QStringLiteral(" Reject")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(spokenName(decisionButton(c.draft, c.button)), c.heard)
+            << c.draft << ' ' << c.button;
+
+    // Each decision button is told apart from the others, and the places of cards not made yet
+    // are nothing a listener stops at.
+    EXPECT_EQ(test::accessibilityFindings(&stage), QStringList());
+
+    // Tab from the first card's last button reaches the second's Approve, named.
+    decisionButton(101, "rejectButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), decisionButton(102, "approveButton"));
+
+    // The landing after a decision says the draft it lands on.
+    settle();
+    decisionButton(101, "approveButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return decisionButton(101, "approveButton") == nullptr; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(QApplication::focusWidget(), decisionButton(102, "approveButton"));
+    EXPECT_EQ(
+        spokenName(QApplication::focusWidget()), paid + QStringLiteral(" Approve, send and pay"));
+
+    // On the stage the title is the draft's first Tab stop, and says what approving pays too.
+    router.setDraftId(102);
+    router.setApprovalsOneAtATime(true);
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(stage, "stageTitle") != nullptr; }));
+    EXPECT_EQ(spokenName(shown<QWidget>(stage, "stageTitle")), paid);
+    EXPECT_EQ(spokenName(decisionButton(102, "approveButton")),
+        paid + QStringLiteral(" Approve, send and pay"));
+}
+
+// A queue of a real size: "All drafts" makes the cards near the view, not all at once, and the
+// others as they near it. Tab goes on from card to card down the whole list, the end of the list
+// scrolled to shows its cards, and a card made as it came takes no press before it has been in
+// view half a second.
+TEST_F(ApprovalsStageTest, AllDraftsMakesTheCardsNearTheView)
+{
+    constexpr int count = 40;
+    fill(count);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    auto stage = open();
+    activate(*stage);
+    auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    const auto made = [&] {
+        return stage->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^draftCard-")))
+            .size();
+    };
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), count / 2);
+    const auto inView = [&](const QWidget *widget) {
+        return widget && widget->isVisible()
+            && scroll->viewport()->rect().intersects(
+                QRect(widget->mapTo(scroll->viewport(), QPoint()), widget->size()));
+    };
+    // Every place in view shows its card.
+    const auto placesInViewWithoutCard = [&] {
+        QStringList missing;
+        for (QWidget *entry : stage->findChildren<QWidget *>(
+                 QRegularExpression(QStringLiteral("^allDraftsEntry-")))) {
+            const QString id = entry->objectName().section(u'-', 1);
+            if (inView(entry) && !entry->findChild<QWidget *>(QStringLiteral("draftCard-") + id))
+                missing.append(id);
+        }
+        return missing;
+    };
+    EXPECT_EQ(placesInViewWithoutCard(), QStringList());
+
+    // Tab through the list: every card's buttons in turn, none skipped, the keys never leaving it.
+    button(*stage, 101, "approve")->setFocus(Qt::TabFocusReason);
+    QList<int> reached{101};
+    for (int press = 1; press < 3 * count; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && scroll->isAncestorOf(focus)) << "left the list after " << press;
+        if (focus->objectName() == QLatin1String("approve"))
+            reached.append(focus->parentWidget()->objectName().section(u'-', 1).toInt());
+    }
+    QList<int> expected;
+    for (int id = 101; id <= 100 + count; ++id)
+        expected.append(id);
+    EXPECT_EQ(reached, expected);
+    // The cards far above went again: what is made stays what is near the view.
+    EXPECT_LT(made(), count / 2);
+
+    // Back to the top, then straight to the end: the cards there are made and shown, each
+    // draft's place where it was.
+    QWidget *last
+        = stage->findChild<QWidget *>(QStringLiteral("allDraftsEntry-%1").arg(100 + count));
+    ASSERT_NE(last, nullptr);
+    const QRect lastPlace = last->geometry();
+    stage->setFocus();
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return placesInViewWithoutCard().isEmpty(); }));
+    EXPECT_TRUE(inView(button(*stage, 101, "approve")));
+    EXPECT_LT(made(), count / 2);
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] {
+        return bar->value() == bar->maximum() && placesInViewWithoutCard().isEmpty()
+            && inView(button(*stage, 100 + count, "approve"));
+    }));
+    EXPECT_EQ(last->geometry(), lastPlace);
+}
+
+// "All drafts" made at a queue's size brings in a card only as it nears the view: one made as
+// the list is scrolled to it takes no press before it has been in view half a second.
+TEST_F(ApprovalsStageTest, ACardMadeAsTheListScrollsTakesNoPressBeforeItWasSeen)
+{
+    constexpr int count = 40;
+    fill(count);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    auto stage = open();
+    activate(*stage);
+    auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    settle();
+    ASSERT_EQ(
+        stage->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(100 + count)), nullptr);
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 100 + count, "approve") != nullptr; }));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(button(*stage, 100 + count, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(decisions(), QStringList());
+    settle();
+    QTest::mouseClick(button(*stage, 100 + count, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }));
+    EXPECT_EQ(decisions(), QStringList{QStringLiteral("approve %1").arg(100 + count)});
 }
 
 TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
@@ -753,7 +948,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     EXPECT_EQ(heard,
         (QStringList{"said Approved",
             "focus stageTitle Where is my parcel?. Draft reply by an outside agent: Your parcel "
-            "is on its way."}));
+            "is on its way. Approving pays the agent from this ticket's reward."}));
     QWidget *title = QApplication::focusWidget();
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(stage->isAncestorOf(title));
@@ -783,7 +978,87 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "stageTitle");
     ASSERT_GE(heard.size(), 2);
     EXPECT_EQ(heard.mid(heard.size() - 2),
-        (QStringList{"said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3"}));
+        (QStringList{
+            "said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3."}));
+}
+
+// The window at its smallest and the text at its largest, resized and the text size changed just
+// before a draft arrives: the keys' landing on the next draft's title after a decision shows
+// whole with the start of the reply below it; a draft opened from the queue right after such a
+// change shows its reply's start and is never left below the pane.
+TEST_F(ApprovalsStageTest, WhatArrivesShowsAtEveryTextAndWindowSize)
+{
+    const QString tall = QStringLiteral("A reply of many lines.\n\n")
+        + QStringLiteral("More of the answer, line after line.\n").repeated(14);
+    for (int i = 1; i <= 4; ++i)
+        addDraft(100 + i, i, QStringLiteral("Reply %1. ").arg(i) + tall);
+    test::await(store.load());
+    service.clear();
+    const auto restore = qScopeGuard([] {
+        TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+        TLTextSizeRoot::instance().refresh();
+        test::runQueued();
+    });
+    TLTextSizeRoot::setTextSize(TextSize::Case::extraLarge);
+    test::runQueued();
+    router.setDraftId(101);
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *queue = new ApprovalsView(store, router);
+    row->addWidget(queue);
+    auto *stage = new ApprovalsStage(store, contexts(), router, programParts(), preferences);
+    row->addWidget(stage, 1);
+    window.resize(1180, 760);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 4; }));
+    ASSERT_TRUE(requestsSettled());
+
+    auto *scroll = shown<QScrollArea>(*stage, "stageScroll");
+    // All of `widget`, or its first `lines` of text, inside the pane's view.
+    const auto shows = [&](const QWidget *widget, int lines = 0) {
+        QScrollArea *pane = shown<QScrollArea>(*stage, "stageScroll");
+        if (!widget || !pane || !widget->isVisible())
+            return false;
+        const int height = lines > 0
+            ? std::min(widget->height(), lines * widget->fontMetrics().lineSpacing())
+            : widget->height();
+        const QRect part(widget->mapTo(pane->viewport(), QPoint()), QSize(widget->width(), height));
+        return pane->viewport()->rect().contains(part);
+    };
+    ASSERT_NE(scroll, nullptr);
+    const auto replyOf = [&](qint64 draft) {
+        QWidget *card = shown<QWidget>(*stage, QStringLiteral("draftCard-%1").arg(draft));
+        return card ? card->findChild<QWidget *>("draftText") : nullptr;
+    };
+
+    // A decision, and while the service answers the window goes to its smallest and the text to
+    // its largest: the next draft's title takes the keys, in view.
+    settle();
+    service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(100));
+    approveKeys(window);
+    window.resize(window.minimumSizeHint().expandedTo(QSize(960, 600)));
+    TLTextSizeRoot::setTextSize(TextSize::Case::huge);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && approvals() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->objectName() == QLatin1String("stageTitle");
+    }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_TRUE(waitUntil([&] {
+        return shows(QApplication::focusWidget()) && shows(replyOf(102), 1);
+    })) << "the title or the reply's start is out of view";
+
+    // A draft opened from the queue right after a resize and another text size: its reply shows
+    // from its start.
+    window.resize(1000, 640);
+    TLTextSizeRoot::setTextSize(TextSize::Case::extraLarge);
+    QTest::mouseClick(queue->row(104), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 104; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_TRUE(waitUntil([&] { return shows(replyOf(104), 1); })) << "the reply is out of view";
+    test::runQueued();
+    EXPECT_TRUE(shows(replyOf(104), 1)) << "the reply went out of view";
 }
 
 } // namespace approvals_stage_test

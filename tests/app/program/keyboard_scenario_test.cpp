@@ -19,6 +19,7 @@
 //   sign in                Tab to the e-mail code link, Return, type the address, Return, type
 //                          the code, Tab to Sign in, Return
 
+#include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/queue_row.h"
@@ -31,7 +32,6 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_view.h"
-#include "core/markdown/markdown_block.h"
 #include "core/stores/review.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/program/keyboard_fixture.h"
@@ -237,7 +237,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         const std::optional<PendingDraft> shown = stage->currentDraft();
         return widget->objectName() == QLatin1String("stageTitle") && stage->isAncestorOf(widget)
             && shown && shown->id == router().draftId()
-            && widget->accessibleName().endsWith(MarkdownBlock::plainPreview(shown->body));
+            && widget->accessibleName() == ApprovalsCopy::spokenDraft(*shown);
     };
     expectFocusOn(onNextTitle, "the next draft's title takes the keys after the rejection");
     if (HasFatalFailure())

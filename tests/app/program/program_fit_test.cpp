@@ -6,6 +6,7 @@
 #include "app/design/appearance.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/loader.h"

@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/scroll.h"
@@ -55,6 +56,31 @@ protected:
 
     QStringList events;
 };
+
+// Named for a listener, Approve and Reject say the draft first and their own titles after it,
+// whole, also while a decision is on its way; named with nothing they are read by their titles.
+TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
+{
+    auto view = card(DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")));
+    const auto name = [&](const char *button) {
+        auto *found = view->findChild<QWidget *>(QLatin1String(button));
+        QAccessibleInterface *face = found ? QAccessible::queryAccessibleInterface(found) : nullptr;
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    const QString draft
+        = QStringLiteral("Order #4821. Draft reply by an outside agent: Hello there.");
+    view->setSpokenDraft(draft);
+    EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approve, send and pay"));
+    EXPECT_EQ(name("rejectButton"), draft + QStringLiteral(" Reject"));
+    EXPECT_EQ(name("editButton"), QStringLiteral("Edit"));
+    view->setDeciding(true);
+    EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approving\u2026"));
+    view->setDeciding(false);
+    EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approve, send and pay"));
+    view->setSpokenDraft(QString());
+    EXPECT_EQ(name("approveButton"), QStringLiteral("Approve, send and pay"));
+    EXPECT_EQ(name("rejectButton"), QStringLiteral("Reject"));
+}
 
 TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
 {

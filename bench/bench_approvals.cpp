@@ -1,0 +1,175 @@
+// "All drafts" at a queue's size: the main thread's time to open the page with 25, 100 and 250
+// waiting drafts (built, laid out and first drawn), and to take one wheel notch over it (the
+// scroll, the cards it brings in, the press rule's look at what moved, and the frame), each
+// beside the 25 drafts of a small queue in the same run.
+
+#include "app/approvals/approvals_stage.h"
+#include "app/design/appearance.h"
+#include "app/shell/app_router.h"
+#include "app/thread/draft_card.h"
+#include "client/api_client.h"
+#include "core/session/context_box.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/review.h"
+#include "tools/fake-service/fake_service.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtGui/QWheelEvent>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tolvane;
+using tolvane::test::FakeService;
+
+// Drafts as a queue holds them: a reply of a few lines, every fifth an outside agent's.
+QByteArray pendingDrafts(int count)
+{
+    QJsonArray drafts;
+    for (int i = 1; i <= count; ++i) {
+        QJsonObject draft{{"id", i}, {"type", "ai_draft"},
+            {"body",
+                QStringLiteral("Hi Anna,\n\nOrder #%1 left our warehouse this morning and should "
+                               "reach you within two working days. You can follow it with the "
+                               "tracking link in your confirmation e-mail.\n\nBest regards")
+                    .arg(4800 + i)},
+            {"draftStatus", "draft"}, {"createdAt", "2024-05-01T10:00:00Z"},
+            {"ticketSubject", QStringLiteral("Where is my parcel? Order #%1").arg(4800 + i)}};
+        if (i % 5 == 0)
+            draft.insert(
+                "author", QJsonObject{{"id", "x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"}});
+        drafts.append(draft);
+    }
+    return QJsonDocument(drafts).toJson(QJsonDocument::Compact);
+}
+
+// The program's draft card.
+StageParts programParts()
+{
+    StageParts parts;
+    parts.card = [](const DraftCardContent &content, QWidget *parent) -> QWidget * {
+        auto *card = new DraftCard(content.source, content.timeText, content.text,
+            DraftCard::Style::inline_, content.bindsShortcuts, content.onApprove, content.onEdit,
+            content.onReject, parent);
+        card->setDeciding(content.deciding);
+        card->setSpokenDraft(content.spoken);
+        return card;
+    };
+    return parts;
+}
+
+// A queue of `count` drafts read from a fake service, and a router showing "All drafts".
+struct Queue {
+    explicit Queue(int count)
+        : context(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
+          client(context, &network),
+          store(client)
+    {
+        service.setRecording(false);
+        context->setToken(QStringLiteral("device-token"));
+        context->setWorkspace(7);
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/approvals/pending"),
+            FakeService::Reply::data(pendingDrafts(count)));
+        QCoro::waitFor(store.load());
+        router.setApprovalsOneAtATime(false);
+    }
+    std::unique_ptr<ApprovalsStage> open()
+    {
+        auto stage = std::make_unique<ApprovalsStage>(
+            store, [this](QObject *parent) { return new ReviewContext(client, parent); }, router,
+            programParts(), Defaults::inMemory());
+        // The review pane of the default window beside the queue.
+        stage->resize(820, 700);
+        stage->show();
+        // Laid out and drawn.
+        QCoreApplication::sendPostedEvents();
+        stage->repaint();
+        return stage;
+    }
+
+    FakeService service;
+    QNetworkAccessManager network;
+    std::shared_ptr<ContextBox> context;
+    APIClient client;
+    ApprovalsStore store;
+    AppRouter router;
+};
+
+void openAllDrafts(benchmark::State &state)
+{
+    TLAppearance::setReduceMotion(true);
+    Queue queue(int(state.range(0)));
+    if (queue.store.drafts().size() != state.range(0)) {
+        state.SkipWithError("the queue did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto stage = queue.open();
+        state.PauseTiming();
+        stage.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openAllDrafts)->Arg(25)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// One notch of the wheel down the list (up again at its end), and the frame it draws.
+void wheelNotch(benchmark::State &state)
+{
+    TLAppearance::setReduceMotion(true);
+    Queue queue(int(state.range(0)));
+    if (queue.store.drafts().size() != state.range(0)) {
+        state.SkipWithError("the queue did not load");
+        return;
+    }
+    auto stage = queue.open();
+    auto *scroll = stage->findChild<QScrollArea *>(QStringLiteral("allDraftsScroll"));
+    if (!scroll) {
+        state.SkipWithError("no list");
+        return;
+    }
+    QWidget *viewport = scroll->viewport();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    int direction = -1;
+    qint64 worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (bar->value() >= bar->maximum())
+            direction = 1;
+        else if (bar->value() <= bar->minimum())
+            direction = -1;
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::sendPostedEvents();
+        stage->repaint();
+        worst = std::max(worst, clock.nsecsElapsed());
+    }
+    state.counters["worst_ms"] = double(worst) / 1e6;
+}
+BENCHMARK(wheelNotch)->Arg(25)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
