@@ -9,8 +9,15 @@
 #include <QtCore/QSet>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <optional>
@@ -482,13 +489,79 @@ bool pressInsideDecisionItem(const QWidget *widget)
     return false;
 }
 
-// Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
-// down, its repeats would act on whatever the item shows by then, as a decision key's would.
-bool pressOnDecisionItem(const QKeyEvent &key)
+// On a control that asks the rule (see setAsksRule).
+constexpr char asksRuleProperty[] = "tlAsksRule";
+
+// The shortcuts that ask the rule (see setAsksRule): the one list of them.
+QList<QPointer<QShortcut>> &askingShortcuts()
 {
-    if (!isPressKey(key.key(), key.modifiers()) || isDecisionKey(key.key(), key.modifiers()))
+    static QList<QPointer<QShortcut>> shortcuts;
+    return shortcuts;
+}
+
+// Whether `key` is the key of a shortcut that asks the rule and would act where the key goes
+// (`watched`, in its window).
+bool pressAsksShortcut(const QKeyEvent &key, const QObject *watched)
+{
+    if (pressModifierKey(key.key()))
         return false;
-    return pressInsideDecisionItem(QApplication::focusWidget());
+    const QKeySequence pressed(QKeyCombination(pressModifiers(key), Qt::Key(key.key())));
+    const auto *target = qobject_cast<const QWidget *>(watched);
+    const QWidget *window = target ? target->window() : nullptr;
+    for (const QPointer<QShortcut> &shortcut : std::as_const(askingShortcuts())) {
+        if (!shortcut || !shortcut->isEnabled() || !shortcut->keys().contains(pressed))
+            continue;
+        const auto *owner = qobject_cast<const QWidget *>(shortcut->parent());
+        if (!owner || shortcut->context() == Qt::ApplicationShortcut || owner->window() == window)
+            return true;
+    }
+    return false;
+}
+
+// Whether `widget` asks the rule: what decisions act on (a marked item, or inside one), or a
+// control marked with setAsksRule.
+bool pressAsks(const QWidget *widget)
+{
+    return pressInsideDecisionItem(widget) || widget->property(asksRuleProperty).toBool();
+}
+
+// The default button Return presses where the focus is (in a sheet, outside a field that takes
+// Return for its line breaks), when it asks the rule.
+bool pressDefaultAsks(const QWidget *focus)
+{
+    const auto *dialog = qobject_cast<const QDialog *>(focus->window());
+    if (!dialog || qobject_cast<const QTextEdit *>(focus)
+        || qobject_cast<const QPlainTextEdit *>(focus))
+        return false;
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) {
+        return button->isDefault() && button->isVisible() && pressAsks(button);
+    });
+}
+
+// Whether `key` (a press, its shortcut check or a release) is one that, held down, presses once:
+// its repeats would act on whatever shows by then. A decision key; Return or Enter, plain, on what
+// asks the rule (a decision item, a marked control, a sheet's default button that asks), and
+// Space on such a button; the key that sends a field that sends by key; the key of a shortcut that
+// asks the rule.
+bool pressHeldOnce(const QKeyEvent &key, const QObject *watched)
+{
+    if (isDecisionKey(key.key(), key.modifiers()))
+        return true;
+    if (const QWidget *focus = QApplication::focusWidget()) {
+        if (isPressKey(key.key(), key.modifiers())) {
+            if (key.key() == Qt::Key_Space) {
+                if (pressInsideDecisionItem(focus)
+                    || (qobject_cast<const QAbstractButton *>(focus) && pressAsks(focus)))
+                    return true;
+            } else if (pressAsks(focus) || pressDefaultAsks(focus)) {
+                return true;
+            }
+        }
+        if (pressSendKey(key) && focus->property(sendsByKeyProperty).toBool())
+            return true;
+    }
+    return pressAsksShortcut(key, watched);
 }
 
 HeldKeys &heldKeys()
@@ -559,7 +632,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
-        if (((decisionKey || pressOnDecisionItem(*key)) && heldKeys().repeats(*key))
+        if ((pressHeldOnce(*key, watched) && heldKeys().repeats(*key))
             || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
             // Accepted and kept: no shortcut fires, and no widget takes the key instead.
             event->accept();
@@ -651,6 +724,22 @@ bool decide(QWidget *item, const QWidget *control)
         return false;
     focusAfterDecision().decided();
     return true;
+}
+
+void setAsksRule(QShortcut *shortcut)
+{
+    if (!shortcut)
+        return;
+    QList<QPointer<QShortcut>> &shortcuts = askingShortcuts();
+    shortcuts.removeAll(QPointer<QShortcut>());
+    if (!shortcuts.contains(shortcut))
+        shortcuts.append(shortcut);
+}
+
+void setAsksRule(QWidget *control)
+{
+    if (control)
+        control->setProperty(asksRuleProperty, true);
 }
 
 void setSendsByKey(QWidget *field)
