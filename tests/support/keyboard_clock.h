@@ -7,6 +7,7 @@
 #include "app/design/keyboard.h"
 #include "tests/support/manual_clock.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -51,10 +52,12 @@ public:
     void hold(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, int ms,
         const std::function<void()> &settle)
     {
+        // Gone once what it pressed closed it.
+        const QPointer<QWidget> target(keys);
         activate(keys);
         QTest::keyPress(keys, key, modifiers);
         settle();
-        for (int held = 40, count = 0; held <= ms; held += 40, ++count) {
+        for (int held = 40, count = 0; held <= ms && target; held += 40, ++count) {
             advance(40);
             if (count % 3 == 2) {
                 const auto at = static_cast<ulong>(1'000'000 + now());
@@ -67,7 +70,8 @@ public:
             }
             settle();
         }
-        QTest::keyRelease(keys, key, modifiers);
+        if (target)
+            QTest::keyRelease(keys, key, modifiers);
     }
 
 private:

@@ -277,10 +277,12 @@ TEST_F(ChangelogScreensTest, CtrlSHeldDownWritesOnce)
     service.loseAnswer("POST", path, 502);
     service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
     const int posts = service.count("POST", path);
+    const QPointer<ChangelogEditor> sheet(editor);
     clock.look();
     clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
-        [&] { ASSERT_TRUE(waitUntil([&] { return !editor->writeState()->isBusy(); })); });
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->writeState()->isBusy(); })); });
     EXPECT_EQ(service.count("POST", path), posts + 1);
+    ASSERT_FALSE(sheet.isNull());
     EXPECT_NE(editor->errorLabel(), nullptr);
     editor->reject();
 }

@@ -129,7 +129,7 @@ TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
                 // As the desktop sends it.
                 QCloseEvent close;
                 QSpontaneKeyEvent::setSpontaneous(&close);
-                QApplication::sendEvent(&s, &close);
+                qApp->notify(&s, &close); // sendEvent would mark it as the program's
             }},
     };
     for (const auto &closing : closings) {

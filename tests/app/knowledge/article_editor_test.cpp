@@ -217,8 +217,9 @@ TEST_F(ArticleEditorTest, CtrlSHeldDownWritesOnce)
     const int posts = service.count("POST", path);
     clock.look();
     clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
-        [&] { ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); })); });
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); })); });
     EXPECT_EQ(service.count("POST", path), posts + 1);
+    ASSERT_FALSE(sheet.isNull());
     EXPECT_TRUE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
 }
 
