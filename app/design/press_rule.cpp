@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tolvane::TLKeyboard {
 
@@ -254,23 +255,97 @@ bool pressCovered(const QWidget *window)
     return false;
 }
 
-// On a widget while its arrival motion runs (see setArriving).
-constexpr char arrivingProperty[] = "tlArriving";
+// The widgets whose arrival motion runs (see setArriving): few at a time, and asked for every
+// item looked at, so kept apart rather than asked of every widget above each item.
+QList<QPointer<QWidget>> &pressArrivingWidgets()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
 
 // Whether `widget` or a widget above it still arrives.
 bool pressArriving(const QWidget *widget)
 {
-    for (const QWidget *at = widget; at; at = at->parentWidget()) {
-        if (at->property(arrivingProperty).toBool())
-            return true;
+    const QList<QPointer<QWidget>> &arriving = pressArrivingWidgets();
+    return std::any_of(arriving.cbegin(), arriving.cend(), [widget](const QPointer<QWidget> &at) {
+        return at && (at == widget || at->isAncestorOf(widget));
+    });
+}
+
+class DecisionItem;
+
+// The one watcher of a widget for every decision item whose view a change of it may change: the
+// item itself, what it names, or a widget above them. A page of many cards has one filter on each
+// widget above them, not one per card; a change only marks the items it may concern.
+class PressWatch : public QObject {
+public:
+    // The watcher of `widget`, made the first time.
+    static PressWatch *of(QWidget *widget)
+    {
+        PressWatch *&watch = watches()[widget];
+        if (!watch)
+            watch = new PressWatch(widget);
+        return watch;
     }
-    return false;
+
+    // The watcher of `widget`, if it has one.
+    static PressWatch *find(const QWidget *widget) { return watches().value(widget); }
+
+    void add(DecisionItem *item) { items_.insert(item); }
+    void remove(DecisionItem *item)
+    {
+        items_.remove(item);
+        if (!items_.isEmpty())
+            return;
+        // Nothing left to tell: gone, and a later item watching the widget makes a new one.
+        watches().remove(widget_);
+        widget_->removeEventFilter(this);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit PressWatch(QWidget *widget) : QObject(widget), widget_(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PressWatch() override
+    {
+        const auto found = watches().constFind(widget_);
+        if (found != watches().cend() && *found == this)
+            watches().remove(widget_);
+    }
+
+    static QHash<const QWidget *, PressWatch *> &watches()
+    {
+        static QHash<const QWidget *, PressWatch *> all;
+        return all;
+    }
+
+    QWidget *widget_;
+    QSet<DecisionItem *> items_;
+};
+
+// Whether some of `widget` shows inside the visible part of its window, clipped by every widget
+// above it: a card scrolled far out of its pane shows nothing.
+bool pressShowsAny(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *at = widget; !at->isWindow() && !shown.isEmpty(); at = at->parentWidget()) {
+        shown.translate(at->pos());
+        shown &= at->parentWidget()->rect();
+    }
+    return !shown.isEmpty();
 }
 
 // What a decision acts on: since when it has been in view, and whether a decision on it is on its
-// way. It watches itself, what it names and every widget above them for what changes the view
-// (a move, which a scroll is, a resize, showing or hiding, a motion ending); what it finds is
-// asked again at each press, so nothing missed decides.
+// way. Its watchers (one on each widget above it, shared with the items beside it) look again on
+// what changes the view (a move, a resize, showing or hiding, a motion ending); a scroll, which
+// moves every item in its pane, is looked at once its events are handled, and an item far out of
+// view without looking for its controls, so a page scrolled past many cards costs little for
+// each. What it finds is asked again at each press, so nothing missed decides.
 class DecisionItem : public QObject {
 public:
     DecisionItem(QWidget *item, const QList<QWidget *> &inView) : QObject(item)
@@ -281,7 +356,12 @@ public:
         watch();
         evaluate();
     }
-    ~DecisionItem() override { all().remove(this); }
+    ~DecisionItem() override
+    {
+        all().remove(this);
+        scrolledItems().remove(this);
+        unwatch();
+    }
 
     static constexpr char name[] = "tlDecisionItem";
 
@@ -292,6 +372,13 @@ public:
     }
 
     static QSet<DecisionItem *> &all()
+    {
+        static QSet<DecisionItem *> items;
+        return items;
+    }
+
+    // Those scrolled and not yet looked at.
+    static QSet<DecisionItem *> &scrolledItems()
     {
         static QSet<DecisionItem *> items;
         return items;
@@ -377,25 +464,31 @@ public:
 
     QWidget *item() const { return static_cast<QWidget *>(parent()); }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    // A scroll area above it scrolled: what shows has changed since now. Looked at once the
+    // events under way are handled (nothing is drawn before), with every other item scrolled in
+    // the same pass, or at a press before that.
+    void scrolled()
     {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::WindowStateChange:
-            evaluate();
-            break;
-        case QEvent::ParentChange:
-            watch();
-            evaluate();
-            break;
-        default:
-            break;
+        changedAt_ = pressNow();
+        QSet<DecisionItem *> &waiting = scrolledItems();
+        if (waiting.isEmpty()) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    const QSet<DecisionItem *> items = std::exchange(scrolledItems(), {});
+                    for (DecisionItem *item : items)
+                        item->settle();
+                },
+                Qt::QueuedConnection);
         }
-        return false;
+        waiting.insert(this);
+    }
+
+    // One above it went to another parent: the widgets above it are others.
+    void reparented()
+    {
+        watch();
+        evaluate();
     }
 
 private:
@@ -416,11 +509,52 @@ private:
             if (part)
                 starts.append(part);
         }
-        pressWatchUp(this, watched_, starts);
+        QList<QPointer<QWidget>> watching;
+        QSet<QWidget *> seen;
+        for (QWidget *start : std::as_const(starts)) {
+            for (QWidget *at = start; at && !seen.contains(at); at = at->parentWidget()) {
+                seen.insert(at);
+                watching.append(at);
+            }
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (PressWatch *watch
+                = widget && !seen.contains(widget) ? PressWatch::find(widget) : nullptr)
+                watch->remove(this);
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(watching))
+            PressWatch::of(widget)->add(this);
+        watched_ = std::move(watching);
+    }
+
+    void unwatch()
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (PressWatch *watch = widget ? PressWatch::find(widget) : nullptr)
+                watch->remove(this);
+        }
+        watched_.clear();
     }
 
 public:
+    // Looks at the view as it stands since the last scroll not yet looked at.
+    void settle()
+    {
+        if (const std::optional<qint64> at = std::exchange(changedAt_, std::nullopt))
+            look(*at);
+    }
+
+public:
+    // Looks at the view now (after any change not yet looked at).
     void evaluate()
+    {
+        settle();
+        look(pressNow());
+    }
+
+private:
+    // Looks at the view as it has stood since `at`.
+    void look(qint64 at)
     {
         const QWidget *item = this->item();
         const QWidget *window = item->window();
@@ -437,7 +571,20 @@ public:
             forget();
             read_.clear();
         }
-        const qint64 now = pressNow();
+        const qint64 now = at;
+        // Far out of its panes, with all it names inside it: nothing of it shows, nothing is
+        // read, no control is whole in view; the common case of a long page, said without
+        // looking for its controls.
+        if (!pressShowsAny(item) && partsInside()) {
+            controlSince_.clear();
+            const QList<const QWidget *> named = parts();
+            if (!std::all_of(named.cbegin(), named.cend(),
+                    [this](const QWidget *part) { return read_.contains(part); }))
+                partsSince_.reset();
+            else if (!partsSince_)
+                partsSince_ = now;
+            return;
+        }
         bool read = true;
         for (const QWidget *part : parts()) {
             if (read_.contains(part))
@@ -461,7 +608,14 @@ public:
         controlSince_ = std::move(shown);
     }
 
-private:
+    // Whether all it names lies inside the item.
+    bool partsInside() const
+    {
+        const QWidget *item = this->item();
+        return std::all_of(parts_.cbegin(), parts_.cend(),
+            [item](const QPointer<QWidget> &part) { return !part || item->isAncestorOf(part); });
+    }
+
     void forget()
     {
         partsSince_.reset();
@@ -476,8 +630,44 @@ private:
     // Since when all it names has been read, and each control whole in view.
     std::optional<qint64> partsSince_;
     QHash<const QWidget *, qint64> controlSince_;
+    // When it last scrolled, while that is not yet looked at.
+    std::optional<qint64> changedAt_;
     bool deciding_ = false;
 };
+
+bool PressWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+        // A scroll moves the content of a scroll area, and with it every item there: each looks
+        // once the scroll's events are handled, the many far out of view at little cost.
+        if (pressScrolled(static_cast<QWidget *>(watched))) {
+            for (DecisionItem *item : std::as_const(items_))
+                item->scrolled();
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        for (DecisionItem *item : std::as_const(items_))
+            item->evaluate();
+        break;
+    case QEvent::ParentChange: {
+        // Watching anew changes the watchers' lists, this one's too.
+        const QSet<DecisionItem *> items = items_;
+        for (DecisionItem *item : items) {
+            if (DecisionItem::all().contains(item))
+                item->reparented();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
 
 // Whether `widget` is what a decision acts on (a marked item) or inside one.
 bool pressInsideDecisionItem(const QWidget *widget)
@@ -685,7 +875,11 @@ void setArriving(QWidget *widget, bool arriving)
 {
     if (!widget)
         return;
-    widget->setProperty(arrivingProperty, arriving ? QVariant(true) : QVariant());
+    QList<QPointer<QWidget>> &widgets = pressArrivingWidgets();
+    widgets.removeAll(QPointer<QWidget>());
+    widgets.removeAll(widget);
+    if (arriving)
+        widgets.append(widget);
     for (DecisionItem *item : std::as_const(DecisionItem::all())) {
         if (item->item() == widget || widget->isAncestorOf(item->item()))
             item->evaluate();
