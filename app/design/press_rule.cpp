@@ -276,7 +276,7 @@ class DecisionItem;
 
 // The one watcher of a widget for every decision item whose view a change of it may change: the
 // item itself, what it names, or a widget above them. A page of many cards has one filter on each
-// widget above them, not one per card; a change only marks the items it may concern.
+// widget above them, not one per card; a change is told only to the items it may concern.
 class PressWatch : public QObject {
 public:
     // The watcher of `widget`, made the first time.
