@@ -144,6 +144,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
+    TLKeyboard::setAsksRule(create_);
 
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (TLKeyboard::decide(create_))

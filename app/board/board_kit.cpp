@@ -125,6 +125,8 @@ GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &
     auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     key->setContext(Qt::WindowShortcut);
     connect(key, &QShortcut::activated, this, &GrowSheet::requestSave);
+    TLKeyboard::setAsksRule(key);
+    TLKeyboard::setAsksRule(save_);
 
     followWrites(writes_);
     connect(writes_, &WriteState::busyChanged, this, &GrowSheet::sync);

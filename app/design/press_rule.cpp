@@ -9,11 +9,19 @@
 #include <QtCore/QSet>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tolvane::TLKeyboard {
 
@@ -247,23 +255,97 @@ bool pressCovered(const QWidget *window)
     return false;
 }
 
-// On a widget while its arrival motion runs (see setArriving).
-constexpr char arrivingProperty[] = "tlArriving";
+// The widgets whose arrival motion runs (see setArriving): few at a time, and asked for every
+// item looked at, so kept apart rather than asked of every widget above each item.
+QList<QPointer<QWidget>> &pressArrivingWidgets()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
 
 // Whether `widget` or a widget above it still arrives.
 bool pressArriving(const QWidget *widget)
 {
-    for (const QWidget *at = widget; at; at = at->parentWidget()) {
-        if (at->property(arrivingProperty).toBool())
-            return true;
+    const QList<QPointer<QWidget>> &arriving = pressArrivingWidgets();
+    return std::any_of(arriving.cbegin(), arriving.cend(), [widget](const QPointer<QWidget> &at) {
+        return at && (at == widget || at->isAncestorOf(widget));
+    });
+}
+
+class DecisionItem;
+
+// The one watcher of a widget for every decision item whose view a change of it may change: the
+// item itself, what it names, or a widget above them. A page of many cards has one filter on each
+// widget above them, not one per card; a change is told only to the items it may concern.
+class PressWatch : public QObject {
+public:
+    // The watcher of `widget`, made the first time.
+    static PressWatch *of(QWidget *widget)
+    {
+        PressWatch *&watch = watches()[widget];
+        if (!watch)
+            watch = new PressWatch(widget);
+        return watch;
     }
-    return false;
+
+    // The watcher of `widget`, if it has one.
+    static PressWatch *find(const QWidget *widget) { return watches().value(widget); }
+
+    void add(DecisionItem *item) { items_.insert(item); }
+    void remove(DecisionItem *item)
+    {
+        items_.remove(item);
+        if (!items_.isEmpty())
+            return;
+        // Nothing left to tell: gone, and a later item watching the widget makes a new one.
+        watches().remove(widget_);
+        widget_->removeEventFilter(this);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit PressWatch(QWidget *widget) : QObject(widget), widget_(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PressWatch() override
+    {
+        const auto found = watches().constFind(widget_);
+        if (found != watches().cend() && *found == this)
+            watches().remove(widget_);
+    }
+
+    static QHash<const QWidget *, PressWatch *> &watches()
+    {
+        static QHash<const QWidget *, PressWatch *> all;
+        return all;
+    }
+
+    QWidget *widget_;
+    QSet<DecisionItem *> items_;
+};
+
+// Whether some of `widget` shows inside the visible part of its window, clipped by every widget
+// above it: a card scrolled far out of its pane shows nothing.
+bool pressShowsAny(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *at = widget; !at->isWindow() && !shown.isEmpty(); at = at->parentWidget()) {
+        shown.translate(at->pos());
+        shown &= at->parentWidget()->rect();
+    }
+    return !shown.isEmpty();
 }
 
 // What a decision acts on: since when it has been in view, and whether a decision on it is on its
-// way. It watches itself, what it names and every widget above them for what changes the view
-// (a move, which a scroll is, a resize, showing or hiding, a motion ending); what it finds is
-// asked again at each press, so nothing missed decides.
+// way. Its watchers (one on each widget above it, shared with the items beside it) look again on
+// what changes the view (a move, a resize, showing or hiding, a motion ending); a scroll, which
+// moves every item in its pane, is looked at once its events are handled, and an item far out of
+// view without looking for its controls, so a page scrolled past many cards costs little for
+// each. What it finds is asked again at each press, so nothing missed decides.
 class DecisionItem : public QObject {
 public:
     DecisionItem(QWidget *item, const QList<QWidget *> &inView) : QObject(item)
@@ -274,7 +356,12 @@ public:
         watch();
         evaluate();
     }
-    ~DecisionItem() override { all().remove(this); }
+    ~DecisionItem() override
+    {
+        all().remove(this);
+        scrolledItems().remove(this);
+        unwatch();
+    }
 
     static constexpr char name[] = "tlDecisionItem";
 
@@ -285,6 +372,13 @@ public:
     }
 
     static QSet<DecisionItem *> &all()
+    {
+        static QSet<DecisionItem *> items;
+        return items;
+    }
+
+    // Those scrolled and not yet looked at.
+    static QSet<DecisionItem *> &scrolledItems()
     {
         static QSet<DecisionItem *> items;
         return items;
@@ -370,25 +464,31 @@ public:
 
     QWidget *item() const { return static_cast<QWidget *>(parent()); }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    // A scroll area above it scrolled: what shows has changed since now. Looked at once the
+    // events under way are handled (nothing is drawn before), with every other item scrolled in
+    // the same pass, or at a press before that.
+    void scrolled()
     {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::WindowStateChange:
-            evaluate();
-            break;
-        case QEvent::ParentChange:
-            watch();
-            evaluate();
-            break;
-        default:
-            break;
+        changedAt_ = pressNow();
+        QSet<DecisionItem *> &waiting = scrolledItems();
+        if (waiting.isEmpty()) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    const QSet<DecisionItem *> items = std::exchange(scrolledItems(), {});
+                    for (DecisionItem *item : items)
+                        item->settle();
+                },
+                Qt::QueuedConnection);
         }
-        return false;
+        waiting.insert(this);
+    }
+
+    // One above it went to another parent: the widgets above it are others.
+    void reparented()
+    {
+        watch();
+        evaluate();
     }
 
 private:
@@ -409,11 +509,52 @@ private:
             if (part)
                 starts.append(part);
         }
-        pressWatchUp(this, watched_, starts);
+        QList<QPointer<QWidget>> watching;
+        QSet<QWidget *> seen;
+        for (QWidget *start : std::as_const(starts)) {
+            for (QWidget *at = start; at && !seen.contains(at); at = at->parentWidget()) {
+                seen.insert(at);
+                watching.append(at);
+            }
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (PressWatch *watch
+                = widget && !seen.contains(widget) ? PressWatch::find(widget) : nullptr)
+                watch->remove(this);
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(watching))
+            PressWatch::of(widget)->add(this);
+        watched_ = std::move(watching);
+    }
+
+    void unwatch()
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(watched_)) {
+            if (PressWatch *watch = widget ? PressWatch::find(widget) : nullptr)
+                watch->remove(this);
+        }
+        watched_.clear();
     }
 
 public:
+    // Looks at the view as it stands since the last scroll not yet looked at.
+    void settle()
+    {
+        if (const std::optional<qint64> at = std::exchange(changedAt_, std::nullopt))
+            look(*at);
+    }
+
+public:
+    // Looks at the view now (after any change not yet looked at).
     void evaluate()
+    {
+        settle();
+        look(pressNow());
+    }
+
+private:
+    // Looks at the view as it has stood since `at`.
+    void look(qint64 at)
     {
         const QWidget *item = this->item();
         const QWidget *window = item->window();
@@ -430,7 +571,20 @@ public:
             forget();
             read_.clear();
         }
-        const qint64 now = pressNow();
+        const qint64 now = at;
+        // Far out of its panes, with all it names inside it: nothing of it shows, nothing is
+        // read, no control is whole in view; the common case of a long page, said without
+        // looking for its controls.
+        if (!pressShowsAny(item) && partsInside()) {
+            controlSince_.clear();
+            const QList<const QWidget *> named = parts();
+            if (!std::all_of(named.cbegin(), named.cend(),
+                    [this](const QWidget *part) { return read_.contains(part); }))
+                partsSince_.reset();
+            else if (!partsSince_)
+                partsSince_ = now;
+            return;
+        }
         bool read = true;
         for (const QWidget *part : parts()) {
             if (read_.contains(part))
@@ -454,7 +608,14 @@ public:
         controlSince_ = std::move(shown);
     }
 
-private:
+    // Whether all it names lies inside the item.
+    bool partsInside() const
+    {
+        const QWidget *item = this->item();
+        return std::all_of(parts_.cbegin(), parts_.cend(),
+            [item](const QPointer<QWidget> &part) { return !part || item->isAncestorOf(part); });
+    }
+
     void forget()
     {
         partsSince_.reset();
@@ -469,8 +630,44 @@ private:
     // Since when all it names has been read, and each control whole in view.
     std::optional<qint64> partsSince_;
     QHash<const QWidget *, qint64> controlSince_;
+    // When it last scrolled, while that is not yet looked at.
+    std::optional<qint64> changedAt_;
     bool deciding_ = false;
 };
+
+bool PressWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+        // A scroll moves the content of a scroll area, and with it every item there: each looks
+        // once the scroll's events are handled, the many far out of view at little cost.
+        if (pressScrolled(static_cast<QWidget *>(watched))) {
+            for (DecisionItem *item : std::as_const(items_))
+                item->scrolled();
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        for (DecisionItem *item : std::as_const(items_))
+            item->evaluate();
+        break;
+    case QEvent::ParentChange: {
+        // Watching anew changes the watchers' lists, this one's too.
+        const QSet<DecisionItem *> items = items_;
+        for (DecisionItem *item : items) {
+            if (DecisionItem::all().contains(item))
+                item->reparented();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
 
 // Whether `widget` is what a decision acts on (a marked item) or inside one.
 bool pressInsideDecisionItem(const QWidget *widget)
@@ -482,13 +679,79 @@ bool pressInsideDecisionItem(const QWidget *widget)
     return false;
 }
 
-// Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
-// down, its repeats would act on whatever the item shows by then, as a decision key's would.
-bool pressOnDecisionItem(const QKeyEvent &key)
+// On a control that asks the rule (see setAsksRule).
+constexpr char asksRuleProperty[] = "tlAsksRule";
+
+// The shortcuts that ask the rule (see setAsksRule): the one list of them.
+QList<QPointer<QShortcut>> &askingShortcuts()
 {
-    if (!isPressKey(key.key(), key.modifiers()) || isDecisionKey(key.key(), key.modifiers()))
+    static QList<QPointer<QShortcut>> shortcuts;
+    return shortcuts;
+}
+
+// Whether `key` is the key of a shortcut that asks the rule and would act where the key goes
+// (`watched`, in its window).
+bool pressAsksShortcut(const QKeyEvent &key, const QObject *watched)
+{
+    if (pressModifierKey(key.key()))
         return false;
-    return pressInsideDecisionItem(QApplication::focusWidget());
+    const QKeySequence pressed(QKeyCombination(pressModifiers(key), Qt::Key(key.key())));
+    const auto *target = qobject_cast<const QWidget *>(watched);
+    const QWidget *window = target ? target->window() : nullptr;
+    for (const QPointer<QShortcut> &shortcut : std::as_const(askingShortcuts())) {
+        if (!shortcut || !shortcut->isEnabled() || !shortcut->keys().contains(pressed))
+            continue;
+        const auto *owner = qobject_cast<const QWidget *>(shortcut->parent());
+        if (!owner || shortcut->context() == Qt::ApplicationShortcut || owner->window() == window)
+            return true;
+    }
+    return false;
+}
+
+// Whether `widget` asks the rule: what decisions act on (a marked item, or inside one), or a
+// control marked with setAsksRule.
+bool pressAsks(const QWidget *widget)
+{
+    return pressInsideDecisionItem(widget) || widget->property(asksRuleProperty).toBool();
+}
+
+// The default button Return presses where the focus is (in a sheet, outside a field that takes
+// Return for its line breaks), when it asks the rule.
+bool pressDefaultAsks(const QWidget *focus)
+{
+    const auto *dialog = qobject_cast<const QDialog *>(focus->window());
+    if (!dialog || qobject_cast<const QTextEdit *>(focus)
+        || qobject_cast<const QPlainTextEdit *>(focus))
+        return false;
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) {
+        return button->isDefault() && button->isVisible() && pressAsks(button);
+    });
+}
+
+// Whether `key` (a press, its shortcut check or a release) is one that, held down, presses once:
+// its repeats would act on whatever shows by then. A decision key; Return or Enter, plain, on what
+// asks the rule (a decision item, a marked control, a sheet's default button that asks), and
+// Space on such a button; the key that sends a field that sends by key; the key of a shortcut that
+// asks the rule.
+bool pressHeldOnce(const QKeyEvent &key, const QObject *watched)
+{
+    if (isDecisionKey(key.key(), key.modifiers()))
+        return true;
+    if (const QWidget *focus = QApplication::focusWidget()) {
+        if (isPressKey(key.key(), key.modifiers())) {
+            if (key.key() == Qt::Key_Space) {
+                if (pressInsideDecisionItem(focus)
+                    || (qobject_cast<const QAbstractButton *>(focus) && pressAsks(focus)))
+                    return true;
+            } else if (pressAsks(focus) || pressDefaultAsks(focus)) {
+                return true;
+            }
+        }
+        if (pressSendKey(key) && focus->property(sendsByKeyProperty).toBool())
+            return true;
+    }
+    return pressAsksShortcut(key, watched);
 }
 
 HeldKeys &heldKeys()
@@ -559,7 +822,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
-        if (((decisionKey || pressOnDecisionItem(*key)) && heldKeys().repeats(*key))
+        if ((pressHeldOnce(*key, watched) && heldKeys().repeats(*key))
             || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
             // Accepted and kept: no shortcut fires, and no widget takes the key instead.
             event->accept();
@@ -612,7 +875,11 @@ void setArriving(QWidget *widget, bool arriving)
 {
     if (!widget)
         return;
-    widget->setProperty(arrivingProperty, arriving ? QVariant(true) : QVariant());
+    QList<QPointer<QWidget>> &widgets = pressArrivingWidgets();
+    widgets.removeAll(QPointer<QWidget>());
+    widgets.removeAll(widget);
+    if (arriving)
+        widgets.append(widget);
     for (DecisionItem *item : std::as_const(DecisionItem::all())) {
         if (item->item() == widget || widget->isAncestorOf(item->item()))
             item->evaluate();
@@ -651,6 +918,22 @@ bool decide(QWidget *item, const QWidget *control)
         return false;
     focusAfterDecision().decided();
     return true;
+}
+
+void setAsksRule(QShortcut *shortcut)
+{
+    if (!shortcut)
+        return;
+    QList<QPointer<QShortcut>> &shortcuts = askingShortcuts();
+    shortcuts.removeAll(QPointer<QShortcut>());
+    if (!shortcuts.contains(shortcut))
+        shortcuts.append(shortcut);
+}
+
+void setAsksRule(QWidget *control)
+{
+    if (control)
+        control->setProperty(asksRuleProperty, true);
 }
 
 void setSendsByKey(QWidget *field)

@@ -16,11 +16,14 @@
 // the item stands where it stood, so a reply longer than the pane is decided below its end.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
-// press all reach it through the control's action). A decision key held down acts once: its
-// repeats reach no shortcut and no field, and nor do those of Return, Enter or Space held on a
-// decision item. Where a decision moved the focus, no key that presses (a decision key, Return,
-// Enter, Space) acts for `seenMs`; a field that sends by key (the reply, `setSendsByKey`) reached
-// that way sends by no key until the person touched it (a key, a click).
+// press all reach it through the control's action). A key held down acts once wherever the rule
+// is asked: its repeats reach no shortcut and no field. So a decision key; Return, Enter or Space
+// on a decision item or on a control that asks the rule (`setAsksRule`), Return in a sheet whose
+// default button asks it; the key that sends a field that sends by key; and the key of a shortcut
+// that asks the rule (a save that writes). Where a decision moved the focus, no key that presses
+// (a decision key, Return, Enter, Space) acts for `seenMs`; a field that sends by key (the reply,
+// `setSendsByKey`) reached that way sends by no key until the person touched it (a key, a
+// click).
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
@@ -30,6 +33,7 @@
 
 class QEvent;
 class QObject;
+class QShortcut;
 class QWidget;
 
 namespace tolvane::TLKeyboard {
@@ -57,6 +61,11 @@ bool takesDecision(const QWidget *item, const QWidget *control = nullptr);
 // Marks a field whose Return (with any modifier but Shift) sends what is typed in it (the reply
 // to the customer): reached by a decision, it sends by key only once the person touched it.
 void setSendsByKey(QWidget *field);
+// Marks a shortcut that writes or decides (Ctrl+S of an editor that creates), or a control that
+// does (its Save button), as asking the rule: held down, it acts once. Every such shortcut and
+// control is marked here.
+void setAsksRule(QShortcut *shortcut);
+void setAsksRule(QWidget *control);
 // The milliseconds the rules measure with: the machine's monotonic clock, or `nowMs` where a
 // test hands in its clock's; null puts the machine's back. Either way the rules start afresh
 // (no decision's focus stands, and what is in view counts from now).

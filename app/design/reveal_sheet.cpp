@@ -3,6 +3,7 @@
 #include "app/design/copy_button.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
@@ -12,6 +13,8 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMimeData>
 #include <QtCore/QtMath>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QHBoxLayout>
@@ -146,11 +149,19 @@ RevealSheet::RevealSheet(
     done_ = new TLButton(
         DesignText::tr("Done"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     done_->setObjectName(QStringLiteral("revealDone"));
-    connect(done_, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(done_, &QAbstractButton::clicked, this, [this] {
+        if (TLKeyboard::decide(done_))
+            accept();
+    });
     addFooterButton(done_);
     setDefaultButton(done_);
     // Focus starts on "Done", so no text caret blinks inside the secret.
     setInitialFocus(done_);
+    // The secret shows only here: the rest of the double press that made it (a second Return on
+    // Create or Rotate) would close it unread. Done (its click, Return, a screen reader's press),
+    // Escape and the window's close button take no press before the secret was in view as long
+    // as a decision's words are.
+    TLKeyboard::setDecisionItem(done_, {secret_});
     if (parent) {
         window_ = parent->window();
         window_->installEventFilter(this);
@@ -183,6 +194,25 @@ bool RevealSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == window_ && event->type() == QEvent::Hide && !event->spontaneous() && isVisible())
         reject();
     return TLSheet::eventFilter(watched, event);
+}
+
+void RevealSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel) && !TLKeyboard::decide(done_)) {
+        event->accept();
+        return;
+    }
+    TLSheet::keyPressEvent(event);
+}
+
+void RevealSheet::closeEvent(QCloseEvent *event)
+{
+    // The desktop's close button; a close the program asks for (quitting) closes at once.
+    if (event->spontaneous() && isVisible() && !TLKeyboard::decide(done_)) {
+        event->ignore();
+        return;
+    }
+    TLSheet::closeEvent(event);
 }
 
 void RevealSheet::done(int result)

@@ -6,7 +6,8 @@
 // window's close button) clears it from them. Copying it is the only way it leaves: every copy,
 // by the button or from the text box, is marked for clipboard managers and leaves the clipboard
 // after a minute, when the sheet closes (the window under it closing closes it too), or when the
-// sheet goes with the page under it.
+// sheet goes with the page under it. Done (by any press), Escape and the window's close button take
+// nothing before the secret was in view long enough to be read (the press rule's `seenMs`).
 
 #include "app/design/sheet.h"
 #include "core/async/clock.h"
@@ -41,6 +42,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     SecretClipboard *clipboard_; // the text box's copies

@@ -665,6 +665,8 @@ QWidget *ArticleEditor::makeFooter(QWidget *parent)
         if (saveButton_ && TLKeyboard::decide(saveButton_))
             this->save();
     });
+    TLKeyboard::setAsksRule(key);
+    TLKeyboard::setAsksRule(save);
     row->addWidget(save);
     return footer;
 }

@@ -259,6 +259,7 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, Write
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
+    TLKeyboard::setAsksRule(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (!create_->isEnabled() || !TLKeyboard::decide(create_))

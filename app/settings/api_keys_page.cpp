@@ -188,6 +188,7 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, WriteError::W
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
+    TLKeyboard::setAsksRule(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (!create_->isEnabled() || !TLKeyboard::decide(create_))

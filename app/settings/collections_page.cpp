@@ -127,6 +127,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     connect_->setObjectName(QStringLiteral("connect"));
     addFooterButton(connect_);
     setDefaultButton(connect_);
+    TLKeyboard::setAsksRule(connect_);
     connect(connect_, &QAbstractButton::clicked, this, [this] {
         if (TLKeyboard::decide(connect_))
             start();

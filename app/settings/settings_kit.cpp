@@ -6,6 +6,7 @@
 #include "app/design/field_well.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
@@ -317,6 +318,8 @@ SettingsSaveBar::SettingsSaveBar(
         if (button_->isEnabled() && isVisible())
             button_->click();
     });
+    TLKeyboard::setAsksRule(shortcut);
+    TLKeyboard::setAsksRule(button_);
     if (state_) {
         connect(state_, &WriteState::errorChanged, this, &SettingsSaveBar::sync);
         connect(state_, &WriteState::busyChanged, this, &SettingsSaveBar::sync);

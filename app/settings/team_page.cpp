@@ -337,6 +337,7 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent
     add_ = new TLButton(SettingsText::tr("Add to the team"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     add_->setObjectName(QStringLiteral("inviteAdd"));
+    TLKeyboard::setAsksRule(add_);
     connect(add_, &QAbstractButton::clicked, this, [this] {
         if (TLKeyboard::decide(add_))
             invite();

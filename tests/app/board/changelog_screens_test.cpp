@@ -258,6 +258,35 @@ TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     editor->reject();
 }
 
+// Ctrl+S held down for over two seconds on a new entry whose write is answered 502 after it was
+// made, the reads failing: the first press writes, and none of the keyboard's repeats does
+// anything more, however long after the words beside Save came into view they arrive.
+TEST_F(ChangelogScreensTest, CtrlSHeldDownWritesOnce)
+{
+    test::KeyboardClock clock;
+    seed();
+    const QString path = QStringLiteral("/api/v1/app/changelog");
+    test::await(store->refresh(GrowStore::Key::changelog));
+    auto *column = new ChangelogList(*store, router);
+    window = sideBySide(column, new ChangelogDetail(*store, router));
+    ASSERT_TRUE(click(column, "newEntryButton"));
+    auto *editor = qobject_cast<ChangelogEditor *>(column->editorSheet());
+    ASSERT_NE(editor, nullptr);
+    editor->titleField()->setText("Held");
+    editor->bodyField()->editor()->setPlainText("Saved with the key held down.");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    const int posts = service.count("POST", path);
+    const QPointer<ChangelogEditor> sheet(editor);
+    clock.look();
+    clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->writeState()->isBusy(); })); });
+    EXPECT_EQ(service.count("POST", path), posts + 1);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_NE(editor->errorLabel(), nullptr);
+    editor->reject();
+}
+
 // A new entry or survey made with its answer cut short, or answered by a gateway after the service
 // made it, is looked for in its list read again. Found, the sheet closes on it as after a save. A
 // read that fails too leaves Save doing nothing while it runs, then says beside Save that it may

@@ -9,6 +9,7 @@
 
 #include "tests/support/client_fixture.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
@@ -16,10 +17,13 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
+#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -107,6 +111,9 @@ QStringList revealTexts(const QWidget &sheet)
     return texts;
 }
 
+// The secret shows once, so every way of closing its sheet (Done, Return on it, Escape, the
+// window's close button) takes no press before it was in view long enough to read: the rest of the
+// double press that made it leaves it open. Then it closes and forgets the secret.
 TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
 {
     const QString secret = QStringLiteral("tv_live_9f8e \"<b>\" 7d6c5b4a");
@@ -115,11 +122,19 @@ TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
         std::function<void(RevealSheet &)> close;
     } closings[] = {
         {"Done", [](RevealSheet &s) { QTest::mouseClick(s.doneButton(), Qt::LeftButton); }},
+        {"Return", [](RevealSheet &s) { QTest::keyClick(s.doneButton(), Qt::Key_Return); }},
         {"Escape", [](RevealSheet &s) { QTest::keyClick(&s, Qt::Key_Escape); }},
-        {"window close", [](RevealSheet &s) { s.close(); }},
+        {"the window's close button",
+            [](RevealSheet &s) {
+                // As the desktop sends it.
+                QCloseEvent close;
+                QSpontaneKeyEvent::setSpontaneous(&close);
+                qApp->notify(&s, &close); // sendEvent would mark it as the program's
+            }},
     };
     for (const auto &closing : closings) {
         SCOPED_TRACE(closing.how);
+        KeyboardClock clock;
         RevealSheet sheet(QStringLiteral("New API key"), secret,
             QStringLiteral("Copy this key now. It is shown once."));
         render(sheet, Scheme::light);
@@ -136,9 +151,17 @@ TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
         QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
         EXPECT_EQ(helpersClipboard()->text(), secret);
 
+        // Pressed at once and again 100 ms on: still open, the secret still shown.
+        closing.close(sheet);
+        clock.advance(100);
+        closing.close(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.shownSecret(), secret);
+
         // Marked as a secret for clipboard managers, and gone from the clipboard with the sheet.
         ASSERT_NE(helpersClipboard()->mimeData(), nullptr);
         EXPECT_EQ(helpersClipboard()->mimeData()->data(CopyButton::secretHint), "secret");
+        clock.look();
         closing.close(sheet);
         EXPECT_TRUE(helpersClipboard()->text().isEmpty());
         EXPECT_FALSE(sheet.isVisible());
@@ -168,7 +191,7 @@ TEST_F(RevealSheetTest, ACopiedSecretLeavesTheClipboard)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ManualClock clock;
+        KeyboardClock clock;
         RevealSheet sheet(QStringLiteral("New API key"), secret, QStringLiteral("Once."));
         sheet.copyButton()->setClock(clock);
         sheet.copyButton()->setSecret(c.secret);
@@ -227,7 +250,7 @@ TEST_F(RevealSheetTest, EveryCopyOfTheSecretIsMarkedAndLeavesWithTheSheet)
     for (const auto &copy : copies) {
         for (const auto &[endName, end] : ends) {
             SCOPED_TRACE(std::string(copy.name) + ", " + endName);
-            ManualClock clock;
+            KeyboardClock clock;
             auto *page = new QWidget;
             page->resize(600, 400);
             page->show();

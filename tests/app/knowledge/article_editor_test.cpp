@@ -201,6 +201,28 @@ TEST_F(ArticleEditorTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     EXPECT_EQ(service.count("GET", path), reads);
 }
 
+// Ctrl+S held down for over two seconds on a new article whose write is answered 502 after it
+// was made, the reads failing: the first press writes, and none of the keyboard's repeats does
+// anything more, however long after the words beside Save came into view they arrive.
+TEST_F(ArticleEditorTest, CtrlSHeldDownWritesOnce)
+{
+    test::KeyboardClock clock;
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    test::await(store->load());
+    ArticleEditor *editor = open();
+    editor->setTitleText("Held");
+    editor->setBody("Saved with the key held down.");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    const int posts = service.count("POST", path);
+    clock.look();
+    clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); })); });
+    EXPECT_EQ(service.count("POST", path), posts + 1);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
+}
+
 TEST_F(ArticleEditorTest, CancelDuringASaveStillRunsTheCompletionOnce)
 {
     addArticle(5, "Old", "draft", std::nullopt, "Old body");

@@ -27,6 +27,7 @@
 #include "app/board/roadmap_list.h"
 #include "app/chrome/sidebar.h"
 #include "app/crew/crew_view.h"
+#include "app/design/keyboard.h"
 #include "app/design/list_row.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/text_size.h"
@@ -589,6 +590,9 @@ TEST_F(KeyboardStepsTest, ClosingTheRevealedKeyReturnsToThePage)
         // Settled: the page under it has reloaded with the new key, its Rotate built anew.
         ASSERT_TRUE(test::waitUntil(
             [&] { return test::requestsSettled(network) && !opener && rotateButton(); }, 10000));
+        // The secret read: its sheet takes no key before.
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return sheet() && TLKeyboard::takesDecision(sheet()->doneButton()); }, 10000));
         press(c.key);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
         expectFocusOn([&](QWidget *widget) { return widget == rotateButton(); },
@@ -1115,6 +1119,9 @@ TEST_F(KeyboardStepsTest, ClosingANewKeysSecretReturnsToCreate)
             return;
         ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
         test::runQueued();
+        // The secret read: its sheet takes no key before.
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return sheet() && TLKeyboard::takesDecision(sheet()->doneButton()); }, 10000));
         FocusHeard events;
         press(c.key);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));

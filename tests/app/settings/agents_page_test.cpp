@@ -171,6 +171,8 @@ TEST_F(AgentsPageTest, AMintWithAnEmptyWalletShowsItsSecretOnceAndKeepsNoCopy)
 
     test::saveScreenshots(*page->reveal(), "settings-agents-reveal");
     QPointer<RevealSheet> reveal = page->reveal();
+    // Done takes no press before the secret was in view long enough to read.
+    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(reveal->doneButton()); }));
     ASSERT_TRUE(click(reveal->doneButton()));
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
     EXPECT_FALSE(anyWidgetShows(secret));
@@ -493,6 +495,65 @@ TEST_F(ApiKeysPageTest, OneKeyIsMintedAtATime)
     EXPECT_TRUE(child<QAbstractButton>(child(page, "key-41"), "rotate")->isEnabled());
 }
 
+// The new secret is shown once: a double Return that made it (on Rotate, or in the new key's Label
+// field, where Return presses Create) does not close its sheet with the second Return, which lands
+// on Done about 100 ms after it opened, nor does Escape then. Once the secret was in view long
+// enough to read, Return on Done closes it.
+TEST_F(ApiKeysPageTest, ADoubleReturnKeepsTheNewSecretShown)
+{
+    test::KeyboardClock clock;
+    open();
+    const struct {
+        const char *name;
+        QString path;
+        QString secret;
+        std::function<void()> firstReturn;
+    } cases[] = {
+        {"Return on Rotate", rotatePath, "tk_rotated_twice",
+            [&] {
+                QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+                QApplication::setActiveWindow(rotate->window());
+                rotate->setFocus();
+                QTest::keyClick(rotate, Qt::Key_Return);
+            }},
+        {"Return in the Label field", keysPath, "tk_created_twice",
+            [&] {
+                page->openSheet();
+                ASSERT_TRUE(test::waitUntil([&] { return page->sheet()->isVisible(); }));
+                QLineEdit *label = page->sheet()->label()->lineEdit();
+                type(label, QStringLiteral("CI"));
+                settle();
+                clock.look();
+                QTest::keyClick(label, Qt::Key_Return);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answer("POST", c.path,
+            QStringLiteral(R"({"id":44,"plaintextKey":"%1"})").arg(c.secret).toUtf8());
+        settle();
+        clock.look();
+        const qsizetype sent = to("POST", c.path).size();
+        ASSERT_NO_FATAL_FAILURE(c.firstReturn());
+        ASSERT_TRUE(test::waitUntil([&] { return page->reveal() && page->reveal()->isVisible(); }));
+        EXPECT_EQ(to("POST", c.path).size(), sent + 1);
+        const QPointer<RevealSheet> reveal = page->reveal();
+        clock.advance(100);
+        QTest::keyClick(reveal->doneButton(), Qt::Key_Return);
+        QTest::keyClick(reveal, Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(reveal.isNull());
+        EXPECT_TRUE(reveal->isVisible());
+        EXPECT_EQ(reveal->shownSecret(), c.secret);
+        clock.look();
+        QTest::keyClick(reveal->doneButton(), Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull() || !reveal->isVisible(); }));
+        EXPECT_FALSE(anyWidgetShows(c.secret));
+        EXPECT_EQ(to("POST", c.path).size(), sent + 1);
+        ASSERT_TRUE(idle(page->state()));
+    }
+}
+
 // A key that arrives after its page was left is still shown, once, where the member now is: it
 // exists at the service (a rotated key has already replaced the old one).
 TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
@@ -520,6 +581,8 @@ TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
         ASSERT_TRUE(test::waitUntil([&] { return revealShowing(late) != nullptr; }));
         QPointer<RevealSheet> reveal = revealShowing(late);
         EXPECT_EQ(reveal->windowTitle(), "API key");
+        ASSERT_TRUE(
+            test::waitUntil([&] { return TLKeyboard::takesDecision(reveal->doneButton()); }));
         ASSERT_TRUE(click(reveal->doneButton()));
         ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
         EXPECT_FALSE(anyWidgetShows(late));
