@@ -555,6 +555,10 @@ void GetStartedCard::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous() || !store_)
         return;
+    // Shown for facts just read (the window's start-up, a workspace switch), the card reads
+    // nothing more; shown again later, it reads what may have changed since.
+    if (store_->takeFresh())
+        return;
     tl::launch(this)(loadFacts(store_, hooks_), "checklist load");
 }
 
@@ -566,6 +570,9 @@ QCoro::Task<> GetStartedCard::loadFacts(QPointer<OnboardingStore> store, Checkli
         co_return;
     QCoro::Task<> loading = store->load(status.on(), status.blocked());
     co_await std::move(loading);
+    // What the card read it has shown: the next card shown reads again.
+    if (store)
+        store->takeFresh();
 }
 
 void GetStartedCard::applicationStateChanged(Qt::ApplicationState state)

@@ -6,7 +6,8 @@
 // come from the checklist core; what was skipped or hidden lives in the workspace's checklist
 // memory, whose changes every place that shows the checklist follows.
 //
-// The card reloads the onboarding facts each time it comes on screen and, while it is shown,
+// The card reloads the onboarding facts each time it comes on screen, unless it is the first to
+// show facts just read (at start-up and after a workspace switch) and, while it is shown,
 // takes up a notification permission changed in the desktop's settings when the application
 // becomes active. The time-zone and notification steps run as tasks of their own: they finish
 // even when the card goes, and their effects land in the onboarding store.

@@ -168,6 +168,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
         TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
     caption->setObjectName(QStringLiteral("composerCaption"));
     caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    caption_ = caption;
     actionRow_->addWidget(caption);
     actionRow_->setAlignment(caption, Qt::AlignLeft);
 
@@ -265,6 +266,15 @@ void Composer::sync()
     }
     const bool live = canSend();
     const bool sending = store_ && store_->isSending();
+    // A field kept whole after a send does not empty: the caption is what shows the reply went.
+    const QString caption = store_ && store_->keptAfterSend() && !sending
+        ? keptAfterSendText()
+        : ThreadText::tr("Replying to the customer");
+    if (caption_->text() != caption) {
+        caption_->setText(caption);
+        // Longer words may stack the action row, and the composer's height follows it.
+        updateGeometry();
+    }
     sendButton_->setEnabled(live);
     spinner_->setVisible(sending);
     // Offered again beside the conversation's words that the reply may have been sent: the rest
@@ -307,9 +317,15 @@ QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store, QPointer<QWidget>
         co_return;
     // Built before the co_await: g++ 12 mishandles a temporary task inside one.
     QCoro::Task<bool> sending = store->send();
-    // The field emptying is all a sighted person sees of a reply gone out.
+    // The field emptying is all a sighted person sees of a reply gone out, unless it was kept.
     if (co_await std::move(sending))
-        TLAccessible::announceInWindow(window, ThreadText::tr("Reply sent"));
+        TLAccessible::announceInWindow(window,
+            store && store->keptAfterSend() ? keptAfterSendText() : ThreadText::tr("Reply sent"));
+}
+
+QString Composer::keptAfterSendText()
+{
+    return ThreadText::tr("Reply sent. Your changed text is still here.");
 }
 
 void Composer::askForContact()

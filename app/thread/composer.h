@@ -7,6 +7,8 @@
 // everything stacks. While a reply that went out unanswered is in doubt, Send is offered again
 // beside the conversation's words about it: any press (click, Space, Return, Ctrl+Return) takes
 // only once those words have been in view, so the rest of a double press sends nothing.
+// After a send the words that went leave the field and what was typed since stays; a field edited
+// within them stays whole, and the caption says the reply was sent until the text changes.
 
 #include "app/design/field_well.h"
 
@@ -17,6 +19,7 @@
 
 namespace tolvane {
 
+class TLLabel;
 class TLStackRow;
 class ThreadStore;
 
@@ -61,12 +64,15 @@ private:
     void askForContact();
     // Says "Reply sent" in `window` once the reply went out.
     static QCoro::Task<> sendReply(QPointer<ThreadStore> store, QPointer<QWidget> window);
+    // What the caption and the announcement say when the field was kept after a send.
+    static QString keptAfterSendText();
 
     QPointer<ThreadStore> store_;
     QWidget *box_;
     ComposerField *field_;
     QWidget *actions_;
     TLStackRow *actionRow_; // the caption, then the buttons
+    TLLabel *caption_;
     QWidget *buttons_;
     TLStackRow *buttonRow_; // Ask, then Send
     QWidget *sendButton_;

@@ -101,6 +101,8 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
         facts.reportTimezone = reports.value->timezone;
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
+    // Before anyone hears of them: a screen made on `changed` shows these facts as they are.
+    fresh_ = true;
     async::setProperty(this, signals_, std::move(facts), &OnboardingStore::changed);
     async::setProperty(this, loaded_, true, &OnboardingStore::changed);
 }

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <utility>
 
 namespace tolvane {
 
@@ -37,6 +38,10 @@ public:
     // gone, failing, or a gateway answers for it) changes nothing, so it never makes the store
     // `loaded`. When loads overlap, the one started last wins.
     QCoro::Task<> load(bool notificationsOn, bool notificationsBlocked);
+    // True once for the facts a load brought in, then false until the next load brings some: the
+    // first screen to show them needs no read of its own (the window's start-up read them just
+    // now), while a screen shown later reads again, so what changed meanwhile shows.
+    bool takeFresh() { return std::exchange(fresh_, false); }
     // The notification permission changed (after a request, or when the application becomes
     // active again). No service call.
     void setNotifications(bool on, bool blocked);
@@ -53,6 +58,7 @@ private:
     std::function<QString()> localTimezone_;
     OnboardingSignals signals_;
     bool loaded_ = false;
+    bool fresh_ = false;
     async::Generation loads_;
 };
 

@@ -50,6 +50,8 @@ void ThreadStore::setError(std::optional<Failure> error)
 
 void ThreadStore::setDraft(QString draft)
 {
+    if (draft != draft_)
+        keptAfterSend_ = false;
     async::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
 }
 
@@ -113,10 +115,25 @@ std::optional<TimelineEntry> ThreadStore::newReply(
 
 void ThreadStore::settleDraft(const QString &sent)
 {
-    // What the person typed while it was on its way (more words after it, another reply) is
-    // theirs to send: the field keeps exactly what it holds.
-    if (draft_.trimmed() == sent)
-        setDraft(QString());
+    // What the person typed while it was on its way is their next reply; the words that went out
+    // must not go a second time with it. `sent` is the draft as pressed, trimmed.
+    const auto skipSpace = [](QStringView text) {
+        qsizetype start = 0;
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        return text.mid(start);
+    };
+    const QStringView held = skipSpace(draft_);
+    if (held.isEmpty() || held.startsWith(sent)) {
+        setDraft(skipSpace(held.mid(sent.size())).toString());
+        return;
+    }
+    // Edited within the words that went: what is theirs and what went cannot be told apart, so
+    // the field stays as it is, and only this says the reply went.
+    if (!keptAfterSend_) {
+        keptAfterSend_ = true;
+        emit draftChanged();
+    }
 }
 
 bool ThreadStore::show(TicketThread thread, bool keepsError)

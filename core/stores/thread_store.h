@@ -75,6 +75,10 @@ public:
     bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
     const std::optional<Failure> &error() const { return error_; }
     const QString &draft() const { return draft_; }
+    // The last reply went out while its words in the field were being edited: the field was kept
+    // whole, so no emptying shows that the reply went. Until the draft changes; `draftChanged`
+    // tells both.
+    bool keptAfterSend() const { return keptAfterSend_; }
     bool isRefreshing() const { return isRefreshing_; }
     const std::optional<QDateTime> &refreshedAt() const { return refreshedAt_; }
 
@@ -86,11 +90,11 @@ public:
     QCoro::Task<> loadAssignable();
     // Posts the draft; true when the reply went out. A reply counts as sent once the service
     // confirmed it, or, where its outcome is unknown, once a load shows it in the conversation
-    // (the read right after it, or any later one); the draft is then emptied, unless it was
-    // changed since it went out (the person typed on while it was sending), and the inbox is
-    // told. While a reply's outcome is unknown, a press reads the conversation first and sends
-    // nothing when the reply is there or the read fails; only a press after a failed check, or
-    // one whose read shows the reply is not there, posts again.
+    // (the read right after it, or any later one); its words then leave the draft (what was
+    // typed after them while it was sending stays; a draft edited within them stays whole), and
+    // the inbox is told. While a reply's outcome is unknown, a press reads the conversation first
+    // and sends nothing when the reply is there or the read fails; only a press after a failed
+    // check, or one whose read shows the reply is not there, posts again.
     QCoro::Task<bool> send();
     // A reply went out with no answer and no load has shown it since: Send is offered again.
     bool replyInDoubt() const { return unanswered_.has_value(); }
@@ -130,8 +134,8 @@ private:
     // Shows a conversation the service answered with; true when it brought in the unanswered
     // reply.
     bool show(TicketThread thread, bool keepsError);
-    // A reply `sent` went out: the draft empties, unless the person has written something else
-    // since.
+    // A reply `sent` went out: its words leave the draft, and what was typed after them stays;
+    // a draft that no longer begins with them is kept whole.
     void settleDraft(const QString &sent);
     // The warning of the reply whose outcome is unknown, as a load that `read` the conversation
     // (or failed to) leaves it, unless a check failed and was told.
@@ -162,6 +166,7 @@ private:
     bool isSending_ = false;
     std::optional<Failure> error_;
     QString draft_;
+    bool keptAfterSend_ = false;
     bool isRefreshing_ = false;
     std::optional<QDateTime> refreshedAt_;
     int stampMs_ = 2500;

@@ -389,15 +389,15 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
         EXPECT_FALSE(*test::await(held.send()).value);
     EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
 
-    // In doubt while the person writes on: the copy that lands counts as sent and leaves the new
-    // text to Send.
+    // In doubt while the person writes on: the copy that lands counts as sent, its words leave the
+    // field and what was written after them is left to Send.
     held.setDraft(second);
     EXPECT_FALSE(unanswered());
     held.setDraft(second + QStringLiteral(" It is 123."));
     service.enqueueFor(threadPath, conversation({first, second}));
     test::await(held.load());
     EXPECT_EQ(held.error(), std::nullopt);
-    EXPECT_EQ(held.draft(), second + QStringLiteral(" It is 123."));
+    EXPECT_EQ(held.draft(), QStringLiteral("It is 123."));
 
     // Sent again while the warning says it may be there: the conversation is read first, and
     // as it still lacks the reply, it goes out.
@@ -413,10 +413,11 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
     EXPECT_EQ(held.draft(), QString());
 }
 
-// Words typed while a reply is on its way are the person's next reply: the field empties after a
-// reply went out only when it still holds what was sent, whether the service confirmed it or a
-// later read found it.
-TEST_F(ThreadStoreTest, ADraftChangedWhileTheReplyWasOnItsWayIsKept)
+// Words typed while a reply is on its way are the person's next reply: once the reply went out,
+// whether the service confirmed it or a later read found it, its words leave the field and what
+// was typed after them stays. A field no longer beginning with them is kept whole, and the store
+// says so until the draft changes.
+TEST_F(ThreadStoreTest, OnlyWhatWasTypedSinceStaysAfterAReplyWentOut)
 {
     const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
     const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
@@ -425,15 +426,24 @@ TEST_F(ThreadStoreTest, ADraftChangedWhileTheReplyWasOnItsWayIsKept)
         const char *what;
         QString typedMeanwhile; // the draft once the reply is on its way; empty: left alone
         QString after;
+        bool kept; // kept whole: the words that went were edited
     };
     const Case cases[] = {
-        {"left alone", {}, {}},
-        {"only white space added", sentText + QStringLiteral("  \n"), {}},
+        {"left alone", {}, {}, false},
+        {"only white space added", sentText + QStringLiteral("  \n"), {}, false},
         {"more words after it", sentText + QStringLiteral(" SECOND-PART"),
-            sentText + QStringLiteral(" SECOND-PART")},
-        {"another reply in its place", QStringLiteral("SECOND-PART"),
-            QStringLiteral("SECOND-PART")},
-        {"emptied", QStringLiteral(" "), QStringLiteral(" ")},
+            QStringLiteral("SECOND-PART"), false},
+        {"lines after it, its own spacing kept", sentText + QStringLiteral("\n\nSECOND  PART\n"),
+            QStringLiteral("SECOND  PART\n"), false},
+        {"space before it", QStringLiteral("  ") + sentText + QStringLiteral(" SECOND-PART"),
+            QStringLiteral("SECOND-PART"), false},
+        {"another reply in its place", QStringLiteral("SECOND-PART"), QStringLiteral("SECOND-PART"),
+            true},
+        {"edited within it", QStringLiteral("FIRST-pART SECOND-PART"),
+            QStringLiteral("FIRST-pART SECOND-PART"), true},
+        {"words put before it", QStringLiteral("Hello ") + sentText,
+            QStringLiteral("Hello ") + sentText, true},
+        {"emptied", QStringLiteral(" "), {}, false},
     };
     service.enqueueFor(threadPath, threadReply());
     test::await(store.load());
@@ -461,7 +471,11 @@ TEST_F(ThreadStoreTest, ADraftChangedWhileTheReplyWasOnItsWayIsKept)
             EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts + 1);
             EXPECT_EQ(service.requests().last().path, threadPath);
             EXPECT_EQ(store.draft(), c.after);
+            EXPECT_EQ(store.keptAfterSend(), c.kept);
             EXPECT_EQ(store.error(), std::nullopt);
+            // Whatever the person types next is no longer what was kept.
+            store.setDraft(store.draft() + QStringLiteral("!"));
+            EXPECT_FALSE(store.keptAfterSend());
         }
     }
     const auto bodies = [&] {
@@ -472,7 +486,7 @@ TEST_F(ThreadStoreTest, ADraftChangedWhileTheReplyWasOnItsWayIsKept)
         }
         return out;
     }();
-    EXPECT_EQ(bodies, QStringList(10, sentText));
+    EXPECT_EQ(bodies, QStringList(qsizetype(2 * std::size(cases)), sentText));
 }
 
 // Send pressed again after "this reply may have been sent" reads the conversation first: a reply

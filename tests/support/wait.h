@@ -19,8 +19,12 @@
 
 namespace tolvane::test {
 
+// How long a wait for what will happen lasts by default: long enough that a busy machine running
+// the sanitized build never runs out first, since only a failing test waits it out.
+inline constexpr int patientMs = 30000;
+
 // True once `done` holds; false when the time ran out first.
-inline bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000)
+inline bool waitUntil(const std::function<bool()> &done, int milliseconds = patientMs)
 {
     return done() || QTest::qWaitFor(done, milliseconds);
 }
@@ -43,7 +47,7 @@ inline void runQueued()
 // True once the client whose manager `finished` watches has read a reply to every request
 // `service` received: a late reply has arrived and been handled, where a test would otherwise
 // sleep past it. Only for clients with one manager, made before their first request.
-inline bool repliesRead(const QSignalSpy &finished, const FakeService &service, int ms = 5000)
+inline bool repliesRead(const QSignalSpy &finished, const FakeService &service, int ms = patientMs)
 {
     return waitUntil([&] { return finished.size() >= service.received(); }, ms);
 }
@@ -53,7 +57,7 @@ inline bool repliesRead(const QSignalSpy &finished, const FakeService &service, 
 // (a reply is its manager's child until then), the workers that read large replies or write
 // files are idle and what they handed back has been taken. What a test checks next is all that
 // was sent, and nothing more is on its way.
-inline bool requestsSettled(const QNetworkAccessManager &network, int ms = 5000)
+inline bool requestsSettled(const QNetworkAccessManager &network, int ms = patientMs)
 {
     runQueued();
     const bool settled = waitUntil(

@@ -174,20 +174,11 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
 {
     open();
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
-        TLTextSizeRoot::setTextSize(size);
-        test::runQueued();
-        ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
+    // Each page is opened once per text size and checked at both window sizes, the replay played
+    // once: its round runs in real time.
+    const auto fitsAtEachSize = [&](const QString &what, const TextSize &size) {
         for (const QSize windowSize : {QSize(1, 1), QSize(1180, 760)}) {
             window->resize(windowSize);
-            router().setSection(Section::crew);
-            ASSERT_TRUE(test::waitUntil(
-                [&] {
-                    auto *crew = page<CrewView>();
-                    return crew && crew->state().kind() == ScreenState::Kind::ready;
-                },
-                waitMs));
             test::runQueued();
             const QString at = QStringLiteral(" %1 text, %2x%3")
                                    .arg(size.rawValue())
@@ -195,30 +186,39 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
                                    .arg(window->height());
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
-                EXPECT_TRUE(test::fitsWithoutCuts(*window, QStringLiteral("crew") + at));
-            }
-            router().setSection(Section::replay);
-            ReplayView *replay = nullptr;
-            ASSERT_TRUE(test::waitUntil(
-                [&] {
-                    replay = page<ReplayView>();
-                    return replay && replay->state().kind() == ScreenState::Kind::ready;
-                },
-                waitMs));
-            // At the largest text size, the whole round played (real time, 8.4 s): the receipt
-            // card is the widest the bar gets. The replay's own tests check it at every size.
-            if (value == TextSize::Case::huge) {
-                QTest::mouseClick(replay->playButton(), Qt::LeftButton);
-                ASSERT_TRUE(
-                    test::waitUntil([&] { return replay->receiptRow() != nullptr; }, waitMs));
-            }
-            test::runQueued();
-            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
-                TLAppearance::setSystemScheme(scheme);
-                EXPECT_TRUE(test::fitsWithoutCuts(*window, QStringLiteral("replay") + at));
+                EXPECT_TRUE(test::fitsWithoutCuts(*window, what + at));
             }
             TLAppearance::setSystemScheme(Scheme::light);
         }
+    };
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        TLTextSizeRoot::setTextSize(size);
+        test::runQueued();
+        ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
+        router().setSection(Section::crew);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                auto *crew = page<CrewView>();
+                return crew && crew->state().kind() == ScreenState::Kind::ready;
+            },
+            waitMs));
+        fitsAtEachSize(QStringLiteral("crew"), size);
+        router().setSection(Section::replay);
+        ReplayView *replay = nullptr;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                replay = page<ReplayView>();
+                return replay && replay->state().kind() == ScreenState::Kind::ready;
+            },
+            waitMs));
+        // At the largest text size, the whole round played (real time, 8.4 s): the receipt card
+        // is the widest the bar gets. The replay's own tests check it at every size.
+        if (value == TextSize::Case::huge) {
+            QTest::mouseClick(replay->playButton(), Qt::LeftButton);
+            ASSERT_TRUE(test::waitUntil([&] { return replay->receiptRow() != nullptr; }, waitMs));
+        }
+        fitsAtEachSize(QStringLiteral("replay"), size);
     }
 }
 

@@ -797,12 +797,18 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
     sidebar->signOutDialog()->reject();
 }
 
+// One case per text size: the walk of every settings page is long, and as cases of their own
+// the sizes run in different test processes.
+class ProgramFitSettingsTest : public ProgramFitTest,
+                               public ::testing::WithParamInterface<TextSize::Case> { };
+
 // The settings list and each built settings page against the development service: nothing cut
-// and no card's caption standing apart from its card, at any text size, at the window's three
+// and no card's caption standing apart from its card, at each text size, at the window's three
 // sizes, light or dark. The default window at the standard and the largest text size is saved
 // for review as <build>/screenshots/fit-settings-<page>-default-<text size>-light.png and -dark.
-TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
+TEST_P(ProgramFitSettingsTest, TheSettingsPagesFitAtEveryWindowSize)
 {
+    const TextSize::Case value = GetParam();
     open(true);
     ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
@@ -811,58 +817,62 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
         SettingsPage::install, SettingsPage::branding, SettingsPage::domains, SettingsPage::email,
         SettingsPage::integrations, SettingsPage::collections, SettingsPage::agents,
         SettingsPage::apiKeys, SettingsPage::bounties};
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
-        useTextSize(size);
-        for (const WindowSize &windowSize : windowSizes) {
-            resizeTo(windowSize);
-            router().setSection(Section::settings);
-            for (const SettingsPage page : pages) {
-                // Opened as a person opens it: its row in the program's settings list.
-                auto *list = qobject_cast<SettingsListView *>(split()->listScreen());
-                ASSERT_NE(list, nullptr);
-                ASSERT_NE(list->row(page), nullptr) << rawValue(page).toStdString();
-                QTest::mouseClick(list->row(page), Qt::LeftButton);
-                ASSERT_EQ(router().settingsPage(), page) << rawValue(page).toStdString();
-                ASSERT_TRUE(test::waitUntil(
-                    [&] {
-                        // The page stands and its loads have answered: no spinner shows and
-                        // none of its loaders is still loading (one may not have shown its
-                        // spinner yet).
-                        QWidget *detail = split() ? split()->detailScreen() : nullptr;
-                        auto *host = qobject_cast<SettingsDetailHost *>(detail);
-                        if (!host || !host->pageView() || !host->pageView()->content())
-                            return false;
-                        const auto spinners = detail->findChildren<TLSpinner *>();
-                        const auto loaders = detail->findChildren<LoaderBase *>();
-                        return std::none_of(spinners.begin(), spinners.end(),
-                                   [](const TLSpinner *spinner) { return spinner->isVisible(); })
-                            && std::none_of(
-                                loaders.begin(), loaders.end(), [&](const LoaderBase *loader) {
-                                    return loader->isVisibleTo(detail)
-                                        && loader->phase() == LoaderBase::Phase::loading;
-                                });
-                    },
-                    10000))
-                    << rawValue(page).toStdString();
-                ASSERT_TRUE(test::requestsSettled(network)) << rawValue(page).toStdString();
-                test::runQueued();
-                expectFits(*window,
-                    QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
-                        + at(size, windowSize));
-                if (&windowSize == &windowSizes[1]
-                    && (value == TextSize::Case::standard || value == TextSize::Case::huge)) {
-                    const QString name
-                        = QStringLiteral("fit-settings-%1-%2-%3")
-                              .arg(rawValue(page), QLatin1String(windowSize.name), size.rawValue());
-                    EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
-                }
+    const TextSize size(value);
+    useTextSize(size);
+    for (const WindowSize &windowSize : windowSizes) {
+        resizeTo(windowSize);
+        router().setSection(Section::settings);
+        for (const SettingsPage page : pages) {
+            // Opened as a person opens it: its row in the program's settings list.
+            auto *list = qobject_cast<SettingsListView *>(split()->listScreen());
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->row(page), nullptr) << rawValue(page).toStdString();
+            QTest::mouseClick(list->row(page), Qt::LeftButton);
+            ASSERT_EQ(router().settingsPage(), page) << rawValue(page).toStdString();
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    // The page stands and its loads have answered: no spinner shows and
+                    // none of its loaders is still loading (one may not have shown its
+                    // spinner yet).
+                    QWidget *detail = split() ? split()->detailScreen() : nullptr;
+                    auto *host = qobject_cast<SettingsDetailHost *>(detail);
+                    if (!host || !host->pageView() || !host->pageView()->content())
+                        return false;
+                    const auto spinners = detail->findChildren<TLSpinner *>();
+                    const auto loaders = detail->findChildren<LoaderBase *>();
+                    return std::none_of(spinners.begin(), spinners.end(),
+                               [](const TLSpinner *spinner) { return spinner->isVisible(); })
+                        && std::none_of(
+                            loaders.begin(), loaders.end(), [&](const LoaderBase *loader) {
+                                return loader->isVisibleTo(detail)
+                                    && loader->phase() == LoaderBase::Phase::loading;
+                            });
+                },
+                10000))
+                << rawValue(page).toStdString();
+            ASSERT_TRUE(test::requestsSettled(network)) << rawValue(page).toStdString();
+            test::runQueued();
+            expectFits(*window,
+                QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
+                    + at(size, windowSize));
+            if (&windowSize == &windowSizes[1]
+                && (value == TextSize::Case::standard || value == TextSize::Case::huge)) {
+                const QString name
+                    = QStringLiteral("fit-settings-%1-%2-%3")
+                          .arg(rawValue(page), QLatin1String(windowSize.name), size.rawValue());
+                EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
             }
         }
     }
     router().setSettingsPage(std::nullopt);
     router().setSection(Section::inbox);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTextSize, ProgramFitSettingsTest,
+    ::testing::ValuesIn(TextSize::allCases),
+    [](const ::testing::TestParamInfo<TextSize::Case> &sized) {
+        return TextSize(sized.param).rawValue().toStdString();
+    });
 
 } // namespace program_fit_test
 } // namespace tolvane

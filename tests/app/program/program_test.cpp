@@ -266,6 +266,52 @@ TEST_F(ProgramTest, SkipAndHideReachEveryPlaceTheChecklistShows)
     EXPECT_EQ(sidebarCard->total(), 6); // the skipped step is back
 }
 
+// The get-started facts are read in one round at start-up and one after a workspace switch,
+// the checklist that comes on screen with them included; a checklist shown again later reads
+// them anew.
+TEST_F(ProgramTest, TheGetStartedFactsAreReadOncePerStartAndSwitch)
+{
+    const QStringList reads = {QStringLiteral("/api/v1/app/inbox-forwarding"),
+        QStringLiteral("/api/v1/app/install"), QStringLiteral("/api/v1/app/integrations"),
+        QStringLiteral("/api/v1/app/kb/articles"), QStringLiteral("/api/v1/app/crew"),
+        QStringLiteral("/api/v1/app/reports"), QStringLiteral("/api/v1/app/team")};
+    const auto rounds = [&] {
+        QList<int> made;
+        for (const QString &path : reads)
+            made.append(count(QStringLiteral("GET"), path));
+        return made;
+    };
+    // The checklist in the inbox's detail of the main view shown now.
+    const auto checklistShown = [&] {
+        SplitLayout *split = root->mainView() ? layout(root->mainView()) : nullptr;
+        return split && split->detailScreen()
+            && split->detailScreen()->findChild<GetStartedCard *>();
+    };
+    routeOnboarding();
+    signedInMainView();
+    ASSERT_TRUE(test::waitUntil(checklistShown));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(rounds(), QList<int>(reads.size(), 1)) << "at start-up";
+
+    forget();
+    routeOnboarding();
+    test::await(session().switchWorkspace(8));
+    ASSERT_TRUE(test::waitUntil(checklistShown));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(rounds(), QList<int>(reads.size(), 1)) << "after a switch";
+
+    // Away from the inbox and back: each time the checklist shows again it reads once more, also
+    // after a round it read itself.
+    for (const int round : {2, 3}) {
+        router().setSection(Section::approvals);
+        ASSERT_TRUE(test::requestsSettled(network));
+        router().setSection(Section::inbox);
+        ASSERT_TRUE(test::waitUntil(checklistShown));
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(rounds(), QList<int>(reads.size(), round)) << "shown again";
+    }
+}
+
 // The help window opens on the guide the section help asks for, then on the one the Help menu
 // asks for.
 TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)

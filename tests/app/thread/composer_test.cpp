@@ -11,6 +11,7 @@
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
@@ -195,25 +196,68 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
 }
 
 // The person goes on typing while Send spins: the reply that goes out is what was there at the
-// press, and what they typed after it stays in the field, exactly as it stands.
-TEST_F(ComposerTest, WordsTypedWhileTheReplyIsSendingStayInTheField)
+// press. Words typed after it stay and the words that went leave the field, so the next Send
+// does not repeat them; a field edited within them stays whole, and the caption says the reply
+// went (the field not emptying shows nothing) until the person types again.
+TEST_F(ComposerTest, AfterASendOnlyWhatWasTypedSinceStaysInTheField)
 {
-    service.hold(QStringLiteral("POST"), replyPath);
     service.route(QStringLiteral("POST"), replyPath, test::okJson());
-    QTest::keyClicks(composer->field(), QStringLiteral("FIRST-PART"));
-    QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::waitUntil([&] { return sends() == 1 && service.heldCount() == 1; }));
-    EXPECT_TRUE(store->isSending());
-    QTest::keyClicks(composer->field(), QStringLiteral(" SECOND-PART"));
-    service.releaseHeld();
-    ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
-    ASSERT_TRUE(test::requestsSettled(network));
-    EXPECT_EQ(sends(), 1);
-    EXPECT_EQ(service.requests().at(service.requests().size() - 2).json()["body"].toString(),
-        QStringLiteral("FIRST-PART"));
-    EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("FIRST-PART SECOND-PART"));
-    EXPECT_EQ(store->draft(), QStringLiteral("FIRST-PART SECOND-PART"));
-    EXPECT_TRUE(sendButton()->isEnabled());
+    const QString usual = QStringLiteral("Replying to the customer");
+    const QString keptWords = QStringLiteral("Reply sent. Your changed text is still here.");
+    struct Case {
+        const char *what;
+        bool retyped; // the field's text selected and typed over, else typed on at its end
+        QString typed;
+        QString after;
+        bool kept; // kept whole, and the caption says the reply went
+    };
+    const Case cases[] = {
+        {"typed on", false, QStringLiteral(" SECOND-PART"), QStringLiteral("SECOND-PART"), false},
+        {"typed on after a line break", false, QStringLiteral("\nSECOND-PART"),
+            QStringLiteral("SECOND-PART"), false},
+        {"edited within the words that went", true, QStringLiteral("FIRST-pART SECOND-PART"),
+            QStringLiteral("FIRST-pART SECOND-PART"), true},
+    };
+    test::AccessibleEventLog heard;
+    auto *caption = shown<QLabel>(*composer, "composerCaption");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = sends();
+        heard.clear();
+        service.hold(QStringLiteral("POST"), replyPath);
+        QTest::keyClicks(composer->field(), QStringLiteral("FIRST-PART"));
+        QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return sends() == before + 1 && service.heldCount() == 1; }));
+        EXPECT_TRUE(store->isSending());
+        if (c.retyped)
+            composer->field()->selectAll();
+        else
+            composer->field()->moveCursor(QTextCursor::End);
+        for (const QChar typed : c.typed) {
+            if (typed == u'\n')
+                QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ShiftModifier);
+            else
+                QTest::keyClicks(composer->field(), QString(typed));
+        }
+        service.releaseHeld();
+        ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(sends(), before + 1);
+        EXPECT_EQ(service.requests().at(service.requests().size() - 2).json()["body"].toString(),
+            QStringLiteral("FIRST-PART"));
+        EXPECT_EQ(composer->field()->toPlainText(), c.after);
+        EXPECT_EQ(store->draft(), c.after);
+        EXPECT_TRUE(sendButton()->isEnabled());
+        EXPECT_EQ(caption->text(), c.kept ? keptWords : usual);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return heard.spoken().contains(c.kept ? keptWords : QStringLiteral("Reply sent"));
+        }));
+        // The next keystroke is the person's own text again.
+        QTest::keyClick(composer->field(), Qt::Key_Period);
+        EXPECT_EQ(caption->text(), usual);
+        composer->field()->clear();
+    }
 }
 
 // The reply's answer lost at a gateway and the read after it refused: "this reply may have been
