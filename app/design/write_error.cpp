@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/font.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"

@@ -7,6 +7,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/fit.h"
 #include "app/design/font.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
