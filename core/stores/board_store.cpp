@@ -328,7 +328,9 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     if (!id) {
         QCoro::Task<Saved> creating = boardCreated(
             this, Key::changelog, changelog_, changelogDoubts_, title,
-            [title](const ChangelogRow &row) { return row.title == title; },
+            [title, body](const ChangelogRow &row) {
+                return row.title == title && stores::previewOf(body, row.bodyPreview);
+            },
             [this, title, body]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createChangelog(title, body);
             });
@@ -350,9 +352,12 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
     const QPointer<GrowStore> self(this);
     if (!id) {
         const QString name = input.name;
+        // The list shows no question: the name, the type and where it shows tell it.
         QCoro::Task<Saved> creating = boardCreated(
             this, Key::surveys, surveys_, surveyDoubts_, name,
-            [name](const SurveyRow &row) { return row.name == name; },
+            [name, type = input.type, where = input.urlPattern](const SurveyRow &row) {
+                return row.name == name && row.type == type && (!where || row.urlPattern == *where);
+            },
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
             });

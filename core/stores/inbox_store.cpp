@@ -337,6 +337,8 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
             co_return newest.ok();
         },
         ticketDoubts_, subject.trimmed() + u'\n' + customerEmail.trimmed().toLower(),
+        // The list shows no message: a ticket of this subject and address is told apart by what
+        // was there right before the write.
         [subject, customerEmail](const Ticket &ticket) {
             return ticket.subject.trimmed() == subject.trimmed() && ticket.customer
                 && ticket.customer->email
@@ -349,9 +351,6 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
         });
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
-    // Read every time: a ticket made since the last read, by the last creation or from
-    // elsewhere, would otherwise be taken for this one.
-    step.readEachTime = true;
     Created created = co_await stores::writeOnce(this, std::move(step));
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())

@@ -348,6 +348,17 @@ void FakeService::releaseHeld()
     }
 }
 
+void FakeService::releaseHeld(qsizetype which)
+{
+    if (which < 0 || which >= impl_->held.size())
+        return;
+    const Impl::Held answer = impl_->held.takeAt(which);
+    if (answer.socket) {
+        answer.socket->write(answer.bytes);
+        answer.socket->flush();
+    }
+}
+
 void FakeService::dropHeld()
 {
     impl_->holds.clear();

@@ -91,6 +91,9 @@ public:
     void dropHeld();
     // Sends the answers held back (to clients still listening) and holds no more.
     void releaseHeld();
+    // Sends the one answer held back at `which` (in the order they were held), the others still
+    // held: a service answering an earlier request after a later one.
+    void releaseHeld(qsizetype which);
     // The next answer to `method` `path` (one more for each call) is cut short: its head promises
     // the whole body, and the connection closes after `bytes` of it (a service or a proxy that went
     // away mid-answer).
