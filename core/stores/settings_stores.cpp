@@ -640,6 +640,7 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
             co_await client_.addCollection(chain, address, standard, tokenIds);
             co_return stores::Taken();
         }};
+    step.creates = true;
     return stores::writeOnce(this, std::move(step));
 }
 

@@ -170,12 +170,14 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 //     gateway answered for it), before the read again: the screen words it then, and the read's
 //     end refines the words, never holds them back.
 //
-// A write with a `find` is told from what the service held right before it: the step reads it
-// again just before every such write, so nothing the store read earlier (its own last creation,
-// a record from elsewhere since) can be taken for this one. A read before that fails lets the
-// write go with nothing to tell from: its outcome, if unknown, concludes nothing. A record that
+// A write that creates a record (`creates`) is told from what the service held right before it:
+// the step reads it again just before every such write, so nothing the store read earlier (its
+// own last creation, a record from elsewhere since) can be taken for this one. A record that
 // arrives from elsewhere between that read and the write is told apart only by what the read
-// shows of it; where the service shows nothing more than the name, that moment remains.
+// shows of it; where the service shows nothing more than the name, that moment remains. Another
+// write that looks for what it changed (a rotation, a bounty, a claim, a reply) is told from what
+// the store holds, read first where it holds nothing yet (`readBefore`). A read before that
+// fails lets the write go with nothing to tell from: its outcome, if unknown, concludes nothing.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
@@ -193,6 +195,11 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // and its caller reads again after).
     bool readAfter = true;
     std::function<void(const WriteFailure &)> unknown = {};
+    // Whether the write makes a new record: then what was there is read right before every write.
+    bool creates = false;
+    // Whether a write that changes a record, the store holding nothing read yet, reads it first;
+    // without it, an unknown outcome then concludes nothing.
+    bool readBefore = true;
 };
 
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
@@ -234,6 +241,7 @@ WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>
     // Asked only while the store that holds `doubts` lives.
     step.doubt = doubtIn(doubts, std::move(name));
     step.write = std::move(write);
+    step.creates = true;
     return step;
 }
 
@@ -285,15 +293,22 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             failed.checkFailed = true;
             keep(std::move(failed));
             co_return unsure(open->error, Unsure::Found::unread, false);
+        } else if (!step.creates && open->beforeKnown) {
+            // The person saw that the check failed and pressed again: the write goes, a change
+            // told from what was held before the first write. A creation goes with nothing read
+            // right before it to tell its record from.
+            before = open->before;
         }
-        // Else the person saw that the check failed and pressed again: the write goes, with
-        // nothing read right before it to tell its record from.
     } else if (step.find) {
-        // What was there right before the write, read now: never an older copy.
-        const bool read = co_await step.reread();
-        if (!self)
-            co_return Result{std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
-        before = read && step.held ? step.held() : std::nullopt;
+        before = step.held ? step.held() : std::nullopt;
+        // For a creation, what was there right before the write, read now: never an older copy.
+        if (step.creates || (!before && step.readBefore)) {
+            const bool read = co_await step.reread();
+            if (!self)
+                co_return Result{
+                    std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
+            before = read && step.held ? step.held() : std::nullopt;
+        }
     }
 
     async::Outcome<T> done = co_await async::attempt(step.write());

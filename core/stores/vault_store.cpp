@@ -171,6 +171,8 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         stores::doubtIn(claimDoubt_),
         [this, network, hash = txHash.trimmed()] { return client_.claimDeposit(network, hash); },
         {}, false};
+    // A claim is checked against the credit shown; with none read yet it is not read first.
+    step.readBefore = false;
 
     auto reply = co_await stores::writeOnce(this, std::move(step));
     if (!self)

@@ -26,18 +26,6 @@ using Reply = FakeService::Reply;
 
 const QString bountiesPath = QStringLiteral("/api/v1/app/bounties");
 
-// Holds back the answer to the next request to the bounties with `action` in its body: the
-// badge read right before it goes through.
-void holdAction(FakeService &fake, const char *action)
-{
-    fake.setHandler([&fake, action](const FakeService::Request &r) -> std::optional<Reply> {
-        if (r.method == QLatin1String("POST") && r.path == bountiesPath
-            && r.json().toObject().value("action").toString() == QLatin1String(action))
-            fake.hold(r.method, r.path);
-        return std::nullopt;
-    });
-}
-
 class UnansweredWrites : public test::ClientFixture {
 protected:
     // Each request as "METHOD path", with the body's action where it names one.
@@ -96,16 +84,15 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
         {"bounty funded",
             [](APIClient &api, FakeService &fake, DiskCache &) {
                 BountyStore store(api, 31);
-                holdAction(fake, "attach");
+                fake.hold("POST", bountiesPath);
                 auto first = store.fund(10, "base", "x");
                 EXPECT_EQ(
                     *test::await(store.fund(10, "base", "x")).value, CallResult::alreadyRunning);
                 test::await(std::move(first));
                 return store.error();
             },
-            // The badge is read right before the attach, and again after it.
-            {"POST /api/v1/app/bounties badges", "POST /api/v1/app/bounties attach",
-                "POST /api/v1/app/bounties badges", "GET /api/v1/app/bounties"}},
+            {"POST /api/v1/app/bounties attach", "POST /api/v1/app/bounties badges",
+                "GET /api/v1/app/bounties"}},
         {"bounty withdrawn",
             [](APIClient &api, FakeService &fake, DiskCache &) {
                 BountyStore store(api, 31);
@@ -113,14 +100,14 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 test::await(store.refreshBadge());
                 EXPECT_TRUE(store.bounty() && store.bounty()->bountyId);
                 fake.clear();
-                holdAction(fake, "void");
+                fake.hold("POST", bountiesPath);
                 auto first = store.withdraw();
                 EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::alreadyRunning);
                 test::await(std::move(first));
                 return store.error();
             },
-            {"POST /api/v1/app/bounties badges", "POST /api/v1/app/bounties void",
-                "POST /api/v1/app/bounties badges", "GET /api/v1/app/bounties"}},
+            {"POST /api/v1/app/bounties void", "POST /api/v1/app/bounties badges",
+                "GET /api/v1/app/bounties"}},
         {"deposit started",
             [](APIClient &api, FakeService &fake, DiskCache &) {
                 VaultStore store(api);
@@ -145,8 +132,7 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 const auto *failure = std::get_if<APIError>(&*store.claimResult());
                 return failure ? std::optional(*failure) : std::nullopt;
             },
-            {"GET /api/v1/app/bounties", "POST /api/v1/app/bounties claim-deposit",
-                "GET /api/v1/app/bounties"}},
+            {"POST /api/v1/app/bounties claim-deposit", "GET /api/v1/app/bounties"}},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,12 +144,8 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
         const QStringList got = sent();
         ASSERT_GE(got.size(), c.sent.size()) << got.join(", ").toStdString();
         EXPECT_EQ(got.mid(0, c.sent.size()), c.sent) << got.join(", ").toStdString();
-        // The write: the first POST that is not the badge's read.
-        const QString write
-            = *std::find_if(c.sent.cbegin(), c.sent.cend(), [](const QString &line) {
-                  return line.startsWith(QStringLiteral("POST"))
-                      && !line.endsWith(QStringLiteral("badges"));
-              });
+        const QString write = *std::find_if(c.sent.cbegin(), c.sent.cend(),
+            [](const QString &line) { return line.startsWith(QStringLiteral("POST")); });
         EXPECT_EQ(got.count(write), 1) << got.join(", ").toStdString();
     }
 }
@@ -251,8 +233,6 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
                                R"("status":"active","createdAt":"t"})"};
         int deposits = 0;
         int bounties = 0;
-        // Whether the attach's answer is lost (the badge read right before it is answered).
-        bool attachLost = false;
         const auto joined
             = [](const QList<QByteArray> &items) { return '[' + items.join(',') + ']'; };
         service.clear();
@@ -287,8 +267,6 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             }
             if (r.path == bountiesPath && action == "attach") {
                 ++bounties;
-                if (attachLost)
-                    service.loseAnswer(r.method, r.path, gateway);
                 return Reply::data(R"({"bountyId":9,"amountUsd":10})");
             }
             if (r.path == bountiesPath && action == "badges")
@@ -360,15 +338,11 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
         {
             SCOPED_TRACE("bounty funded");
             BountyStore bounty(*client, 31);
-            attachLost = true;
+            answerBadly(bountiesPath);
             auto first = bounty.fund(10, "base", "x");
-            // The badge read again after the attach.
             ASSERT_TRUE(test::waitUntil([&] {
-                return std::count_if(service.requests().cbegin(), service.requests().cend(),
-                           [](const FakeService::Request &r) {
-                               return r.json().toObject().value("action") == "badges";
-                           })
-                    == 2;
+                return !service.requests().isEmpty()
+                    && service.requests().last().json().toObject().value("action") == "badges";
             }));
             EXPECT_EQ(*test::await(bounty.fund(10, "base", "x")).value, CallResult::alreadyRunning);
             test::await(std::move(first));
