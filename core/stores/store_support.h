@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace tolvane::stores {
@@ -200,7 +201,40 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // Whether a write that changes a record, the store holding nothing read yet, reads it first;
     // without it, an unknown outcome then concludes nothing.
     bool readBefore = true;
+    // Where the list read does not show all that was sent (a ticket's first message, a survey's
+    // question): reads the record `find` took and answers whether it holds what was sent; none
+    // when that read failed, which concludes nothing.
+    std::function<QCoro::Task<std::optional<bool>>(const R &)> confirm = {};
 };
+
+// What the step found among what a read showed: the record, or none; `unread` when a record
+// looked like it but could not be read to confirm it.
+template <typename R> struct Confirmed {
+    std::optional<R> record;
+    bool unread = false;
+};
+
+// The record this write made among `now`, as `find` takes it and, where the step confirms,
+// as the record itself shows. A record another's is set aside and the next one looked for.
+template <typename Held, typename T, typename R>
+QCoro::Task<Confirmed<R>> confirmedRecord(
+    QPointer<QObject> self, const WriteOnce<Held, T, R> &step, Held before, Held now)
+{
+    while (std::optional<R> found = step.find(before, now)) {
+        if (!step.confirm)
+            co_return Confirmed<R>{std::move(found), false};
+        const std::optional<bool> holds = co_await step.confirm(*found);
+        if (!self || !holds)
+            co_return Confirmed<R>{std::nullopt, true};
+        if (*holds)
+            co_return Confirmed<R>{std::move(found), false};
+        if constexpr (std::is_same_v<Held, QList<R>>)
+            before.append(*found);
+        else
+            break;
+    }
+    co_return Confirmed<R>{};
+}
 
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
 // `sent` takes for the record a write sent: what a creating write made. A row held before is
@@ -277,22 +311,34 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         const bool read = co_await step.reread();
         if (!self)
             co_return unsure(open->error, Unsure::Found::unread, false);
+        // Read, and where a record looked like it, that record read too.
+        bool checked = read;
         if (read && open->beforeKnown) {
             if (const std::optional<Held> now = step.held()) {
-                if (std::optional<R> found = step.find(open->before, *now)) {
+                Confirmed<R> found = co_await confirmedRecord(self, step, open->before, *now);
+                if (!self)
+                    co_return unsure(open->error, Unsure::Found::unread, false);
+                if (found.record) {
                     end();
-                    co_return unsure(open->error, Unsure::Found::record, false, std::move(found));
+                    co_return unsure(
+                        open->error, Unsure::Found::record, false, std::move(found.record));
                 }
+                checked = !found.unread;
             }
-            before = step.held();
-        } else if (read && open->checkFailed) {
-            // Nothing to tell the record from, and the person was told so: the write goes.
+        }
+        if (checked && (open->beforeKnown || open->checkFailed)) {
+            // Shown absent, or nothing to tell the record from and the person was told so: the
+            // write goes.
             before = step.held();
         } else if (!open->checkFailed) {
             Doubt<Held> failed = *open;
             failed.checkFailed = true;
             keep(std::move(failed));
             co_return unsure(open->error, Unsure::Found::unread, false);
+        } else if (read) {
+            // A record like it could not be read, and the person was told so: the write goes,
+            // told from what was there right before it.
+            before = step.held();
         } else if (!step.creates && open->beforeKnown) {
             // The person saw that the check failed and pressed again: the write goes, a change
             // told from what was held before the first write. A creation goes with nothing read
@@ -337,17 +383,22 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
     if (!self)
         co_return unsure(done.error(), Unsure::Found::unread, true);
     const std::optional<Held> now = read && step.held ? step.held() : std::nullopt;
+    bool concluded = read;
     if (before && now && step.find) {
-        if (std::optional<R> found = step.find(*before, *now)) {
+        Confirmed<R> found = co_await confirmedRecord(self, step, *before, *now);
+        if (!self)
+            co_return unsure(done.error(), Unsure::Found::unread, true);
+        if (found.record) {
             end();
-            co_return unsure(done.error(), Unsure::Found::record, true, std::move(found));
+            co_return unsure(done.error(), Unsure::Found::record, true, std::move(found.record));
         }
+        concluded = !found.unread;
     }
     // Kept with what was held before, so a later check still tells the record it made; kept too
     // where nothing told that, so a later press never writes again unasked.
     keep(Doubt<Held>{before ? *before : Held{}, done.error(), false, before.has_value()});
     co_return unsure(done.error(),
-        read && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
+        concluded && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
 }
 
 } // namespace tolvane::stores

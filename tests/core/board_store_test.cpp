@@ -473,8 +473,14 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         service.enqueueFor(surveysPath, Reply::data("[]"));
         service.enqueueFor(surveysPath, Reply::data(R"({"id":"s-9"})"));
         service.enqueueFor(surveysPath, Reply::data(surveyRows("Exit")));
+        // The list shows no question: the survey is read for it.
+        service.enqueueFor(surveysPath + "/s-1",
+            Reply::data(R"({"id":"s-1","name":"Exit","type":"csat","status":"active",)"
+                        R"("urlPattern":"","updatedAt":"2024-05-01","questionCount":1,)"
+                        R"("question":"Was it quick?"})"));
         SurveyInput input;
         input.name = QStringLiteral("Exit");
+        input.question = QStringLiteral("Was it quick?");
         const auto survey = test::await(made.saveSurvey(std::nullopt, input));
         ASSERT_TRUE(survey.value && survey.value->made());
         EXPECT_EQ(survey.value->record->value, "s-1");

@@ -120,6 +120,12 @@ struct CreatingWrite {
     bool oneByName = false;
 };
 
+// A record found that is not the one the write made is a failure, not a find.
+Ends ownFound(Ends ends, bool ours)
+{
+    return ends == Ends::found && !ours ? Ends::failed : ends;
+}
+
 bool is(const FakeService::Request &r, const char *method, const char *path)
 {
     return r.method == QLatin1String(method) && r.path == QLatin1String(path);
@@ -325,9 +331,17 @@ std::vector<CreatingWrite> creatingWrites()
         true,
         R"({"id":3,"title":"Dark mode","status":"draft","updatedAt":"2024-05-02",)"
         R"("bodyPreview":"from elsewhere"})"});
+    const auto survey = [](qint64 id, const char *question) {
+        return Reply::data(R"({"id":)" + QByteArray::number(id)
+            + R"(,"name":"Exit","type":"csat","status":"draft","urlPattern":"","updatedAt":"t",)"
+              R"("questionCount":0,"question":")"
+            + question + R"("})");
+    };
     writes.push_back({"survey", [](const auto &r) { return is(r, "POST", "/api/v1/app/surveys"); },
         R"({"id":2})",
-        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+        [survey](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (applied && is(r, "GET", "/api/v1/app/surveys/2"))
+                return survey(2, "How was it?");
             if (!is(r, "GET", "/api/v1/app/surveys"))
                 return std::nullopt;
             return Reply::data(listOf(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
@@ -347,6 +361,70 @@ std::vector<CreatingWrite> creatingWrites()
         },
         true,
         R"({"id":3,"name":"Exit","type":"nps","status":"draft","urlPattern":"",)"
+        R"("updatedAt":"t","questionCount":0})"});
+    // The list shows neither a ticket's first message nor a survey's question: a record from
+    // elsewhere alike in all the list shows differs only in the record itself, read.
+    const auto thread = [](qint64 id, const char *message) {
+        return Reply::data(R"({"ticket":{"id":)" + QByteArray::number(id)
+            + R"(,"subject":"Help","status":"active"},"timeline":[{"id":1,"type":"agent_reply",)"
+              R"("body":")"
+            + message + R"("}],"pendingDrafts":[]})");
+    };
+    writes.push_back({"ticket, its first message from elsewhere",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/tickets"); }, R"({"ticketId":126})",
+        [thread](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (!other.isEmpty() && is(r, "GET", "/api/v1/app/tickets/125"))
+                return thread(125, "from elsewhere");
+            if (applied && is(r, "GET", "/api/v1/app/tickets/126"))
+                return thread(126, "Where is my order?");
+            if (!is(r, "GET", "/api/v1/app/tickets"))
+                return std::nullopt;
+            const QByteArray rows = listOf(R"({"id":120,"subject":"Help","status":"active",)"
+                                           R"("customer":{"email":"old@example.com"}})",
+                R"({"id":126,"subject":"Help","status":"active",)"
+                R"("customer":{"email":"a@example.com"}})",
+                applied, other);
+            return Reply::json(R"({"data":)" + rows + R"(,"page":1,"totalPages":1,"totalDocs":2})");
+        },
+        [](APIClient &api, DiskCache &cache, const auto &meanwhile) {
+            InboxStore store(api, cache, Defaults::inMemory());
+            test::await(store.load(true));
+            meanwhile();
+            const auto created
+                = *test::await(store.createTicket("Help", "a@example.com", std::nullopt,
+                                   QStringLiteral("  Where is my order?\n"), std::nullopt))
+                       .value;
+            return ownFound(endsOf(created), !created.record || created.record->id == 126);
+        },
+        true,
+        R"({"id":125,"subject":"Help","status":"active","customer":{"email":"a@example.com"}})"});
+    writes.push_back({"survey, its question from elsewhere",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/surveys"); }, R"({"id":2})",
+        [survey](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (!other.isEmpty() && is(r, "GET", "/api/v1/app/surveys/3"))
+                return survey(3, "from elsewhere");
+            if (applied && is(r, "GET", "/api/v1/app/surveys/2"))
+                return survey(2, "How was it?");
+            if (!is(r, "GET", "/api/v1/app/surveys"))
+                return std::nullopt;
+            return Reply::data(listOf(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
+                                      R"("urlPattern":"","updatedAt":"t","questionCount":0})",
+                R"({"id":2,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
+                R"("updatedAt":"t","questionCount":0})",
+                applied, other));
+        },
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
+            GrowStore store(api);
+            test::await(store.refresh(GrowStore::Key::surveys));
+            meanwhile();
+            SurveyInput input;
+            input.name = QStringLiteral("Exit");
+            input.question = QStringLiteral("How was it?");
+            const auto saved = *test::await(store.saveSurvey(std::nullopt, input)).value;
+            return ownFound(endsOf(saved), !saved.record || *saved.record == AnyID(qint64(2)));
+        },
+        true,
+        R"({"id":3,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
         R"("updatedAt":"t","questionCount":0})"});
     const auto rotation = [](const char *what) {
         return [what](const FakeService::Request &r) {
