@@ -169,7 +169,8 @@ QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 template <typename Row, typename Sent>
 QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
     const QList<Row> &rows, stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
-    std::function<QCoro::Task<std::optional<AnyID>>()> write)
+    std::function<QCoro::Task<std::optional<AnyID>>()> write,
+    std::function<QCoro::Task<std::optional<bool>>(const std::type_identity_t<Row> &)> confirm = {})
 {
     const QPointer<GrowStore> self(store);
     auto step = stores::creatingRow<std::optional<AnyID>, Row>(
@@ -179,6 +180,7 @@ QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
         },
         [self, key] { return boardReread(self, key); }, doubts, std::move(name), std::move(sent),
         std::move(write));
+    step.confirm = std::move(confirm);
     stores::Written<std::optional<AnyID>, Row> made
         = co_await stores::writeOnce(store, std::move(step));
     co_return GrowStore::Saved{std::move(made.value), std::move(made.failure),
@@ -328,7 +330,9 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     if (!id) {
         QCoro::Task<Saved> creating = boardCreated(
             this, Key::changelog, changelog_, changelogDoubts_, title,
-            [title](const ChangelogRow &row) { return row.title == title; },
+            [title, body](const ChangelogRow &row) {
+                return row.title == title && stores::previewOf(body, row.bodyPreview);
+            },
             [this, title, body]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createChangelog(title, body);
             });
@@ -350,11 +354,22 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
     const QPointer<GrowStore> self(this);
     if (!id) {
         const QString name = input.name;
+        // The list shows no question: the name, the type and where it shows tell it, and the
+        // survey itself, read, holds the question sent.
         QCoro::Task<Saved> creating = boardCreated(
             this, Key::surveys, surveys_, surveyDoubts_, name,
-            [name](const SurveyRow &row) { return row.name == name; },
+            [name, type = input.type, where = input.urlPattern](const SurveyRow &row) {
+                return row.name == name && row.type == type && (!where || row.urlPattern == *where);
+            },
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
+            },
+            [this, question = input.question.simplified()](
+                const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
+                const auto survey = co_await async::attempt(client_.survey(row.id));
+                if (!survey)
+                    co_return std::nullopt;
+                co_return survey->question.simplified() == question;
             });
         co_return co_await std::move(creating);
     }

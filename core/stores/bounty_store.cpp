@@ -138,8 +138,9 @@ QCoro::Task<bool> BountyStore::readBadge()
     const auto run = badgeReads_.begin(this);
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
     const auto badges = co_await async::attempt(client_.bountyBadges(ids));
+    // Overtaken by a newer read: the badge held is not what this one found.
     if (!run)
-        co_return badges.ok();
+        co_return false;
     std::optional<TicketBounty> bounty;
     if (badges) {
         const auto found = badges->constFind(QString::number(ticketId_));
@@ -164,7 +165,7 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
         [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
             return !before && now ? now : std::nullopt;
         },
-        [this] { return &fundDoubt_; },
+        stores::doubtIn(fundDoubt_),
         [this, amountUsd, network, acceptance] {
             return client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
         },
@@ -211,7 +212,7 @@ QCoro::Task<CallResult> BountyStore::withdraw()
         [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
             return before && !now ? before : std::nullopt;
         },
-        [this] { return &withdrawDoubt_; },
+        stores::doubtIn(withdrawDoubt_),
         [this, bountyId]() -> QCoro::Task<stores::Taken> {
             co_await client_.voidBounty(ticketId_, bountyId);
             co_return stores::Taken();

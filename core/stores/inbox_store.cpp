@@ -337,6 +337,8 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
             co_return newest.ok();
         },
         ticketDoubts_, subject.trimmed() + u'\n' + customerEmail.trimmed().toLower(),
+        // A ticket of this subject and address is told apart by what was there right before
+        // the write, and by its first message (below).
         [subject, customerEmail](const Ticket &ticket) {
             return ticket.subject.trimmed() == subject.trimmed() && ticket.customer
                 && ticket.customer->email
@@ -347,11 +349,23 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
         [this, subject, customerEmail, customerName, body, priority] {
             return client_.createTicket(subject, customerEmail, customerName, body, priority);
         });
+    // The list shows no message: a ticket that looks like it is this write's only if its
+    // conversation opens with the message sent, as the service keeps it.
+    if (body && !body->trimmed().isEmpty()) {
+        step.confirm = [this, sent = body->simplified()](
+                           const Ticket &ticket) -> QCoro::Task<std::optional<bool>> {
+            const auto thread = co_await async::attempt(client_.thread(ticket.id));
+            if (!thread)
+                co_return std::nullopt;
+            for (const TimelineEntry &entry : thread->timeline) {
+                if (entry.isCustomer() || entry.isReply())
+                    co_return entry.body.simplified() == sent;
+            }
+            co_return false;
+        };
+    }
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
-    // Read every time: a ticket made since the last read, by the last creation or from
-    // elsewhere, would otherwise be taken for this one.
-    step.readEachTime = true;
     Created created = co_await stores::writeOnce(this, std::move(step));
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())

@@ -44,11 +44,16 @@ QCoro::Task<bool> KnowledgeStore::reread()
 {
     // The store may close while it reads (its section left, the workspace switched).
     const QPointer<KnowledgeStore> self(this);
-    co_await load();
-    co_return self && !self->loadFailure_.has_value();
+    const bool answered = co_await loadShown();
+    co_return self &&answered;
 }
 
 QCoro::Task<> KnowledgeStore::load()
+{
+    co_await loadShown();
+}
+
+QCoro::Task<bool> KnowledgeStore::loadShown()
 {
     const auto run = loads_.begin(this);
     const quint64 begun = ++loadsBegun_;
@@ -60,13 +65,13 @@ QCoro::Task<> KnowledgeStore::load()
     auto articles = co_await std::move(articlesRead);
     auto categories = co_await std::move(categoriesRead);
     if (!run)
-        co_return;
+        co_return false;
     if (!articles || !categories) {
         const std::optional<APIError> failure
             = articles ? categories.failedWith() : articles.failedWith();
         setLoadFailure(failure);
         setError(failure);
-        co_return;
+        co_return false;
     }
     // Deletions that went through after this load began; earlier ones the reply already lacks.
     removed_.removeIf([begun](const auto &removal) { return removal.second < begun; });
@@ -80,6 +85,7 @@ QCoro::Task<> KnowledgeStore::load()
     listed_ = true;
     setLoadFailure(std::nullopt);
     setError(std::nullopt);
+    co_return true;
 }
 
 void KnowledgeStore::setLoadFailure(std::optional<APIError> failure)
@@ -109,10 +115,16 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     auto step = stores::creatingRow<CreatedId, KbArticleSummary>(
         [this] { return listed_ ? std::optional(articles_) : std::nullopt; },
         [this] { return reread(); }, articleDoubts_, title,
-        [title](const KbArticleSummary &article) { return article.title == title; },
+        [title, body, categoryId](const KbArticleSummary &article) {
+            return article.title == title
+                && (!article.bodyPreview || stores::previewOf(body, *article.bodyPreview))
+                && (!categoryId || article.categoryId == categoryId);
+        },
         [this, title, body, categoryId] { return client_.createArticle(title, body, categoryId); });
     // A new article is read again below, and told to the workspace first.
     step.readAfter = false;
+    step.unknown
+        = [this](const stores::WriteFailure &failure) { setFailure(failure, Creation::article); };
     const auto created = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return created.value ? std::optional(created.value->id) : std::nullopt;
@@ -191,6 +203,8 @@ QCoro::Task<> KnowledgeStore::createCategory(QString name)
         [this] { return reread(); }, categoryDoubts_, name,
         [name](const KbCategory &category) { return category.name == name; },
         [this, name] { return client_.createCategory(name); });
+    step.unknown
+        = [this](const stores::WriteFailure &failure) { setFailure(failure, Creation::category); };
     const auto created = co_await stores::writeOnce(this, std::move(step));
     if (self && !created.made())
         setFailure(created.failure, Creation::category);

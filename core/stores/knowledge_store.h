@@ -72,7 +72,11 @@ private:
     void setLoadFailure(std::optional<APIError> failure);
     // A creation's end, kept as the screens word it.
     void setFailure(std::optional<stores::WriteFailure> failure, Creation of);
+    // Reads again; true only when this read answered and what it read is what the store holds
+    // (a read overtaken by a newer one answers false).
     QCoro::Task<bool> reread();
+    // The load; true when this run published what it read.
+    QCoro::Task<bool> loadShown();
     void announce(qint64 articleId, bool removed = false);
 
     APIClient &client_;

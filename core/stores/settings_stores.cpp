@@ -6,6 +6,7 @@
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <functional>
@@ -121,17 +122,18 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
 }
 
 // A row that carries a key (a credential, an API key) minted once under `label` into `rows`,
-// which `load` reads again: found by its label, named by its prefix, and made all the same where
-// the answer lacks its secret.
-template <typename Row, typename Load>
+// which `load` reads again: found as the new row of that label that `sent` takes for the rest of
+// what was sent, named by its prefix, and made all the same where the answer lacks its secret.
+template <typename Row, typename Load, typename Sent>
 QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(QObject *store,
     async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
-    std::function<QCoro::Task<MintedKey>()> write)
+    Sent sent, std::function<QCoro::Task<MintedKey>()> write)
 {
     const QPointer<QObject> self(store);
     auto step = settingsCreating<MintedKey>(
         rows, std::move(load), doubts, label,
-        [label](const Row &row) { return row.label == label; }, std::move(write));
+        [label, sent](const Row &row) { return row.label == label && sent(row); },
+        std::move(write));
     step.shown = [](const Row &row) { return row.keyPrefix; };
     auto minted = co_await stores::writeOnce(store, std::move(step));
     co_return settingsSecretUnshown(std::move(minted), self ? rows->value() : std::nullopt);
@@ -218,8 +220,10 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
 {
     auto step = settingsCreating<std::optional<qint64>>(
         &team_, [this] { return loadTeam(); }, inviteDoubts_, email.trimmed().toLower(),
-        [email](const TeamMemberRow &row) {
-            return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0;
+        [email, name, role](const TeamMemberRow &row) {
+            // The service keeps one member per address, whatever its case.
+            return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0
+                && row.name == name && row.role == role;
         },
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
@@ -329,7 +333,7 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
         [](const InstallConfig &before, const InstallConfig &now) {
             return now.widgetKey != before.widgetKey ? std::optional(now) : std::nullopt;
         },
-        [this] { return &widgetKeyDoubt_; }, [this] { return client_.rotateWidgetKey(); },
+        stores::doubtIn(widgetKeyDoubt_), [this] { return client_.rotateWidgetKey(); },
         [](const InstallConfig &now) { return now.widgetKey; }};
     return stores::writeOnce(this, std::move(step));
 }
@@ -346,7 +350,7 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
             return !before.identifyConfigured && now.identifyConfigured ? std::optional(now)
                                                                         : std::nullopt;
         },
-        [this] { return &secretDoubt_; }, [this] { return client_.rotateIdentifySecret(); }, {},
+        stores::doubtIn(secretDoubt_), [this] { return client_.rotateIdentifySecret(); }, {},
         false};
     stores::Written<std::optional<QString>, InstallConfig> rotated
         = co_await stores::writeOnce(this, std::move(step));
@@ -511,6 +515,9 @@ AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
 {
     return settingsMinted(
         this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
+        [walletAddress](const Credential &row) {
+            return row.walletAddress.value_or(QString()) == walletAddress.value_or(QString());
+        },
         [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); });
 }
 
@@ -518,6 +525,11 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, Q
 {
     return settingsMinted(
         this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
+        [scopes](const ApiKey &row) {
+            // Scopes are a set to the service: their order tells nothing.
+            return QSet<QString>(row.scopes.cbegin(), row.scopes.cend())
+                == QSet<QString>(scopes.cbegin(), scopes.cend());
+        },
         [this, label, scopes] { return client_.mintApiKey(label, scopes); });
 }
 
@@ -542,8 +554,7 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id)
             }
             return std::nullopt;
         },
-        [this, key = id.value] { return &rotationDoubts_[key]; },
-        [this, id] { return client_.rotateApiKey(id); },
+        stores::doubtIn(rotationDoubts_, id.value), [this, id] { return client_.rotateApiKey(id); },
         [](const ApiKey &row) { return row.keyPrefix; }, false};
     auto rotated = co_await stores::writeOnce(this, std::move(step));
     if (!self)
@@ -603,7 +614,7 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
     stores::WriteOnce<CollectionsView, stores::Taken, NFTCollection> step{
         [this] { return collections_.value(); },
         [this] { return settingsReread(&collections_, [this] { return loadCollections(); }); },
-        [chain, address](const CollectionsView &before,
+        [chain, address, standard, tokenIds](const CollectionsView &before,
             const CollectionsView &now) -> std::optional<NFTCollection> {
             const auto same = [&](const NFTCollection &row) {
                 return row.chain == chain && row.address.compare(address, Qt::CaseInsensitive) == 0;
@@ -611,13 +622,25 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
             if (std::any_of(before.collections.cbegin(), before.collections.cend(), same))
                 return std::nullopt;
             const auto found = std::find_if(now.collections.cbegin(), now.collections.cend(), same);
-            return found == now.collections.cend() ? std::nullopt : std::optional(*found);
+            if (found == now.collections.cend())
+                return std::nullopt;
+            // The same collection connected by another with another standard or other tokens
+            // is theirs. A list that leaves the tokens out counts every token.
+            if (found->standard && *found->standard != standard)
+                return std::nullopt;
+            const QStringList shownIds = found->tokenIds.value_or(QStringList());
+            const QStringList sentIds = tokenIds.value_or(QStringList());
+            if (QSet<QString>(shownIds.cbegin(), shownIds.cend())
+                != QSet<QString>(sentIds.cbegin(), sentIds.cend()))
+                return std::nullopt;
+            return *found;
         },
-        [this, sought = chain + u':' + address.toLower()] { return &collectionDoubts_[sought]; },
+        stores::doubtIn(collectionDoubts_, chain + u':' + address.toLower()),
         [this, chain, address, standard, tokenIds]() -> QCoro::Task<stores::Taken> {
             co_await client_.addCollection(chain, address, standard, tokenIds);
             co_return stores::Taken();
         }};
+    step.creates = true;
     return stores::writeOnce(this, std::move(step));
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace tolvane::stores {
@@ -108,23 +109,50 @@ template <typename T, typename R> struct Written {
     }
 };
 
-// A write left in doubt: what the store held of the list it reads again before the write went,
-// the write's failure, and whether the last check of it failed. The store keeps one per write
-// that can be offered again, until a read shows it or a write of it goes through.
+// A write left in doubt: what the service held just before the write, the write's failure, and
+// whether the last check of it failed. The store keeps one per write that can be offered again,
+// until a read shows it, a write of it goes through or it fails plainly: then it is gone.
 template <typename Held> struct Doubt {
     Held before;
     APIError error;
     bool checkFailed = false;
-    // Whether `before` is what the service held just before the write. Where no read told it, a
-    // record found later cannot be told from one there before: a press first says the check
-    // could not be made, and only the press after it writes.
+    // Whether `before` is what the service held just before the write. Where the read right
+    // before it failed, a record found later cannot be told from one there before: a press first
+    // says the check could not be made, and only the press after it writes.
     bool beforeKnown = true;
 };
 
 // The doubts of one write, by what names the record it sends (a title, an address, a key's id):
-// a press sending another record is another write. A node map, so one stays put while another is
-// added.
-template <typename Held> using Doubts = std::map<QString, std::optional<Doubt<Held>>>;
+// a press sending another record is another write. Only doubts still open are held.
+template <typename Held> using Doubts = std::map<QString, Doubt<Held>>;
+
+// Where a store keeps the doubt of one write: `kept` reads it (none while none is open), `keep`
+// opens or updates it, `end` forgets it.
+template <typename Held> struct DoubtPlace {
+    std::function<std::optional<Doubt<Held>>()> kept;
+    std::function<void(Doubt<Held>)> keep;
+    std::function<void()> end;
+};
+
+// The place of a store's one doubt of a write (`slot`, a member of the store, asked only while
+// the store lives).
+template <typename Held> DoubtPlace<Held> doubtIn(std::optional<Doubt<Held>> &slot)
+{
+    return {[&slot] { return slot; }, [&slot](Doubt<Held> doubt) { slot = std::move(doubt); },
+        [&slot] { slot.reset(); }};
+}
+
+// The place of the doubt named `name` among a store's `doubts`: a doubt that ends leaves nothing
+// behind, so a name written once and settled is as if never written.
+template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString name)
+{
+    return {[&doubts, name]() -> std::optional<Doubt<Held>> {
+                const auto found = doubts.find(name);
+                return found == doubts.end() ? std::nullopt : std::optional(found->second);
+            },
+        [&doubts, name](Doubt<Held> doubt) { doubts.insert_or_assign(name, std::move(doubt)); },
+        [&doubts, name] { doubts.erase(name); }};
+}
 
 // The one step of a write whose outcome may be unknown (no answer, a gateway's 502/503/504, an
 // unreadable 2xx body of a write that returns a record): the service takes no idempotency key,
@@ -132,17 +160,25 @@ template <typename Held> using Doubts = std::map<QString, std::optional<Doubt<He
 //
 //   - `held`: what the store holds of the list (or record) the step reads again, none when it
 //     holds nothing read yet; never a screen's copy.
-//   - `reread`: reads it again into the store; true when the read answered.
+//   - `reread`: reads it again into the store; true only when this read answered (a read
+//     overtaken by a newer one answers false).
 //   - `find`: among what a read found (`now`), the record the write made that was not there
-//     `before` and matches what was sent (for a rotation: the row of that id, changed).
-//   - `doubt`: the store's memory of this write left in doubt.
+//     `before` and holds everything the write sent that the read shows (for a rotation: the row
+//     of that id, changed).
+//   - `doubt`: where the store keeps this write left in doubt.
 //   - `write`: the write itself.
+//   - `unknown`: told at once when the write's outcome turns out unknown (its deadline passed, a
+//     gateway answered for it), before the read again: the screen words it then, and the read's
+//     end refines the words, never holds them back.
 //
-// A write that creates is told from what the service held just before it. A store whose copy may
-// lack a record made since its last read (by its own last write, or from elsewhere) of the same
-// kind, which would then be taken for the one this write made, reads it first every time
-// (`readEachTime`). A read first that fails lets the write go with nothing to tell from: its
-// outcome, if unknown, concludes nothing.
+// A write that creates a record (`creates`) is told from what the service held right before it:
+// the step reads it again just before every such write, so nothing the store read earlier (its
+// own last creation, a record from elsewhere since) can be taken for this one. A record that
+// arrives from elsewhere between that read and the write is told apart only by what the read
+// shows of it; where the service shows nothing more than the name, that moment remains. Another
+// write that looks for what it changed (a rotation, a bounty, a claim, a reply) is told from what
+// the store holds, read first where it holds nothing yet (`readBefore`). A read before that
+// fails lets the write go with nothing to tell from: its outcome, if unknown, concludes nothing.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
@@ -152,19 +188,53 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     std::function<std::optional<Held>()> held;
     std::function<QCoro::Task<bool>()> reread;
     std::function<std::optional<R>(const Held &before, const Held &now)> find;
-    std::function<std::optional<Doubt<Held>> *()> doubt;
+    DoubtPlace<Held> doubt;
     std::function<QCoro::Task<T>()> write;
     // What a record found shows of itself in the words (a key's prefix).
     std::function<QString(const R &)> shown = {};
     // Whether a write taken is read again before the step ends (a rotation's sheet opens first,
     // and its caller reads again after).
     bool readAfter = true;
-    // Whether a store that holds nothing read yet reads it before the write; without it, an
-    // unknown outcome then concludes nothing.
+    std::function<void(const WriteFailure &)> unknown = {};
+    // Whether the write makes a new record: then what was there is read right before every write.
+    bool creates = false;
+    // Whether a write that changes a record, the store holding nothing read yet, reads it first;
+    // without it, an unknown outcome then concludes nothing.
     bool readBefore = true;
-    // Whether the step reads it before every write, whatever the store holds.
-    bool readEachTime = false;
+    // Where the list read does not show all that was sent (a ticket's first message, a survey's
+    // question): reads the record `find` took and answers whether it holds what was sent; none
+    // when that read failed, which concludes nothing.
+    std::function<QCoro::Task<std::optional<bool>>(const R &)> confirm = {};
 };
+
+// What the step found among what a read showed: the record, or none; `unread` when a record
+// looked like it but could not be read to confirm it.
+template <typename R> struct Confirmed {
+    std::optional<R> record;
+    bool unread = false;
+};
+
+// The record this write made among `now`, as `find` takes it and, where the step confirms,
+// as the record itself shows. A record another's is set aside and the next one looked for.
+template <typename Held, typename T, typename R>
+QCoro::Task<Confirmed<R>> confirmedRecord(
+    QPointer<QObject> self, const WriteOnce<Held, T, R> &step, Held before, Held now)
+{
+    while (std::optional<R> found = step.find(before, now)) {
+        if (!step.confirm)
+            co_return Confirmed<R>{std::move(found), false};
+        const std::optional<bool> holds = co_await step.confirm(*found);
+        if (!self || !holds)
+            co_return Confirmed<R>{std::nullopt, true};
+        if (*holds)
+            co_return Confirmed<R>{std::move(found), false};
+        if constexpr (std::is_same_v<Held, QList<R>>)
+            before.append(*found);
+        else
+            break;
+    }
+    co_return Confirmed<R>{};
+}
 
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
 // `sent` takes for the record a write sent: what a creating write made. A row held before is
@@ -181,10 +251,16 @@ std::optional<Row> newRecord(const QList<Row> &before, const QList<Row> &now, Se
     return std::nullopt;
 }
 
+// Whether a list's preview of a text (a body's first words, as plain text, cut short) may be of
+// `sent`: the letters and digits of the preview begin those of what was sent, its link addresses
+// left out as a preview leaves them. A preview the read left empty shows nothing and tells
+// nothing apart.
+bool previewOf(const QString &sent, const QString &preview);
+
 // The step of a write that creates one row of a list the store holds (`held`, read again into
 // the store by `reread`): the record it made is the new row `sent` takes for what was sent
 // (newRecord), and a write left in doubt is kept in `doubts` under `name`, what names the record
-// sent. The caller sets what else the step needs (`shown`, `readAfter`, `readBefore`).
+// sent. The caller sets what else the step needs (`shown`, `readAfter`, `unknown`).
 template <typename T, typename Row, typename Sent>
 WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>>()> held,
     std::function<QCoro::Task<bool>()> reread, Doubts<QList<Row>> &doubts, QString name, Sent sent,
@@ -197,8 +273,9 @@ WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>
         return newRecord(before, now, sent);
     };
     // Asked only while the store that holds `doubts` lives.
-    step.doubt = [&doubts, name = std::move(name)] { return &doubts[name]; };
+    step.doubt = doubtIn(doubts, std::move(name));
     step.write = std::move(write);
+    step.creates = true;
     return step;
 }
 
@@ -208,9 +285,17 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
     using Result = Written<T, R>;
     const QPointer<QObject> self(store);
     // A write that creates nothing (no `find`) is read again all the same, and kept in no doubt.
-    std::optional<Doubt<Held>> none;
-    const auto doubt = [&step, &none]() -> std::optional<Doubt<Held>> & {
-        return step.doubt && step.find ? *step.doubt() : none;
+    const bool doubted = step.find && step.doubt.kept;
+    const auto kept = [&step, doubted]() -> std::optional<Doubt<Held>> {
+        return doubted ? step.doubt.kept() : std::nullopt;
+    };
+    const auto keep = [&step, doubted](Doubt<Held> doubt) {
+        if (doubted)
+            step.doubt.keep(std::move(doubt));
+    };
+    const auto end = [&step, doubted] {
+        if (doubted)
+            step.doubt.end();
     };
     const auto unsure = [&step](APIError error, Unsure::Found found, bool sent,
                             std::optional<R> record = std::nullopt) {
@@ -221,38 +306,54 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
     };
 
     std::optional<Held> before;
-    if (const std::optional<Doubt<Held>> kept = doubt()) {
+    if (const std::optional<Doubt<Held>> open = kept()) {
         // Offered again after an unknown outcome: what the service holds now decides.
         const bool read = co_await step.reread();
         if (!self)
-            co_return unsure(kept->error, Unsure::Found::unread, false);
-        if (read && kept->beforeKnown) {
+            co_return unsure(open->error, Unsure::Found::unread, false);
+        // Read, and where a record looked like it, that record read too.
+        bool checked = read;
+        if (read && open->beforeKnown) {
             if (const std::optional<Held> now = step.held()) {
-                if (std::optional<R> found = step.find(kept->before, *now)) {
-                    doubt().reset();
-                    co_return unsure(kept->error, Unsure::Found::record, false, std::move(found));
+                Confirmed<R> found = co_await confirmedRecord(self, step, open->before, *now);
+                if (!self)
+                    co_return unsure(open->error, Unsure::Found::unread, false);
+                if (found.record) {
+                    end();
+                    co_return unsure(
+                        open->error, Unsure::Found::record, false, std::move(found.record));
                 }
+                checked = !found.unread;
             }
-            before = step.held();
-        } else if (read && kept->checkFailed) {
-            // Nothing to tell the record from, and the person was told so: the write goes.
-            before = step.held();
-        } else if (!kept->checkFailed) {
-            doubt()->checkFailed = true;
-            co_return unsure(kept->error, Unsure::Found::unread, false);
-        } else {
-            // The person saw that the check failed and pressed again: the write goes.
-            if (kept->beforeKnown)
-                before = kept->before;
         }
-    } else {
+        if (checked && (open->beforeKnown || open->checkFailed)) {
+            // Shown absent, or nothing to tell the record from and the person was told so: the
+            // write goes.
+            before = step.held();
+        } else if (!open->checkFailed) {
+            Doubt<Held> failed = *open;
+            failed.checkFailed = true;
+            keep(std::move(failed));
+            co_return unsure(open->error, Unsure::Found::unread, false);
+        } else if (read) {
+            // A record like it could not be read, and the person was told so: the write goes,
+            // told from what was there right before it.
+            before = step.held();
+        } else if (!step.creates && open->beforeKnown) {
+            // The person saw that the check failed and pressed again: the write goes, a change
+            // told from what was held before the first write. A creation goes with nothing read
+            // right before it to tell its record from.
+            before = open->before;
+        }
+    } else if (step.find) {
         before = step.held ? step.held() : std::nullopt;
-        if (step.find && (step.readEachTime || (!before && step.readBefore))) {
+        // For a creation, what was there right before the write, read now: never an older copy.
+        if (step.creates || (!before && step.readBefore)) {
             const bool read = co_await step.reread();
             if (!self)
                 co_return Result{
                     std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
-            before = read ? step.held() : std::nullopt;
+            before = read && step.held ? step.held() : std::nullopt;
         }
     }
 
@@ -263,31 +364,41 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         co_return Result{std::nullopt, WriteFailure{done.error(), std::nullopt}, std::nullopt};
     }
     if (done) {
-        doubt().reset();
+        end();
         if (step.readAfter)
             co_await step.reread();
         co_return Result{std::move(*done), std::nullopt, std::nullopt};
     }
     if (!done.error().isOutcomeUnknown()) {
-        doubt().reset();
+        end();
         co_return Result{std::nullopt, WriteFailure{done.error(), std::nullopt}, std::nullopt};
     }
+    // The words are due now, when the write's deadline passed, not when the read below ends.
+    if (step.unknown)
+        step.unknown(unsure(done.error(), Unsure::Found::unread, true).failure.value());
+    if (!self)
+        co_return unsure(done.error(), Unsure::Found::unread, true);
     // The service may have taken it: what it changed is read again before anything offers it.
     const bool read = co_await step.reread();
     if (!self)
         co_return unsure(done.error(), Unsure::Found::unread, true);
     const std::optional<Held> now = read && step.held ? step.held() : std::nullopt;
+    bool concluded = read;
     if (before && now && step.find) {
-        if (std::optional<R> found = step.find(*before, *now)) {
-            doubt().reset();
-            co_return unsure(done.error(), Unsure::Found::record, true, std::move(found));
+        Confirmed<R> found = co_await confirmedRecord(self, step, *before, *now);
+        if (!self)
+            co_return unsure(done.error(), Unsure::Found::unread, true);
+        if (found.record) {
+            end();
+            co_return unsure(done.error(), Unsure::Found::record, true, std::move(found.record));
         }
+        concluded = !found.unread;
     }
     // Kept with what was held before, so a later check still tells the record it made; kept too
     // where nothing told that, so a later press never writes again unasked.
-    doubt() = Doubt<Held>{before ? *before : Held{}, done.error(), false, before.has_value()};
+    keep(Doubt<Held>{before ? *before : Held{}, done.error(), false, before.has_value()});
     co_return unsure(done.error(),
-        read && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
+        concluded && (before || !step.find) ? Unsure::Found::nothing : Unsure::Found::unread, true);
 }
 
 } // namespace tolvane::stores

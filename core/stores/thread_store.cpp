@@ -68,9 +68,10 @@ QCoro::Task<bool> ThreadStore::read(bool keepsError)
     auto loaded = co_await async::attempt(client_.thread(ticketId_));
     if (!self)
         co_return false;
-    // A newer load has already answered: this older reply would put the clock back.
+    // A newer load has already answered: this older reply would put the clock back, and what the
+    // store shows is not what this read found.
     if (generation < loadShown_)
-        co_return loaded.ok();
+        co_return false;
     loadShown_ = generation;
     const bool answered = loaded.ok();
     fresh_ = answered;
@@ -264,7 +265,7 @@ QCoro::Task<bool> ThreadStore::send()
     step.find = [this, text, &posted](const Timeline &before, const Timeline &now) {
         return newReply(before, now, posted ? text : unansweredText_);
     };
-    step.doubt = [this] { return &unanswered_; };
+    step.doubt = stores::doubtIn(unanswered_);
     step.write = [this, text, &posted]() -> QCoro::Task<stores::Taken> {
         // A reply in doubt that the press showed absent is sent again: from here on the step
         // looks for this one, and no load counts a copy of it as the one in doubt.
@@ -275,6 +276,9 @@ QCoro::Task<bool> ThreadStore::send()
     };
     // A reply confirmed is read again below, and the inbox told.
     step.readAfter = false;
+    step.unknown = [this](const stores::WriteFailure &failure) {
+        setError(Unanswered{Unanswered::Write::reply, failure});
+    };
     QCoro::Task<stores::Written<stores::Taken, TimelineEntry>> stepping
         = stores::writeOnce(this, std::move(step));
     const auto written = co_await std::move(stepping);

@@ -168,7 +168,7 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         [balanceOn](const BountyCredit &before, const BountyCredit &now) {
             return balanceOn(now) > balanceOn(before) ? std::optional(now) : std::nullopt;
         },
-        [this] { return &claimDoubt_; },
+        stores::doubtIn(claimDoubt_),
         [this, network, hash = txHash.trimmed()] { return client_.claimDeposit(network, hash); },
         {}, false};
     // A claim is checked against the credit shown; with none read yet it is not read first.

@@ -412,13 +412,15 @@ TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
     test::await(store.refresh(GrowStore::Key::changelog));
     test::await(store.refresh(GrowStore::Key::surveys));
     service.clear();
+    // A creation reads the list right before it writes.
+    service.enqueueFor(changelogPath, Reply::data(changelogRows));
     service.enqueueFor(changelogPath, Reply::data(R"({"id":42})"));
     service.enqueueFor(changelogPath, Reply::data(changelogRows));
     const auto made = test::await(store.saveChangelogEntry(std::nullopt, "T", "B"));
     ASSERT_TRUE(made.value.has_value() && made.value->ok());
     ASSERT_TRUE(made.value->value->has_value());
     EXPECT_EQ((*made.value->value)->value, "42");
-    EXPECT_EQ(service.requests().first().method, "POST");
+    EXPECT_EQ(service.requests().at(1).method, "POST");
     EXPECT_EQ(store.changelog().size(), 1);
 
     service.clear();
@@ -430,12 +432,13 @@ TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
     EXPECT_EQ(service.requests().first().method, "PATCH");
 
     service.clear();
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("Exit")));
     service.enqueueFor(surveysPath, Reply::error(400, "invalid", "A survey needs a name"));
     const auto refused = test::await(store.saveSurvey(std::nullopt, SurveyInput{}));
     ASSERT_FALSE(refused.value->ok());
     EXPECT_TRUE(refused.value->failure->error.is<APIError::Invalid>());
     EXPECT_FALSE(refused.value->failure->unsure.has_value());
-    EXPECT_EQ(service.requests().size(), 1); // nothing read again
+    EXPECT_EQ(service.requests().size(), 2); // read right before, nothing read again
     EXPECT_EQ(store.error(), std::nullopt);
 }
 
@@ -455,10 +458,11 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         test::await(made.refresh(GrowStore::Key::changelog));
         test::await(made.refresh(GrowStore::Key::surveys));
         answerBadly(changelogPath);
+        service.enqueueFor(changelogPath, Reply::data(changelogRows));
         service.enqueueFor(changelogPath, Reply::data(R"({"id":7})"));
         service.enqueueFor(changelogPath,
             Reply::data(R"([{"id":7,"title":"New","status":"draft","updatedAt":"2024-06-01",)"
-                        R"("bodyPreview":"b"},)"
+                        R"("bodyPreview":"B"},)"
                 + changelogRows.mid(1)));
         const auto entry = test::await(made.saveChangelogEntry(std::nullopt, "New", "B"));
         ASSERT_TRUE(entry.value && entry.value->made());
@@ -466,10 +470,17 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         EXPECT_EQ(service.count("POST", changelogPath), 1);
 
         answerBadly(surveysPath);
+        service.enqueueFor(surveysPath, Reply::data("[]"));
         service.enqueueFor(surveysPath, Reply::data(R"({"id":"s-9"})"));
         service.enqueueFor(surveysPath, Reply::data(surveyRows("Exit")));
+        // The list shows no question: the survey is read for it.
+        service.enqueueFor(surveysPath + "/s-1",
+            Reply::data(R"({"id":"s-1","name":"Exit","type":"csat","status":"active",)"
+                        R"("urlPattern":"","updatedAt":"2024-05-01","questionCount":1,)"
+                        R"("question":"Was it quick?"})"));
         SurveyInput input;
         input.name = QStringLiteral("Exit");
+        input.question = QStringLiteral("Was it quick?");
         const auto survey = test::await(made.saveSurvey(std::nullopt, input));
         ASSERT_TRUE(survey.value && survey.value->made());
         EXPECT_EQ(survey.value->record->value, "s-1");

@@ -105,7 +105,9 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
     EXPECT_EQ(store.error(), APIError::notFound("No such article"));
     EXPECT_EQ(service.requests().size(), 3);
 
-    // Create: the id comes back even when the reload fails; its text is then shown.
+    // Create: the id comes back even when the reload fails; its text is then shown. The lists
+    // are read right before it.
+    scriptLoad();
     service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));
     scriptLoad(Reply::error(500, "x", "Reload failed"));
     const auto created = test::await(store.create("Title", "Body", std::nullopt));
@@ -114,6 +116,7 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
         (QJsonObject{{"title", "Title"}, {"body", "Body"}, {"categoryId", QJsonValue::Null}}));
     EXPECT_EQ(store.error(), APIError::server(500, "Reload failed"));
 
+    scriptLoad();
     service.enqueue(Reply::error(422, "invalid", "Title missing"));
     EXPECT_FALSE(test::await(store.create("", "Body", 5)).value->has_value());
     EXPECT_EQ(store.error(), APIError::server(422, "Title missing"));
@@ -193,11 +196,13 @@ TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
     scriptLoad();
     test::await(store.load());
     service.clear();
+    // Read right before the write, and again after it.
+    scriptLoad();
     service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));
     scriptLoad();
     test::await(store.createCategory("Shipping"));
-    EXPECT_EQ(service.requests().first().json().toObject().value("name"), "Shipping");
-    EXPECT_EQ(service.requests().size(), 3);
+    EXPECT_EQ(service.requests().at(2).json().toObject().value("name"), "Shipping");
+    EXPECT_EQ(service.requests().size(), 5);
     EXPECT_EQ(store.categories().size(), 3);
 }
 
@@ -214,6 +219,7 @@ TEST_F(KnowledgeStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         const auto answerBadly
             = [&](const QString &path) { service.loseAnswer("POST", path, gateway); };
         answerBadly(articlesPath);
+        scriptLoad();
         service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));
         scriptLoad(articlesReply(R"([{"id":31,"title":"Refunds"},{"id":1,"title":"One"}])"));
         EXPECT_EQ(test::await(made.create("Refunds", "B", std::nullopt)).value,
@@ -222,6 +228,7 @@ TEST_F(KnowledgeStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         EXPECT_EQ(service.count("POST", articlesPath), 1);
 
         answerBadly(categoriesPath);
+        scriptLoad(articlesReply(R"([{"id":31,"title":"Refunds"},{"id":1,"title":"One"}])"));
         service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));
         scriptLoad(articlesReply(),
             Reply::data(R"([{"id":5,"name":"Billing"},{"id":8,"name":"Shipping"}])"));

@@ -8,6 +8,7 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/settings_stores.h"
+#include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
@@ -67,9 +68,13 @@ template <typename T, typename R> Ends endsOf(const stores::Written<T, R> &writt
     return written.ok() ? Ends::done : endsOf(written.failure);
 }
 
-// A list answered as its reads give it: the rows, and the new one once the write applied.
-QByteArray listOf(QByteArray rows, const QByteArray &added, bool applied)
+// A list answered as its reads give it: the rows, one made elsewhere once it arrived (`other`,
+// empty until then), and the new one once the write applied.
+QByteArray listOf(
+    QByteArray rows, const QByteArray &added, bool applied, const QByteArray &other = {})
 {
+    if (!other.isEmpty())
+        rows += (rows.isEmpty() ? "" : ",") + other;
     if (applied)
         rows += (rows.isEmpty() ? "" : ",") + added;
     return '[' + rows + ']';
@@ -96,13 +101,30 @@ struct CreatingWrite {
     std::function<bool(const FakeService::Request &)> isWrite;
     // The write's own answer once applied.
     QByteArray answer;
-    // Everything else the service answers, the write applied or not.
-    std::function<std::optional<Reply>(const FakeService::Request &, bool applied)> serve;
-    // Loads what the store holds, makes the write, and answers what came of it.
-    std::function<Ends(APIClient &api, DiskCache &cache)> run;
+    // Everything else the service answers, the write applied or not, with the record made
+    // elsewhere (`other`, empty until it arrived).
+    std::function<std::optional<Reply>(
+        const FakeService::Request &, bool applied, const QByteArray &other)>
+        serve;
+    // Loads what the store holds, calls `meanwhile`, makes the write, and answers what came of it.
+    std::function<Ends(APIClient &api, DiskCache &cache, const std::function<void()> &meanwhile)>
+        run;
     // Whether a read can show what the write made (no read shows a started deposit).
     bool findable = true;
+    // A record of the same name made by someone else, differing from what the write sends in
+    // something the read shows (empty: the write names no record of its own).
+    QByteArray other = {};
+    // Whether the read shows more than the name, so `other` can be told from this write's record.
+    bool toldApart = true;
+    // Whether the service keeps one record of a name, refusing a second.
+    bool oneByName = false;
 };
+
+// A record found that is not the one the write made is a failure, not a find.
+Ends ownFound(Ends ends, bool ours)
+{
+    return ends == Ends::found && !ours ? Ends::failed : ends;
+}
 
 bool is(const FakeService::Request &r, const char *method, const char *path)
 {
@@ -120,89 +142,117 @@ std::vector<CreatingWrite> creatingWrites()
     std::vector<CreatingWrite> writes;
     writes.push_back({"ticket", [](const auto &r) { return is(r, "POST", "/api/v1/app/tickets"); },
         R"({"ticketId":126})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
             if (!is(r, "GET", "/api/v1/app/tickets"))
                 return std::nullopt;
             const QByteArray rows = listOf(R"({"id":120,"subject":"Help","status":"active",)"
                                            R"("customer":{"email":"old@example.com"}})",
                 R"({"id":126,"subject":"Help","status":"active",)"
                 R"("customer":{"email":"a@example.com"}})",
-                applied);
+                applied, other);
             return Reply::json(R"({"data":)" + rows + R"(,"page":1,"totalPages":1,"totalDocs":2})");
         },
-        [](APIClient &api, DiskCache &cache) {
+        [](APIClient &api, DiskCache &cache, const auto &meanwhile) {
             InboxStore store(api, cache, Defaults::inMemory());
             test::await(store.load(true));
+            meanwhile();
             return endsOf(*test::await(store.createTicket("Help", "a@example.com", std::nullopt,
                                            std::nullopt, std::nullopt))
                                .value);
-        }});
-    const auto knowledge
-        = [](const auto &r, bool articleApplied, bool categoryApplied) -> std::optional<Reply> {
+        },
+        true,
+        R"({"id":125,"subject":"Help","status":"active","customer":{"email":"b@example.com"}})"});
+    const auto knowledge = [](const auto &r, bool articleApplied, bool categoryApplied,
+                               const QByteArray &otherArticle,
+                               const QByteArray &otherCategory) -> std::optional<Reply> {
         if (is(r, "GET", "/api/v1/app/kb/articles"))
-            return Reply::data(listOf(
-                R"({"id":5,"title":"Old"})", R"({"id":6,"title":"Returns"})", articleApplied));
+            return Reply::data(listOf(R"({"id":5,"title":"Old","bodyPreview":"Old"})",
+                R"({"id":6,"title":"Returns","bodyPreview":"Body"})", articleApplied,
+                otherArticle));
         if (is(r, "GET", "/api/v1/app/kb/categories"))
-            return Reply::data(listOf(
-                R"({"id":3,"name":"Old"})", R"({"id":4,"name":"Billing"})", categoryApplied));
+            return Reply::data(listOf(R"({"id":3,"name":"Old"})", R"({"id":4,"name":"Billing"})",
+                categoryApplied, otherCategory));
         return std::nullopt;
     };
     writes.push_back({"article",
         [](const auto &r) { return is(r, "POST", "/api/v1/app/kb/articles"); }, R"({"id":6})",
-        [knowledge](const auto &r, bool applied) { return knowledge(r, applied, false); },
-        [](APIClient &api, DiskCache &) {
+        [knowledge](const auto &r, bool applied, const QByteArray &other) {
+            return knowledge(r, applied, false, other, {});
+        },
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             KnowledgeStore store(api);
             test::await(store.load());
+            meanwhile();
             const auto id = *test::await(store.create("Returns", "Body", std::nullopt)).value;
             if (id)
                 return *id == 6 ? Ends::found : Ends::failed;
             return endsOf(store.error()
                     ? std::optional(stores::WriteFailure{*store.error(), store.unsure()})
                     : std::nullopt);
-        }});
+        },
+        true, R"({"id":7,"title":"Returns","bodyPreview":"from elsewhere"})"});
     writes.push_back({"category",
         [](const auto &r) { return is(r, "POST", "/api/v1/app/kb/categories"); }, R"({"id":4})",
-        [knowledge](const auto &r, bool applied) { return knowledge(r, false, applied); },
-        [](APIClient &api, DiskCache &) {
+        [knowledge](const auto &r, bool applied, const QByteArray &other) {
+            return knowledge(r, false, applied, {}, other);
+        },
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             KnowledgeStore store(api);
             test::await(store.load());
+            meanwhile();
             test::await(store.createCategory("Billing"));
-            if (!store.error())
-                return store.categories().size() == 2 ? Ends::found : Ends::failed;
+            if (!store.error()) {
+                const bool made = std::any_of(store.categories().cbegin(),
+                    store.categories().cend(), [](const KbCategory &row) { return row.id == 4; });
+                return made ? Ends::found : Ends::failed;
+            }
             return endsOf(stores::WriteFailure{*store.error(), store.unsure()});
-        }});
-    const auto keys = [](const auto &r, bool added, bool rotated) -> std::optional<Reply> {
+        },
+        // A category sends its name alone: one of that name from elsewhere is told from this
+        // one only by the read right before the write.
+        true, R"({"id":8,"name":"Billing"})", false});
+    const auto keys = [](const auto &r, bool added, bool rotated,
+                          const QByteArray &other) -> std::optional<Reply> {
         if (!is(r, "GET", "/api/v1/app/api-keys"))
             return std::nullopt;
         return Reply::data(listOf(QByteArray(R"({"id":1,"label":"Old","keyPrefix":")")
                 + (rotated ? "tlv_new" : "tlv_old")
                 + R"(","scopes":[],"status":"active","createdAt":"t"})",
-            R"({"id":1057,"label":"CI","keyPrefix":"tlv_57","scopes":[],"status":"active",)"
-            R"("createdAt":"t"})",
-            added));
+            R"({"id":1057,"label":"CI","keyPrefix":"tlv_57","scopes":["tickets:read"],)"
+            R"("status":"active","createdAt":"t"})",
+            added, other));
     };
-    writes.push_back(
-        {"API key", [](const auto &r) { return is(r, "POST", "/api/v1/app/api-keys"); },
-            R"({"id":1057,"plaintextKey":"tlv_57secret"})",
-            [keys](const auto &r, bool applied) { return keys(r, applied, false); },
-            [](APIClient &api, DiskCache &) {
-                AgentSettingsStore store(api);
-                test::await(store.loadApiKeys());
-                return endsOf(*test::await(store.mintApiKey("CI", {})).value);
-            }});
+    writes.push_back({"API key",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/api-keys"); },
+        R"({"id":1057,"plaintextKey":"tlv_57secret"})",
+        [keys](const auto &r, bool applied, const QByteArray &other) {
+            return keys(r, applied, false, other);
+        },
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
+            AgentSettingsStore store(api);
+            test::await(store.loadApiKeys());
+            meanwhile();
+            return endsOf(*test::await(store.mintApiKey("CI", {"tickets:read"})).value);
+        },
+        true,
+        R"({"id":1058,"label":"CI","keyPrefix":"tlv_58","scopes":["tickets:read","tickets:write"],)"
+        R"("status":"active","createdAt":"t"})"});
     writes.push_back(
         {"API key rotation", [](const auto &r) { return is(r, "POST", "/api/v1/app/api-keys/1"); },
             R"({"id":1,"plaintextKey":"tlv_newsecret"})",
-            [keys](const auto &r, bool applied) { return keys(r, false, applied); },
-            [](APIClient &api, DiskCache &) {
+            [keys](const auto &r, bool applied, const QByteArray &) {
+                return keys(r, false, applied, {});
+            },
+            [](APIClient &api, DiskCache &, const auto &meanwhile) {
                 AgentSettingsStore store(api);
                 test::await(store.loadApiKeys());
+                meanwhile();
                 return endsOf(*test::await(store.rotateApiKey(AnyID(qint64(1)))).value);
             }});
     writes.push_back({"credential",
         [](const auto &r) { return is(r, "POST", "/api/v1/app/agents/credentials"); },
         R"({"id":9,"plaintextKey":"ag_secret"})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
             if (!is(r, "GET", "/api/v1/app/agents/credentials"))
                 return std::nullopt;
             return Reply::data(listOf(R"({"id":1,"label":"Scout","keyPrefix":"ag_12",)"
@@ -210,132 +260,229 @@ std::vector<CreatingWrite> creatingWrites()
                                       R"("caps":{"ratePerMin":60,"dailyActionLimit":500}})",
                 R"({"id":9,"label":"Helper","keyPrefix":"ag_9","status":"active",)"
                 R"("permissions":{},"caps":{"ratePerMin":60,"dailyActionLimit":500}})",
-                applied));
+                applied, other));
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             AgentSettingsStore store(api);
             test::await(store.loadCredentials());
+            meanwhile();
             return endsOf(*test::await(store.mintCredential("Helper", std::nullopt)).value);
-        }});
+        },
+        true,
+        R"({"id":10,"label":"Helper","keyPrefix":"ag_10","walletAddress":"0xfeed",)"
+        R"("status":"active","permissions":{},"caps":{"ratePerMin":60,"dailyActionLimit":500}})"});
     writes.push_back({"invite", [](const auto &r) { return is(r, "POST", "/api/v1/app/team"); },
         R"({"agentId":2})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
             if (!is(r, "GET", "/api/v1/app/team"))
                 return std::nullopt;
-            return Reply::data(
-                listOf(R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
-                    R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})", applied));
+            return Reply::data(listOf(
+                R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
+                R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})", applied, other));
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             TeamSettingsStore store(api);
             test::await(store.loadTeam());
+            meanwhile();
             return endsOf(
                 *test::await(store.inviteTeammate("Bo@example.com", "Bo", "agent", "pw")).value);
-        }});
+        },
+        true, R"({"id":3,"name":"Bo Other","email":"bo@example.com","role":"admin"})"});
     writes.push_back({"collection",
         [](const auto &r) { return is(r, "POST", "/api/v1/app/collections"); }, R"({"ok":true})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
             if (!is(r, "GET", "/api/v1/app/collections"))
                 return std::nullopt;
             return Reply::data(R"({"collections":)"
                 + listOf(R"({"chain":"base","address":"0x111","name":"One"})",
-                    R"({"chain":"base","address":"0xABC","name":"Two"})", applied)
+                    R"({"chain":"base","address":"0xABC","standard":"erc721","name":"Two"})",
+                    applied, other)
                 + R"(,"discordAskChannels":[],"limit":5,"canManage":true})");
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             MoneySettingsStore store(api);
             test::await(store.loadCollections());
+            meanwhile();
             return endsOf(
                 *test::await(store.addCollection("base", "0xabc", "erc721", std::nullopt)).value);
-        }});
+        },
+        true,
+        R"({"chain":"base","address":"0xabc","standard":"erc1155","tokenIds":["7"],"name":"Three"})",
+        true, true});
     writes.push_back({"changelog entry",
         [](const auto &r) { return is(r, "POST", "/api/v1/app/changelog"); }, R"({"id":2})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
             if (!is(r, "GET", "/api/v1/app/changelog"))
                 return std::nullopt;
             return Reply::data(listOf(R"({"id":1,"title":"Shipped","status":"published",)"
                                       R"("updatedAt":"2024-05-01","bodyPreview":"p"})",
                 R"({"id":2,"title":"Dark mode","status":"draft","updatedAt":"2024-05-02",)"
-                R"("bodyPreview":"b"})",
-                applied));
+                R"("bodyPreview":"**Dark** mode, at last"})",
+                applied, other));
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             GrowStore store(api);
             test::await(store.refresh(GrowStore::Key::changelog));
-            return endsOf(
-                *test::await(store.saveChangelogEntry(std::nullopt, "Dark mode", "Body")).value);
-        }});
+            meanwhile();
+            return endsOf(*test::await(
+                store.saveChangelogEntry(std::nullopt, "Dark mode", "**Dark** mode,\nat last."))
+                               .value);
+        },
+        true,
+        R"({"id":3,"title":"Dark mode","status":"draft","updatedAt":"2024-05-02",)"
+        R"("bodyPreview":"from elsewhere"})"});
+    const auto survey = [](qint64 id, const char *question) {
+        return Reply::data(R"({"id":)" + QByteArray::number(id)
+            + R"(,"name":"Exit","type":"csat","status":"draft","urlPattern":"","updatedAt":"t",)"
+              R"("questionCount":0,"question":")"
+            + question + R"("})");
+    };
     writes.push_back({"survey", [](const auto &r) { return is(r, "POST", "/api/v1/app/surveys"); },
         R"({"id":2})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [survey](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (applied && is(r, "GET", "/api/v1/app/surveys/2"))
+                return survey(2, "How was it?");
             if (!is(r, "GET", "/api/v1/app/surveys"))
                 return std::nullopt;
             return Reply::data(listOf(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
                                       R"("urlPattern":"","updatedAt":"t","questionCount":0})",
                 R"({"id":2,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
                 R"("updatedAt":"t","questionCount":0})",
-                applied));
+                applied, other));
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             GrowStore store(api);
             test::await(store.refresh(GrowStore::Key::surveys));
+            meanwhile();
             SurveyInput input;
             input.name = QStringLiteral("Exit");
             input.question = QStringLiteral("How was it?");
             return endsOf(*test::await(store.saveSurvey(std::nullopt, input)).value);
-        }});
+        },
+        true,
+        R"({"id":3,"name":"Exit","type":"nps","status":"draft","urlPattern":"",)"
+        R"("updatedAt":"t","questionCount":0})"});
+    // The list shows neither a ticket's first message nor a survey's question: a record from
+    // elsewhere alike in all the list shows differs only in the record itself, read.
+    const auto thread = [](qint64 id, const char *message) {
+        return Reply::data(R"({"ticket":{"id":)" + QByteArray::number(id)
+            + R"(,"subject":"Help","status":"active"},"timeline":[{"id":1,"type":"agent_reply",)"
+              R"("body":")"
+            + message + R"("}],"pendingDrafts":[]})");
+    };
+    writes.push_back({"ticket, its first message from elsewhere",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/tickets"); }, R"({"ticketId":126})",
+        [thread](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (!other.isEmpty() && is(r, "GET", "/api/v1/app/tickets/125"))
+                return thread(125, "from elsewhere");
+            if (applied && is(r, "GET", "/api/v1/app/tickets/126"))
+                return thread(126, "Where is my order?");
+            if (!is(r, "GET", "/api/v1/app/tickets"))
+                return std::nullopt;
+            const QByteArray rows = listOf(R"({"id":120,"subject":"Help","status":"active",)"
+                                           R"("customer":{"email":"old@example.com"}})",
+                R"({"id":126,"subject":"Help","status":"active",)"
+                R"("customer":{"email":"a@example.com"}})",
+                applied, other);
+            return Reply::json(R"({"data":)" + rows + R"(,"page":1,"totalPages":1,"totalDocs":2})");
+        },
+        [](APIClient &api, DiskCache &cache, const auto &meanwhile) {
+            InboxStore store(api, cache, Defaults::inMemory());
+            test::await(store.load(true));
+            meanwhile();
+            const auto created
+                = *test::await(store.createTicket("Help", "a@example.com", std::nullopt,
+                                   QStringLiteral("  Where is my order?\n"), std::nullopt))
+                       .value;
+            return ownFound(endsOf(created), !created.record || created.record->id == 126);
+        },
+        true,
+        R"({"id":125,"subject":"Help","status":"active","customer":{"email":"a@example.com"}})"});
+    writes.push_back({"survey, its question from elsewhere",
+        [](const auto &r) { return is(r, "POST", "/api/v1/app/surveys"); }, R"({"id":2})",
+        [survey](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (!other.isEmpty() && is(r, "GET", "/api/v1/app/surveys/3"))
+                return survey(3, "from elsewhere");
+            if (applied && is(r, "GET", "/api/v1/app/surveys/2"))
+                return survey(2, "How was it?");
+            if (!is(r, "GET", "/api/v1/app/surveys"))
+                return std::nullopt;
+            return Reply::data(listOf(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
+                                      R"("urlPattern":"","updatedAt":"t","questionCount":0})",
+                R"({"id":2,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
+                R"("updatedAt":"t","questionCount":0})",
+                applied, other));
+        },
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
+            GrowStore store(api);
+            test::await(store.refresh(GrowStore::Key::surveys));
+            meanwhile();
+            SurveyInput input;
+            input.name = QStringLiteral("Exit");
+            input.question = QStringLiteral("How was it?");
+            const auto saved = *test::await(store.saveSurvey(std::nullopt, input)).value;
+            return ownFound(endsOf(saved), !saved.record || *saved.record == AnyID(qint64(2)));
+        },
+        true,
+        R"({"id":3,"name":"Exit","type":"csat","status":"draft","urlPattern":"",)"
+        R"("updatedAt":"t","questionCount":0})"});
     const auto rotation = [](const char *what) {
         return [what](const FakeService::Request &r) {
             return is(r, "POST", "/api/v1/app/install/rotate")
                 && r.json().toObject().value("what").toString() == QLatin1String(what);
         };
     };
-    const auto installed = [](const auto &r, bool applied) -> std::optional<Reply> {
+    const auto installed
+        = [](const auto &r, bool applied, const QByteArray &) -> std::optional<Reply> {
         if (!is(r, "GET", "/api/v1/app/install"))
             return std::nullopt;
         return Reply::data(install(applied));
     };
     writes.push_back({"widget key rotation", rotation("widget"), R"({"widgetKey":"wk_live_2"})",
-        installed, [](APIClient &api, DiskCache &) {
+        installed, [](APIClient &api, DiskCache &, const auto &meanwhile) {
             WorkspaceEvents events;
             SiteSettingsStore store(api, events);
             test::await(store.loadInstall());
+            meanwhile();
             return endsOf(*test::await(store.rotateWidgetKey()).value);
         }});
     writes.push_back({"identify secret rotation", rotation("identify"), R"({"secret":"is_1"})",
-        installed, [](APIClient &api, DiskCache &) {
+        installed, [](APIClient &api, DiskCache &, const auto &meanwhile) {
             WorkspaceEvents events;
             SiteSettingsStore store(api, events);
             test::await(store.loadInstall());
+            meanwhile();
             return endsOf(*test::await(store.rotateIdentifySecret()).value);
         }});
     writes.push_back({"deposit", [](const auto &r) { return isAction(r, "start-deposit"); },
         R"({"intent":{"id":"d1","network":"base","baseUsd":20,"exactUsdc":"20.000137"},)"
         R"("address":"0xabc"})",
-        [](const auto &r, bool) -> std::optional<Reply> {
+        [](const auto &r, bool, const QByteArray &) -> std::optional<Reply> {
             if (is(r, "GET", "/api/v1/app/bounties"))
                 return Reply::data(credit);
             return std::nullopt;
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             VaultStore store(api);
             test::await(store.load());
+            meanwhile();
             test::await(store.startDeposit("base", 20));
             return endsOf(store.startError());
         },
         false});
     writes.push_back({"fund", [](const auto &r) { return isAction(r, "attach"); },
         R"({"bountyId":9,"amountUsd":10})",
-        [](const auto &r, bool applied) -> std::optional<Reply> {
+        [](const auto &r, bool applied, const QByteArray &) -> std::optional<Reply> {
             if (isAction(r, "badges"))
                 return Reply::data(applied ? R"({"31":{"bountyId":9,"amountUsd":10}})" : "{}");
             if (is(r, "GET", "/api/v1/app/bounties"))
                 return Reply::data(credit);
             return std::nullopt;
         },
-        [](APIClient &api, DiskCache &) {
+        [](APIClient &api, DiskCache &, const auto &meanwhile) {
             BountyStore store(api, 31);
             test::await(store.load());
+            meanwhile();
             const CallResult result = *test::await(store.fund(10, "base", "x")).value;
             if (result == CallResult::done)
                 return store.bounty() ? Ends::found : Ends::failed;
@@ -384,14 +531,73 @@ TEST_F(WriteOnceTest, EveryCreatingWriteLeftInDoubtIsSentOnceAndReadAgain)
                         service.answerAsGateway(r.method, r.path, 502);
                     return Reply::data(write.answer);
                 }
-                return write.serve(r, applied);
+                return write.serve(r, applied, {});
             });
-            const Ends ends = write.run(*client, cache);
+            const Ends ends = write.run(*client, cache, [] {});
             EXPECT_EQ(arrived, 1);
             const Ends expected
                 = lost != Lost::gatewayBefore && write.findable ? Ends::found : Ends::notFound;
             EXPECT_EQ(endsName(ends), std::string(endsName(expected)))
                 << service.sent().join(", ").toStdString();
+        }
+    }
+}
+
+// A record of the same name made by someone else, there when the write goes (it arrived after the
+// store last read its list) or arriving between the read right before the write and the write:
+// never taken for the one this write made. The write goes out once; refused by a gateway before
+// the service saw it, nothing is found; applied, with its answer cut short or replaced by a
+// gateway's, the record it made is found all the same, beside the other.
+TEST_F(WriteOnceTest, ARecordOfTheSameNameFromElsewhereIsNeverTakenForTheOneWritten)
+{
+    enum class Arrives { beforeThePress, betweenTheReadAndTheWrite };
+    enum class Lost { gatewayBefore, cut, gatewayAfter };
+    for (const Arrives arrives : {Arrives::beforeThePress, Arrives::betweenTheReadAndTheWrite}) {
+        SCOPED_TRACE(arrives == Arrives::beforeThePress ? "arrived after the store's last read"
+                                                        : "arrived right before the write");
+        for (const Lost lost : {Lost::gatewayBefore, Lost::cut, Lost::gatewayAfter}) {
+            SCOPED_TRACE(lost == Lost::cut       ? "a 2xx cut short"
+                    : lost == Lost::gatewayAfter ? "a gateway's 502 after the write applied"
+                                                 : "a gateway's 502 before the service saw it");
+            for (const CreatingWrite &write : creatingWrites()) {
+                if (write.other.isEmpty())
+                    continue;
+                // Nothing but the name to tell them apart: only the read before tells.
+                if (arrives == Arrives::betweenTheReadAndTheWrite && !write.toldApart)
+                    continue;
+                // The service refuses a second record of the name: none is applied.
+                if (write.oneByName && lost != Lost::gatewayBefore)
+                    continue;
+                SCOPED_TRACE(write.name);
+                service.clear();
+                int arrived = 0;
+                bool applied = false;
+                QByteArray other;
+                service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+                    if (write.isWrite(r)) {
+                        ++arrived;
+                        if (arrives == Arrives::betweenTheReadAndTheWrite)
+                            other = write.other;
+                        if (lost == Lost::gatewayBefore)
+                            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                        applied = true;
+                        if (lost == Lost::cut)
+                            service.cutShort(r.method, r.path, 6);
+                        else
+                            service.answerAsGateway(r.method, r.path, 502);
+                        return Reply::data(write.answer);
+                    }
+                    return write.serve(r, applied, other);
+                });
+                const Ends ends = write.run(*client, cache, [&] {
+                    if (arrives == Arrives::beforeThePress)
+                        other = write.other;
+                });
+                EXPECT_EQ(arrived, 1);
+                const Ends expected = lost == Lost::gatewayBefore ? Ends::notFound : Ends::found;
+                EXPECT_EQ(endsName(ends), std::string(endsName(expected)))
+                    << service.sent().join(", ").toStdString();
+            }
         }
     }
 }
@@ -421,9 +627,9 @@ TEST_F(WriteOnceTest, ASecretMissingFromATakenAnswerIsToldAsMadeButNotShown)
                 applied = true;
                 return Reply::data(bare);
             }
-            return write.serve(r, applied);
+            return write.serve(r, applied, {});
         });
-        EXPECT_EQ(endsName(write.run(*client, cache)), std::string(endsName(Ends::found)));
+        EXPECT_EQ(endsName(write.run(*client, cache, [] {})), std::string(endsName(Ends::found)));
     }
 }
 
@@ -724,6 +930,238 @@ TEST_F(WriteOnceTest, AStoreGoneWhileItReadsAgainAfterAnUnknownOutcomeIsLeftAlon
         service.releaseHeld();
         EXPECT_TRUE(test::await(std::move(starting)).ok());
     }
+}
+
+// A doubt lasts only while it is open: found, written through or refused plainly, nothing is
+// left of it; and a record of that name arriving from elsewhere afterwards, however like the one
+// written, is there before the next write of that name and never found as its.
+TEST(WriteOnceStep, ADoubtEndedLeavesNothingBehind)
+{
+    struct Named {
+        qint64 id = 0;
+        QString name;
+    };
+    enum class Ending { found, writtenThrough, refused };
+    for (const Ending ending : {Ending::found, Ending::writtenThrough, Ending::refused}) {
+        SCOPED_TRACE(ending == Ending::found       ? "found"
+                : ending == Ending::writtenThrough ? "written through"
+                                                   : "refused plainly");
+        QObject owner;
+        stores::Doubts<QList<Named>> doubts;
+        QList<Named> service;
+        std::optional<QList<Named>> held;
+        int writes = 0;
+        // Whether the next write reaches the service, and what the client hears of it.
+        bool applies = false;
+        std::optional<APIError> heard = APIError::outcomeUnknown(QStringLiteral("no answer"));
+        const auto press = [&] {
+            auto step = stores::creatingRow<stores::Taken, Named>([&] { return held; },
+                [&]() -> QCoro::Task<bool> {
+                    held = service;
+                    co_return true;
+                },
+                doubts, QStringLiteral("Billing"),
+                [](const Named &row) { return row.name == QLatin1String("Billing"); },
+                [&]() -> QCoro::Task<stores::Taken> {
+                    ++writes;
+                    if (applies)
+                        service.append({100 + writes, QStringLiteral("Billing")});
+                    if (heard)
+                        throw *heard;
+                    co_return stores::Taken{};
+                });
+            return *test::await(stores::writeOnce(&owner, std::move(step))).value;
+        };
+        ASSERT_TRUE(press().doubtful());
+        EXPECT_EQ(doubts.size(), 1u);
+        if (ending == Ending::found) {
+            // It landed late: the press reads first, finds it and sends nothing.
+            service.append({7, QStringLiteral("Billing")});
+            EXPECT_TRUE(press().made());
+        } else if (ending == Ending::writtenThrough) {
+            heard.reset();
+            EXPECT_TRUE(press().ok());
+        } else {
+            heard = APIError::invalid(QStringLiteral("No."));
+            const auto refused = press();
+            ASSERT_TRUE(refused.failure);
+            EXPECT_FALSE(refused.failure->unsure);
+        }
+        EXPECT_TRUE(doubts.empty());
+
+        // Later, another makes one of that name; this write of it then goes unanswered.
+        const int sent = writes;
+        service.append({50, QStringLiteral("Billing")});
+        applies = false;
+        heard = APIError::outcomeUnknown(QStringLiteral("no answer"));
+        const auto later = press();
+        EXPECT_EQ(writes, sent + 1);
+        EXPECT_FALSE(later.made());
+        ASSERT_TRUE(later.doubtful());
+        EXPECT_EQ(later.failure->unsure->found, Found::nothing);
+    }
+}
+
+// A read of the step overtaken by a newer read of the same store answers as unread, never as if
+// the newer one's answer (or what the store held before both) were its own: the knowledge
+// store's, the thread's and the bounty badge's.
+TEST_F(WriteOnceTest, AReadOvertakenByANewerOneConcludesNothing)
+{
+    const auto gateway = [] { return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}}; };
+    {
+        SCOPED_TRACE("an article");
+        service.clear();
+        const QString articles = QStringLiteral("/api/v1/app/kb/articles");
+        bool wrote = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (is(r, "POST", "/api/v1/app/kb/articles")) {
+                wrote = true;
+                return gateway();
+            }
+            if (is(r, "GET", "/api/v1/app/kb/articles")) {
+                // The step's own read after the write is held back.
+                if (wrote && ++readsAfter == 1)
+                    service.hold(r.method, r.path);
+                return Reply::data(R"([{"id":5,"title":"Old"}])");
+            }
+            if (is(r, "GET", "/api/v1/app/kb/categories"))
+                return Reply::data("[]");
+            return std::nullopt;
+        });
+        KnowledgeStore store(*client);
+        test::await(store.load());
+        auto creating = store.create("Returns", "Body", std::nullopt);
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.hold("GET", articles);
+        auto newer = store.load();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+        service.releaseHeld(0);
+        EXPECT_FALSE(test::await(std::move(creating)).value->has_value());
+        ASSERT_TRUE(store.unsure());
+        EXPECT_EQ(store.unsure()->found, Found::unread);
+        service.releaseHeld();
+        test::await(std::move(newer));
+    }
+    {
+        SCOPED_TRACE("a reply");
+        service.clear();
+        const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+        bool wrote = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.method == "POST" && r.path == threadPath + "/reply") {
+                wrote = true;
+                return gateway();
+            }
+            if (r.method == "GET" && r.path == threadPath) {
+                if (wrote && ++readsAfter == 1)
+                    service.hold(r.method, r.path);
+                return Reply::data(
+                    R"({"ticket":{"id":42,"status":"active"},"timeline":[],"pendingDrafts":[]})");
+            }
+            return std::nullopt;
+        });
+        ThreadStore thread(42, *client);
+        test::await(thread.load());
+        thread.setDraft(QStringLiteral("Your parcel ships today."));
+        auto sending = thread.send();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.hold("GET", threadPath);
+        auto newer = thread.load();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+        // The newer read answers first, then the step's own.
+        service.releaseHeld(1);
+        test::await(std::move(newer));
+        service.releaseHeld(0);
+        EXPECT_FALSE(*test::await(std::move(sending)).value);
+        ASSERT_TRUE(thread.error());
+        const auto *unanswered = std::get_if<ThreadStore::Unanswered>(&*thread.error());
+        ASSERT_TRUE(unanswered && unanswered->failure.unsure);
+        EXPECT_EQ(unanswered->failure.unsure->found, Found::unread);
+    }
+    {
+        SCOPED_TRACE("a bounty");
+        service.clear();
+        const QString bounties = QStringLiteral("/api/v1/app/bounties");
+        bool wrote = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (isAction(r, "attach")) {
+                wrote = true;
+                return gateway();
+            }
+            if (isAction(r, "badges")) {
+                if (wrote && ++readsAfter == 1)
+                    service.hold(r.method, r.path);
+                return Reply::data("{}");
+            }
+            if (is(r, "GET", "/api/v1/app/bounties"))
+                return Reply::data(credit);
+            return std::nullopt;
+        });
+        BountyStore store(*client, 31);
+        test::await(store.load());
+        auto funding = store.fund(10, "base", "x");
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.hold("POST", bounties);
+        auto newer = store.refreshBadge();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+        service.releaseHeld(0);
+        EXPECT_EQ(*test::await(std::move(funding)).value, CallResult::failed);
+        ASSERT_TRUE(store.unsure());
+        EXPECT_EQ(store.unsure()->found, Found::unread);
+        service.releaseHeld();
+        test::await(std::move(newer));
+    }
+}
+
+// A reply the service takes and never answers, nor the read of the conversation after it: the
+// words of its unknown outcome are published when the write's deadline passes, before that read
+// is even asked; the read, unanswered in its turn, leaves them as they are.
+TEST_F(WriteOnceTest, TheWordsOfAnUnknownOutcomeShowWhenTheWritesDeadlinePasses)
+{
+    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    bool posted = false;
+    int readsAfter = 0;
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (r.method == "POST" && r.path == threadPath + "/reply") {
+            posted = true;
+            service.hold(r.method, r.path);
+            return Reply::data(R"({"ok":true})");
+        }
+        if (r.method == "GET" && r.path == threadPath) {
+            if (posted) {
+                ++readsAfter;
+                service.hold(r.method, r.path);
+            }
+            return Reply::data(
+                R"({"ticket":{"id":42,"status":"active"},"timeline":[],"pendingDrafts":[]})");
+        }
+        return std::nullopt;
+    });
+    ThreadStore thread(42, impatient);
+    test::await(thread.load());
+    thread.setDraft(QStringLiteral("Your parcel ships today."));
+    std::optional<ThreadStore::Failure> told;
+    std::optional<int> readsWhenTold;
+    QObject::connect(&thread, &ThreadStore::errorChanged, &thread, [&] {
+        if (!told && thread.error()) {
+            told = thread.error();
+            readsWhenTold = readsAfter;
+        }
+    });
+    EXPECT_FALSE(*test::await(thread.send()).value);
+    ASSERT_TRUE(told);
+    const auto *unanswered = std::get_if<ThreadStore::Unanswered>(&*told);
+    ASSERT_TRUE(unanswered && unanswered->failure.unsure);
+    EXPECT_TRUE(unanswered->failure.error.isOutcomeUnknown());
+    EXPECT_TRUE(unanswered->failure.unsure->sent);
+    EXPECT_EQ(readsWhenTold, 0);
+    EXPECT_EQ(readsAfter, 1);
+    EXPECT_EQ(thread.error(), told);
+    service.dropHeld();
 }
 
 } // namespace write_once_test

@@ -19,17 +19,26 @@ JSONValue adminJson(const QJsonValue &value)
     return json::decode<JSONValue>(value);
 }
 
+// A new secret: `prefix`, then a part of its own, then the rest. Every secret minted or rotated
+// differs in the part its prefix shows, as a hosted service's do, so a rotation shows in the list.
 QString adminSecret(AdminSettings &admin, const char *prefix)
 {
     ++admin.minted;
     return QString::fromLatin1(prefix)
-        + QStringLiteral("%1_7f3a9c2e5b18d4").arg(admin.minted, 4, 10, QLatin1Char('0'));
+        + QStringLiteral("%1_7f3a9c2e5b18d4").arg(admin.minted, 6, 10, QLatin1Char('0'));
+}
+
+// What the list shows of a secret: up to its last underscore, its own part included.
+QString adminPrefix(const QString &secret)
+{
+    return secret.left(secret.lastIndexOf(u'_'));
 }
 
 Reply adminMinted(const AnyID &id, const QString &secret)
 {
-    return enveloped(QJsonObject{{QStringLiteral("id"), id.value},
-        {QStringLiteral("plaintextKey"), secret}, {QStringLiteral("keyPrefix"), secret.left(10)}});
+    return enveloped(
+        QJsonObject{{QStringLiteral("id"), id.value}, {QStringLiteral("plaintextKey"), secret},
+            {QStringLiteral("keyPrefix"), adminPrefix(secret)}});
 }
 
 // A plan limit, as the service words it.
@@ -75,7 +84,7 @@ std::optional<Reply> agentsCall(Call &call)
         Credential credential;
         credential.id = AnyID{QStringLiteral("cred-%1").arg(call.data.nextId++)};
         credential.label = label;
-        credential.keyPrefix = secret.left(10);
+        credential.keyPrefix = adminPrefix(secret);
         if (body.contains(QStringLiteral("walletAddress")))
             credential.walletAddress = body.value(QStringLiteral("walletAddress")).toString();
         credential.status = QStringLiteral("active");
@@ -125,7 +134,7 @@ std::optional<Reply> apiKeysCall(Call &call)
         ApiKey key;
         key.id = AnyID{QString::number(call.data.nextId++)};
         key.label = label;
-        key.keyPrefix = secret.left(10);
+        key.keyPrefix = adminPrefix(secret);
         key.scopes = scopes;
         key.status = QStringLiteral("active");
         key.createdAt = call.now;
@@ -142,7 +151,7 @@ std::optional<Reply> apiKeysCall(Call &call)
             }
             if (call.isMethod("POST")) {
                 const QString secret = adminSecret(admin, "tk_dev_");
-                key.keyPrefix = secret.left(10);
+                key.keyPrefix = adminPrefix(secret);
                 return adminMinted(key.id, secret);
             }
         }

@@ -159,6 +159,7 @@ struct FakeService::Impl {
     QList<Request> requests;
     QQueue<Reply> queue;
     QHash<QString, QQueue<Reply>> byPath;
+    QHash<QString, QQueue<Reply>> byWrite;
     QHash<QString, Reply> routes; // "METHOD path"
     Handler handler;
     QHash<QString, int> holds; // "METHOD path": how many more answers to hold back
@@ -226,6 +227,10 @@ FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
             // then the handler.
             const QString routeKey = recorded.method + u' ' + recorded.path;
             const auto scripted = [&]() -> std::optional<Reply> {
+                if (const auto it = impl_->byWrite.find(recorded.path);
+                    recorded.method != QLatin1String("GET") && it != impl_->byWrite.end()
+                    && !it->isEmpty())
+                    return it->dequeue();
                 if (const auto it = impl_->byPath.find(recorded.path);
                     it != impl_->byPath.end() && !it->isEmpty())
                     return it->dequeue();
@@ -303,6 +308,11 @@ void FakeService::enqueueFor(const QString &path, Reply reply)
     impl_->byPath[path].enqueue(std::move(reply));
 }
 
+void FakeService::enqueueForWrite(const QString &path, Reply reply)
+{
+    impl_->byWrite[path].enqueue(std::move(reply));
+}
+
 void FakeService::route(const QString &method, const QString &path, Reply reply)
 {
     impl_->routes.insert(method + u' ' + path, std::move(reply));
@@ -345,6 +355,17 @@ void FakeService::releaseHeld()
             answer.socket->write(answer.bytes);
             answer.socket->flush();
         }
+    }
+}
+
+void FakeService::releaseHeld(qsizetype which)
+{
+    if (which < 0 || which >= impl_->held.size())
+        return;
+    const Impl::Held answer = impl_->held.takeAt(which);
+    if (answer.socket) {
+        answer.socket->write(answer.bytes);
+        answer.socket->flush();
     }
 }
 
@@ -411,6 +432,7 @@ void FakeService::clear()
     impl_->requests.clear();
     impl_->queue.clear();
     impl_->byPath.clear();
+    impl_->byWrite.clear();
     impl_->routes.clear();
 }
 

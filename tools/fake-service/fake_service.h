@@ -75,6 +75,9 @@ public:
     // A reply for the next request to this path (without query); such replies go before the
     // general queue. Concurrent requests may arrive in any order, so scripts for them use this.
     void enqueueFor(const QString &path, Reply reply);
+    // A reply for the next write (any method but GET) to this path, before the replies above: a
+    // read of the same path goes by it.
+    void enqueueForWrite(const QString &path, Reply reply);
     void setFallback(Reply reply);
     // A standing reply for every request to one method and path (before the queue), for
     // concurrent requests whose arrival order is not fixed.
@@ -91,6 +94,9 @@ public:
     void dropHeld();
     // Sends the answers held back (to clients still listening) and holds no more.
     void releaseHeld();
+    // Sends the one answer held back at `which` (in the order they were held), the others still
+    // held: a service answering an earlier request after a later one.
+    void releaseHeld(qsizetype which);
     // The next answer to `method` `path` (one more for each call) is cut short: its head promises
     // the whole body, and the connection closes after `bytes` of it (a service or a proxy that went
     // away mid-answer).

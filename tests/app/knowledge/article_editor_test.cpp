@@ -155,7 +155,7 @@ TEST_F(ArticleEditorTest, AFailedSaveKeepsEverythingAndShowsTheStoresText)
     EXPECT_FALSE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
     editor->setTitleText("Title");
     editor->setBody("Body");
-    service.enqueueFor("/api/v1/app/kb/articles", Reply::error(422, "invalid", "Too short"));
+    service.enqueueForWrite("/api/v1/app/kb/articles", Reply::error(422, "invalid", "Too short"));
     editor->save();
     EXPECT_TRUE(editor->isBusy());
     EXPECT_EQ(editor->saveButton()->text(), QString::fromUtf8("Saving\u2026"));

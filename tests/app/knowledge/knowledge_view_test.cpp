@@ -210,7 +210,8 @@ TEST_F(KnowledgeViewTest, NewCategoryKeepsACancelledNameAndSendsItAsTyped)
     EXPECT_TRUE(view->groupNames().isEmpty());
 
     // An empty name is sent too; the service's refusal shows only as the store's error.
-    service.enqueueFor("/api/v1/app/kb/categories", Reply::error(422, "invalid", "Name missing"));
+    service.enqueueForWrite(
+        "/api/v1/app/kb/categories", Reply::error(422, "invalid", "Name missing"));
     view->askCategory();
     view->categoryDialog()->accept();
     ASSERT_TRUE(waitUntil([&] { return store->error() == APIError::server(422, "Name missing"); }));

@@ -135,7 +135,7 @@ protected:
     // The next request to `path` fails with `message`.
     void refuseNext(const QString &path, const QByteArray &message = "Refused by the service")
     {
-        service.enqueueFor(path, Reply::error(422, "refused", message));
+        service.enqueueForWrite(path, Reply::error(422, "refused", message));
     }
 
     // Shows `page` in a window of its own at a settings detail column's size.

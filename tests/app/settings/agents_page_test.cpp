@@ -281,6 +281,10 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
                 {"id":"cred-9","label":"Scout","keyPrefix":"ag_9","status":"active",
                 "permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}}])")
                               .after(150));
+        // Read right before the write: the credentials as they were.
+        service.enqueueFor(credentialsPath, Reply::data(R"([{"id":"cred-1","label":"Scout",
+            "keyPrefix":"ag_7k","status":"active","permissions":{},
+            "caps":{"ratePerMin":1,"dailyActionLimit":1}}])"));
         const qsizetype reads = to("GET", credentialsPath).size();
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(test::waitUntil([&] { return to("GET", credentialsPath).size() > reads; }));
@@ -673,6 +677,8 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
                 : Reply::data(
                     "[" + older + (c.read == Case::found ? "," + minted : QByteArray()) + "]")
                       .after(150));
+        // Read right before the write: the keys as they were.
+        service.enqueueFor(keysPath, Reply::data("[" + older + "]"));
         const qsizetype reads = to("GET", keysPath).size();
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(test::waitUntil([&] { return to("GET", keysPath).size() > reads; }));

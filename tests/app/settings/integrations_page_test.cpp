@@ -254,6 +254,7 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
         // A connection left in doubt by the case before is looked for first: a look that fails
         // too sends nothing and says so.
         const bool checkFails = c.read == Case::readFails && inDoubt;
+        const bool wasInDoubt = inDoubt;
         inDoubt = c.read != Case::found;
         serveCollections(true, 5, one, "[]");
         const qsizetype posts = to("POST", collectionsPath).size();
@@ -271,6 +272,13 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
         service.route("GET", collectionsPath,
             c.read == Case::readFails ? Reply::error(500, "boom", "Server trouble").after(150)
                                       : Reply::data(listed).after(150));
+        // With nothing in doubt, the collections are read right before the write, as they were.
+        if (!wasInDoubt)
+            service.enqueueFor(collectionsPath,
+                Reply::data(QStringLiteral(
+                    R"({"collections":%1,"discordAskChannels":[],"limit":5,"canManage":true})")
+                                .arg(QString::fromLatin1(one))
+                                .toUtf8()));
         const qsizetype reads = to("GET", collectionsPath).size();
         ASSERT_TRUE(click(sheet->connectButton()));
         ASSERT_TRUE(test::waitUntil([&] { return to("GET", collectionsPath).size() > reads; }));

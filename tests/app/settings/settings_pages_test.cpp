@@ -468,8 +468,13 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     EXPECT_EQ(sheet->addButton()->text(), QString::fromUtf8("Adding…"));
     EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team");
     ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
-    // Sent as typed, with an upper-case UUID as the temporary password; the list reloaded first.
-    const auto invite = service.requests().first();
+    // Sent as typed, with an upper-case UUID as the temporary password; the list read right
+    // before it.
+    const QList<test::FakeService::Request> sent = service.requests();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first().method, "GET");
+    const auto invite = *std::find_if(sent.cbegin(), sent.cend(),
+        [](const test::FakeService::Request &r) { return r.method == "POST"; });
     EXPECT_EQ(invite.method, "POST");
     const QJsonObject body = invite.json().toObject();
     EXPECT_EQ(body.value("email").toString(), "kim+new@example.com");
@@ -478,7 +483,8 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     EXPECT_EQ(body.value("tempPassword").toString().size(), 36);
     EXPECT_EQ(
         body.value("tempPassword").toString(), body.value("tempPassword").toString().toUpper());
-    EXPECT_EQ(service.count("GET", "/api/v1/app/team"), 1);
+    // Read right before the write, and again after it.
+    EXPECT_EQ(service.count("GET", "/api/v1/app/team"), 2);
     ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == "3 members"; }));
 
     EXPECT_TRUE(
@@ -582,6 +588,8 @@ TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
         service.route("GET", path,
             c.readFails ? test::FakeService::Reply::error(500, "boom", "Server trouble").after(150)
                         : test::FakeService::Reply::data(members(c.added)).after(150));
+        // Read right before the write: the team as it was.
+        service.enqueueFor(path, test::FakeService::Reply::data(members(std::nullopt)));
         const int reads = service.count("GET", path);
         ASSERT_TRUE(press(sheet->addButton()));
         ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > reads; }));
