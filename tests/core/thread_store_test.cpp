@@ -267,7 +267,7 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
                            R"({"id":1,"type":"customer_message","body":"Help"})"
             + QByteArray(reply) + R"(],"pendingDrafts":[]})");
     };
-    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    APIClient impatient(context, &network, {.requestTimeout = test::impatientTimeout});
     ThreadStore held{42, impatient, &wins, &events_};
     service.enqueueFor(threadPath, threadReply());
     test::await(held.load());
@@ -351,7 +351,7 @@ TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
     };
     const QString first = QStringLiteral("Your parcel ships today.");
     const QString second = QStringLiteral("Tracking number follows.");
-    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    APIClient impatient(context, &network, {.requestTimeout = test::impatientTimeout});
     ThreadStore held{42, impatient, &wins, &events_};
     service.enqueueFor(threadPath, threadReply());
     test::await(held.load());
@@ -642,7 +642,7 @@ TEST_F(ThreadStoreTest, TheWarningGoesWhenALaterReadFindsTheReply)
 TEST_F(ThreadStoreTest, AnApprovalWithoutAnAnswerReadsTheConversationBeforeItIsPressedAgain)
 {
     const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
-    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    APIClient impatient(context, &network, {.requestTimeout = test::impatientTimeout});
     ThreadStore held{42, impatient, &wins, &events_};
     QSignalSpy deciding(&held, &ThreadStore::decidingChanged);
     service.hold(QStringLiteral("POST"), approvePath);
@@ -677,7 +677,7 @@ TEST_F(ThreadStoreTest, RefreshStampsAndClearsItsIndicator)
     service.enqueue(threadReply());
     test::await(store.refresh());
     EXPECT_TRUE(store.refreshedAt().has_value());
-    EXPECT_TRUE(test::waitUntil([&] { return !store.refreshedAt().has_value(); }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return !store.refreshedAt().has_value(); }));
 }
 
 TEST_F(ThreadStoreTest, AnOlderThreadReplyNeverOverwritesANewerOne)

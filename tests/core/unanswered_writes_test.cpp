@@ -42,7 +42,7 @@ protected:
 
     QTemporaryDir dir;
     DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
-    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+    APIClient impatient{context, &network, {.requestTimeout = test::impatientTimeout}};
 };
 
 struct WriteCase {

@@ -834,7 +834,7 @@ TEST_F(WriteOnceTest, APressAfterALateCreationReadsFirstAndMakesNoSecondTicket)
 {
     Inbox world(service);
     world.lateMs = 2000;
-    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+    APIClient impatient{context, &network, {.requestTimeout = test::impatientTimeout}};
     InboxStore store(impatient, cache, Defaults::inMemory());
     test::await(store.load(true));
     const auto first = createOrderLate(store);
@@ -1121,7 +1121,7 @@ TEST_F(WriteOnceTest, AReadOvertakenByANewerOneConcludesNothing)
 // is even asked; the read, unanswered in its turn, leaves them as they are.
 TEST_F(WriteOnceTest, TheWordsOfAnUnknownOutcomeShowWhenTheWritesDeadlinePasses)
 {
-    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+    APIClient impatient{context, &network, {.requestTimeout = test::impatientTimeout}};
     const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
     bool posted = false;
     int readsAfter = 0;

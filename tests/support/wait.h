@@ -15,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <chrono>
 #include <functional>
 
 namespace tolvane::test {
@@ -22,6 +23,11 @@ namespace tolvane::test {
 // How long a wait for what will happen lasts by default: long enough that a busy machine running
 // the sanitized build never runs out first, since only a failing test waits it out.
 inline constexpr int patientMs = 30000;
+
+// The request time-out of a client that gives up on a write the service holds unanswered, in
+// tests whose read after it must still be answered in time: short, so the test does not wait
+// long, yet several times what a busy machine takes to answer a read.
+inline constexpr std::chrono::milliseconds impatientTimeout{1000};
 
 // True once `done` holds; false when the time ran out first.
 inline bool waitUntil(const std::function<bool()> &done, int milliseconds = patientMs)

@@ -599,7 +599,7 @@ TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
 TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
 {
     APIClient impatient(
-        session->client().context(), &network, {.requestTimeout = std::chrono::milliseconds(200)});
+        session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
     WorkspaceEvents events;
     SettingsStores stores(impatient, events);
     page = show(new ApiKeysPage(SettingsEnvironment{

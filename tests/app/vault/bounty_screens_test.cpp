@@ -301,7 +301,7 @@ TEST_F(BountyScreensTest, AFundingReadBackAsFundedOffersNoSecond)
     auto context = std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"));
     context->setToken(QStringLiteral("device-token"));
     context->setWorkspace(7);
-    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    APIClient impatient(context, &network, {.requestTimeout = test::impatientTimeout});
     store = new BountyStore(impatient, test::ticketId, host.get());
     load();
     QPointer<FundTicketSheet> sheet = openSheet();
