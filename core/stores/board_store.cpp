@@ -181,6 +181,7 @@ QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
         [self, key] { return boardReread(self, key); }, doubts, std::move(name), std::move(sent),
         std::move(write));
     step.confirm = std::move(confirm);
+    step.unknown = stores::toldTo(store);
     stores::Written<std::optional<AnyID>, Row> made
         = co_await stores::writeOnce(store, std::move(step));
     co_return GrowStore::Saved{std::move(made.value), std::move(made.failure),

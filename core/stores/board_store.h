@@ -123,6 +123,9 @@ public:
     QCoro::Task<Saved> saveSurvey(std::optional<AnyID> id, SurveyInput input);
 
 signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
     void roadmapChanged();
     void boardChanged(); // on every assignment: the configuration has no equality
     void changelogChanged();

@@ -170,6 +170,7 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
             return client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
         },
         {}, false};
+    step.unknown = [this](const stores::WriteFailure &failure) { setFailure(failure); };
     const auto attached = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return attached.ok() ? CallResult::done : CallResult::failed;
@@ -218,6 +219,7 @@ QCoro::Task<CallResult> BountyStore::withdraw()
             co_return stores::Taken();
         },
         {}, false};
+    step.unknown = [this](const stores::WriteFailure &failure) { setFailure(failure); };
     const auto voided = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return voided.ok() ? CallResult::done : CallResult::failed;

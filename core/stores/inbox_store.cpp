@@ -366,6 +366,7 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
     }
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
+    step.unknown = stores::toldTo(this);
     Created created = co_await stores::writeOnce(this, std::move(step));
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())

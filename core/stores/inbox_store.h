@@ -87,6 +87,9 @@ public:
     QCoro::Task<std::optional<QList<TicketHit>>> search(QString query);
 
 signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
     void ticketsChanged();
     void pageChanged();
     void totalPagesChanged();

@@ -32,9 +32,9 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
 // gateway's, a record cut short) is read again as one that was taken, before the page can offer
 // it again. The write and its read run to their end together, also when the page that asked has
 // gone. `taken`, if given, is told first, before the read lands (a page clearing what it sent).
-template <typename T, typename Reread>
+template <typename T, typename Store, typename Reread>
 QCoro::Task<async::Outcome<T>> settingsWritten(
-    QObject *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
+    Store *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
 {
     // A write that answers nothing is seen by the step as one answering that it was taken.
     using Value = std::conditional_t<std::is_void_v<T>, stores::Taken, T>;
@@ -55,6 +55,7 @@ QCoro::Task<async::Outcome<T>> settingsWritten(
         }
     };
     step.readAfter = false;
+    step.unknown = stores::toldTo(store);
     auto written = co_await stores::writeOnce(store, std::move(step));
     if (!written.ok())
         co_return async::Outcome<T>::failed(written.failure->error);
@@ -68,9 +69,9 @@ QCoro::Task<async::Outcome<T>> settingsWritten(
         co_return async::Outcome<T>::success(std::move(*written.value));
 }
 
-template <typename T, typename Reread>
+template <typename T, typename Store, typename Reread>
 QCoro::Task<SettingsFailure> settingsSaved(
-    QObject *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
+    Store *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
 {
     const async::Outcome<T> done
         = co_await settingsWritten(store, std::move(call), std::move(reread), std::move(taken));
@@ -124,8 +125,8 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
 // A row that carries a key (a credential, an API key) minted once under `label` into `rows`,
 // which `load` reads again: found as the new row of that label that `sent` takes for the rest of
 // what was sent, named by its prefix, and made all the same where the answer lacks its secret.
-template <typename Row, typename Load, typename Sent>
-QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(QObject *store,
+template <typename Row, typename Store, typename Load, typename Sent>
+QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(Store *store,
     async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
     Sent sent, std::function<QCoro::Task<MintedKey>()> write)
 {
@@ -135,6 +136,7 @@ QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(QObject *store,
         [label, sent](const Row &row) { return row.label == label && sent(row); },
         std::move(write));
     step.shown = [](const Row &row) { return row.keyPrefix; };
+    step.unknown = stores::toldTo(store);
     auto minted = co_await stores::writeOnce(store, std::move(step));
     co_return settingsSecretUnshown(std::move(minted), self ? rows->value() : std::nullopt);
 }
@@ -228,6 +230,7 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
         });
+    step.unknown = stores::toldTo(this);
     return stores::writeOnce(this, std::move(step));
 }
 
@@ -335,6 +338,7 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
         },
         stores::doubtIn(widgetKeyDoubt_), [this] { return client_.rotateWidgetKey(); },
         [](const InstallConfig &now) { return now.widgetKey; }};
+    step.unknown = stores::toldTo(this);
     return stores::writeOnce(this, std::move(step));
 }
 
@@ -352,6 +356,7 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
         },
         stores::doubtIn(secretDoubt_), [this] { return client_.rotateIdentifySecret(); }, {},
         false};
+    step.unknown = stores::toldTo(this);
     stores::Written<std::optional<QString>, InstallConfig> rotated
         = co_await stores::writeOnce(this, std::move(step));
     // Taken: the install is read again once the caller has the secret, so its sheet opens over
@@ -556,6 +561,7 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id)
         },
         stores::doubtIn(rotationDoubts_, id.value), [this, id] { return client_.rotateApiKey(id); },
         [](const ApiKey &row) { return row.keyPrefix; }, false};
+    step.unknown = stores::toldTo(this);
     auto rotated = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return rotated;
@@ -641,6 +647,7 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
             co_return stores::Taken();
         }};
     step.creates = true;
+    step.unknown = stores::toldTo(this);
     return stores::writeOnce(this, std::move(step));
 }
 

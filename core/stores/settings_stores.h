@@ -66,6 +66,11 @@ public:
     QCoro::Task<SettingsFailure> revokeDevice(qint64 id, bool thisDevice);
     QCoro::Task<SettingsFailure> setNotification(QString type, bool enabled, bool workspace);
 
+signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+
 private:
     APIClient &client_;
     WorkspaceEvents &events_;
@@ -89,6 +94,11 @@ public:
     // Through the stores' one write step (store_support.h), as every creating write here.
     using Invited = QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>>;
     Invited inviteTeammate(QString email, QString name, QString role, QString tempPassword);
+
+signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
 
 private:
     APIClient &client_;
@@ -161,6 +171,11 @@ public:
     QCoro::Task<SettingsFailure> disconnectWebflow();
     QCoro::Task<SettingsFailure> removeWebflowSite(QString id);
 
+signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+
 private:
     // A branding write: once taken, published when it changes what other screens show of the
     // workspace (`shown`), then the branding is read again.
@@ -213,6 +228,11 @@ public:
     QCoro::Task<SettingsFailure> revokeApiKey(AnyID id);
     MintedApiKey rotateApiKey(AnyID id);
 
+signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+
 private:
     APIClient &client_;
     async::Resource<DoorView> door_;
@@ -249,6 +269,11 @@ public:
         QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);
     QCoro::Task<SettingsFailure> removeCollection(QString chain, QString address);
     QCoro::Task<SettingsFailure> setDiscordAskChannels(QStringList channelIds);
+
+signals:
+    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
+    // told at once, before the read again that may refine it ends.
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
 
 private:
     APIClient &client_;

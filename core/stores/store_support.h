@@ -236,6 +236,13 @@ QCoro::Task<Confirmed<R>> confirmedRecord(
     co_return Confirmed<R>{};
 }
 
+// The `unknown` of a step that tells `store`'s `outcomeUnknown` signal (asked only while the
+// store lives).
+template <typename Store> std::function<void(const WriteFailure &)> toldTo(Store *store)
+{
+    return [store](const WriteFailure &failure) { Q_EMIT store->outcomeUnknown(failure); };
+}
+
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
 // `sent` takes for the record a write sent: what a creating write made. A row held before is
 // never it, however well it matches.

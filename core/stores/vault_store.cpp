@@ -129,6 +129,9 @@ QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountU
     step.reread = [this] { return reread(); };
     step.write = [this, network, amountUsd] { return client_.startDeposit(network, amountUsd); };
     step.readAfter = false;
+    step.unknown = [this](const stores::WriteFailure &failure) {
+        async::setProperty(this, startError_, std::optional(failure), announceVault);
+    };
     auto started = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return started.ok() ? CallResult::done : CallResult::failed;
@@ -173,6 +176,10 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         {}, false};
     // A claim is checked against the credit shown; with none read yet it is not read first.
     step.readBefore = false;
+    step.unknown = [this](const stores::WriteFailure &failure) {
+        async::setProperty(
+            this, claimResult_, std::optional<ClaimResult>(failure.error), announceVault);
+    };
 
     auto reply = co_await stores::writeOnce(this, std::move(step));
     if (!self)

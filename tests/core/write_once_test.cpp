@@ -17,7 +17,9 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace tolvane {
 namespace write_once_test {
@@ -1162,6 +1164,112 @@ TEST_F(WriteOnceTest, TheWordsOfAnUnknownOutcomeShowWhenTheWritesDeadlinePasses)
     EXPECT_EQ(readsAfter, 1);
     EXPECT_EQ(thread.error(), told);
     service.dropHeld();
+}
+
+// Every store's creating or money-moving write the service takes and never answers, nor the
+// reads after it: the words of its unknown outcome reach what the store publishes to its screen
+// (a signal, or its own failure state) when the write's deadline passes, before any read after
+// it is answered.
+TEST_F(WriteOnceTest, EveryStoreTellsAnUnknownOutcomeWhenTheWritesDeadlinePasses)
+{
+    // Makes the write, telling `told` with the failure the store published first.
+    using Told = std::function<void(const stores::WriteFailure &)>;
+    struct Case {
+        const char *name;
+        const char *write; // the name of the write in the creating writes' table
+        std::function<void(APIClient &, const Told &)> run;
+    };
+    const auto byStoreSignal = [](auto &store, const Told &told) {
+        using Store = std::remove_reference_t<decltype(store)>;
+        QObject::connect(&store, &Store::outcomeUnknown, &store, told);
+    };
+    const std::vector<Case> cases{
+        {"the inbox's signal", "ticket",
+            [&](APIClient &api, const Told &told) {
+                InboxStore store(api, cache, Defaults::inMemory());
+                test::await(store.load(true));
+                byStoreSignal(store, told);
+                test::await(store.createTicket(
+                    "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt));
+            }},
+        {"the board's signal", "survey",
+            [&](APIClient &api, const Told &told) {
+                GrowStore store(api);
+                test::await(store.refresh(GrowStore::Key::surveys));
+                byStoreSignal(store, told);
+                SurveyInput input;
+                input.name = QStringLiteral("Exit");
+                test::await(store.saveSurvey(std::nullopt, input));
+            }},
+        {"the settings' signal", "API key",
+            [&](APIClient &api, const Told &told) {
+                AgentSettingsStore store(api);
+                test::await(store.loadApiKeys());
+                byStoreSignal(store, told);
+                test::await(store.mintApiKey("CI", {"tickets:read"}));
+            }},
+        {"the vault's start failure", "deposit",
+            [](APIClient &api, const Told &told) {
+                VaultStore store(api);
+                test::await(store.load());
+                QObject::connect(&store, &VaultStore::changed, &store, [&store, told] {
+                    if (store.startError())
+                        told(*store.startError());
+                });
+                test::await(store.startDeposit("base", 20));
+            }},
+        {"the bounty's failure", "fund",
+            [](APIClient &api, const Told &told) {
+                BountyStore store(api, 31);
+                test::await(store.load());
+                QObject::connect(&store, &BountyStore::changed, &store, [&store, told] {
+                    if (store.error())
+                        told(stores::WriteFailure{*store.error(), store.unsure()});
+                });
+                test::await(store.fund(10, "base", "x"));
+            }},
+    };
+    const std::vector<CreatingWrite> writes = creatingWrites();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto write = std::find_if(writes.cbegin(), writes.cend(),
+            [&c](const CreatingWrite &w) { return std::string(w.name) == c.write; });
+        ASSERT_NE(write, writes.cend());
+        service.clear();
+        APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+        bool posted = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (write->isWrite(r)) {
+                posted = true;
+                service.hold(r.method, r.path);
+                return Reply::data(write->answer);
+            }
+            if (posted && r.method == "GET") {
+                ++readsAfter;
+                service.hold(r.method, r.path);
+            }
+            return write->serve(r, false, {});
+        });
+        std::optional<stores::WriteFailure> told;
+        std::optional<int> readsWhenTold;
+        c.run(impatient, [&](const stores::WriteFailure &failure) {
+            if (!told && failure.error.isOutcomeUnknown()) {
+                told = failure;
+                readsWhenTold = readsAfter;
+            }
+        });
+        EXPECT_TRUE(posted);
+        EXPECT_TRUE(told && told->unsure);
+        if (told && told->unsure) {
+            EXPECT_EQ(told->unsure->found, Found::unread);
+            EXPECT_TRUE(told->unsure->sent);
+        }
+        EXPECT_GE(readsAfter, 1);
+        // Told before the read after it was even asked, let alone answered.
+        EXPECT_EQ(readsWhenTold, 0);
+        service.dropHeld();
+    }
 }
 
 } // namespace write_once_test

@@ -128,6 +128,8 @@ protected:
             const QString id = QStringLiteral("s-%1").arg(nextId++);
             addSurvey(id, body.value("name").toString(), body.value("type").toString(), "draft",
                 body.value("urlPattern").toString(), body.value("questions").toArray());
+            // The service keeps the question sent, as a read of the survey shows.
+            surveys[id].insert("question", body.value("question"));
             return Reply::data(compact(QJsonObject{{"id", id}}));
         }
         if (path.startsWith(surveysPath + "/")) {
