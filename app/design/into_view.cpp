@@ -59,23 +59,29 @@ int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
     const int view = area->viewport()->height();
     // Where the keys landed in the same page, above it (the title that reads as the draft), comes
     // into view with it: with all of it where the pane has the room, else with the start of what
-    // it names, the reading starting at the keys. Where not even that fits, what is decided
-    // comes first.
+    // it names. Where not even that fits, the keys' landing still shows (a person must see where
+    // they are), with as much of what follows as fits; the rest comes into view as they move on.
+    // Either way the reading starts at the keys.
+    bool fromItsStart = false;
     const QWidget *keys = item->window()->focusWidget();
     if (keys && keys != item && content->isAncestorOf(keys) && !item->isAncestorOf(keys)
         && keys->isVisibleTo(content)) {
         const QRect landed(keys->mapTo(content, QPoint(0, 0)), keys->size());
         if (landed.top() < region.top()) {
-            if (region.bottom() + 1 - landed.top() + 2 * room <= view)
+            if (region.bottom() + 1 - landed.top() + 2 * room <= view) {
                 region |= landed;
-            else if (firstLineBottom - landed.top() + 2 * room <= view)
+            } else if (firstLineBottom - landed.top() + 2 * room <= view) {
                 region = QRect(landed.topLeft(), QPoint(landed.right(), firstLineBottom - 1));
+            } else {
+                region = landed;
+                fromItsStart = true;
+            }
         }
     }
     const int top = region.top() - room;
     const int bottom = region.bottom() + 1 + room;
     int value = from;
-    if (bottom - top > view)
+    if (fromItsStart || bottom - top > view)
         value = top; // the person reads from its start, then scrolls on to the buttons
     else if (top < from)
         value = top;

@@ -543,7 +543,9 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
 }
 
 // At the largest text in the smallest window a draft arrives in view: on the stage after a
-// decision and in a conversation opened, its reply's first line and its buttons show. Scrolled
+// decision the title the keys land on shows, and Tab on to the approve button brings the reply's
+// first line and the button into view; in a conversation opened its reply's first line and its
+// buttons show. Scrolled
 // so its reply is below the pane, it takes no decision by key or click, however long it has been
 // shown, until it is back in view and has been there half a second.
 TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceInView)
@@ -618,11 +620,26 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
         10000));
     const qint64 parcel = *router().draftId();
     test::runQueued();
-    ASSERT_TRUE(test::waitUntil([&] { return shows(stagePane(), stageCard(parcel)); }, 10000))
-        << "the next draft did not come into view";
+    // Where the keys landed (the stage's title, read as the draft) shows, the reading starting
+    // there; the reply and its buttons follow as the keys move on to them.
+    const auto landingShows = [&] {
+        QWidget *keys = QApplication::focusWidget();
+        QScrollArea *pane = stagePane();
+        return keys && pane && pane->widget()->isAncestorOf(keys)
+            && pane->viewport()->rect().contains(
+                QRect(keys->mapTo(pane->viewport(), QPoint()), keys->size()));
+    };
+    ASSERT_TRUE(test::waitUntil(landingShows, 10000)) << "the keys landed out of view";
     EXPECT_EQ(
         test::saveScreenshots(*window, QStringLiteral("approvals-next-draft-minimum-huge")).size(),
         2);
+    QWidget *approve = stageCard(parcel)->findChild<QWidget *>(QStringLiteral("approveButton"));
+    for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != approve; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), approve) << "Tab did not reach the approve button";
+    test::runQueued();
+    EXPECT_TRUE(shows(stagePane(), stageCard(parcel)))
+        << "the reply's start and the button Tab reached are not in view";
     decidesOnlyInView(stagePane(), stageCard(parcel), parcel);
     if (HasFatalFailure())
         return;

@@ -14,6 +14,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollBar>
@@ -327,6 +328,75 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     EXPECT_FALSE(TLKeyboard::takesDecision(view));
     clock.look();
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
+}
+
+// Brought into view with the focus on a title above it (the title read as the draft): the title
+// shows with the whole draft where the pane has the room, else with its reply's first line; where
+// not even that fits, the title still shows, at the pane's top, the reply following as the keys
+// move on.
+TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
+{
+    struct Case {
+        const char *name;
+        int replyLines;
+        int gap; // between the title and the draft
+        bool replyStarts;
+        bool buttonsShow;
+    };
+    const Case cases[] = {
+        {"short draft", 1, 0, true, true},
+        {"long draft", 30, 0, true, false},
+        {"the reply far below the title", 30, 400, false, false},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QWidget window;
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QWidget;
+        above->setFixedHeight(700);
+        column->addWidget(above);
+        auto *title = new QWidget;
+        title->setObjectName(QStringLiteral("title"));
+        title->setFixedHeight(40);
+        title->setFocusPolicy(Qt::TabFocus);
+        column->addWidget(title);
+        auto *gap = new QWidget;
+        gap->setFixedHeight(each.gap);
+        column->addWidget(gap);
+        QStringList lines;
+        for (int i = 1; i <= each.replyLines; ++i)
+            lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
+        auto *view = new DraftCard(
+            DraftSource::outsideAgent(std::nullopt), std::nullopt,
+            lines.join(QStringLiteral("\n\n")), DraftCard::Style::inline_, true, [] {}, [] {},
+            [] {});
+        column->addWidget(view);
+        column->addStretch();
+        scroll->setWidget(content);
+        window.resize(640, 360);
+        activate(window);
+        QCoreApplication::processEvents();
+        title->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), title);
+
+        TLKeyboard::bringIntoView(view);
+        QCoreApplication::processEvents();
+        const auto shows = [&](const QWidget *widget, int height) {
+            const QRect part(widget->mapTo(scroll->viewport(), QPoint()), QSize(1, height));
+            return scroll->viewport()->rect().contains(part);
+        };
+        auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        auto *approve = shown<TLButton>(*view, "approveButton");
+        EXPECT_TRUE(shows(title, title->height())) << "the keys' landing is out of view";
+        EXPECT_EQ(shows(text, QFontMetrics(text->font()).lineSpacing()), each.replyStarts);
+        EXPECT_EQ(shows(approve, approve->height()), each.buttonsShow);
+    }
 }
 
 // A press asks only for the button it is on: with Reject cut at the pane's foot (a stacked card at
