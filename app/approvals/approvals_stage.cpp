@@ -840,7 +840,7 @@ bool ApprovalsStage::draftSeen() const
     const QWidget *card = content_ && shownDraftId_
         ? content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*shownDraftId_))
         : nullptr;
-    return !card || TLKeyboard::takesDecision(card);
+    return (!card || TLKeyboard::takesDecision(card)) && !TLKeyboard::focusSettling();
 }
 
 bool ApprovalsStage::holdsKeys(const QWidget *area) const

@@ -102,7 +102,8 @@ public:
     std::optional<PendingDraft> currentDraft() const;
     ReviewContext *context() const { return context_; }
     // The draft on the stage has been in view long enough to take a decision (always true when
-    // no draft is on the stage).
+    // no draft is on the stage), and the keys press where the focus stands (a decision that moved
+    // it there did so long enough ago).
     bool draftSeen() const;
     // The draft whose reject or edit sheet is open.
     const std::optional<PendingDraft> &rejecting() const { return rejecting_; }

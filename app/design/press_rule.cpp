@@ -179,6 +179,13 @@ public:
         return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
     }
 
+    // Whether the focus is where a decision moved it less than `seenMs` ago.
+    bool settling() const
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus == landed_ && pressNow() - landedAt_ < seenMs;
+    }
+
 private:
     bool moving_ = false;
     QPointer<QWidget> landed_;
@@ -902,6 +909,11 @@ void setDeciding(QWidget *item, bool deciding)
 {
     if (DecisionItem *watched = item ? DecisionItem::of(item) : nullptr)
         watched->setDeciding(deciding);
+}
+
+bool focusSettling()
+{
+    return focusAfterDecision().settling();
 }
 
 bool takesDecision(const QWidget *item, const QWidget *control)

@@ -56,6 +56,9 @@ void setDeciding(QWidget *item, bool deciding);
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
 // it moves is focus moved by a decision. Every decision asks here first.
 bool decide(QWidget *item, const QWidget *control = nullptr);
+// Whether the focus stands where a decision moved it less than `seenMs` ago: a key that presses
+// does nothing there yet.
+bool focusSettling();
 // Whether `item` would take a decision now (asks nothing of the press).
 bool takesDecision(const QWidget *item, const QWidget *control = nullptr);
 // Marks a field whose Return (with any modifier but Shift) sends what is typed in it (the reply
