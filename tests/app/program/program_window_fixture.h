@@ -60,15 +60,22 @@ protected:
 
 class ProgramWindowFixture : public ::testing::Test {
 private:
-    dev::Options loggedOptions()
+    dev::Options loggedOptions(std::optional<QString> freeText)
     {
         dev::Options options;
         options.log = [this](const QString &line) { serviceLog.append(line); };
+        options.freeText = std::move(freeText);
         return options;
     }
 
 protected:
-    ProgramWindowFixture() : service(loggedOptions()) { TLAppearance::setReduceMotion(true); }
+    ProgramWindowFixture() : ProgramWindowFixture(std::nullopt) { }
+    // Against a service whose every free-text string is `freeText` (dev::Options::freeText).
+    explicit ProgramWindowFixture(std::optional<QString> freeText)
+        : service(loggedOptions(std::move(freeText)))
+    {
+        TLAppearance::setReduceMotion(true);
+    }
     ~ProgramWindowFixture() override
     {
         window.reset();
