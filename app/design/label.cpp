@@ -630,11 +630,25 @@ void TLLabel::syncColor()
 
 TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &arguments,
     const TLColor &strongColor, const TLScaledFont &font, const TLColor &color, QWidget *parent)
-    : QLabel(parent),
-      runs_(emphasizedText(format, arguments)),
-      strongColor_(strongColor),
-      color_(color)
+    : QLabel(parent), strongColor_(strongColor), color_(color)
 {
+    // A value from the service is laid out within the bound as in any label; the sentence with
+    // the values whole is its accessible name.
+    QStringList bounded;
+    bool anyCut = false;
+    for (const QString &argument : arguments) {
+        bool cut = false;
+        bounded.append(TLBoundedText::laidOut(
+            argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut));
+        anyCut = anyCut || cut;
+    }
+    runs_ = emphasizedText(format, bounded);
+    if (anyCut) {
+        QString whole;
+        for (const TLTextRun &run : emphasizedText(format, arguments))
+            whole += run.text;
+        setAccessibleName(whole);
+    }
     // Rich text made only by emphasizedHtml, which escapes every character of the runs.
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::NoTextInteraction);

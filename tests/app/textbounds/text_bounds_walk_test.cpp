@@ -94,7 +94,9 @@ protected:
             if (!top->isVisible())
                 continue;
             for (QLabel *label : top->findChildren<QLabel *>()) {
-                if (!label->isVisibleTo(top))
+                // The reader of an article or a draft shows a document to be read whole, not a
+                // label: it is measured on its own.
+                if (!label->isVisibleTo(top) || label->inherits("tolvane::MarkdownText"))
                     continue;
                 expectBounded(*label);
                 ++checked;
