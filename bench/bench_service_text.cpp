@@ -200,7 +200,7 @@ void pressCopyRowValue(benchmark::State &state)
         ? QStringLiteral("wk_live_3f9a2c").repeated(4)
         : QString::fromUtf16(u"\u200B\u200C\u200D\uFEFF").repeated(25'000);
     CopyValueRow row(QStringLiteral("Widget key"), value);
-    row.resize(640, 200);
+    row.resize(900, 200);
     row.show();
     QCoreApplication::processEvents();
     TLLabel *shown = nullptr;

@@ -125,8 +125,10 @@ protected:
             : label.objectName();
         const QString path
             = (label.parentWidget() ? label.parentWidget()->objectName() : QString()) + u'/' + name;
-        // The "…" that ends a cut text comes on top.
-        EXPECT_LE(laid.size(), chars + 1) << path.toStdString();
+        // The "…" that ends a cut text comes on top, and a sentence of ours around a value (a
+        // TLEmphasizedLabel's) its own words.
+        const qsizetype ownWords = own ? 0 : 200;
+        EXPECT_LE(laid.size(), chars + 1 + ownWords) << path.toStdString();
         EXPECT_LE(laidLines, lines) << path.toStdString();
         const QMargins margins = label.contentsMargins();
         const int most = lines * label.fontMetrics().lineSpacing() + 2 * label.margin()
