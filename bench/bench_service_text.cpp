@@ -193,27 +193,31 @@ BENCHMARK(repaintPage)
     ->Iterations(5);
 
 // A press and a double click on a copy row's one-line value, of ordinary characters and of
-// 100,000 zero-width ones.
+// 100,000 zero-width ones: the first on a row just shown, as a person's first press is.
 void pressCopyRowValue(benchmark::State &state)
 {
     const QString value = state.range(0) == 0
         ? QStringLiteral("wk_live_3f9a2c").repeated(4)
         : QString::fromUtf16(u"\u200B\u200C\u200D\uFEFF").repeated(25'000);
-    CopyValueRow row(QStringLiteral("Widget key"), value);
-    row.resize(900, 200);
-    row.show();
-    QCoreApplication::processEvents();
-    TLLabel *shown = nullptr;
-    for (TLLabel *label : row.findChildren<TLLabel *>(QStringLiteral("copyValue"))) {
-        if (label->isVisible())
-            shown = label;
-    }
-    if (!shown) {
-        state.SkipWithError("no value shown on one line");
-        return;
-    }
-    const QPointF at(4, shown->height() / 2.0);
+    std::unique_ptr<CopyValueRow> row;
     for (auto _ : state) {
+        state.PauseTiming();
+        row.reset();
+        row = std::make_unique<CopyValueRow>(QStringLiteral("Widget key"), value);
+        row->resize(900, 200);
+        row->show();
+        QCoreApplication::processEvents();
+        TLLabel *shown = nullptr;
+        for (TLLabel *label : row->findChildren<TLLabel *>(QStringLiteral("copyValue"))) {
+            if (label->isVisible())
+                shown = label;
+        }
+        if (!shown) {
+            state.SkipWithError("no value shown on one line");
+            return;
+        }
+        const QPointF at(4, shown->height() / 2.0);
+        state.ResumeTiming();
         QMouseEvent press(QEvent::MouseButtonPress, at, shown->mapToGlobal(at), Qt::LeftButton,
             Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(shown, &press);

@@ -10,6 +10,7 @@
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -77,6 +78,8 @@ protected:
             20'000);
     }
 
+    QElapsedTimer sinceLast;
+
     bool settled()
     {
         const bool done = test::requestsSettled(network, 20'000);
@@ -85,10 +88,12 @@ protected:
         return done;
     }
 
-    // Every label shown, in the window and every window open over it.
+    // Every label shown, in the window and every window open over it. How long the screen took
+    // since the last one is kept in the results (what a value costs where).
     void expectBounded(const QString &where)
     {
         SCOPED_TRACE(where.toStdString());
+        RecordProperty(where.toStdString(), static_cast<int>(sinceLast.restart()));
         int checked = 0;
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
@@ -141,6 +146,7 @@ protected:
 
 TEST_P(TextBoundsWalkTest, EveryScreenLaysOutABoundedAmount)
 {
+    sinceLast.start();
     open();
     if (HasFatalFailure())
         return;
