@@ -7,7 +7,7 @@
 #include "app/design/label.h"
 #include "app/settings/settings_view.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/program/program_window_fixture.h"
+#include "tests/support/program_window_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QElapsedTimer>
