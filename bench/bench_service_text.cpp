@@ -28,7 +28,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -136,12 +135,17 @@ struct Program {
     std::unique_ptr<MainWindow> window;
 };
 
+// One program at a time: the one for the value asked for.
 Program &program(Value value)
 {
-    static std::map<Value, std::unique_ptr<Program>> programs;
-    auto &shown = programs[value];
-    if (!shown)
+    static std::unique_ptr<Program> shown;
+    static Value shownValue = Value::ordinary;
+    if (!shown || shownValue != value) {
+        shown.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shown = std::make_unique<Program>(value);
+        shownValue = value;
+    }
     return *shown;
 }
 
@@ -173,9 +177,9 @@ void repaintPage(benchmark::State &state)
 
 void pagesAndValues(benchmark::internal::Benchmark *benchmark)
 {
-    for (int page = 0; page < int(std::size(pages)); ++page) {
-        for (const Value value :
-            {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k})
+    for (const Value value :
+        {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k}) {
+        for (int page = 0; page < int(std::size(pages)); ++page)
             benchmark->Args({page, static_cast<int>(value)});
     }
     benchmark->ArgNames({"page", "value"});

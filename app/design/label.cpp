@@ -93,9 +93,12 @@ QString oneLinePiece(
     const QString &text, const QFont &font, int width, Qt::TextElideMode mode, bool *cut)
 {
     *cut = false;
-    const qsizetype most = std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0)));
-    for (qsizetype length = 256;; length *= 2) {
-        if (2 * length >= text.size())
+    // Never more than the bound of any label, however wide: a middle piece is two halves.
+    const qsizetype most = std::min(TLBoundedText::maxChars,
+        std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0))));
+    const qsizetype piece = mode == Qt::ElideMiddle ? most / 2 : most;
+    for (qsizetype length = 256;; length = std::min(2 * length, piece)) {
+        if (2 * length >= text.size() && text.size() <= most)
             return tlOneLineText(text);
         const QString start = tlOneLineText(TLBoundedText::prefix(text, length));
         const QString end = tlOneLineText(text.right(length));
@@ -103,7 +106,7 @@ QString oneLinePiece(
             : mode == Qt::ElideMiddle
             ? tlTextWidth(font, start) > width && tlTextWidth(font, end) > width
             : tlTextWidth(font, start) > width;
-        if (!wide && length < most)
+        if (!wide && length < piece)
             continue;
         *cut = true;
         switch (mode) {
@@ -638,8 +641,10 @@ TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &a
     bool anyCut = false;
     for (const QString &argument : arguments) {
         bool cut = false;
-        bounded.append(TLBoundedText::laidOut(
-            argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut));
+        // A "\r\n" is one line break, as in a label.
+        bounded.append(
+            TLBoundedText::laidOut(argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut)
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         anyCut = anyCut || cut;
     }
     runs_ = emphasizedText(format, bounded);
