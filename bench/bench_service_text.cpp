@@ -135,18 +135,19 @@ struct Program {
     std::unique_ptr<MainWindow> window;
 };
 
-// One program at a time: the one for the value asked for.
+// One program at a time: the one for the value asked for, closed before the application ends.
+std::unique_ptr<Program> current;
+
 Program &program(Value value)
 {
-    static std::unique_ptr<Program> shown;
     static Value shownValue = Value::ordinary;
-    if (!shown || shownValue != value) {
-        shown.reset();
+    if (!current || shownValue != value) {
+        current.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shown = std::make_unique<Program>(value);
+        current = std::make_unique<Program>(value);
         shownValue = value;
     }
-    return *shown;
+    return *current;
 }
 
 // Another page between two shows: the page is built anew each time.
@@ -246,6 +247,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    current.reset();
     benchmark::Shutdown();
     return 0;
 }
