@@ -51,10 +51,14 @@ bool mayChangeScheme(const QEvent *event)
 }
 
 // The width of `text` on one line, or `cap` where it is wider: only as much of a long text is
-// measured as the cap needs.
+// measured as the cap needs, and never more than a label lays out (characters without width
+// would never reach the cap).
 int labelOneLineWidth(const QFont &font, const QString &text, int cap)
 {
     for (qsizetype length = 256;; length *= 2) {
+        if (length >= TLBoundedText::maxChars && text.size() > TLBoundedText::maxChars)
+            return std::min(
+                tlTextWidth(font, TLBoundedText::prefix(text, TLBoundedText::maxChars)), cap);
         if (length >= text.size())
             return std::min(tlTextWidth(font, text), cap);
         const int width = tlTextWidth(font, text.left(length));
@@ -179,6 +183,13 @@ QString laidOut(const QString &text, qsizetype chars, int lines, bool *cut)
     if (end >= text.size())
         return text;
     return prefix(text, end) + QChar(ellipsis);
+}
+
+QString capped(const QString &text)
+{
+    if (text.size() <= maxChars)
+        return text;
+    return prefix(text, maxChars) + QChar(ellipsis);
 }
 
 } // namespace TLBoundedText

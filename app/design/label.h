@@ -37,6 +37,10 @@ QString prefix(const QString &text, qsizetype length);
 // else cut at a character boundary within both and ended with "…". `cut` tells which.
 QString laidOut(
     const QString &text, qsizetype chars = maxChars, int lines = maxLines, bool *cut = nullptr);
+// `text` within the bound of characters, ended with "…" where it was cut: what a row that paints
+// a value on one line (eliding it to its room) measures and draws, so a value of characters
+// without width is not shaped whole to find that it fits.
+QString capped(const QString &text);
 } // namespace TLBoundedText
 
 class TLLabel : public QLabel {
