@@ -45,6 +45,11 @@ public:
     {
         return scheme == Scheme::dark ? darkOpacity_ : lightOpacity_;
     }
+    // The same colour at `opacity` of its own opacity (a text faded a little), in both schemes.
+    constexpr TLColor faded(qreal opacity) const
+    {
+        return TLColor(light_, dark_, lightOpacity_ * opacity, darkOpacity_ * opacity);
+    }
     constexpr bool isFixed() const { return light_ == dark_ && lightOpacity_ == darkOpacity_; }
     constexpr bool operator==(const TLColor &) const = default;
 

@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
@@ -40,8 +41,9 @@ constexpr qsizetype clampedPiece = 1024;
 
 ClampedText::ClampedText(
     const QString &text, const TLScaledFont &font, int maxLines, QWidget *parent)
-    : QWidget(parent), text_(text), maxLines_(maxLines)
+    : QWidget(parent), maxLines_(maxLines)
 {
+    keepText(text);
     TLFont::set(this, font);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -53,11 +55,18 @@ void ClampedText::setText(const QString &text)
 {
     if (text_ == text)
         return;
-    text_ = text;
+    keepText(text);
     forgetFits();
     setAccessibleName(text_);
     updateGeometry();
     update();
+}
+
+void ClampedText::keepText(const QString &text)
+{
+    text_ = text;
+    laid_ = TLBoundedText::laidOut(text_, TLBoundedText::maxChars,
+        std::max(TLBoundedText::maxLines, maxLines_ + 1), &laidCut_);
 }
 
 void ClampedText::setColor(const TLColor &color)
@@ -86,7 +95,7 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
     if (width <= 0)
         return lines;
     const QFontMetrics metrics(font);
-    const QString shown = clampedLines(text_);
+    const QString shown = clampedLines(laid_);
     // A long text (a key from the service) is laid out only as far as its lines reach: a piece
     // that needs more lines than are shown, with more than the last line's width after that
     // line's start, shows what the whole text shows. A piece too short for that is doubled.
@@ -102,7 +111,7 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
             if (metrics.horizontalAdvance(part.mid(lastStart)) <= width + metrics.maxWidth())
                 continue;
         }
-        *whole = all && count <= maxLines_;
+        *whole = all && count <= maxLines_ && !laidCut_;
         for (int i = 0; i < count; ++i) {
             const QTextLine line = layout.lineAt(i);
             if (i == maxLines_ - 1) {
@@ -194,11 +203,11 @@ QSize ClampedText::sizeHint() const
     const QFontMetrics metrics(font());
     int width = most;
     for (qsizetype length = clampedPiece;; length *= 2) {
-        if (length >= text_.size()) {
-            width = std::min(metrics.horizontalAdvance(text_) + 1, most);
+        if (length >= laid_.size()) {
+            width = std::min(metrics.horizontalAdvance(laid_) + 1, most);
             break;
         }
-        if (metrics.horizontalAdvance(text_.left(length)) + 1 >= most)
+        if (metrics.horizontalAdvance(laid_.left(length)) + 1 >= most)
             break;
     }
     return QSize(width, heightForWidth(width));

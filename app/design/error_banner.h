@@ -90,7 +90,15 @@ private:
     const Fit &fitAt(int width) const;
     void forgetFits();
 
+    // Sets the text and what of it is laid out.
+    void keepText(const QString &text);
+
     QString text_;
+    // The most of the text any width lays out (TLBoundedText), and whether it was cut: a value
+    // past the bound, however few lines it fills (characters without width fill none), is not
+    // shaped whole for its lines nor its width.
+    QString laid_;
+    bool laidCut_ = false;
     int maxLines_;
     qreal leastScale_ = 1;
     TLColor color_ = TL::textPrimary;

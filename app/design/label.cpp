@@ -4,8 +4,10 @@
 #include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/painting.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -49,10 +51,14 @@ bool mayChangeScheme(const QEvent *event)
 }
 
 // The width of `text` on one line, or `cap` where it is wider: only as much of a long text is
-// measured as the cap needs.
+// measured as the cap needs, and never more than a label lays out (characters without width
+// would never reach the cap).
 int labelOneLineWidth(const QFont &font, const QString &text, int cap)
 {
     for (qsizetype length = 256;; length *= 2) {
+        if (length >= TLBoundedText::maxChars && text.size() > TLBoundedText::maxChars)
+            return std::min(
+                tlTextWidth(font, TLBoundedText::prefix(text, TLBoundedText::maxChars)), cap);
         if (length >= text.size())
             return std::min(tlTextWidth(font, text), cap);
         const int width = tlTextWidth(font, text.left(length));
@@ -91,17 +97,20 @@ QString oneLinePiece(
     const QString &text, const QFont &font, int width, Qt::TextElideMode mode, bool *cut)
 {
     *cut = false;
-    const qsizetype most = std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0)));
-    for (qsizetype length = 256;; length *= 2) {
-        if (2 * length >= text.size())
+    // Never more than the bound of any label, however wide: a middle piece is two halves.
+    const qsizetype most = std::min(TLBoundedText::maxChars,
+        std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0))));
+    const qsizetype piece = mode == Qt::ElideMiddle ? most / 2 : most;
+    for (qsizetype length = 256;; length = std::min(2 * length, piece)) {
+        if (2 * length >= text.size() && text.size() <= most)
             return tlOneLineText(text);
-        const QString start = tlOneLineText(text.left(length));
+        const QString start = tlOneLineText(TLBoundedText::prefix(text, length));
         const QString end = tlOneLineText(text.right(length));
         const bool wide = mode == Qt::ElideLeft ? tlTextWidth(font, end) > width
             : mode == Qt::ElideMiddle
             ? tlTextWidth(font, start) > width && tlTextWidth(font, end) > width
             : tlTextWidth(font, start) > width;
-        if (!wide && length < most)
+        if (!wide && length < piece)
             continue;
         *cut = true;
         switch (mode) {
@@ -115,7 +124,75 @@ QString oneLinePiece(
     }
 }
 
+// `laid` (a label's text as laid out) with each line break a line separator, the one break a
+// text layout honours; the "\r" of a "\r\n" a zero-width space, so positions stay the text's.
+QString withLayoutBreaks(QString laid)
+{
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        if (!breaksLine(laid[i]))
+            continue;
+        if (laid[i] == u'\r' && i + 1 < laid.size() && laid[i + 1] == u'\n') {
+            laid[i] = QChar(0x200B);
+            ++i;
+        }
+        laid[i] = QChar::LineSeparator;
+    }
+    return laid;
+}
+
 } // namespace
+
+namespace TLBoundedText {
+
+QString prefix(const QString &text, qsizetype length)
+{
+    if (length >= text.size())
+        return text;
+    if (length <= 0)
+        return {};
+    // Whether `length` is a boundary depends on the characters on either side of it only: the
+    // boundaries of a little more than the prefix are those of the text.
+    const QList<qsizetype> bounds = Graphemes::boundaries(text.left(length + 2));
+    const auto after = std::upper_bound(bounds.cbegin(), bounds.cend(), length);
+    qsizetype at = after == bounds.cbegin() ? 0 : *(after - 1);
+    if (at == 0) {
+        // One character longer than `length`: cut inside it, but between code points.
+        at = length;
+        if (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
+            ++at;
+    }
+    return text.left(at);
+}
+
+QString laidOut(const QString &text, qsizetype chars, int lines, bool *cut)
+{
+    qsizetype end = std::min(text.size(), chars);
+    int count = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (!breaksLine(text[i]))
+            continue;
+        if (++count > lines) {
+            end = i;
+            break;
+        }
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    if (cut)
+        *cut = end < text.size();
+    if (end >= text.size())
+        return text;
+    return prefix(text, end) + QChar(ellipsis);
+}
+
+QString capped(const QString &text)
+{
+    if (text.size() <= maxChars)
+        return text;
+    return prefix(text, maxChars) + QChar(ellipsis);
+}
+
+} // namespace TLBoundedText
 
 QString tlOneLineText(QString text)
 {
@@ -222,12 +299,12 @@ QSize TLLabel::sizeHint() const
 {
     if (isOneLine() && !breaksWords_ && !isPlain())
         return oneLineHint();
-    if (breaksWords_) {
+    if (laysOwnLines()) {
         // Its whole text on one line, as a wrapping label's is (below), capped alike.
-        keepLinesFor({text(), font(), alignment()});
+        const QString &laid = laidText();
         if (oneLineWidth_ < 0)
-            oneLineWidth_
-                = labelOneLineWidth(font(), text(), 80 * fontMetrics().averageCharWidth());
+            oneLineWidth_ = labelOneLineWidth(
+                font(), withLayoutBreaks(laid), 80 * fontMetrics().averageCharWidth());
         const QMargins margins = contentsMargins();
         const int frame = 2 * margin() + margins.left() + margins.right();
         return QSize(oneLineWidth_ + frame, heightForWidth(oneLineWidth_ + frame));
@@ -258,7 +335,7 @@ void TLLabel::setElideMode(Qt::TextElideMode mode)
 
 QSize TLLabel::minimumSizeHint() const
 {
-    if (breaksWords_) {
+    if (laysOwnLines()) {
         // A line holds at least its widest character; the height follows the width given.
         const QMargins margins = contentsMargins();
         const int width
@@ -279,9 +356,74 @@ QSize TLLabel::minimumSizeHint() const
 QString TLLabel::shownText() const
 {
     if (!isOneLine())
-        return text();
+        return laysOwnLines() ? lines(textRoom().width()).text() : text();
     const OneLine &line = oneLineAt(textRoom().width());
     return line.plain ? text() : line.shown;
+}
+
+int TLLabel::shownLineCount() const
+{
+    if (isOneLine())
+        return 1;
+    if (laysOwnLines())
+        return lines(textRoom().width()).lineCount();
+    // Qt lays out a text within the bound: as many lines as its height holds.
+    const int spacing = std::max(1, fontMetrics().lineSpacing());
+    const QMargins margins = contentsMargins();
+    const int height = (wordWrap() ? QLabel::heightForWidth(width()) : QLabel::sizeHint().height())
+        - 2 * margin() - margins.top() - margins.bottom();
+    return std::max(1, (height + spacing / 2) / spacing);
+}
+
+void TLLabel::setBound(qsizetype chars, int lines)
+{
+    boundChars_ = std::max<qsizetype>(1, chars);
+    boundLines_ = std::max(1, lines);
+    linesKey_ = {};
+    keepLinesFor({text(), font(), alignment()});
+    updateGeometry();
+    update();
+}
+
+bool TLLabel::laysOwnLines() const
+{
+    if (breaksWords_)
+        return true;
+    if (isOneLine())
+        return false;
+    laidText();
+    return laidCut_;
+}
+
+const QString &TLLabel::laidText() const
+{
+    keepLinesFor({text(), font(), alignment()});
+    if (!laid_) {
+        bool cut = false;
+        laid_ = TLBoundedText::laidOut(text(), boundChars_, boundLines_, &cut);
+        laidCut_ = cut;
+    }
+    return *laid_;
+}
+
+int TLLabel::selectionFromText(int position) const
+{
+    const QString &own = text();
+    int pairs = 0;
+    for (int i = 1; i < position && i < own.size(); ++i) {
+        if (own[i] == u'\n' && own[i - 1] == u'\r')
+            ++pairs;
+    }
+    return position - pairs;
+}
+
+int TLLabel::textFromSelection(int position) const
+{
+    const QString &own = text();
+    int at = 0;
+    for (int counted = 0; counted < position && at < own.size(); ++counted)
+        at += own[at] == u'\r' && at + 1 < own.size() && own[at + 1] == u'\n' ? 2 : 1;
+    return at;
 }
 
 void TLLabel::setBreaksWords(bool breaks)
@@ -295,7 +437,7 @@ void TLLabel::setBreaksWords(bool breaks)
 
 bool TLLabel::hasHeightForWidth() const
 {
-    return breaksWords_ || QLabel::hasHeightForWidth();
+    return laysOwnLines() || QLabel::hasHeightForWidth();
 }
 
 QRect TLLabel::textRoom() const
@@ -315,6 +457,8 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     plain_.reset();
     oneLineHint_ = -1;
     shownLineWidth_ = -1;
+    laid_.reset();
+    laidCut_ = false;
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -323,8 +467,26 @@ const QTextLayout &TLLabel::lines(int width) const
     keepLinesFor({text(), font(), alignment()});
     if (lines_ && linesWidth_ == width)
         return *lines_;
-    lines_ = std::make_unique<QTextLayout>(text(), font());
-    tlLayBrokenWords(*lines_, alignment(), width);
+    const QString &laid = laidText();
+    lines_ = std::make_unique<QTextLayout>(withLayoutBreaks(laid), font());
+    const int most = boundLines_;
+    int count = tlLayBrokenWords(*lines_, alignment(), width, most);
+    const auto endOfLast = [&] {
+        return lines_->lineAt(count - 1).textStart() + lines_->lineAt(count - 1).textLength();
+    };
+    if (count == most && endOfLast() < lines_->text().size()) {
+        // More than the lines hold: the last one ends in "…", a little of it given up for it.
+        const qsizetype lastStart = lines_->lineAt(count - 1).textStart();
+        for (qsizetype keep = endOfLast() - 1; keep > lastStart;
+             keep -= std::max<qsizetype>(1, (keep - lastStart) / 4)) {
+            const QString shorter
+                = TLBoundedText::prefix(laid, keep) + QChar(TLBoundedText::ellipsis);
+            lines_ = std::make_unique<QTextLayout>(withLayoutBreaks(shorter), font());
+            count = tlLayBrokenWords(*lines_, alignment(), width, most);
+            if (endOfLast() >= shorter.size())
+                break;
+        }
+    }
     linesWidth_ = width;
     ++linesLaidOut_;
     // A layout asks for the heights of a few widths, again and again.
@@ -336,7 +498,7 @@ const QTextLayout &TLLabel::lines(int width) const
 
 int TLLabel::heightForWidth(int width) const
 {
-    if (!breaksWords_)
+    if (!laysOwnLines())
         return QLabel::heightForWidth(width);
     const QMargins margins = contentsMargins();
     const int frame = 2 * margin();
@@ -351,7 +513,7 @@ int TLLabel::heightForWidth(int width) const
 
 bool TLLabel::selectsByMouse() const
 {
-    return breaksWords_ && textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+    return laysOwnLines() && textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
 }
 
 int TLLabel::positionAt(const QPoint &point) const
@@ -375,7 +537,7 @@ void TLLabel::mousePressEvent(QMouseEvent *event)
         QLabel::mousePressEvent(event);
         return;
     }
-    selectionAnchor_ = positionAt(event->position().toPoint());
+    selectionAnchor_ = selectionFromText(positionAt(event->position().toPoint()));
     setSelection(selectionAnchor_, 0);
     update();
 }
@@ -386,7 +548,7 @@ void TLLabel::mouseMoveEvent(QMouseEvent *event)
         QLabel::mouseMoveEvent(event);
         return;
     }
-    const int at = positionAt(event->position().toPoint());
+    const int at = selectionFromText(positionAt(event->position().toPoint()));
     setSelection(std::min(at, selectionAnchor_), std::abs(at - selectionAnchor_));
     update();
 }
@@ -406,22 +568,41 @@ void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
         QLabel::mouseDoubleClickEvent(event);
         return;
     }
-    // What such a label holds is one value: a double click takes all of it.
-    setSelection(0, static_cast<int>(text().size()));
+    if (!breaksWords_) {
+        // A wrapping label's text is words: a double click takes the one under it, as Qt's does.
+        const int at = positionAt(event->position().toPoint());
+        const QString &laid = lines(textRoom().width()).text();
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, laid);
+        words.setPosition(at);
+        const qsizetype start = words.isAtBoundary() ? at : words.toPreviousBoundary();
+        words.setPosition(at);
+        const qsizetype end = words.toNextBoundary();
+        if (start >= 0 && end > start) {
+            const int from = selectionFromText(static_cast<int>(start));
+            setSelection(from, selectionFromText(static_cast<int>(end)) - from);
+        }
+        update();
+        return;
+    }
+    // What such a label holds is one value: a double click takes all of it. Qt's selection
+    // counts a "\r\n" as one.
+    setSelection(0, selectionFromText(static_cast<int>(text().size())));
     update();
 }
 
 void TLLabel::paintEvent(QPaintEvent *event)
 {
-    if (breaksWords_) {
+    if (laysOwnLines()) {
         QPainter painter(this);
         const QRect room = textRoom();
         const QTextLayout &layout = lines(room.width());
         QList<QTextLayout::FormatRange> selections;
         if (hasSelectedText()) {
             QTextLayout::FormatRange selected;
-            selected.start = selectionStart();
-            selected.length = static_cast<int>(selectedText().size());
+            const int start = selectionStart();
+            selected.start = textFromSelection(start);
+            selected.length = textFromSelection(start + static_cast<int>(selectedText().size()))
+                - selected.start;
             selected.format.setBackground(palette().brush(QPalette::Highlight));
             selected.format.setForeground(palette().brush(QPalette::HighlightedText));
             selections.append(selected);
@@ -463,11 +644,27 @@ void TLLabel::syncColor()
 
 TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &arguments,
     const TLColor &strongColor, const TLScaledFont &font, const TLColor &color, QWidget *parent)
-    : QLabel(parent),
-      runs_(emphasizedText(format, arguments)),
-      strongColor_(strongColor),
-      color_(color)
+    : QLabel(parent), strongColor_(strongColor), color_(color)
 {
+    // A value from the service is laid out within the bound as in any label; the sentence with
+    // the values whole is its accessible name.
+    QStringList bounded;
+    bool anyCut = false;
+    for (const QString &argument : arguments) {
+        bool cut = false;
+        // A "\r\n" is one line break, as in a label.
+        bounded.append(
+            TLBoundedText::laidOut(argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut)
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        anyCut = anyCut || cut;
+    }
+    runs_ = emphasizedText(format, bounded);
+    if (anyCut) {
+        QString whole;
+        for (const TLTextRun &run : emphasizedText(format, arguments))
+            whole += run.text;
+        setAccessibleName(whole);
+    }
     // Rich text made only by emphasizedHtml, which escapes every character of the runs.
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::NoTextInteraction);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Labels. Text from the service always goes into a TLLabel, which shows plain text only, so no
-// text can turn into markup or a link. Colours are tokens, resolved again whenever the label's
-// scheme may have changed (palette change, new parent).
+// text can turn into markup or a link, and lays out a bounded amount of it whatever it holds (see
+// TLBoundedText). Colours are tokens, resolved again whenever the label's scheme may have changed
+// (palette change, new parent).
 
 #include "app/design/color.h"
 #include "app/design/emphasis.h"
@@ -17,6 +18,30 @@
 class QTextLayout;
 
 namespace tolvane {
+
+// How much of a text a label lays out. A value from the service may be any length and hold any
+// number of line breaks; a label shows at most `maxLines` lines and `maxChars` characters of it,
+// ending in "…" where it was cut, and keeps the whole value as its text: for its accessible name
+// and for copying. Names, notes and addresses fit well within it; what goes past it was never
+// meant to be read in a label.
+namespace TLBoundedText {
+inline constexpr qsizetype maxChars = 2000;
+inline constexpr int maxLines = 40;
+inline constexpr char16_t ellipsis = u'\u2026';
+
+// The start of `text` up to `length` UTF-16 units, ending at a character boundary: never inside a
+// surrogate pair or between a letter and its combining marks (but inside one character longer
+// than `length` rather than nothing).
+QString prefix(const QString &text, qsizetype length);
+// `text` as a label lays it out: whole where it holds at most `lines` lines and `chars` units,
+// else cut at a character boundary within both and ended with "…". `cut` tells which.
+QString laidOut(
+    const QString &text, qsizetype chars = maxChars, int lines = maxLines, bool *cut = nullptr);
+// `text` within the bound of characters, ended with "…" where it was cut: what a row that paints
+// a value on one line (eliding it to its room) measures and draws, so a value of characters
+// without width is not shaped whole to find that it fits.
+QString capped(const QString &text);
+} // namespace TLBoundedText
 
 class TLLabel : public QLabel {
     Q_OBJECT
@@ -37,8 +62,16 @@ public:
     // list row. Such a label needs no more than the "…" and says so to the layout check.
     void setElideMode(Qt::TextElideMode mode);
     Qt::TextElideMode elideMode() const { return elideMode_; }
-    // What the label draws at its current width (its whole text unless it elides).
+    // What the label draws at its current width: its whole text unless it elides, shows one
+    // line of a text with line breaks, or cuts a text past the bound (TLBoundedText).
     QString shownText() const;
+    // The lines the label lays out at its current width (1 for a one-line label).
+    int shownLineCount() const;
+    // How much of a text past the bound the label lays out: TLBoundedText's bound unless set
+    // (a message, read whole far more often than a name, is given more).
+    void setBound(qsizetype chars, int lines);
+    qsizetype boundChars() const { return boundChars_; }
+    int boundLines() const { return boundLines_; }
     QSize minimumSizeHint() const override;
 
     // A label that shows one line (one that elides always does): a value from the service shown
@@ -55,8 +88,9 @@ public:
     bool breaksWords() const { return breaksWords_; }
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
-    // How many times the text was laid out in lines, which a label that breaks words does once
-    // for each width, text and font (tests).
+    // How many times the text was laid out in lines, which a label that lays out its own lines
+    // (one that breaks words, or a wrapping one whose text goes past the bound) does once for
+    // each width, text and font (tests).
     int linesLaidOut() const { return linesLaidOut_; }
 
 protected:
@@ -90,6 +124,14 @@ private:
     // The text in lines of `width` (breaking words): kept for the last width asked, so painting,
     // measuring and selecting at the label's width lay it out once.
     const QTextLayout &lines(int width) const;
+    // Whether the label lays out its own lines: it breaks words, or it wraps a text that goes
+    // past the bound (Qt's wrapping would lay all of it out on every measure).
+    bool laysOwnLines() const;
+    // The text as laid out (TLBoundedText::laidOut), kept for the text.
+    const QString &laidText() const;
+    // Positions in the text and in the selection Qt keeps, which holds a "\r\n" as one break.
+    int selectionFromText(int position) const;
+    int textFromSelection(int position) const;
     // Drops what was laid out for another text, font or alignment.
     void keepLinesFor(const LinesKey &key) const;
     QRect textRoom() const;
@@ -108,9 +150,13 @@ private:
     mutable QHash<int, int> heights_; // text heights by width
     mutable int oneLineWidth_ = -1;   // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
-    mutable std::optional<bool> plain_; // whether linesKey_'s text is plain (OneLine)
-    mutable int oneLineHint_ = -1;      // the width a one-line label asks for
-    mutable int shownLineWidth_ = -1;   // the width shownLine_ was found for
+    mutable std::optional<bool> plain_;   // whether linesKey_'s text is plain (OneLine)
+    mutable std::optional<QString> laid_; // linesKey_'s text as laid out
+    mutable bool laidCut_ = false;        // whether laid_ was cut
+    qsizetype boundChars_ = TLBoundedText::maxChars;
+    int boundLines_ = TLBoundedText::maxLines;
+    mutable int oneLineHint_ = -1;    // the width a one-line label asks for
+    mutable int shownLineWidth_ = -1; // the width shownLine_ was found for
     mutable OneLine shownLine_;
 };
 

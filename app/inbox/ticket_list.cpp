@@ -2,6 +2,7 @@
 
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
@@ -258,7 +259,7 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
     painter.setFont(subjectFont);
     painter.setPen((row.isClosed ? TL::textSecondary : TL::textPrimary).resolve(widget));
     painter.drawText(QPoint(left, baseline),
-        subjectMetrics.elidedText(row.subject, Qt::ElideRight, subjectRoom));
+        subjectMetrics.elidedText(TLBoundedText::capped(row.subject), Qt::ElideRight, subjectRoom));
 
     // Second line: customer · assignee (or "closed"), the channel tag at the trailing edge.
     const QFontMetrics detailMetrics(detailFont_);
@@ -276,12 +277,14 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
             row.source, widget);
     }
     const int room = std::max(0, width - (tag.isEmpty() ? 0 : tag.width() + TLSpace::gapX::xs));
-    const QString second = row.isClosed ? InboxText::tr("closed") : row.assignee;
+    const QString second
+        = TLBoundedText::capped(row.isClosed ? InboxText::tr("closed") : row.assignee);
     const int dotWidth = detailMetrics.horizontalAdvance(listMiddleDot);
     const int secondWidth = detailMetrics.horizontalAdvance(second);
     const int customerRoom
         = std::max(room / 2, room - dotWidth - secondWidth - 2 * InboxStyle::metaGap);
-    const QString customer = detailMetrics.elidedText(row.customer, Qt::ElideRight, customerRoom);
+    const QString customer = detailMetrics.elidedText(
+        TLBoundedText::capped(row.customer), Qt::ElideRight, customerRoom);
     int x = left;
     painter.setFont(detailFont_);
     painter.setPen(TL::textSecondary.resolve(widget));
@@ -309,12 +312,14 @@ void TicketRowDelegate::paintHit(QPainter &painter, const QRect &rect, const QWi
     painter.setFont(hitSubjectFont_);
     painter.setPen(TL::textPrimary.resolve(widget));
     painter.drawText(QPoint(inner.left(), inner.top() + subjectMetrics.ascent()),
-        subjectMetrics.elidedText(hit.subject, Qt::ElideRight, inner.width()));
+        subjectMetrics.elidedText(
+            TLBoundedText::capped(hit.subject), Qt::ElideRight, inner.width()));
     painter.setFont(hitDetailFont_);
     painter.setPen(TL::textSecondary.resolve(widget));
     const int top = inner.top() + subjectMetrics.height() + listHitLineGap;
     painter.drawText(QPoint(inner.left(), top + detailMetrics.ascent()),
-        detailMetrics.elidedText(searchHitDetail(hit), Qt::ElideRight, inner.width()));
+        detailMetrics.elidedText(
+            TLBoundedText::capped(searchHitDetail(hit)), Qt::ElideRight, inner.width()));
 }
 
 } // namespace tolvane

@@ -27,6 +27,9 @@ constexpr qreal noteRadius = ThreadStyle::noteRadius;
 constexpr qreal teamFillOpacity = ThreadStyle::teamFillOpacity;
 constexpr qreal teamBorderOpacity = ThreadStyle::teamBorderOpacity;
 constexpr qreal bodyOpacity = ThreadStyle::bodyOpacity;
+// How much of a message's text its bubble lays out.
+constexpr qsizetype messageChars = 20'000;
+constexpr int messageLines = 400;
 
 // A rounded rectangle whose corners differ: top-left, top-right, bottom-right, bottom-left.
 QPainterPath bubblePath(const QRectF &r, qreal tl, qreal tr, qreal br, qreal bl)
@@ -118,11 +121,11 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     header->addWidget(when);
     column->addWidget(headerHolder);
 
-    // A plain label: its colour is the primary text colour faded a little, kept in step below.
-    auto *body = new QLabel(card_);
-    body->setTextFormat(Qt::PlainText);
-    body->setText(text);
-    TLFont::set(body, TLFont::of(ThreadStyle::messageBody));
+    // The primary text colour faded a little. A message is read whole far more often than a name
+    // is: it lays out more of a long text than a label does, and still a bounded amount.
+    auto *body = new TLLabel(
+        text, TLFont::of(ThreadStyle::messageBody), TL::textPrimary.faded(bodyOpacity), card_);
+    body->setBound(messageChars, messageLines);
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -130,28 +133,6 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     body->setContextMenuPolicy(Qt::NoContextMenu);
     body_ = body;
     column->addWidget(body_);
-    syncBodyColor();
-    connect(
-        &TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { syncBodyColor(); });
-}
-
-void MessageBubble::syncBodyColor()
-{
-    const QColor color = TL::textPrimary.resolve(this, bodyOpacity);
-    if (body_->palette().color(QPalette::WindowText) == color)
-        return;
-    QPalette own;
-    own.setColor(QPalette::WindowText, color);
-    body_->setPalette(own);
-}
-
-bool MessageBubble::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange
-        || event->type() == QEvent::PaletteChange)
-        syncBodyColor();
-    return handled;
 }
 
 QWidget *MessageBubble::bubble() const
@@ -163,7 +144,7 @@ int MessageBubble::idealBubbleWidth() const
 {
     const QFontMetrics metrics(body_->font());
     int widest = 0;
-    for (const QString &line : body_->text().split(u'\n'))
+    for (const QString &line : body_->shownText().split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
     const int header = card_->layout()->itemAt(0)->sizeHint().width();
     return std::max(widest, header) + bubblePadding.left() + bubblePadding.right();

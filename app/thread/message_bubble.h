@@ -15,6 +15,7 @@ class QLabel;
 namespace tolvane {
 
 class BubbleCard;
+class TLLabel;
 
 class MessageBubble : public QWidget {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
         QWidget *parent = nullptr);
 
     MessageKind kind() const { return kind_; }
-    QLabel *bodyLabel() const { return body_; }
+    TLLabel *bodyLabel() const { return body_; }
     QLabel *authorLabel() const { return author_; }
     // The painted bubble, placed inside this full-width row.
     QWidget *bubble() const;
@@ -37,17 +38,15 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int idealBubbleWidth() const;
-    void syncBodyColor();
 
     MessageKind kind_;
     BubbleCard *card_;
     QLabel *author_;
-    QLabel *body_;
+    TLLabel *body_;
 };
 
 // A decided draft in the conversation: one muted line across the middle, never a bubble, since

@@ -5,9 +5,69 @@
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 
 namespace tolvane::dev {
+
+namespace {
+
+// Whether a reply's key names words people wrote or read (a name, a title, a body), not a value
+// the program matches on (an id, a kind, a time, an address, a key).
+bool holdsFreeText(const QString &key)
+{
+    static const QRegularExpression words(
+        QStringLiteral(
+            "(^|[a-z_])(name|title|body|label|subject|message|description|note|notes|text|content|"
+            "summary|excerpt|question|answer|comment|reason|preview|prompt|signature|headline|"
+            "caption|greeting|detail|details|bio)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(key).hasMatch();
+}
+
+QJsonValue withFreeText(const QJsonValue &value, const QString &text)
+{
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto item = array.begin(); item != array.end(); ++item)
+            *item = withFreeText(*item, text);
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto field = object.begin(); field != object.end(); ++field) {
+        if (field->isString() && holdsFreeText(field.key()))
+            *field = text;
+        else
+            *field = withFreeText(*field, text);
+    }
+    return object;
+}
+
+// A lone surrogate cannot be written as UTF-8: each is sent through a private-use stand-in and
+// written as its escape.
+QString withStandIns(QString text, QList<char16_t> *lone)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool paired
+            = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            || (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate());
+        if (!c.isSurrogate() || paired)
+            continue;
+        qsizetype index = lone->indexOf(c.unicode());
+        if (index < 0) {
+            index = lone->size();
+            lone->append(c.unicode());
+        }
+        text[i] = QChar(char16_t(0xE000 + index));
+    }
+    return text;
+}
+
+} // namespace
 
 // Who may call, in which workspace, and where each call goes; the areas answer (dev_calls.h).
 struct DevService::Impl {
@@ -24,7 +84,9 @@ struct DevService::Impl {
 
     Reply handle(const Request &request)
     {
-        const Reply reply = answer(request);
+        Reply reply = answer(request);
+        if (options.freeText)
+            reply.body = replacingFreeText(reply.body);
         if (options.log) {
             const std::optional<QByteArray> workspace = request.header("x-workspace");
             QString shownWorkspace = QStringLiteral("-");
@@ -159,6 +221,26 @@ struct DevService::Impl {
             + callback.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8()
             + "\">Continue to Tolvane</a></p></body></html>";
         return Reply{200, page, {{"content-type", "text/html; charset=utf-8"}}};
+    }
+
+    QByteArray replacingFreeText(const QByteArray &body) const
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return body;
+        QList<char16_t> lone;
+        const QString text = withStandIns(*options.freeText, &lone);
+        const QJsonValue replaced = withFreeText(
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+            text);
+        QByteArray written = replaced.isArray()
+            ? QJsonDocument(replaced.toArray()).toJson(QJsonDocument::Compact)
+            : QJsonDocument(replaced.toObject()).toJson(QJsonDocument::Compact);
+        for (qsizetype i = 0; i < lone.size(); ++i)
+            written.replace(QString(QChar(char16_t(0xE000 + i))).toUtf8(),
+                QStringLiteral("\\u%1").arg(lone[i], 4, 16, QLatin1Char('0')).toLatin1());
+        return written;
     }
 
     Reply deviceSession() const

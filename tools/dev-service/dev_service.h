@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tolvane::dev {
 
@@ -33,6 +34,11 @@ struct Options {
     std::function<void(const QString &line)> log;
     // The moment the invented times count back from; invalid: now.
     QDateTime now;
+    // Every free-text string of the replies (names, titles, bodies, labels, subjects, messages
+    // and the like; not ids, kinds, times, addresses, keys or secrets) replaced by this, for
+    // checking what every screen makes of any text. Its lone surrogates (U+D800 to U+DFFF, each
+    // on its own) go out as JSON escapes. None: the world's own words.
+    std::optional<QString> freeText;
 };
 
 class DevService {

@@ -1,5 +1,6 @@
 #include "app/design/banners.h"
 #include "app/design/error_banner.h"
+#include "app/design/label.h"
 
 #include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
@@ -106,9 +107,10 @@ QStringList wrappedWhole(
     return lines;
 }
 
-// A clamped text lays out only as much of a long text as its lines reach, and shows what laying
-// out the whole of it shows: the same lines, in the largest size that holds the whole text where
-// it may shrink. Long words, spaces, line breaks and short texts alike, at several widths.
+// A clamped text lays out only as much of a long text as its lines reach, and never more than the
+// bound of any label: it shows what laying out the whole of its bounded text shows, the same lines,
+// in the largest size that holds the whole text where it may shrink. Long words, spaces, line
+// breaks, characters without width and short texts alike, at several widths.
 TEST_F(Banners, AClampedTextShowsWhatItsWholeTextLaidOutShows)
 {
     const QString word = QStringLiteral("wk_live_3f9c1e2b4d5a6c8e0f1b2a3c").repeated(160);
@@ -131,6 +133,8 @@ TEST_F(Banners, AClampedTextShowsWhatItsWholeTextLaidOutShows)
         {"many line breaks set smaller", spacedBreaks, 3, 0.75},
         {"a long word then line breaks", wordThenBreaks, 2, 0.75},
         {"a key that fits when smaller", QStringLiteral("wk_live_").repeated(12), 2, 0.75},
+        {"characters without width", QStringLiteral("\u200B\u200C\u200D\uFEFF").repeated(25'000), 2,
+            0.75},
     };
     int setSmaller = 0;
     for (const auto &row : rows) {
@@ -139,9 +143,14 @@ TEST_F(Banners, AClampedTextShowsWhatItsWholeTextLaidOutShows)
         for (const int width : {90, 240, 600, 1400}) {
             SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(width));
             const QFont font = clamped.fontAt(width);
+            bool cut = false;
+            const QString laid = TLBoundedText::laidOut(row.text, TLBoundedText::maxChars,
+                std::max(TLBoundedText::maxLines, row.maxLines + 1), &cut);
             bool whole = false;
             EXPECT_EQ(
-                clamped.linesAt(width), wrappedWhole(row.text, font, width, row.maxLines, &whole));
+                clamped.linesAt(width), wrappedWhole(laid, font, width, row.maxLines, &whole));
+            whole = whole && !cut;
+            EXPECT_LE(clamped.linesAt(width).join(QString()).size(), TLBoundedText::maxChars + 1);
             if (font == clamped.font() || row.least >= 1)
                 continue;
             // Set smaller: no larger size holds the whole text, and this one does unless it is
@@ -151,8 +160,8 @@ TEST_F(Banners, AClampedTextShowsWhatItsWholeTextLaidOutShows)
             QFont larger = font;
             larger.setPixelSize(font.pixelSize() + 1);
             bool largerWhole = true;
-            wrappedWhole(row.text, larger, width, row.maxLines, &largerWhole);
-            EXPECT_FALSE(largerWhole);
+            wrappedWhole(laid, larger, width, row.maxLines, &largerWhole);
+            EXPECT_FALSE(largerWhole && !cut);
             if (font.pixelSize() > clamped.font().pixelSize() * row.least + 1) {
                 EXPECT_TRUE(whole);
             }

@@ -6,11 +6,13 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/stack_row.h"
+#include "core/util/graphemes.h"
 
 #include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextLayout>
@@ -467,7 +469,8 @@ TEST(Label, ABrokenWordsLabelLaysItsTextOutOncePerWidth)
 }
 
 // Whatever the text, the width and the selection: the label breaks as Qt's own word-or-anywhere
-// wrapping does, paints, and selects only within its text.
+// wrapping does, each line break starting a line, up to its bound of lines; paints, and selects
+// only within its text.
 TEST(Label, BrokenWordsHoldForAnyTextWidthAndSelection)
 {
     const QString texts[] = {
@@ -491,11 +494,16 @@ TEST(Label, BrokenWordsHoldForAnyTextWidthAndSelection)
         label.setBreaksWords(true);
         for (const int width : {1, 9, 61, 333, 1500}) {
             SCOPED_TRACE(width);
-            QTextLayout plain(text, label.font());
+            QString laid = TLBoundedText::laidOut(text);
+            laid.replace(u'\n', QChar::LineSeparator);
+            QTextLayout plain(laid, label.font());
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            const int height = static_cast<int>(std::ceil(tlLayLines(plain, option, width)));
-            EXPECT_EQ(label.heightForWidth(width), height);
+            tlLayLines(plain, option, width);
+            qreal height = 0;
+            for (int i = 0; i < std::min(plain.lineCount(), TLBoundedText::maxLines); ++i)
+                height += plain.lineAt(i).height();
+            EXPECT_EQ(label.heightForWidth(width), static_cast<int>(std::ceil(height)));
             label.resize(width, label.heightForWidth(width));
             for (int press = 0; press < 3; ++press) {
                 const auto point = [&] {
@@ -518,6 +526,125 @@ TEST(Label, BrokenWordsHoldForAnyTextWidthAndSelection)
         }
         QTest::mouseDClick(&label, Qt::LeftButton, {}, QPoint(1, 1));
         EXPECT_EQ(label.selectedText().size(), text.size());
+    }
+}
+
+// A double click on a label that breaks words (a snippet) takes the whole value whatever line
+// ends it holds, and copying it copies every word: Qt's selection counts a "\r\n" as one
+// character.
+TEST(Label, ADoubleClickTakesTheWholeValueWhateverItsLineEnds)
+{
+    const QString snippet = QStringLiteral(
+        "<script src=\"https://w.test/widget.js\"\r\n  data-key=\"wk_123\"></script>\r\n");
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"windows line ends", snippet},
+        {"one", QStringLiteral("first\r\nsecond")},
+        {"mixed", QStringLiteral("a\r\nb\nc\rd\r\n\r\ne")},
+        {"a lone carriage return before a pair", QStringLiteral("a\r\r\nb")},
+        {"past the bound", QStringLiteral("word\r\n").repeated(1000)},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        {
+            TLLabel label(each.text, TLFont::mono(12));
+            label.setBreaksWords(true);
+            label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label.resize(300, label.heightForWidth(300));
+            label.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+            QTest::mouseDClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
+            ASSERT_TRUE(label.hasSelectedText());
+            EXPECT_EQ(label.selectionStart(), 0);
+            QString asCopied = each.text;
+            asCopied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(label.selectedText().size(), asCopied.size());
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().split(QRegularExpression("\\s+")),
+                asCopied.split(QRegularExpression("\\s+")));
+            EXPECT_FALSE(label.grab().isNull());
+        }
+    }
+}
+
+// What a label lays out of a value is bounded, whatever the value holds: at most its lines and
+// characters, cut where a character ends, ending in "…"; the whole value stays its text (its
+// accessible name) and a label that breaks words or wraps asks for no more height than the
+// lines. A value within the bound is laid out whole.
+TEST(Label, LaysOutABoundedAmountOfAnyValue)
+{
+    const int lines = TLBoundedText::maxLines;
+    const qsizetype chars = TLBoundedText::maxChars;
+    QString pairs;
+    for (int i = 0; i < 60'000; ++i)
+        pairs += QString::fromUcs4(U"\U0001F642");
+    const struct {
+        const char *name;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {"a name", QStringLiteral("Mira Okafor"), false},
+        {"lines within the bound", QStringLiteral("l\n").repeated(lines - 1) + u'l', false},
+        {"one line too many", QStringLiteral("l\n").repeated(lines) + u'l', true},
+        {"line breaks", QStringLiteral("ab\n").repeated(33'334), true},
+        {"windows lines", QStringLiteral("line\r\n").repeated(10'000), true},
+        {"one word", QStringLiteral("ab").repeated(50'000), true},
+        {"surrogate pairs", pairs, true},
+        {"combining marks", QStringLiteral("e\u0301\u0302").repeated(40'000), true},
+        {"right to left", QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC ").repeated(20'000), true},
+        {"zero width", QString::fromUtf16(u"\u200B\u200C\u200D\uFEFF").repeated(25'000), true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        bool cut = false;
+        const QString laid = TLBoundedText::laidOut(each.text, chars, lines, &cut);
+        EXPECT_EQ(cut, each.cut);
+        if (!each.cut) {
+            EXPECT_EQ(laid, each.text);
+        } else {
+            EXPECT_LE(laid.size(), chars + 1);
+            EXPECT_TRUE(laid.endsWith(QChar(TLBoundedText::ellipsis)));
+            const QString kept = laid.chopped(1);
+            EXPECT_TRUE(each.text.startsWith(kept));
+            // Cut where a character ends: the kept start's characters are the text's.
+            const QStringList keptCharacters = Graphemes::split(kept);
+            const QStringList characters = Graphemes::split(each.text.left(kept.size() + 8));
+            ASSERT_LE(keptCharacters.size(), characters.size());
+            if (!keptCharacters.isEmpty()) {
+                EXPECT_EQ(keptCharacters.last(), characters[keptCharacters.size() - 1]);
+            }
+        }
+        for (const bool breaksWords : {false, true}) {
+            SCOPED_TRACE(breaksWords ? "breaks words" : "wraps");
+            QWidget host;
+            auto *column = new QVBoxLayout(&host);
+            auto *label = new TLLabel(each.text, TLFont::body());
+            label->setWordWrap(true);
+            label->setBreaksWords(breaksWords);
+            column->addWidget(label);
+            column->addStretch(1);
+            host.resize(320, 200);
+            host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+            EXPECT_EQ(label->text(), each.text);
+            EXPECT_LE(label->shownText().size(), chars + 1);
+            for (const int width : {1, 40, 320, 2000}) {
+                SCOPED_TRACE(width);
+                label->resize(width, label->heightForWidth(width));
+                EXPECT_LE(label->shownLineCount(), lines);
+                EXPECT_LE(label->heightForWidth(width),
+                    lines * label->fontMetrics().lineSpacing() + label->fontMetrics().height());
+                EXPECT_FALSE(label->grab().isNull());
+            }
+            EXPECT_LE(label->sizeHint().height(),
+                lines * label->fontMetrics().lineSpacing() + label->fontMetrics().height());
+            if (!each.cut && !breaksWords) {
+                EXPECT_EQ(label->shownText(), each.text);
+            }
+        }
     }
 }
 

@@ -24,6 +24,9 @@
 #include "tests/support/session_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkReply>
@@ -634,6 +637,46 @@ TEST_F(DevServiceCallsTest, ABountyMovesCreditAndShowsOnItsTicket)
     EXPECT_EQ(settled->bountyId, std::nullopt);
     EXPECT_EQ(statusOf(test::await(client.voidBounty(parcel, *seeded->bountyId)).error), 409);
     EXPECT_EQ(credit(), start) << "a paid bounty gives nothing back";
+}
+
+// With one free-text value, every name and title of a reply is that value, NUL and lone
+// surrogates written as JSON escapes, while ids, addresses and times stay the world's own.
+TEST(DevServiceFreeTextTest, EveryFreeTextStringIsTheValueAndTheRestStays)
+{
+    QString value = QStringLiteral("a");
+    value += QChar(0);
+    value += QChar(0xD800);
+    value += QStringLiteral("b\n");
+    value += QChar(0xDC00);
+    dev::Options options;
+    options.freeText = value;
+    dev::DevService service(options);
+    dev::DevService plain{dev::Options()};
+    QNetworkAccessManager network;
+    const auto me = [&](const dev::DevService &from) {
+        QNetworkRequest request(from.baseURL().resolved(QUrl(QStringLiteral("/api/v1/me"))));
+        request.setRawHeader("authorization", "Bearer dev-token");
+        QNetworkReply *reply = network.get(request);
+        test::waitUntil([&] { return reply->isFinished(); });
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    };
+    const QByteArray replaced = me(service);
+    EXPECT_TRUE(replaced.contains("\\u0000")) << replaced.left(400).toStdString();
+    EXPECT_TRUE(replaced.contains("\\ud800")) << replaced.left(400).toStdString();
+    EXPECT_TRUE(replaced.contains("\\udc00")) << replaced.left(400).toStdString();
+    const QJsonObject data = QJsonDocument::fromJson(replaced).object().value("data").toObject();
+    const QJsonObject own = QJsonDocument::fromJson(me(plain)).object().value("data").toObject();
+    const QJsonObject agent = data.value("agent").toObject();
+    const QJsonObject ownAgent = own.value("agent").toObject();
+    EXPECT_EQ(agent.value("name").toString().size(), value.size());
+    EXPECT_EQ(agent.value("id"), ownAgent.value("id"));
+    EXPECT_EQ(agent.value("email"), ownAgent.value("email"));
+    const QJsonArray workspaces = data.value("workspaces").toArray();
+    ASSERT_FALSE(workspaces.isEmpty());
+    for (const QJsonValue &workspace : workspaces)
+        EXPECT_EQ(workspace.toObject().value("name").toString().size(), value.size());
 }
 
 // The program itself: it prints its port, takes its credential from the environment and logs

@@ -1,0 +1,253 @@
+// Pages showing long values from the service: the API keys and team pages and one page of each
+// family, against the development service whose every free-text string is a long value (10,000
+// and 100,000 characters of "ab" and line breaks, 100,000 without a space), beside the same pages
+// with the service's own words, in the same run. "show": from asking for the page until its
+// reads have answered and it has painted; "repaint": one repaint of the window showing it. Last,
+// a press and a double click on a one-line copy row value of zero-width characters.
+
+#include "app/design/label.h"
+#include "app/program/program_screens.h"
+#include "app/root/app_context.h"
+#include "app/root/main_view.h"
+#include "app/root/root_view.h"
+#include "app/root/windows.h"
+#include "app/settings/install_page.h"
+#include "app/shell/app_router.h"
+#include "bench/program_bench_support.h"
+#include "core/session/token_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
+#include "tools/dev-service/dev_service.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
+#include <QtGui/QMouseEvent>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tolvane;
+
+enum class Value { ordinary, lines10k, lines100k, word100k };
+
+std::optional<QString> freeText(Value value)
+{
+    switch (value) {
+    case Value::ordinary:
+        return std::nullopt;
+    case Value::lines10k:
+        return QStringLiteral("ab\n").repeated(3'334).left(10'000);
+    case Value::lines100k:
+        return QStringLiteral("ab\n").repeated(33'334).left(100'000);
+    case Value::word100k:
+        return QStringLiteral("ab").repeated(50'000);
+    }
+    return std::nullopt;
+}
+
+struct Page {
+    const char *name;
+    Section section;
+    std::optional<SettingsPage> settings;
+};
+
+const Page pages[] = {
+    {"apiKeys", Section::settings, SettingsPage::apiKeys},
+    {"team", Section::settings, SettingsPage::team},
+    {"settingsWorkspace", Section::settings, SettingsPage::workspace},
+    {"inbox", Section::inbox, std::nullopt},
+    {"approvals", Section::approvals, std::nullopt},
+    {"knowledge", Section::knowledge, std::nullopt},
+    {"reports", Section::reports, std::nullopt},
+    {"crew", Section::crew, std::nullopt},
+    {"vault", Section::vault, std::nullopt},
+    {"roadmap", Section::roadmap, std::nullopt},
+    {"changelog", Section::changelog, std::nullopt},
+};
+
+void settle(QNetworkAccessManager &network)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        if (network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty()
+            && QThreadPool::globalInstance()->activeThreadCount() == 0)
+            break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// The program against a service answering with one value, open on its inbox.
+struct Program {
+    explicit Program(Value value)
+        : service([&] {
+              dev::Options options;
+              options.freeText = freeText(value);
+              return options;
+          }())
+    {
+        AppSetup setup;
+        setup.network = &network;
+        setup.tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token"));
+        setup.baseURL = service.baseURL();
+        setup.signInWeb = service.baseURL();
+        context = std::make_unique<AppContext>(setup);
+        context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
+        context->setScreens(programScreens());
+        window = std::make_unique<MainWindow>(*context);
+        window->resize(1180, 760);
+        window->show();
+        window->launch();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            MainView *main = window->root() ? window->root()->mainView() : nullptr;
+            if (main && main->isVisible() && main->stores()
+                && !main->stores()->inbox().tickets().isEmpty())
+                break;
+        }
+        settle(network);
+    }
+
+    void show(const Page &page)
+    {
+        AppRouter &router = context->router();
+        router.setSection(page.section);
+        if (page.settings)
+            router.setSettingsPage(*page.settings);
+        settle(network);
+        window->repaint();
+    }
+
+    tolvane::bench::Profile profile; // a throwaway home for this program
+    dev::DevService service;
+    QNetworkAccessManager network;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
+};
+
+// One program at a time: the one for the value asked for, closed before the application ends.
+std::unique_ptr<Program> current;
+
+Program &program(Value value)
+{
+    static Value shownValue = Value::ordinary;
+    if (!current || shownValue != value) {
+        current.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        current = std::make_unique<Program>(value);
+        shownValue = value;
+    }
+    return *current;
+}
+
+// Another page between two shows: the page is built anew each time.
+const Page elsewhere{"elsewhere", Section::settings, SettingsPage::notifications};
+
+void showPage(benchmark::State &state)
+{
+    const Page &page = pages[state.range(0)];
+    Program &shown = program(static_cast<Value>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.show(elsewhere);
+        state.ResumeTiming();
+        shown.show(page);
+    }
+    state.SetLabel(page.name);
+}
+
+void repaintPage(benchmark::State &state)
+{
+    const Page &page = pages[state.range(0)];
+    Program &shown = program(static_cast<Value>(state.range(1)));
+    shown.show(page);
+    for (auto _ : state)
+        shown.window->repaint();
+    state.SetLabel(page.name);
+}
+
+void pagesAndValues(benchmark::internal::Benchmark *benchmark)
+{
+    for (const Value value :
+        {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k}) {
+        for (int page = 0; page < int(std::size(pages)); ++page)
+            benchmark->Args({page, static_cast<int>(value)});
+    }
+    benchmark->ArgNames({"page", "value"});
+}
+
+BENCHMARK(showPage)
+    ->Apply(pagesAndValues)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(repaintPage)
+    ->Apply(pagesAndValues)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// A press and a double click on a copy row's one-line value, of ordinary characters and of
+// 100,000 zero-width ones: the first on a row just shown, as a person's first press is.
+void pressCopyRowValue(benchmark::State &state)
+{
+    const QString value = state.range(0) == 0
+        ? QStringLiteral("wk_live_3f9a2c").repeated(4)
+        : QString::fromUtf16(u"\u200B\u200C\u200D\uFEFF").repeated(25'000);
+    std::unique_ptr<CopyValueRow> row;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row.reset();
+        row = std::make_unique<CopyValueRow>(QStringLiteral("Widget key"), value);
+        row->resize(900, 200);
+        row->show();
+        QCoreApplication::processEvents();
+        TLLabel *shown = nullptr;
+        for (TLLabel *label : row->findChildren<TLLabel *>(QStringLiteral("copyValue"))) {
+            if (label->isVisible())
+                shown = label;
+        }
+        if (!shown) {
+            state.SkipWithError("no value shown on one line");
+            return;
+        }
+        const QPointF at(4, shown->height() / 2.0);
+        state.ResumeTiming();
+        QMouseEvent press(QEvent::MouseButtonPress, at, shown->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, shown->mapToGlobal(at), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &release);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, shown->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &twice);
+        shown->repaint();
+    }
+    state.SetLabel(state.range(0) == 0 ? "ordinary" : "zero-width");
+}
+BENCHMARK(pressCopyRowValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    current.reset();
+    benchmark::Shutdown();
+    return 0;
+}
