@@ -440,13 +440,3 @@ BENCHMARK_CAPTURE(copyRowRepaint, lineBreaks, benchBrokenValue())->Unit(benchmar
 BENCHMARK_CAPTURE(copyRowRepaint, longKeyBaseline, benchLongKey())->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
