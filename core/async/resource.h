@@ -30,6 +30,9 @@ public:
     // The failure of the newest load, with its kind; cleared by the next load that succeeds.
     const std::optional<APIError> &error() const { return error_; }
     virtual bool hasValue() const = 0;
+    // Which load is the newest (Generation::newest): a load overtaken by a newer one publishes
+    // nothing, so what the resource holds then is not its answer.
+    quint64 newestLoad() const { return loads_.newest(); }
 
 signals:
     void isLoadingChanged();

@@ -58,6 +58,9 @@ public:
     Run begin(QObject *owner) { return Run(owner, this, ++current_); }
     // Supersedes the runs in flight without starting one (a filter change, a workspace end).
     void supersede() { ++current_; }
+    // Which run is the newest: read right after a run began, it names that run, and a later
+    // read tells whether a newer one overtook it.
+    quint64 newest() const { return current_; }
 
 private:
     quint64 current_ = 0;

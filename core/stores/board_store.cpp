@@ -154,14 +154,17 @@ template <typename T> std::optional<APIError> boardFailure(const async::Outcome<
     return outcome ? std::nullopt : std::optional(outcome.error());
 }
 
-// Reads `key` again into the store; true when the read answered.
+// Reads `key` again into the store; true only when that read answered: one overtaken by a newer
+// refresh published nothing, and what the store shows then is not its answer.
 QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 {
     if (!self)
         co_return false;
     QCoro::Task<> reload = self->refresh(key);
+    // The refresh began before its first wait: the newest refresh of `key` now is this one.
+    const quint64 mine = self->newestRefresh(key);
     co_await std::move(reload);
-    co_return self && !self->loadFailure(key);
+    co_return self && self->newestRefresh(key) == mine && !self->loadFailure(key);
 }
 
 // A new row of `key`'s list (`rows`, the store's) made once by `write`: what the step found is

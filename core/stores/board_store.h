@@ -65,6 +65,8 @@ public:
     // loaded (screens show a skeleton), one in here that is empty is really empty.
     const QSet<QString> &loaded() const { return loaded_; }
     bool isLoaded(Key key) const { return loaded_.contains(keyText(key)); }
+    // Which refresh of `key` is the newest (async::Generation::newest).
+    quint64 newestRefresh(Key key) const { return generations_[static_cast<int>(key)].newest(); }
     // The failure of the key's last refresh that ended, none once one succeeded. A list empty
     // with a failure here could not be read: it is no empty list.
     const std::optional<APIError> &loadFailure(Key key) const

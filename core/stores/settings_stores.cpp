@@ -78,14 +78,17 @@ QCoro::Task<SettingsFailure> settingsSaved(
     co_return done.failedWith();
 }
 
-// Reads `resource` again through `load`; true when that read answered.
+// Reads `resource` again through `load`; true only when that read answered: one overtaken by a
+// newer read published nothing, and what the resource shows then is not its answer.
 template <typename T, typename Load>
 QCoro::Task<bool> settingsReread(async::Resource<T> *resource, Load load)
 {
     const QPointer<async::ResourceBase> alive(resource);
     QCoro::Task<> reading = load();
+    // The load began before its first wait: the newest load now is this one.
+    const quint64 mine = resource->newestLoad();
     co_await std::move(reading);
-    co_return alive && !resource->error();
+    co_return alive && resource->newestLoad() == mine && !resource->error();
 }
 
 // The step of a write that creates a row of `rows`, which `load` reads again: what it made is

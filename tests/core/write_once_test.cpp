@@ -1116,6 +1116,72 @@ TEST_F(WriteOnceTest, AReadOvertakenByANewerOneConcludesNothing)
         service.releaseHeld();
         test::await(std::move(newer));
     }
+    {
+        // The settings' lists and the board's read again through their store's own loads: the
+        // newer read answers first, then the step's own, overtaken, which concludes nothing.
+        SCOPED_TRACE("an API key");
+        service.clear();
+        const QString keys = QStringLiteral("/api/v1/app/api-keys");
+        bool wrote = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (is(r, "POST", "/api/v1/app/api-keys")) {
+                wrote = true;
+                return gateway();
+            }
+            if (is(r, "GET", "/api/v1/app/api-keys")) {
+                if (wrote && ++readsAfter == 1)
+                    service.hold(r.method, r.path);
+                return Reply::data("[]");
+            }
+            return std::nullopt;
+        });
+        AgentSettingsStore store(*client);
+        test::await(store.loadApiKeys());
+        auto minting = store.mintApiKey("CI", {"tickets:read"});
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.hold("GET", keys);
+        auto newer = store.loadApiKeys();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+        service.releaseHeld(1);
+        test::await(std::move(newer));
+        service.releaseHeld(0);
+        const auto minted = *test::await(std::move(minting)).value;
+        ASSERT_TRUE(minted.failure && minted.failure->unsure);
+        EXPECT_EQ(minted.failure->unsure->found, Found::unread);
+    }
+    {
+        SCOPED_TRACE("a changelog entry");
+        service.clear();
+        const QString entries = QStringLiteral("/api/v1/app/changelog");
+        bool wrote = false;
+        int readsAfter = 0;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.method == "POST" && r.path == entries) {
+                wrote = true;
+                return gateway();
+            }
+            if (r.method == "GET" && r.path == entries) {
+                if (wrote && ++readsAfter == 1)
+                    service.hold(r.method, r.path);
+                return Reply::data("[]");
+            }
+            return std::nullopt;
+        });
+        GrowStore store(*client);
+        test::await(store.refresh(GrowStore::Key::changelog));
+        auto saving = store.saveChangelogEntry(std::nullopt, "Dark mode", "At last.");
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.hold("GET", entries);
+        auto newer = store.refresh(GrowStore::Key::changelog);
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+        service.releaseHeld(1);
+        test::await(std::move(newer));
+        service.releaseHeld(0);
+        const auto saved = *test::await(std::move(saving)).value;
+        ASSERT_TRUE(saved.failure && saved.failure->unsure);
+        EXPECT_EQ(saved.failure->unsure->found, Found::unread);
+    }
 }
 
 // A reply the service takes and never answers, nor the read of the conversation after it: the
