@@ -1,4 +1,5 @@
-// The main of every benchmark that draws widgets: an offscreen application around the runs.
+// The main of every benchmark that draws widgets: an application around the runs, offscreen
+// unless the environment names a display platform (to watch a program benchmark draw).
 
 #include <QtWidgets/QApplication>
 
@@ -6,7 +7,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
