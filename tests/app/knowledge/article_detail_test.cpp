@@ -299,7 +299,10 @@ TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist
                 QTest::keyClicks(editor->bodyEditor(), "Made unseen.");
                 QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
             }
-            ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > 0; }));
+            // The list is read right before the write, and again after it: the words below are
+            // this case's only once both went out (the last case's may still show).
+            ASSERT_TRUE(waitUntil([&] { return service.count("POST", path) == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) >= 2; }));
             if (!c.readFails) {
                 if (category)
                     ASSERT_TRUE(waitUntil([&] {

@@ -592,7 +592,11 @@ TEST_F(KeyboardStepsTest, ClosingTheRevealedKeyReturnsToThePage)
             [&] { return test::requestsSettled(network) && !opener && rotateButton(); }, 10000));
         // The secret read: its sheet takes no key before.
         ASSERT_TRUE(test::waitUntil(
-            [&] { return sheet() && TLKeyboard::takesDecision(sheet()->doneButton()); }, 10000));
+            [&] {
+                return sheet() && TLKeyboard::takesDecision(sheet()->doneButton())
+                    && !TLKeyboard::focusSettling();
+            },
+            10000));
         press(c.key);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
         expectFocusOn([&](QWidget *widget) { return widget == rotateButton(); },
