@@ -19,6 +19,13 @@ namespace tolvane {
 
 namespace {
 
+// Whether two lists hold the same texts in any order: the service keeps scopes and token ids as
+// sets.
+bool sameSet(const QStringList &one, const QStringList &other)
+{
+    return QSet<QString>(one.cbegin(), one.cend()) == QSet<QString>(other.cbegin(), other.cend());
+}
+
 // A write read as its failure, with its kind.
 template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task<T> call)
 {
@@ -533,11 +540,7 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, Q
 {
     return settingsMinted(
         this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
-        [scopes](const ApiKey &row) {
-            // Scopes are a set to the service: their order tells nothing.
-            return QSet<QString>(row.scopes.cbegin(), row.scopes.cend())
-                == QSet<QString>(scopes.cbegin(), scopes.cend());
-        },
+        [scopes](const ApiKey &row) { return sameSet(row.scopes, scopes); },
         [this, label, scopes] { return client_.mintApiKey(label, scopes); });
 }
 
@@ -637,10 +640,7 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
             // is theirs. A list that leaves the tokens out counts every token.
             if (found->standard && *found->standard != standard)
                 return std::nullopt;
-            const QStringList shownIds = found->tokenIds.value_or(QStringList());
-            const QStringList sentIds = tokenIds.value_or(QStringList());
-            if (QSet<QString>(shownIds.cbegin(), shownIds.cend())
-                != QSet<QString>(sentIds.cbegin(), sentIds.cend()))
+            if (!sameSet(found->tokenIds.value_or(QStringList()), tokenIds.value_or(QStringList())))
                 return std::nullopt;
             return *found;
         },
