@@ -81,23 +81,28 @@ constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
 // then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
 // at the same moment, and where the two arrive apart both read as real; a key that was up for no
 // time at all was never let go. A screen reader that takes the keys first sends them on as copies
-// without their time (Qt's bridge to it makes them): those are timed as they arrive here.
+// without their time (Qt's bridge to it makes them): those are timed as they arrive here. The
+// bridge holds the release back until the reader answered, but not the shortcut check of the
+// press that came with it: while a reader listens, a press checked before the release of the last
+// one arrived is the key still held.
 class HeldKeys {
 public:
-    HeldKeys() { arrival_.start(); }
-
-    // Notes a release; whether a press (or its shortcut check) is a held key's repeat.
+    // Notes a release or a press; whether a press (or its shortcut check) is a held key's repeat.
+    // Asked of every key event, at each widget it passes, so a key's state never waits on whether
+    // a rule cared about it.
     bool repeats(const QKeyEvent &key)
     {
         // Only while a reader listens: then the keys reach the window through it.
-        const bool copied
-            = key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
+        const bool listens = TLAccessible::readerListens();
+        const bool copied = key.timestamp() == 0 && !key.spontaneous() && listens;
+        const qint64 now = pressNow();
         if (key.type() == QEvent::KeyRelease) {
             if (key.isAutoRepeat())
                 return false;
+            downAt_.remove(key.key());
             // Events made without a time (by a program) say nothing about how long it was up.
             if (copied)
-                releaseArrived_.insert(key.key(), arrival_.elapsed());
+                releaseArrived_.insert(key.key(), now);
             else if (key.timestamp() != 0)
                 releasedAt_.insert(key.key(), key.timestamp());
             return false;
@@ -105,13 +110,31 @@ public:
         if (key.isAutoRepeat())
             return true;
         if (copied) {
+            downAt_.insert(key.key(), now);
+            // The copy goes through the shortcuts again: it repeats where the press it copies
+            // did, told by then from its real time.
+            const auto last = lastPress_.constFind(key.key());
+            if (last != lastPress_.cend() && last->repeats && now - last->arrived <= heldDownMs)
+                return true;
             const auto released = releaseArrived_.constFind(key.key());
-            return released != releaseArrived_.cend()
-                && arrival_.elapsed() - *released <= copiedGapMs;
+            return released != releaseArrived_.cend() && now - *released <= copiedGapMs;
         }
+        if (key.timestamp() == 0)
+            return false;
+        // The shortcut check and the press that follows it are one press, told once.
+        if (const auto last = lastPress_.constFind(key.key());
+            last != lastPress_.cend() && last->timestamp == key.timestamp())
+            return last->repeats;
         const auto released = releasedAt_.constFind(key.key());
-        return key.timestamp() != 0 && released != releasedAt_.cend()
-            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
+        bool repeat = released != releasedAt_.cend() && key.timestamp() >= *released
+            && key.timestamp() - *released <= heldGapMs;
+        if (listens) {
+            const auto down = downAt_.constFind(key.key());
+            repeat = repeat || (down != downAt_.cend() && now - *down <= heldDownMs);
+            downAt_.insert(key.key(), now);
+        }
+        lastPress_.insert(key.key(), {key.timestamp(), now, repeat});
+        return repeat;
     }
 
 private:
@@ -119,10 +142,21 @@ private:
     // reader adds a few milliseconds.
     static constexpr quint64 heldGapMs = 10;
     static constexpr qint64 copiedGapMs = 30;
+    // Longer than a keyboard waits before it repeats; a key whose release went to another window
+    // is taken as down no longer than this after its last press.
+    static constexpr qint64 heldDownMs = 1000;
+
+    struct Press {
+        quint64 timestamp = 0;
+        qint64 arrived = 0;
+        bool repeats = false;
+    };
 
     QHash<int, quint64> releasedAt_;
     QHash<int, qint64> releaseArrived_;
-    QElapsedTimer arrival_;
+    // While a reader listens: when each key held down was last pressed, by arrival.
+    QHash<int, qint64> downAt_;
+    QHash<int, Press> lastPress_;
 };
 
 // Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
@@ -829,7 +863,8 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
-        if ((pressHeldOnce(*key, watched) && heldKeys().repeats(*key))
+        const bool repeat = heldKeys().repeats(*key);
+        if ((repeat && pressHeldOnce(*key, watched))
             || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
             // Accepted and kept: no shortcut fires, and no widget takes the key instead.
             event->accept();
@@ -958,6 +993,7 @@ void useClock(std::function<qint64()> nowMs)
     pressClock() = std::move(nowMs);
     // What was measured on the clock before means nothing on this one.
     focusAfterDecision() = FocusAfterDecision();
+    heldKeys() = HeldKeys();
     for (DecisionItem *item : std::as_const(DecisionItem::all()))
         item->restart();
 }

@@ -4,18 +4,91 @@
 // of the person, and a decision's focus has stood, only as long as the test says, never by the
 // machine's time.
 
+#include "app/design/accessibility.h"
 #include "app/design/keyboard.h"
 #include "tests/support/manual_clock.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <functional>
+#include <optional>
 
 namespace tolvane::test {
+
+// What the toolkit's bridge to a screen reader does with keys: it takes every press and
+// release first, asks the reader, and posts the window a copy without its time once the reader
+// let it pass, there to go through the shortcuts again. Put in front of the keyboard rules, as the
+// bridge is once a reader starts listening. The reader answers only when the test says
+// (`answer`), each event `answerMs` after the last on `clock`: a release's copy and its press's
+// come apart, however close the keys were.
+class ReaderBridge : public QObject {
+public:
+    explicit ReaderBridge(ManualClock &clock, qint64 answerMs = 35)
+        : clock_(clock), answerMs_(answerMs)
+    {
+        TLAccessible::setDeliveryWatcher([](QObject *, QAccessible::Event, int) {});
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ReaderBridge() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        TLAccessible::setDeliveryWatcher({});
+        for (const Held &held : std::as_const(held_))
+            delete held.copy;
+    }
+    ReaderBridge(const ReaderBridge &) = delete;
+    ReaderBridge &operator=(const ReaderBridge &) = delete;
+
+    // The reader lets each key it was asked about pass, in turn.
+    void answer()
+    {
+        while (!held_.isEmpty()) {
+            const Held held = held_.takeFirst();
+            clock_.advance(answerMs_);
+            if (!held.to) {
+                delete held.copy;
+                continue;
+            }
+            QCoreApplication::postEvent(held.to, held.copy);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        // Only what the keyboard sent, with its time: a copy, and the window's passing it on to
+        // the focus, go through.
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->timestamp() == 0)
+            return false;
+        // The bridge sees a key first at the window, and its copy goes there.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        QWindow *window = widget ? widget->window()->windowHandle() : nullptr;
+        held_.append({window ? static_cast<QObject *>(window) : watched,
+            new QKeyEvent(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                key->count())});
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> to;
+        QKeyEvent *copy;
+    };
+
+    ManualClock &clock_;
+    qint64 answerMs_;
+    QList<Held> held_;
+};
 
 class KeyboardClock : public ManualClock {
 public:
@@ -44,39 +117,59 @@ public:
         QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
     }
 
+    // How a held key's presses reach the window.
+    enum class Through {
+        // Straight from the keyboard: each repeat marked as one, or sent as X sends one where the
+        // toolkit cannot tell (up and down again at one moment).
+        keyboard,
+        // With a screen reader listening: every repeat sent as X sends it, and the toolkit's
+        // bridge to the reader holding each press and release back until the reader answered,
+        // then posting a copy without its time. The shortcuts hear the press at once.
+        reader,
+    };
+
     // `key` held down in `keys` (its window made the active one) for `ms`: pressed, then the
-    // keyboard's repeats every 40 ms as this clock moves on, each marked as a repeat or sent as X
-    // sends one where the toolkit cannot tell (up and down again at one moment), through the
-    // shortcuts first as a real key goes; then let go. `settle` runs after each press (what it
-    // set off ends).
+    // keyboard's repeats every 40 ms as this clock moves on, through the shortcuts first as a real
+    // key goes; then let go. `settle` runs after each press (what it set off ends).
     void hold(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, int ms,
-        const std::function<void()> &settle)
+        const std::function<void()> &settle, Through through = Through::keyboard)
     {
         // Gone once what it pressed closed it.
         const QPointer<QWidget> target(keys);
         activate(keys);
-        QTest::keyPress(keys, key, modifiers);
+        std::optional<ReaderBridge> bridge;
+        if (through == Through::reader)
+            bridge.emplace(*this);
+        const auto at = [this] { return static_cast<ulong>(1'000'000 + now()); };
+        if (bridge) {
+            press(keys, key, modifiers, at(), false);
+            bridge->answer();
+        } else {
+            QTest::keyPress(keys, key, modifiers);
+        }
         settle();
         for (int held = 40, count = 0; held <= ms && target; held += 40, ++count) {
             advance(40);
-            if (count % 3 == 2) {
-                const auto at = static_cast<ulong>(1'000'000 + now());
-                QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-                release.setTimestamp(at);
-                QApplication::sendEvent(keys, &release);
-                press(keys, key, modifiers, at, false);
+            if (bridge || count % 3 == 2) {
+                release(keys, key, modifiers, at());
+                press(keys, key, modifiers, at(), false);
+                if (bridge)
+                    bridge->answer();
             } else {
                 press(keys, key, modifiers, 0, true);
             }
             settle();
         }
-        if (target)
+        if (target && bridge) {
+            release(keys, key, modifiers, at());
+            bridge->answer();
+        } else if (target) {
             QTest::keyRelease(keys, key, modifiers);
+        }
     }
 
-private:
-    static void activate(QWidget *keys) { QApplication::setActiveWindow(keys->window()); }
-
+    // A press of `key` at `at` (the events' milliseconds; 0 for none), through the shortcuts first
+    // as a real key goes; and its release.
     static void press(
         QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at, bool repeat)
     {
@@ -86,6 +179,15 @@ private:
         event.setTimestamp(at);
         QApplication::sendEvent(keys, &event);
     }
+    static void release(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at)
+    {
+        QKeyEvent event(QEvent::KeyRelease, key, modifiers);
+        event.setTimestamp(at);
+        QApplication::sendEvent(keys, &event);
+    }
+
+private:
+    static void activate(QWidget *keys) { QApplication::setActiveWindow(keys->window()); }
 };
 
 } // namespace tolvane::test

@@ -260,8 +260,13 @@ TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
 
 // Ctrl+S held down for over two seconds on a new entry whose write is answered 502 after it was
 // made, the reads failing: the first press writes, and none of the keyboard's repeats does
-// anything more, however long after the words beside Save came into view they arrive.
-TEST_F(ChangelogScreensTest, CtrlSHeldDownWritesOnce)
+// anything more, however long after the words beside Save came into view they arrive. Also with a
+// screen reader listening, whose bridge lets the shortcut hear each repeat before the release that
+// came with it.
+class ChangelogHeldKeyTest : public ChangelogScreensTest,
+                             public ::testing::WithParamInterface<test::KeyboardClock::Through> { };
+
+TEST_P(ChangelogHeldKeyTest, CtrlSHeldDownWritesOnce)
 {
     test::KeyboardClock clock;
     seed();
@@ -279,13 +284,21 @@ TEST_F(ChangelogScreensTest, CtrlSHeldDownWritesOnce)
     const int posts = service.count("POST", path);
     const QPointer<ChangelogEditor> sheet(editor);
     clock.look();
-    clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
-        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->writeState()->isBusy(); })); });
+    clock.hold(
+        editor, Qt::Key_S, Qt::ControlModifier, 2400,
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->writeState()->isBusy(); })); },
+        GetParam());
     EXPECT_EQ(service.count("POST", path), posts + 1);
     ASSERT_FALSE(sheet.isNull());
     EXPECT_NE(editor->errorLabel(), nullptr);
     editor->reject();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ChangelogHeldKeyTest,
+    ::testing::Values(test::KeyboardClock::Through::keyboard, test::KeyboardClock::Through::reader),
+    [](const auto &keys) {
+        return keys.param == test::KeyboardClock::Through::reader ? "readerListening" : "keyboard";
+    });
 
 // A new entry or survey made with its answer cut short, or answered by a gateway after the service
 // made it, is looked for in its list read again. Found, the sheet closes on it as after a save. A

@@ -6,11 +6,14 @@
 #include "app/design/fit.h"
 #include "app/design/focus.h"
 #include "app/design/keyboard.h"
+#include "app/design/press_rule.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QShortcut>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -21,6 +24,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
 
 namespace tolvane {
 namespace keyboard_test {
@@ -118,6 +123,48 @@ TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
         if (!c.inDialog) {
             EXPECT_EQ(clicked.count(), 0);
         }
+    }
+}
+
+// A shortcut that asks the rule acts once for a key held down, however the repeats arrive, and
+// once for each press after the key was let go: also with a screen reader listening, whose
+// bridge holds a release back while the shortcut hears the press that came with it.
+TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
+{
+    using Through = test::KeyboardClock::Through;
+    for (const Through through : {Through::keyboard, Through::reader}) {
+        SCOPED_TRACE(through == Through::reader ? "a reader listening" : "the keyboard");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window);
+        TLKeyboard::setAsksRule(save);
+        int saves = 0;
+        QObject::connect(save, &QShortcut::activated, &window, [&saves] { ++saves; });
+        activate(window);
+        field->setFocus();
+        clock.hold(
+            field, Qt::Key_S, Qt::ControlModifier, 1600, [] {}, through);
+        EXPECT_EQ(saves, 1);
+
+        // Let go, then pressed and let go twice more, a hand's quickest apart.
+        std::optional<test::ReaderBridge> bridge;
+        if (through == Through::reader)
+            bridge.emplace(clock);
+        for (int again = 0; again < 2; ++again) {
+            clock.advance(60);
+            test::KeyboardClock::press(field, Qt::Key_S, Qt::ControlModifier,
+                static_cast<ulong>(2'000'000 + clock.now()), false);
+            if (bridge)
+                bridge->answer();
+            clock.advance(60);
+            test::KeyboardClock::release(
+                field, Qt::Key_S, Qt::ControlModifier, static_cast<ulong>(2'000'000 + clock.now()));
+            if (bridge)
+                bridge->answer();
+        }
+        EXPECT_EQ(saves, 3);
     }
 }
 

@@ -203,8 +203,13 @@ TEST_F(ArticleEditorTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
 
 // Ctrl+S held down for over two seconds on a new article whose write is answered 502 after it
 // was made, the reads failing: the first press writes, and none of the keyboard's repeats does
-// anything more, however long after the words beside Save came into view they arrive.
-TEST_F(ArticleEditorTest, CtrlSHeldDownWritesOnce)
+// anything more, however long after the words beside Save came into view they arrive. Also with a
+// screen reader listening, whose bridge lets the shortcut hear each repeat before the release
+// that came with it.
+class ArticleHeldKeyTest : public ArticleEditorTest,
+                           public ::testing::WithParamInterface<test::KeyboardClock::Through> { };
+
+TEST_P(ArticleHeldKeyTest, CtrlSHeldDownWritesOnce)
 {
     test::KeyboardClock clock;
     const QString path = QStringLiteral("/api/v1/app/kb/articles");
@@ -216,12 +221,19 @@ TEST_F(ArticleEditorTest, CtrlSHeldDownWritesOnce)
     service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
     const int posts = service.count("POST", path);
     clock.look();
-    clock.hold(editor, Qt::Key_S, Qt::ControlModifier, 2400,
-        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); })); });
+    clock.hold(
+        editor, Qt::Key_S, Qt::ControlModifier, 2400,
+        [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); })); }, GetParam());
     EXPECT_EQ(service.count("POST", path), posts + 1);
     ASSERT_FALSE(sheet.isNull());
     EXPECT_TRUE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ArticleHeldKeyTest,
+    ::testing::Values(test::KeyboardClock::Through::keyboard, test::KeyboardClock::Through::reader),
+    [](const auto &keys) {
+        return keys.param == test::KeyboardClock::Through::reader ? "readerListening" : "keyboard";
+    });
 
 TEST_F(ArticleEditorTest, CancelDuringASaveStillRunsTheCompletionOnce)
 {
