@@ -613,7 +613,8 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
          "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
     const qsizetype reads = to("GET", keysPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
-    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return page->state()->error().has_value() && !page->state()->isBusy(); }, 5000));
     EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
     EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
     EXPECT_EQ(
