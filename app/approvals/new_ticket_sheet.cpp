@@ -221,7 +221,10 @@ void NewTicketSheet::syncError()
         errorRow_->hide();
         return;
     }
-    const QString said = ApprovalsCopy::newTicketFailure({*error, writes_->unsure()});
+    // At the deadline nothing was read yet: the words say no more than that it may exist.
+    const QString said = writes_->interim()
+        ? ApprovalsCopy::newTicketUnanswered()
+        : ApprovalsCopy::newTicketFailure({*error, writes_->unsure()});
     error_ = said;
     errorText_->setText(said);
     errorRow_->show();
