@@ -328,6 +328,8 @@ TEST_F(NewTicketSheetTest, TheWordsOfACreationLeftUnansweredShowAtItsDeadline)
             delete sheet.data();
         }
         EXPECT_EQ(service.count("POST", path), posts + 1);
+        // Nothing of this client's is on its way when it goes.
+        ASSERT_TRUE(requestsSettled());
         service.clear();
     }
 }

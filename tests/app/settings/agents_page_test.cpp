@@ -720,6 +720,8 @@ TEST_F(ApiKeysPageTest, TheWordsOfAWriteLeftUnansweredShowAtItsDeadline)
         }
         EXPECT_EQ(to("POST", path).size(), posts + 1);
         delete page.data();
+        // Nothing of this client's is on its way when it goes.
+        ASSERT_TRUE(requestsSettled());
     }
 }
 
