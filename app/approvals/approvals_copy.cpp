@@ -107,14 +107,19 @@ QString newTicketFailure(const stores::WriteFailure &failure)
     if (!failure.unsure)
         return failure.error.message();
     if (failure.unsure->found == stores::Unsure::Found::nothing)
-        return ApprovalsText::tr("No answer from the service: the ticket may have been created. "
-                                 "Check the open tickets before creating it again.");
+        return newTicketUnanswered();
     if (failure.unsure->sent)
         return ApprovalsText::tr("No answer from the service, and the open tickets could not be "
                                  "read: the ticket may have been created. Check them before "
                                  "creating it again.");
     return ApprovalsText::tr("Could not check whether the ticket was created: nothing was sent. "
                              "Press Create ticket again to create it anyway.");
+}
+
+QString newTicketUnanswered()
+{
+    return ApprovalsText::tr("No answer from the service: the ticket may have been created. "
+                             "Check the open tickets before creating it again.");
 }
 
 QString contextProblem(const APIError &problem)

@@ -42,6 +42,8 @@ QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv 
 QString failure(const APIError &error);
 // What the new-ticket sheet says when the ticket was not created, or may have been.
 QString newTicketFailure(const stores::WriteFailure &failure);
+// What it says as the creation's deadline passes, the open tickets not read again yet.
+QString newTicketUnanswered();
 QString contextProblem(const APIError &problem);
 // How a screen reader names a draft where the keys reach it (the stage's title, the decision
 // buttons of its card): its ticket's title, who drafted it and the reply's first line, in plain

@@ -67,7 +67,10 @@ QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
 } // namespace
 
 NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent)
-    : TLSheet(ApprovalsText::tr("New ticket"), parent), inbox_(&inbox), router_(router)
+    : TLSheet(ApprovalsText::tr("New ticket"), parent),
+      inbox_(&inbox),
+      router_(router),
+      writes_(new WriteState(this))
 {
     setObjectName(QStringLiteral("newTicketSheet"));
     deleteOnceClosed();
@@ -154,6 +157,10 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
         connect(edit, &QLineEdit::textChanged, this, &NewTicketSheet::syncCreate);
     // Closing the sheet by any means lowers the router's flag that presents it.
     connect(this, &QDialog::finished, this, [this] { router_.setShowNewTicket(false); });
+    writes_->hear(&inbox);
+    followWrites(writes_);
+    connect(this, &TLSheet::busyChanged, this, &NewTicketSheet::syncCreate);
+    connect(writes_, &WriteState::errorChanged, this, &NewTicketSheet::syncError);
     syncCreate();
     email_->setFocus();
     setInitialFocus(email_);
@@ -173,54 +180,58 @@ void NewTicketSheet::create()
     const NewTicketInput typed = input();
     if (!typed.canCreate(isBusy()))
         return;
-    setBusy(true);
-    tl::launch(this)(
-        run(QPointer<NewTicketSheet>(this), inbox_, QPointer<AppRouter>(&router_), typed),
-        "ticket creation");
+    WriteState::Step step = [inbox = inbox_, router = QPointer<AppRouter>(&router_), typed] {
+        return run(inbox, router, typed);
+    };
+    // Made, it closes; the creation and the router's turn to it run on after the sheet went.
+    WriteState::Work then = [sheet = QPointer<NewTicketSheet>(this)]() -> QCoro::Task<> {
+        if (sheet)
+            sheet->accept();
+        co_return;
+    };
+    tl::launch(this)(writes_->run(std::move(step), std::move(then)), "ticket creation");
 }
 
-QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, QPointer<InboxStore> inbox,
-    QPointer<AppRouter> router, NewTicketInput input)
+QCoro::Task<std::optional<stores::WriteFailure>> NewTicketSheet::run(
+    QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input)
 {
     if (!inbox)
-        co_return;
+        co_return std::nullopt;
     // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
     QCoro::Task<InboxStore::Created> creating = inbox->createTicket(
         input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
     const InboxStore::Created created = co_await std::move(creating);
-    if (!created.made()) {
-        // What was typed stays, beside what became of it.
-        if (sheet && created.failure) {
-            sheet->showError(ApprovalsCopy::newTicketFailure(*created.failure));
-            offerAgain(sheet->create_, sheet->errorRow_, created.failure->unsure.has_value());
-            sheet->setBusy(false);
-        }
-        co_return;
-    }
+    // What was typed stays, beside what became of it.
+    if (!created.made())
+        co_return created.failure;
     // The ticket exists now, as the service said or as the read showed: the router takes it even
     // when the sheet was closed.
     if (router) {
         router->setSection(Section::inbox);
         router->setTicketId(created.value ? created.value->ticketId : created.record->id);
     }
-    if (sheet) {
-        sheet->setBusy(false);
-        sheet->accept();
+    co_return std::nullopt;
+}
+
+void NewTicketSheet::syncError()
+{
+    const std::optional<APIError> &error = writes_->error();
+    if (!error) {
+        error_.reset();
+        errorRow_->hide();
+        return;
     }
-}
-
-void NewTicketSheet::setBusy(bool busy)
-{
-    TLSheet::setBusy(busy);
-    syncCreate();
-}
-
-void NewTicketSheet::showError(const QString &error)
-{
-    error_ = error;
-    errorText_->setText(error);
+    // At the deadline nothing was read yet: the words say no more than that it may exist.
+    const QString said = writes_->interim()
+        ? ApprovalsCopy::newTicketUnanswered()
+        : ApprovalsCopy::newTicketFailure({*error, writes_->unsure()});
+    error_ = said;
+    errorText_->setText(said);
     errorRow_->show();
-    TLAccessible::announce(errorRow_, error);
+    TLAccessible::announce(errorRow_, said);
+    // Create is offered again once the read after an unknown outcome concluded, not at the
+    // write's deadline.
+    offerAgain(create_, errorRow_, writes_->unsure().has_value() && !writes_->interim());
 }
 
 void NewTicketSheet::syncCreate()

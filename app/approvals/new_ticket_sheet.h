@@ -8,10 +8,13 @@
 
 #include "app/approvals/approvals_copy.h"
 #include "app/design/sheet.h"
+#include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -23,6 +26,7 @@ class AppRouter;
 class InboxStore;
 class TLButton;
 class TLLabel;
+class WriteState;
 
 class NewTicketSheet : public TLSheet {
     Q_OBJECT
@@ -48,15 +52,16 @@ public:
     void create();
 
 private:
-    // Runs on after the sheet has gone; touches the sheet only while it lives.
-    static QCoro::Task<> run(QPointer<NewTicketSheet> sheet, QPointer<InboxStore> inbox,
-        QPointer<AppRouter> router, NewTicketInput input);
-    void setBusy(bool busy);
-    void showError(const QString &error);
+    // Runs on after the sheet has gone, and touches no sheet: the failure, when not made.
+    static QCoro::Task<std::optional<stores::WriteFailure>> run(
+        QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input);
+    // The creation's failure, the words of an unknown outcome as soon as its deadline passed.
+    void syncError();
     void syncCreate();
 
     QPointer<InboxStore> inbox_;
     AppRouter &router_;
+    WriteState *writes_;
     std::optional<QString> error_;
 
     QLineEdit *email_;

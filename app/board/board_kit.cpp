@@ -177,7 +177,7 @@ void GrowSheet::sync()
     else if (failure)
         error = failure->message();
     errorText_->setText(error.value_or(QString()));
-    offerAgain(save_, errorRow_, failure && unsure);
+    offerAgain(save_, errorRow_, failure && unsure && !writes_->interim());
     errorRow_->setVisible(error.has_value());
     if (error)
         growToContent();

@@ -39,6 +39,7 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
       done_(std::move(done))
 {
     setObjectName(QStringLiteral("changelogEditor"));
+    writeState()->hear(&store);
     const ChangelogStyle::Editor &style = ChangelogStyle::editor;
     resize(style.idealWidth, style.idealHeight);
     if (entry_) {

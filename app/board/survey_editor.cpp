@@ -315,6 +315,7 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
       done_(std::move(done))
 {
     setObjectName(QStringLiteral("surveyEditor"));
+    writeState()->hear(&store);
     const SurveyStyle::Editor &style = SurveyStyle::editor;
     resize(style.idealWidth, style.idealHeight);
     if (survey_)

@@ -139,6 +139,10 @@ void WriteError::sync()
                 continue;
             }
             said.append(words(error, *unsure));
+            // Told at the deadline, the read after it still under way: nothing is offered again
+            // before that read concluded.
+            if (failed.interim)
+                continue;
             QWidget *control = failed.offer.control.isEmpty()
                 ? offered_.data()
                 : named_.value(failed.offer.control).data();

@@ -44,6 +44,11 @@ public:
     struct Failed {
         stores::WriteFailure failure;
         Offer offer;
+        // Told as the write's deadline passed (`unknownNow`), its attempt still reading what the
+        // write changed: the words show, the control is not offered again until the attempt
+        // ends and its own outcome takes this one's place.
+        bool interim = false;
+        quint64 attempt = 0; // the attempt an interim failure belongs to
     };
 
     explicit WriteState(QObject *parent = nullptr);
@@ -58,6 +63,8 @@ public:
     // they ended (the last is `error`'s), each with its own offer; empty once a save succeeded.
     // Two writes that overlap are told each in its own words.
     const QList<Failed> &failures() const { return failures_; }
+    // Whether `error` is an interim failure (Failed::interim): nothing is offered again beside it.
+    bool interim() const { return !failures_.isEmpty() && failures_.constLast().interim; }
     // True while any save, or the follow-up of one, is in flight.
     bool isBusy() const { return busy_; }
     // True after a save succeeded, until the next save starts or one fails.
@@ -75,6 +82,18 @@ public:
     // The same for an attempt that offers something of its own when its outcome is unknown.
     QCoro::Task<> run(Step work, Offer offer, Work then = {});
 
+    // Hears `store`'s `outcomeUnknown` (a write's outcome turned out unknown, told at once,
+    // before the read after it ends), once for each screen's state that saves through it: shown
+    // here as an interim failure (Failed::interim) of a save under way, in that attempt's words,
+    // with nothing found yet. The store cannot say whose write it was: of all the attempts under
+    // way in the states that hear it and not told one yet, it goes to the one that began first;
+    // a state with none under way shows nothing of another screen's write.
+    template <typename Store> void hear(Store *store);
+    // Tells the attempt under way here that began first and has not been told one yet.
+    void unknownNow(const stores::WriteFailure &failure);
+    // That attempt's place in the order every state's attempts began in; none while none.
+    std::optional<quint64> firstUntold() const;
+
 signals:
     void errorChanged();
     void busyChanged();
@@ -83,8 +102,15 @@ signals:
 private:
     struct Running;
     // The end of a save: its failure, or its follow-up while still busy.
-    QCoro::Task<> settle(QPointer<WriteState> self, std::optional<Failed> failure, Work then);
+    QCoro::Task<> settle(
+        QPointer<WriteState> self, std::optional<Failed> failure, Work then, bool wasInterim);
     void setError(const std::optional<Failed> &failure);
+    // `attempt`'s step is over: an unknown outcome told later is not its own.
+    void stepEnded(quint64 attempt);
+    // Takes the interim failure of `attempt` away, if it had one; true when it did.
+    bool dropInterim(quint64 attempt);
+    // Tells the failure last in `failures_` as `error`.
+    void tell();
     void setBusy(bool busy);
     void setSaved(bool saved);
 
@@ -95,6 +121,38 @@ private:
     bool saved_ = false;
     int inFlight_ = 0;
     bool failedWhileBusy_ = false;
+    // The attempts whose step runs, in the order they began, and whether each was told an
+    // unknown outcome.
+    struct UnderWay {
+        quint64 attempt;
+        Offer offer;
+        bool told = false;
+    };
+    QList<UnderWay> underWay_;
 };
+
+// The states that hear one store, asked in turn for the attempt an unknown outcome goes to: one
+// for each store, its child.
+class WriteStateHearing : public QObject {
+    Q_OBJECT
+public:
+    explicit WriteStateHearing(QObject *store);
+    void add(WriteState *state);
+    void told(const stores::WriteFailure &failure);
+
+private:
+    QList<QPointer<WriteState>> states_;
+};
+
+template <typename Store> void WriteState::hear(Store *store)
+{
+    auto *hearing
+        = store->template findChild<WriteStateHearing *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!hearing) {
+        hearing = new WriteStateHearing(store);
+        connect(store, &Store::outcomeUnknown, hearing, &WriteStateHearing::told);
+    }
+    hearing->add(this);
+}
 
 } // namespace tolvane

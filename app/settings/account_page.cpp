@@ -59,6 +59,7 @@ AccountContent::AccountContent(
 {
     const SettingsStyle::Account &style = SettingsStyle::account;
     setObjectName(QStringLiteral("accountContent"));
+    w_->hear(&environment_.stores.account());
 
     // A preference of this computer, stored at once and never part of the save.
     auto *size = new SettingsCard(SettingsText::tr("Text size"));

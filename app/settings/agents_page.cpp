@@ -304,6 +304,7 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
+    w_->hear(&environment_.stores.agents());
     AgentSettingsStore *store = &environment_.stores.agents();
     door_ = new SettingsLoader<DoorView, DoorSection>(
         store->door(), [store] { return store->loadDoor(); },

@@ -238,6 +238,7 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("apiKeysPage"));
+    w_->hear(&environment_.stores.agents());
 }
 
 void ApiKeysPage::openSheet()

@@ -248,6 +248,7 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
+    w_->hear(&environment_.stores.money());
     MoneySettingsStore *store = &environment_.stores.money();
     credit_ = new SettingsLoader<BountiesView, CreditSection>(
         store->bounties(), [store] { return store->loadBounties(true); },

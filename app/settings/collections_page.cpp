@@ -221,6 +221,7 @@ CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("collectionsPage"));
+    w_->hear(&environment_.stores.money());
     // Every read of the list shows here: the page's own and the one that ends each write.
     connect(&environment_.stores.money().collections(), &async::ResourceBase::loaded, this,
         &CollectionsPage::showLoaded);

@@ -102,6 +102,7 @@ DevicesContent::DevicesContent(
       card_(new SettingsCard)
 {
     setObjectName(QStringLiteral("devicesContent"));
+    w_->hear(&environment_.stores.account());
     add(card_);
     fill(devices);
 }

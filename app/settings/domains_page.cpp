@@ -203,6 +203,7 @@ DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("domainsPage"));
+    w_->hear(&environment_.stores.site());
 }
 
 void DomainsPage::connectDomain()

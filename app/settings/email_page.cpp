@@ -249,6 +249,7 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("emailPage"));
+    w_->hear(&environment_.stores.site());
     SiteSettingsStore *store = &environment_.stores.site();
     forwarding_ = new SettingsLoader<InboxForwardingState, ForwardingSection>(
         store->forwarding(), [store] { return store->loadForwarding(); },

@@ -351,16 +351,18 @@ void InstallContent::build(const InstallConfig &loaded)
 
     // The one save model's line, under every write of the page: a rotation whose outcome is
     // unknown is worded with what the install read again shows, beside its button offered again
-    // (and brought into view with it). A plain failure told while the line is out of view brings
-    // the line into view.
+    // (and brought into view with it). A plain failure, or the words told as a rotation's deadline
+    // passed, told while the line is out of view brings the line into view.
     auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText));
     failure->setObjectName(QStringLiteral("installFailure"));
     failure->offers(InstallPage::widgetKeyRotation, rotate);
     failure->offers(InstallPage::identifyRotation, rotateSecret);
     connect(page->state(), &WriteState::errorChanged, failure, [failure, state = page->state()] {
         const QList<WriteState::Failed> &failed = state->failures();
-        const bool offering = std::any_of(failed.cbegin(), failed.cend(),
-            [](const WriteState::Failed &each) { return each.failure.unsure.has_value(); });
+        const bool offering
+            = std::any_of(failed.cbegin(), failed.cend(), [](const WriteState::Failed &each) {
+                  return each.failure.unsure.has_value() && !each.interim;
+              });
         if (!failure->isHidden() && !offering)
             TLKeyboard::bringIntoView(failure);
     });
@@ -396,6 +398,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
+    w_->hear(&environment_.stores.site());
 }
 
 void InstallPage::change(InstallChange change, const char *what)

@@ -287,6 +287,7 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("integrationsPage"));
+    w_->hear(&environment_.stores.site());
 }
 
 void IntegrationsPage::write(

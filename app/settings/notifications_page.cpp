@@ -82,6 +82,7 @@ NotificationsContent::NotificationsContent(
 {
     const SettingsStyle::Notifications &style = SettingsStyle::notifications;
     setObjectName(QStringLiteral("notificationsContent"));
+    w_->hear(&environment_.stores.account());
 
     // This computer: the permission, and what can be done about it.
     auto *device = new SettingsCard(SettingsText::tr("This computer"));

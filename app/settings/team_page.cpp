@@ -108,6 +108,7 @@ TeamContent::TeamContent(
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("teamContent"));
+    w_->hear(&environment_.stores.team());
     card_ = new SettingsCard;
     auto *header = new QWidget;
     // The count beside the invite button where the card has room, else above it.

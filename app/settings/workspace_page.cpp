@@ -82,6 +82,7 @@ PublicAnswersContent::PublicAnswersContent(
     : QWidget(parent), environment_(environment), loaded_(loaded), w_(new WriteState(this))
 {
     setObjectName(QStringLiteral("publicAnswers"));
+    w_->hear(&environment_.stores.site());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(SettingsStyle::workspace.answersGap);
@@ -167,6 +168,8 @@ WorkspaceContent::WorkspaceContent(
 {
     const SettingsStyle::Workspace &style = SettingsStyle::workspace;
     setObjectName(QStringLiteral("workspaceContent"));
+    w_->hear(&environment_.stores.site());
+    tw_->hear(&environment_.stores.site());
 
     // Name and colour.
     auto *naming = new SettingsCard(SettingsText::tr("Name and colour"));

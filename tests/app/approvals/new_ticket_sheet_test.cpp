@@ -258,6 +258,82 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
     }
 }
 
+// With the service no longer answering, the words that the ticket may have been created show as
+// the creation's deadline passes, while the open tickets are still being read again, and Create
+// does nothing meanwhile. What that read finds then takes their place: the ticket listed, the
+// sheet closes on it; nothing new, or no list at all, Create is offered again beside the words.
+TEST_F(NewTicketSheetTest, TheWordsOfACreationLeftUnansweredShowAtItsDeadline)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    const QByteArray none = R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})";
+    const QString unanswered = QStringLiteral("No answer from the service: the ticket may have "
+                                              "been created. Check the open tickets before "
+                                              "creating it again.");
+    struct Case {
+        const char *name;
+        Reply read;                  // the open tickets read after the creation
+        std::optional<QString> said; // none: the sheet closed on the ticket
+    };
+    int made = 900;
+    for (const Case &c : {
+             Case{"the ticket listed",
+                 Reply::json(R"({"data":[{"id":901,"subject":"Order late","status":"active",)"
+                             R"("customer":{"email":"ava@example.com"}}],)"
+                             R"("page":1,"totalPages":1,"totalDocs":1})"),
+                 std::nullopt},
+             Case{"nothing new listed", Reply::json(none), unanswered},
+             Case{"the read fails too", Reply::error(500, "boom", "Server trouble"),
+                 "No answer from the service, and the open tickets could not be read: the "
+                 "ticket may have been created. Check them before creating it again."},
+         }) {
+        SCOPED_TRACE(c.name);
+        ++made;
+        router.setSection(Section::approvals);
+        router.setTicketId(std::nullopt);
+        router.setShowNewTicket(true);
+        APIClient impatient(context, &network, {.requestTimeout = test::impatientTimeout});
+        InboxStore unanswering(impatient,
+            DiskCache(home.path() + QStringLiteral("/impatient-%1").arg(made)),
+            Defaults::inMemory());
+        service.enqueueFor(path, Reply::json(none));
+        test::await(unanswering.load(true));
+        QPointer<NewTicketSheet> sheet = new NewTicketSheet(unanswering, router);
+        sheet->show();
+        type(*sheet, "ava@example.com", "Order late");
+        service.route("GET", path, c.read);
+        service.enqueueFor(path, Reply::json(none)); // read right before the creation
+        service.hold("POST", path);
+        const int posts = service.count("POST", path);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return service.count("POST", path) == posts + 1; }));
+        service.hold("GET", path);
+        const int reads = service.count("GET", path);
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) == reads + 1; }));
+        // The read after the deadline is held: the words stand, and Create is not offered again.
+        EXPECT_EQ(sheet->error(), unanswered);
+        EXPECT_TRUE(sheet->errorLine()->isVisible());
+        EXPECT_TRUE(sheet->isBusy());
+        EXPECT_FALSE(sheet->createButton()->isEnabled());
+        service.releaseHeld();
+        if (!c.said) {
+            ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+            EXPECT_EQ(router.section(), Section::inbox);
+            EXPECT_EQ(router.ticketId(), 901);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+            EXPECT_EQ(sheet->error(), c.said);
+            EXPECT_EQ(sheet->errorLine()->text(), *c.said);
+            EXPECT_TRUE(sheet->createButton()->isEnabled());
+            EXPECT_EQ(router.ticketId(), std::nullopt);
+            delete sheet.data();
+        }
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        // Nothing of this client's is on its way when it goes.
+        ASSERT_TRUE(requestsSettled());
+        service.clear();
+    }
+}
+
 // With Closed or Spam shown, or a search typed, a new ticket refused by a gateway before the
 // service saw it is never taken for the open ticket of the same subject and address: the sheet
 // stays open over what was typed, with the words of an unknown outcome.

@@ -366,7 +366,10 @@ TEST_F(ChangelogScreensTest, ANewEntryOrSurveyMadeUnseenIsFoundOrSaidToMaybeExis
                 // The read is on its way: Save does nothing.
                 EXPECT_FALSE(editor->saveButton()->isEnabled());
                 QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-                ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
+                // The words show as the write's deadline passes; Save waits on the read.
+                ASSERT_TRUE(waitUntil([&] {
+                    return editor->errorLabel() != nullptr && !editor->writeState()->isBusy();
+                }));
                 EXPECT_EQ(editor->errorLabel()->text(), maybe);
                 EXPECT_TRUE(editor->isVisible());
                 EXPECT_TRUE(editor->saveButton()->isEnabled());

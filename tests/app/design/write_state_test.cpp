@@ -6,8 +6,11 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QtTest/QSignalSpy>
+
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace tolvane {
@@ -323,5 +326,159 @@ TEST_F(WriteStateTest, OverlappingFailuresKeepEachItsOwnOffer)
     EXPECT_EQ(writeStateTold(again), QStringList());
 }
 
+// A store that tells an unknown outcome when the test says, as a write's deadline passes.
+class WriteStateStore : public QObject {
+    Q_OBJECT
+signals:
+    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+};
+
+// A save that ends once `open` holds, with `outcome`.
+WriteState::Step writeStateGated(
+    std::shared_ptr<bool> open, std::optional<stores::WriteFailure> outcome)
+{
+    return [open, outcome]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        while (!*open)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return outcome;
+    };
+}
+
+// An offer of `control` whose words name what the read found.
+WriteState::Offer writeStateOffer(const QString &control)
+{
+    return {[](const APIError &, const stores::Unsure &unsure) {
+                switch (unsure.found) {
+                case stores::Unsure::Found::record:
+                    return QStringLiteral("found");
+                case stores::Unsure::Found::nothing:
+                    return QStringLiteral("nothing");
+                case stores::Unsure::Found::unread:
+                    break;
+                }
+                return QStringLiteral("unread");
+            },
+        control};
+}
+
+// What each failure told names, as writeStateTold, with "…" after one told at a deadline.
+QStringList writeStateToldSoFar(const WriteState &state)
+{
+    QStringList told;
+    for (const WriteState::Failed &failed : state.failures())
+        told.append(failed.offer.control + (failed.interim ? QStringLiteral("\u2026") : QString()));
+    return told;
+}
+
+const APIError writeStateNoAnswer = APIError::outcomeUnknown(APIError::timedOutText());
+
+stores::WriteFailure writeStateLeft(stores::Unsure::Found found)
+{
+    return {writeStateNoAnswer, stores::Unsure{found, true, {}}};
+}
+
+// An unknown outcome told while a save runs shows at once as that save's failure, in its own
+// words with nothing found yet, the state still busy; the save's own end then takes its place,
+// whatever the read after it found. Told while no save runs, it is another screen's.
+TEST_F(WriteStateTest, AnUnknownOutcomeShowsAtOnceUntilItsSaveEnds)
+{
+    using Found = stores::Unsure::Found;
+    struct Case {
+        const char *name;
+        std::optional<stores::WriteFailure> ending;
+        QStringList told;
+        bool saved;
+    };
+    for (const Case &c : {
+             Case{"the read finds it", std::nullopt, {}, true},
+             Case{"the read finds nothing", writeStateLeft(Found::nothing), {"rotate-1"}, false},
+             Case{"the read fails too", writeStateLeft(Found::unread), {"rotate-1"}, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        WriteStateStore store;
+        WriteState saving;
+        saving.hear(&store);
+        QSignalSpy changed(&saving, &WriteState::errorChanged);
+        emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt});
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_FALSE(saving.error().has_value());
+
+        auto open = std::make_shared<bool>(false);
+        auto save = saving.run(writeStateGated(open, c.ending), writeStateOffer("rotate-1"));
+        emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt});
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(saving.isBusy());
+        EXPECT_FALSE(saving.saved());
+        EXPECT_TRUE(saving.interim());
+        ASSERT_TRUE(saving.error().has_value());
+        EXPECT_TRUE(saving.error()->isOutcomeUnknown());
+        EXPECT_EQ(saving.unsure(), (stores::Unsure{Found::unread, true, {}}));
+        ASSERT_EQ(writeStateToldSoFar(saving), QStringList{"rotate-1\u2026"});
+        const WriteState::Failed &shown = saving.failures().constFirst();
+        EXPECT_EQ(shown.offer.words(shown.failure.error, *shown.failure.unsure), "unread");
+
+        *open = true;
+        test::await(std::move(save));
+        EXPECT_FALSE(saving.isBusy());
+        EXPECT_FALSE(saving.interim());
+        EXPECT_EQ(writeStateToldSoFar(saving), c.told);
+        EXPECT_EQ(saving.error().has_value(), c.ending.has_value());
+        EXPECT_EQ(saving.saved(), c.saved);
+        EXPECT_EQ(changed.count(), 2);
+    }
+}
+
+// The store cannot say whose write it was: its unknown outcome goes to the save under way that
+// began first and was not told one yet, in whichever state that hears the store it runs; a
+// state with no save under way shows nothing. Each save's end takes away only its own words.
+TEST_F(WriteStateTest, AnUnknownOutcomeGoesToTheSaveUnderWayThatBeganFirst)
+{
+    WriteStateStore store;
+    WriteState page;
+    WriteState sheet;
+    page.hear(&store);
+    sheet.hear(&store);
+    page.hear(&store); // heard once however often asked
+    const auto tell = [&store] { emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt}); };
+
+    auto sheetOpen = std::make_shared<bool>(false);
+    auto leftOpen = std::make_shared<bool>(false);
+    auto savedOpen = std::make_shared<bool>(false);
+    auto sheetSave = sheet.run(writeStateGated(sheetOpen, std::nullopt), writeStateOffer("a"));
+    auto left = page.run(writeStateGated(leftOpen, writeStateLeft(stores::Unsure::Found::nothing)),
+        writeStateOffer("b"));
+    auto saved = page.run(writeStateGated(savedOpen, std::nullopt), writeStateOffer("c"));
+    tell();
+    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList{"a\u2026"});
+    EXPECT_EQ(writeStateToldSoFar(page), QStringList());
+    tell();
+    tell();
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
+    tell(); // every save under way was told one
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
+    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList{"a\u2026"});
+
+    *sheetOpen = true;
+    test::await(std::move(sheetSave));
+    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList());
+    EXPECT_TRUE(sheet.saved());
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
+
+    *savedOpen = true;
+    test::await(std::move(saved));
+    EXPECT_EQ(writeStateToldSoFar(page), QStringList{"b\u2026"});
+    EXPECT_TRUE(page.interim());
+    EXPECT_FALSE(page.saved());
+    EXPECT_TRUE(page.isBusy());
+
+    *leftOpen = true;
+    test::await(std::move(left));
+    EXPECT_EQ(writeStateToldSoFar(page), QStringList{"b"});
+    EXPECT_FALSE(page.interim());
+    EXPECT_FALSE(page.isBusy());
+}
+
 } // namespace write_state_test
 } // namespace tolvane
+
+#include "write_state_test.moc"

@@ -613,7 +613,8 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
          "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
     const qsizetype reads = to("GET", keysPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
-    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return page->state()->error().has_value() && !page->state()->isBusy(); }, 5000));
     EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
     EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
     EXPECT_EQ(
@@ -627,6 +628,101 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     EXPECT_FALSE(page->isMinting());
     service.releaseHeld();
     EXPECT_EQ(to("POST", rotatePath).size(), 1);
+}
+
+// With the service no longer answering, a new key's or a rotation's words show as its write's
+// deadline passes, while the keys are still being read again, and nothing is offered again yet.
+// What that read finds then takes their place: Create or Rotate offered again beside them where
+// the key may not have been made, the key's prefix where it was.
+TEST_F(ApiKeysPageTest, TheWordsOfAWriteLeftUnansweredShowAtItsDeadline)
+{
+    const QByteArray older = R"({"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
+        "status":"active","createdAt":"2026-01-01T10:00:00Z"})";
+    const QByteArray minted = R"({"id":43,"label":"CI","keyPrefix":"tk_43",
+        "scopes":["tickets:read"],"status":"active","createdAt":"2026-02-01T10:00:00Z"})";
+    const QByteArray rotated = R"({"id":41,"label":"Order sync","keyPrefix":"tk_7q","scopes":[],
+        "status":"active","createdAt":"2026-01-01T10:00:00Z"})";
+    const QString mayBeCreated = QStringLiteral(
+        "The key may have been created. Check the keys listed here before creating another.");
+    const QString mayBeRotated
+        = QStringLiteral("The key may have been rotated, and its old secret may no longer work. "
+                         "Rotate it again to see a new secret.");
+    struct Case {
+        const char *name;
+        bool rotation;
+        bool found;
+        QString said;
+    };
+    for (const Case &c : {
+             Case{"a new key, not listed", false, false, mayBeCreated},
+             Case{"a new key, listed", false, true,
+                 "The key was created, but its secret could not be shown: it starts with "
+                 "\u201Ctk_43\u201D. Rotate it to get a secret, or revoke it."},
+             Case{"a rotation, the old prefix listed", true, false, mayBeRotated},
+             Case{"a rotation, a new prefix listed", true, true,
+                 "The key was rotated, but its new secret could not be shown: the key live now "
+                 "starts with \u201Ctk_7q\u201D. Rotate it again to see a new secret."},
+         }) {
+        SCOPED_TRACE(c.name);
+        serve(keysPath, "[" + older + "]");
+        APIClient impatient(
+            session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
+        WorkspaceEvents events;
+        SettingsStores stores(impatient, events);
+        page = show(new ApiKeysPage(SettingsEnvironment{
+            *session, router, stores, SettingsParts{}, QStringLiteral("API keys")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        const QString path = c.rotation ? rotatePath : keysPath;
+        QAbstractButton *press = nullptr;
+        QWidget *where = page;
+        if (c.rotation) {
+            press = child<QAbstractButton>(child(page, "key-41"), "rotate");
+        } else {
+            ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+            ASSERT_TRUE(test::waitUntil([&] { return page->sheet()->isVisible(); }));
+            type(page->sheet()->label()->lineEdit(), QStringLiteral("CI"));
+            press = page->sheet()->createButton();
+            where = page->sheet();
+        }
+        // What the read after the write lists; a new key is told from the keys read right before.
+        serve(keysPath,
+            "["
+                + (!c.found          ? older
+                        : c.rotation ? rotated
+                                     : older + "," + minted)
+                + "]");
+        if (!c.rotation)
+            service.enqueueFor(keysPath, Reply::data("[" + older + "]"));
+        service.hold("POST", path);
+        const qsizetype posts = to("POST", path).size();
+        ASSERT_TRUE(click(press));
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", path).size() == posts + 1; }));
+        service.hold("GET", keysPath);
+        const qsizetype reads = to("GET", keysPath).size();
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", keysPath).size() == reads + 1; }));
+        // The read after the deadline is held: the words stand, and nothing is offered again.
+        EXPECT_EQ(shownFailures(where), QStringList{c.rotation ? mayBeRotated : mayBeCreated});
+        EXPECT_TRUE(page->state()->isBusy());
+        EXPECT_FALSE(click(press));
+        service.releaseHeld();
+        ASSERT_TRUE(idle(page->state()));
+        ASSERT_TRUE(test::waitUntil([&] { return lineSaying(page, c.said) != nullptr; }));
+        if (!c.found) {
+            // The rows were built again from the read.
+            QAbstractButton *again = c.rotation
+                ? child<QAbstractButton>(child(page, "key-41"), "rotate")
+                : page->sheet()->createButton();
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(again->isEnabled());
+            if (!c.rotation) {
+                EXPECT_EQ(shownFailures(page->sheet()), QStringList{c.said});
+            }
+        }
+        EXPECT_EQ(to("POST", path).size(), posts + 1);
+        delete page.data();
+        // Nothing of this client's is on its way when it goes.
+        ASSERT_TRUE(requestsSettled());
+    }
 }
 
 // A key minted with its answer cut short, or answered by a gateway after the service minted it:

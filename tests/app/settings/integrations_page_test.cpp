@@ -301,7 +301,9 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
             ASSERT_TRUE(test::waitUntil(
                 [&] { return child(page, "collection-ethereum:0xabc123") != nullptr; }));
         } else {
-            ASSERT_TRUE(test::waitUntil([&] { return !sheet->errorText().isEmpty(); }));
+            // The words show as the write's deadline passes; they are these once read.
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return !sheet->errorText().isEmpty() && !page->state()->isBusy(); }));
             EXPECT_EQ(sheet->errorText(),
                 "The collection may have been connected. Check the collections listed before "
                 "connecting it again.");
