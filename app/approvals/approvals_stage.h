@@ -59,7 +59,7 @@ struct DraftCardContent {
     std::function<void()> onEdit;
     std::function<void()> onReject;
     // The draft named for a listener (its ticket, its reply's start, what approving pays): heard
-    // first wherever the keys reach one of its decision buttons.
+    // first wherever the keys reach one of its buttons.
     QString spoken;
 };
 

@@ -424,8 +424,10 @@ void DraftCard::setSpokenDraft(const QString &spoken)
 
 void DraftCard::nameButtons()
 {
-    // An empty accessible name gives the title back: the button is read as it shows.
-    for (TLButton *button : {approve_, reject_})
+    // Every button that acts on the draft says which draft first: Tab reaches Edit too, and a
+    // listener who heard only "Edit" would not know which reply it opens. An empty accessible
+    // name gives the title back: the button is read as it shows.
+    for (TLButton *button : {approve_, edit_, reject_})
         button->setAccessibleName(
             spoken_.isEmpty() ? QString() : ThreadText::tr("%1 %2").arg(spoken_, button->text()));
 }

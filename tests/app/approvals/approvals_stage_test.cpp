@@ -321,10 +321,10 @@ QString spokenName(QWidget *widget)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
-// A listener hears which draft a decision button decides before the button itself: the ticket,
-// the reply's start and what approving pays, in "All drafts" as Tab reaches a button and where
-// the keys land after a decision, and on the stage at its title and buttons. The buttons' own
-// titles follow whole.
+// A listener hears which draft a card's button acts on before the button itself (Edit too): the
+// ticket, the reply's start and what approving pays, in "All drafts" as Tab reaches a button and
+// where the keys land after a decision, and on the stage at its title and buttons. The buttons'
+// own titles follow whole.
 TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
 {
     fillWithSecond(100, true);
@@ -340,7 +340,7 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
     };
     const QString kelo = QStringLiteral("Subject 1. Draft reply by KELO: Order #4821 ships today.");
     const QString paid = QStringLiteral(
-        "Where is my parcel?. Draft reply by an outside agent: Your parcel is on its way. "
+        "Where is my parcel? Draft reply by an outside agent: Your parcel is on its way. "
         "Approving pays the agent from this ticket's reward.");
     struct Case {
         qint64 draft;
@@ -349,8 +349,10 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
     };
     const Case cases[] = {
         {101, "approveButton", kelo + QStringLiteral(" Approve and send")},
+        {101, "editButton", kelo + QStringLiteral(" Edit")},
         {101, "rejectButton", kelo + QStringLiteral(" Reject")},
         {102, "approveButton", paid + QStringLiteral(" Approve, send and pay")},
+        {102, "editButton", paid + QStringLiteral(" Edit")},
         {102, "rejectButton", paid + QStringLiteral(" Reject")},
     };
     for (const Case &c : cases)
@@ -947,7 +949,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().startsWith("focus"); }));
     EXPECT_EQ(heard,
         (QStringList{"said Approved",
-            "focus stageTitle Where is my parcel?. Draft reply by an outside agent: Your parcel "
+            "focus stageTitle Where is my parcel? Draft reply by an outside agent: Your parcel "
             "is on its way. Approving pays the agent from this ticket's reward."}));
     QWidget *title = QApplication::focusWidget();
     ASSERT_NE(title, nullptr);

@@ -58,8 +58,9 @@ protected:
     QStringList events;
 };
 
-// Named for a listener, Approve and Reject say the draft first and their own titles after it,
-// whole, also while a decision is on its way; named with nothing they are read by their titles.
+// Named for a listener, every button of the card says the draft first and its own title after
+// it, whole, also while a decision is on its way; named with nothing they are read by their
+// titles.
 TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
 {
     auto view = card(DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")));
@@ -73,7 +74,7 @@ TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
     view->setSpokenDraft(draft);
     EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approve, send and pay"));
     EXPECT_EQ(name("rejectButton"), draft + QStringLiteral(" Reject"));
-    EXPECT_EQ(name("editButton"), QStringLiteral("Edit"));
+    EXPECT_EQ(name("editButton"), draft + QStringLiteral(" Edit"));
     view->setDeciding(true);
     EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approving\u2026"));
     view->setDeciding(false);
@@ -81,6 +82,7 @@ TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
     view->setSpokenDraft(QString());
     EXPECT_EQ(name("approveButton"), QStringLiteral("Approve, send and pay"));
     EXPECT_EQ(name("rejectButton"), QStringLiteral("Reject"));
+    EXPECT_EQ(name("editButton"), QStringLiteral("Edit"));
 }
 
 TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
