@@ -6,6 +6,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
@@ -1061,6 +1062,82 @@ TEST_F(ApprovalsStageTest, WhatArrivesShowsAtEveryTextAndWindowSize)
     EXPECT_TRUE(waitUntil([&] { return shows(replyOf(104), 1); })) << "the reply is out of view";
     test::runQueued();
     EXPECT_TRUE(shows(replyOf(104), 1)) << "the reply went out of view";
+}
+
+// The stage in the smallest window at the largest text, its pane narrow and short, and at the
+// standard size: an outside agent's draft that comes shows its source badge whole (on a line of
+// its own where "DRAFT" and it do not fit side by side), and its warning, its reply's start and
+// all three of its buttons in view at once.
+TEST_F(ApprovalsStageTest, TheDraftThatComesShowsItsBadgeWholeAndItsButtonsInView)
+{
+    fillWithSecond(100, true);
+    pending[1].insert("body",
+        "Hi Noah, your parcel is held at the depot because its label was damaged. It moves "
+        "tomorrow.");
+    test::await(store.load());
+    const auto restore = qScopeGuard([] {
+        TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+        TLTextSizeRoot::instance().refresh();
+        test::runQueued();
+    });
+    // The detail column the window leaves the stage: at the largest text the sidebar, the queue
+    // and the window's least width all grow by a fifth.
+    const auto pane = [](qreal scale) {
+        return QSize(qRound(TLLayout::windowMinSize.width() * scale)
+                - qRound((TLLayout::sidebarWidth + TLLayout::listWidth) * scale),
+            TLLayout::windowMinSize.height());
+    };
+    struct Case {
+        TextSize::Case size;
+        QSize stage;
+    };
+    const Case cases[] = {
+        {TextSize::Case::huge, pane(1.2)},
+        {TextSize::Case::standard, pane(1.0)},
+        {TextSize::Case::standard, QSize(840, 700)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            (TextSize(c.size).rawValue() + u' ' + QString::number(c.stage.width())).toStdString());
+        TLTextSizeRoot::setTextSize(c.size);
+        test::runQueued();
+        router.setDraftId(102);
+        ApprovalsStage stage(store, contexts(), router, programParts(), preferences);
+        stage.resize(c.stage);
+        stage.show();
+        ASSERT_TRUE(waitUntil([&] { return stage.context() && stage.context()->ticket(); }));
+        ASSERT_TRUE(requestsSettled());
+        QWidget *card = shown<QWidget>(stage, "draftCard-102");
+        ASSERT_NE(card, nullptr);
+        auto *badge = card->findChild<DraftSourceBadge *>();
+        ASSERT_NE(badge, nullptr);
+        auto *scroll = shown<QScrollArea>(stage, "stageScroll");
+        ASSERT_NE(scroll, nullptr);
+        const auto inView = [&](const char *name) {
+            const auto *widget = card->findChild<QWidget *>(QLatin1String(name));
+            return widget && widget->isVisible()
+                && scroll->viewport()->rect().contains(
+                    QRect(widget->mapTo(scroll->viewport(), QPoint()), widget->size()));
+        };
+        EXPECT_TRUE(waitUntil([&] {
+            return inView("bountyNote") && inView("draftText") && inView("approveButton")
+                && inView("editButton") && inView("rejectButton");
+        })) << "the draft's warning, reply or buttons are out of view";
+        EXPECT_EQ(badge->shownTitle(), badge->title());
+        EXPECT_GE(badge->width(), badge->sizeHint().width());
+        // The header's pieces stand apart, inside it, none over another.
+        QWidget *header = card->findChild<QWidget *>(QStringLiteral("draftHeader"));
+        QList<QRect> boxes;
+        for (QWidget *piece :
+            header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(header->rect().contains(piece->geometry()))
+                << piece->objectName().toStdString();
+            for (const QRect &other : boxes)
+                EXPECT_FALSE(other.intersects(piece->geometry()))
+                    << piece->objectName().toStdString();
+            boxes.append(piece->geometry());
+        }
+    }
 }
 
 } // namespace approvals_stage_test
