@@ -18,6 +18,38 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// Whether `text` already ends a sentence: its last mark before closing quotes and brackets
+// stops one, in any script a title may come in (Arabic's question mark, the full-width marks,
+// the Devanagari stops...). A cut text ends in "…", which a listener hears as a stop.
+bool endsSentence(QStringView text)
+{
+    static const QString stops = QStringLiteral(
+        ".!?\u2026\u203C\u2047\u2048\u2049\u3002\uFF01\uFF1F\uFF0E\u061F\u06D4\u0964\u0965"
+        "\u1362\u0589");
+    qsizetype end = text.size();
+    while (end > 0) {
+        const QChar c = text.at(end - 1);
+        const bool closes = c.category() == QChar::Punctuation_FinalQuote
+            || c.category() == QChar::Punctuation_Close || c == u'"' || c == u'\'';
+        if (!closes)
+            break;
+        --end;
+    }
+    return end > 0 && stops.contains(text.at(end - 1));
+}
+
+// `text` said as one sentence: no space or pause mark left at its end, and a full stop unless
+// it already ends one, so what follows it is heard apart and never after a second stop.
+QString asSentence(QString text)
+{
+    while (
+        !text.isEmpty() && (text.back().isSpace() || QStringLiteral(",;:").contains(text.back())))
+        text.chop(1);
+    if (!text.isEmpty() && !endsSentence(text))
+        text += u'.';
+    return text;
+}
+
 } // namespace
 
 namespace ApprovalsCopy {
@@ -149,17 +181,14 @@ QString spokenDraft(const PendingDraft &draft)
         if (!firstLine.isEmpty())
             break;
     }
-    // One pass over each format, so a title holding "%2" stays as it is.
-    const QString title = bounded(ticketTitle(draft));
+    // One pass over each format, so a title holding "%2" stays as it is. The title and the
+    // reply's start are each said as a sentence, so what follows is heard apart.
+    const QString title = asSentence(bounded(ticketTitle(draft)));
     const bool pays = DraftSource::of(draft.author).isOutsideAgent();
-    const QString who = pays ? ApprovalsText::tr("%1. Draft reply by an outside agent").arg(title)
-                             : ApprovalsText::tr("%1. Draft reply by KELO").arg(title);
-    // The reply's start is said as a sentence, so what follows it is heard apart.
-    QString reply = bounded(firstLine);
-    while (!reply.isEmpty() && QStringLiteral(",;:").contains(reply.back()))
-        reply.chop(1);
-    if (!reply.isEmpty() && !QStringLiteral(".!?\u2026").contains(reply.back()))
-        reply += u'.';
+    const QString who = (pays ? ApprovalsText::tr("%1 Draft reply by an outside agent").arg(title)
+                              : ApprovalsText::tr("%1 Draft reply by KELO").arg(title))
+                            .trimmed();
+    const QString reply = asSentence(bounded(firstLine));
     const QString named
         = reply.isEmpty() ? who + u'.' : ApprovalsText::tr("%1: %2").arg(who, reply);
     return pays

@@ -436,10 +436,10 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("stageColumn"));
     column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth + 2 * room);
-    const auto side = [] {
-        return new QSpacerItem(ApprovalsStyle::stageSide - ApprovalsStyle::stageSideKept, 0,
-            QSizePolicy::Expanding, QSizePolicy::Minimum);
-    };
+    // The sides beyond the padding take only what the column leaves at its greatest width: in a
+    // narrow pane (the smallest window, the largest text) the draft has the room.
+    const auto side
+        = [] { return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum); };
     centre->addSpacerItem(side());
     centre->addWidget(column, 100);
     centre->addSpacerItem(side());
@@ -487,7 +487,8 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     return stageScroll(page, QStringLiteral("stageScroll"));
 }
 
-QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *ticket)
+QWidget *ApprovalsStage::buildFacts(
+    const PendingDraft &draft, const Ticket *ticket, QWidget *trailing)
 {
     auto *facts = new QWidget;
     facts->setObjectName(QStringLiteral("ticketFacts"));
@@ -515,6 +516,8 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
         TLFont::of(TLText::rowDetail), TL::textTertiary);
     waiting->setObjectName(QStringLiteral("ticketWaiting"));
     row->addWidget(waiting);
+    if (trailing)
+        row->addWidget(trailing);
     return facts;
 }
 
@@ -543,12 +546,12 @@ QWidget *ApprovalsStage::buildTicketLine(const PendingDraft &draft, const Ticket
         row->addWidget(open);
     }
     fit->addCandidate(row);
+    // Where the facts and the button do not fit side by side, the button follows the facts in
+    // their flow: beside the age where the two fit, so a short pane keeps its height for the
+    // draft.
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ApprovalsStyle::ticketLineStackedGap);
-    column->addWidget(buildFacts(draft, ticket));
-    if (QWidget *open = button())
-        column->addWidget(open, 0, Qt::AlignLeft);
+    column->addWidget(buildFacts(draft, ticket, button()));
     fit->addCandidate(column);
     return fit;
 }

@@ -59,7 +59,7 @@ struct DraftCardContent {
     std::function<void()> onEdit;
     std::function<void()> onReject;
     // The draft named for a listener (its ticket, its reply's start, what approving pays): heard
-    // first wherever the keys reach one of its decision buttons.
+    // first wherever the keys reach one of its buttons.
     QString spoken;
 };
 
@@ -184,7 +184,9 @@ private:
     int estimatedEntryHeight() const;
     // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
     void syncAllDrafts(const QList<PendingDraft> &drafts);
-    QWidget *buildFacts(const PendingDraft &draft, const Ticket *ticket);
+    // The ticket's facts in a flow that wraps, `trailing` (when given) last.
+    QWidget *buildFacts(
+        const PendingDraft &draft, const Ticket *ticket, QWidget *trailing = nullptr);
     QWidget *buildTicketLine(const PendingDraft &draft, const Ticket *ticket);
     QWidget *buildMessageArea(const PendingDraft &draft);
     QWidget *card(const PendingDraft &draft, DraftCardStyle style);

@@ -33,8 +33,8 @@ struct ApprovalsStyle {
         TLSpace::padX::md, TLSpace::padY::sm, TLSpace::padX::sm, TLSpace::padY::sm};
 
     // ---- The stage ----
-    // 32 points each side, of which half gives way before the draft does in a narrow pane.
-    static constexpr int stageSide = 32;
+    // 16 points each side; in a pane wider than the column's greatest width, the rest centres
+    // the column.
     static constexpr int stageSideKept = 16;
     static constexpr QMargins stageInsets{
         stageSideKept, TLSpace::padY::page, stageSideKept, TLSpace::padY::page};
@@ -46,7 +46,6 @@ struct ApprovalsStyle {
     static constexpr int estimatedEntryLines = 12;
     static constexpr int stageTitleRoom = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
     static constexpr int stageGap = TLSpace::s18;
-    static constexpr int ticketLineStackedGap = TLSpace::s6;
     static constexpr int priorityDotSide = 8;
     // The progress strip: one capsule per queued draft.
     static constexpr int progressHeight = 4;

@@ -51,18 +51,28 @@ int badgeHeightNow()
     return TextSize::scaled(badgeHeight);
 }
 
-// The header's one row: its items side by side at their ideal widths, vertically centred. Where
-// the row is narrower than that they give way from its end, each down to its least width (a
-// text ending in "…"), so the row never wraps and never holds the card wider than its column.
+// The header: its items side by side at their ideal widths, vertically centred. Where the row
+// is narrower than that they give way from its end, each down to its least width (a text ending
+// in "…"), so the header never holds the card wider than its column. An item added as one that
+// keeps whole (the badge naming who drafted it) never gives way beside others: where it does
+// not fit whole after what comes before it, it starts a second line, and what follows it goes
+// with it. Only alone on a line narrower than itself does it end in "…". An item that may end in
+// "…" starts a new line only where not even its least width is left.
 class DraftHeaderLayout : public TLArrangedLayout {
 public:
-    explicit DraftHeaderLayout(QWidget *parent, int spacing) : TLArrangedLayout(parent)
+    DraftHeaderLayout(QWidget *parent, int spacing, int lineSpacing)
+        : TLArrangedLayout(parent), lineSpacing_(lineSpacing)
     {
         setSpacing(spacing);
     }
 
-    // One row: its height does not follow its width.
-    bool hasHeightForWidth() const override { return false; }
+    void addWidget(QWidget *widget, bool keepsWhole = false)
+    {
+        if (keepsWhole)
+            whole_.append(widget);
+        TLArrangedLayout::addWidget(widget);
+    }
+
     Qt::Orientations expandingDirections() const override { return {}; }
     QSize sizeHint() const override { return total(&QLayoutItem::sizeHint); }
     QSize minimumSize() const override { return total(&QLayoutItem::minimumSize); }
@@ -70,33 +80,66 @@ public:
 protected:
     int arrange(const QRect &rect, bool apply) const override
     {
-        if (!apply)
-            return sizeHint().height();
         const QList<QLayoutItem *> shown = visibleItems();
+        // The lines, each as the index of its first item, and each item's width on its line.
+        QList<qsizetype> starts;
         QList<int> widths;
-        int over = -rect.width();
-        for (const QLayoutItem *item : shown) {
-            widths.append(item->sizeHint().width());
-            over += widths.last();
-        }
-        over += spacing() * std::max<int>(0, int(shown.size()) - 1);
-        for (qsizetype i = shown.size() - 1; i >= 0 && over > 0; --i) {
-            const int give
-                = std::min(over, std::max(0, widths[i] - shown[i]->minimumSize().width()));
-            widths[i] -= give;
-            over -= give;
-        }
-        int x = rect.x();
+        int used = 0;
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            const int height = std::min(rect.height(), shown[i]->sizeHint().height());
-            shown[i]->setGeometry(
-                QRect(x, rect.y() + (rect.height() - height) / 2, widths[i], height));
-            x += widths[i] + spacing();
+            const int hint = shown[i]->sizeHint().width();
+            const int least = shown[i]->minimumSize().width();
+            const int room = rect.width() - used - (starts.isEmpty() ? 0 : spacing());
+            const bool stays = hint <= room || (!keepsWhole(shown[i]) && least <= room);
+            if (starts.isEmpty() || !stays) {
+                starts.append(i);
+                used = 0;
+            }
+            const int gap = starts.last() == i ? 0 : spacing();
+            // What may end in "…" gives way on its line later: only its least width is counted.
+            used += gap + (keepsWhole(shown[i]) ? std::min(hint, rect.width()) : least);
+            widths.append(hint);
         }
-        return rect.height();
+        int y = rect.y();
+        for (qsizetype line = 0; line < starts.size(); ++line) {
+            const qsizetype from = starts[line];
+            const qsizetype to = line + 1 < starts.size() ? starts[line + 1] : shown.size();
+            // Giving way from the line's end: first what may end in "…", then, only if the line
+            // is still too narrow, what keeps whole.
+            int over = -rect.width() + spacing() * std::max<int>(0, int(to - from) - 1);
+            int height = 0;
+            for (qsizetype i = from; i < to; ++i) {
+                over += widths[i];
+                height = std::max(height, shown[i]->sizeHint().height());
+            }
+            for (const bool wholeToo : {false, true}) {
+                for (qsizetype i = to - 1; i >= from && over > 0; --i) {
+                    if (keepsWhole(shown[i]) && !wholeToo)
+                        continue;
+                    const int give
+                        = std::min(over, std::max(0, widths[i] - shown[i]->minimumSize().width()));
+                    widths[i] -= give;
+                    over -= give;
+                }
+            }
+            if (apply) {
+                int left = rect.x();
+                for (qsizetype i = from; i < to; ++i) {
+                    const int itemHeight = std::min(height, shown[i]->sizeHint().height());
+                    shown[i]->setGeometry(
+                        QRect(left, y + (height - itemHeight) / 2, widths[i], itemHeight));
+                    left += widths[i] + spacing();
+                }
+            }
+            y += height + (line + 1 < starts.size() ? lineSpacing_ : 0);
+        }
+        return y - rect.y();
     }
 
 private:
+    bool keepsWhole(const QLayoutItem *item) const
+    {
+        return item->widget() && whole_.contains(item->widget());
+    }
     QList<QLayoutItem *> visibleItems() const
     {
         QList<QLayoutItem *> shown;
@@ -117,6 +160,9 @@ private:
         }
         return size;
     }
+
+    int lineSpacing_;
+    QList<const QWidget *> whole_;
 };
 
 // Every card that binds its shortcuts, in the order they were made.
@@ -255,13 +301,14 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     // The header block.
     auto *header = new QVBoxLayout;
     header->setSpacing(ThreadStyle::cardHeaderGap);
-    // Who drafted it and when, on one row: where the card is narrow its texts end in "…", the
-    // time first, so the card is never wider than its column.
+    // Who drafted it and when, on one row: where the card is narrow the time and the wallet end
+    // in "…", the time first, so the card is never wider than its column; the badge is read
+    // whole, on a second line where "DRAFT" and it do not fit side by side.
     auto *rowHolder = new QWidget;
     rowHolder->setObjectName(QStringLiteral("draftHeader"));
-    auto *row = new DraftHeaderLayout(rowHolder, TLSpace::gapX::sm);
+    auto *row = new DraftHeaderLayout(rowHolder, TLSpace::gapX::sm, ThreadStyle::cardHeaderGap);
     row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
-    row->addWidget(new DraftSourceBadge(source));
+    row->addWidget(new DraftSourceBadge(source), true);
     if (const auto wallet = source.shortWallet()) {
         auto *label = new TLLabel(*wallet, TLFont::of(ThreadStyle::cardWallet), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftWallet"));
@@ -424,8 +471,10 @@ void DraftCard::setSpokenDraft(const QString &spoken)
 
 void DraftCard::nameButtons()
 {
-    // An empty accessible name gives the title back: the button is read as it shows.
-    for (TLButton *button : {approve_, reject_})
+    // Every button that acts on the draft says which draft first: Tab reaches Edit too, and a
+    // listener who heard only "Edit" would not know which reply it opens. An empty accessible
+    // name gives the title back: the button is read as it shows.
+    for (TLButton *button : {approve_, edit_, reject_})
         button->setAccessibleName(
             spoken_.isEmpty() ? QString() : ThreadText::tr("%1 %2").arg(spoken_, button->text()));
 }

@@ -80,7 +80,7 @@ public:
     // (it keeps the focus a press gave it), Edit and Reject wait, and the keys do nothing.
     void setDeciding(bool deciding);
     bool isDeciding() const { return deciding_; }
-    // Names the draft for a listener where the keys reach its Approve or Reject (its ticket, its
+    // Names the draft for a listener where the keys reach any of its buttons (its ticket, its
     // reply's start, what approving pays, as the caller words it, ending as a sentence): heard
     // before the button's own title, which follows whole. Empty: the buttons are read by their
     // titles alone.

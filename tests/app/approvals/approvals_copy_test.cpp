@@ -50,7 +50,7 @@ TEST(ApprovalsCopy, ASpokenDraftNamesItsTicketItsReplyAndWhatItPays)
             QStringLiteral("Order #4821. Draft reply by KELO: Hi Anna.")},
         {"an outside agent's draft pays", QStringLiteral("Where is my parcel?"),
             QStringLiteral("Your parcel is on its way.\nTracking: 123"), agent,
-            QStringLiteral("Where is my parcel?. Draft reply by an outside agent: Your parcel is "
+            QStringLiteral("Where is my parcel? Draft reply by an outside agent: Your parcel is "
                            "on its way. Approving pays the agent from this ticket's reward.")},
         {"blank and marked-up lines", QStringLiteral("Refund"),
             QStringLiteral("\n  \n**Sorry** about [this](https://x.example)!\nMore"), std::nullopt,
@@ -66,7 +66,7 @@ TEST(ApprovalsCopy, ASpokenDraftNamesItsTicketItsReplyAndWhatItPays)
             QStringLiteral("Word. Draft reply by KELO: ") + QString(119, u'x')
                 + QStringLiteral("\u2026")},
         {"a long subject is cut too", longWord, QStringLiteral("Yes"), std::nullopt,
-            QString(119, u'x') + QStringLiteral("\u2026. Draft reply by KELO: Yes.")},
+            QString(119, u'x') + QStringLiteral("\u2026 Draft reply by KELO: Yes.")},
     };
     for (const Case &c : cases) {
         PendingDraft draft{1, "ai_draft", c.body, "draft", "t", 7, c.subject, c.author};
@@ -79,6 +79,49 @@ TEST(ApprovalsCopy, ASpokenDraftNamesItsTicketItsReplyAndWhatItPays)
     const QString spoken = ApprovalsCopy::spokenDraft(emoji);
     ASSERT_TRUE(spoken.endsWith(QStringLiteral("\u2026")));
     EXPECT_TRUE(spoken.at(spoken.size() - 2).isLowSurrogate()) << spoken.toStdString();
+}
+
+// The title and the reply's start are each said as one sentence: a stop where they end none,
+// and never a second one after a title or line that ends with its own mark, in whatever script.
+TEST(ApprovalsCopy, ASpokenDraftSaysEachPartAsOneSentence)
+{
+    struct Case {
+        QString subject;
+        QString body;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Where is my parcel?"), QStringLiteral("Yes"),
+            QStringLiteral("Where is my parcel? Draft reply by KELO: Yes.")},
+        {QStringLiteral("Order #4821"), QStringLiteral("Shipped today!"),
+            QStringLiteral("Order #4821. Draft reply by KELO: Shipped today!")},
+        {QStringLiteral("Done."), QStringLiteral("Why?"),
+            QStringLiteral("Done. Draft reply by KELO: Why?")},
+        {QStringLiteral("Wow!"), QStringLiteral("Thanks,"),
+            QStringLiteral("Wow! Draft reply by KELO: Thanks.")},
+        {QStringLiteral("Still waiting\u2026"), QStringLiteral("Sorry\u2026"),
+            QStringLiteral("Still waiting\u2026 Draft reply by KELO: Sorry\u2026")},
+        {QStringLiteral("He said \u201CStop.\u201D"), QStringLiteral("(We did.)"),
+            QStringLiteral("He said \u201CStop.\u201D Draft reply by KELO: (We did.)")},
+        {QStringLiteral("Re: refund: "), QStringLiteral("Ok"),
+            QStringLiteral("Re: refund. Draft reply by KELO: Ok.")},
+        // Right to left: the Arabic question mark ends a sentence, a Hebrew title without a mark
+        // is given a stop.
+        {QStringLiteral("\u0623\u064A\u0646 \u0637\u0631\u062F\u064A\u061F"),
+            QStringLiteral("\u0646\u0639\u0645"),
+            QStringLiteral("\u0623\u064A\u0646 \u0637\u0631\u062F\u064A\u061F Draft reply by "
+                           "KELO: \u0646\u0639\u0645.")},
+        {QStringLiteral("\u05D4\u05D6\u05DE\u05E0\u05D4"), QStringLiteral("\u05DB\u05DF?"),
+            QStringLiteral("\u05D4\u05D6\u05DE\u05E0\u05D4. Draft reply by KELO: \u05DB\u05DF?")},
+        {QStringLiteral("\u4F60\u597D\uFF1F"), QString(),
+            QStringLiteral("\u4F60\u597D\uFF1F Draft reply by KELO.")},
+        // An empty subject leaves only who drafted it.
+        {QString(), QStringLiteral("Hi"), QStringLiteral("Draft reply by KELO: Hi.")},
+    };
+    for (const Case &c : cases) {
+        PendingDraft draft{1, "ai_draft", c.body, "draft", "t", 7, c.subject, std::nullopt};
+        EXPECT_EQ(ApprovalsCopy::spokenDraft(draft), c.expected) << c.subject.toStdString();
+    }
 }
 
 TEST(ApprovalsCopy, CountedLines)

@@ -6,6 +6,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
@@ -321,10 +322,10 @@ QString spokenName(QWidget *widget)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
-// A listener hears which draft a decision button decides before the button itself: the ticket,
-// the reply's start and what approving pays, in "All drafts" as Tab reaches a button and where
-// the keys land after a decision, and on the stage at its title and buttons. The buttons' own
-// titles follow whole.
+// A listener hears which draft a card's button acts on before the button itself (Edit too): the
+// ticket, the reply's start and what approving pays, in "All drafts" as Tab reaches a button and
+// where the keys land after a decision, and on the stage at its title and buttons. The buttons'
+// own titles follow whole.
 TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
 {
     fillWithSecond(100, true);
@@ -340,7 +341,7 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
     };
     const QString kelo = QStringLiteral("Subject 1. Draft reply by KELO: Order #4821 ships today.");
     const QString paid = QStringLiteral(
-        "Where is my parcel?. Draft reply by an outside agent: Your parcel is on its way. "
+        "Where is my parcel? Draft reply by an outside agent: Your parcel is on its way. "
         "Approving pays the agent from this ticket's reward.");
     struct Case {
         qint64 draft;
@@ -349,8 +350,10 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
     };
     const Case cases[] = {
         {101, "approveButton", kelo + QStringLiteral(" Approve and send")},
+        {101, "editButton", kelo + QStringLiteral(" Edit")},
         {101, "rejectButton", kelo + QStringLiteral(" Reject")},
         {102, "approveButton", paid + QStringLiteral(" Approve, send and pay")},
+        {102, "editButton", paid + QStringLiteral(" Edit")},
         {102, "rejectButton", paid + QStringLiteral(" Reject")},
     };
     for (const Case &c : cases)
@@ -947,7 +950,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().startsWith("focus"); }));
     EXPECT_EQ(heard,
         (QStringList{"said Approved",
-            "focus stageTitle Where is my parcel?. Draft reply by an outside agent: Your parcel "
+            "focus stageTitle Where is my parcel? Draft reply by an outside agent: Your parcel "
             "is on its way. Approving pays the agent from this ticket's reward."}));
     QWidget *title = QApplication::focusWidget();
     ASSERT_NE(title, nullptr);
@@ -1059,6 +1062,82 @@ TEST_F(ApprovalsStageTest, WhatArrivesShowsAtEveryTextAndWindowSize)
     EXPECT_TRUE(waitUntil([&] { return shows(replyOf(104), 1); })) << "the reply is out of view";
     test::runQueued();
     EXPECT_TRUE(shows(replyOf(104), 1)) << "the reply went out of view";
+}
+
+// The stage in the smallest window at the largest text, its pane narrow and short, and at the
+// standard size: an outside agent's draft that comes shows its source badge whole (on a line of
+// its own where "DRAFT" and it do not fit side by side), and its warning, its reply's start and
+// all three of its buttons in view at once.
+TEST_F(ApprovalsStageTest, TheDraftThatComesShowsItsBadgeWholeAndItsButtonsInView)
+{
+    fillWithSecond(100, true);
+    pending[1].insert("body",
+        "Hi Noah, your parcel is held at the depot because its label was damaged. It moves "
+        "tomorrow.");
+    test::await(store.load());
+    const auto restore = qScopeGuard([] {
+        TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+        TLTextSizeRoot::instance().refresh();
+        test::runQueued();
+    });
+    // The detail column the window leaves the stage: at the largest text the sidebar, the queue
+    // and the window's least width all grow by a fifth.
+    const auto pane = [](qreal scale) {
+        return QSize(qRound(TLLayout::windowMinSize.width() * scale)
+                - qRound((TLLayout::sidebarWidth + TLLayout::listWidth) * scale),
+            TLLayout::windowMinSize.height());
+    };
+    struct Case {
+        TextSize::Case size;
+        QSize stage;
+    };
+    const Case cases[] = {
+        {TextSize::Case::huge, pane(1.2)},
+        {TextSize::Case::standard, pane(1.0)},
+        {TextSize::Case::standard, QSize(840, 700)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            (TextSize(c.size).rawValue() + u' ' + QString::number(c.stage.width())).toStdString());
+        TLTextSizeRoot::setTextSize(c.size);
+        test::runQueued();
+        router.setDraftId(102);
+        ApprovalsStage stage(store, contexts(), router, programParts(), preferences);
+        stage.resize(c.stage);
+        stage.show();
+        ASSERT_TRUE(waitUntil([&] { return stage.context() && stage.context()->ticket(); }));
+        ASSERT_TRUE(requestsSettled());
+        QWidget *card = shown<QWidget>(stage, "draftCard-102");
+        ASSERT_NE(card, nullptr);
+        auto *badge = card->findChild<DraftSourceBadge *>();
+        ASSERT_NE(badge, nullptr);
+        auto *scroll = shown<QScrollArea>(stage, "stageScroll");
+        ASSERT_NE(scroll, nullptr);
+        const auto inView = [&](const char *name) {
+            const auto *widget = card->findChild<QWidget *>(QLatin1String(name));
+            return widget && widget->isVisible()
+                && scroll->viewport()->rect().contains(
+                    QRect(widget->mapTo(scroll->viewport(), QPoint()), widget->size()));
+        };
+        EXPECT_TRUE(waitUntil([&] {
+            return inView("bountyNote") && inView("draftText") && inView("approveButton")
+                && inView("editButton") && inView("rejectButton");
+        })) << "the draft's warning, reply or buttons are out of view";
+        EXPECT_EQ(badge->shownTitle(), badge->title());
+        EXPECT_GE(badge->width(), badge->sizeHint().width());
+        // The header's pieces stand apart, inside it, none over another.
+        QWidget *header = card->findChild<QWidget *>(QStringLiteral("draftHeader"));
+        QList<QRect> boxes;
+        for (QWidget *piece :
+            header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(header->rect().contains(piece->geometry()))
+                << piece->objectName().toStdString();
+            for (const QRect &other : boxes)
+                EXPECT_FALSE(other.intersects(piece->geometry()))
+                    << piece->objectName().toStdString();
+            boxes.append(piece->geometry());
+        }
+    }
 }
 
 } // namespace approvals_stage_test

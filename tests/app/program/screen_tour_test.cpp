@@ -19,6 +19,7 @@
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
+#include "app/thread/draft_card.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
@@ -193,8 +194,8 @@ TEST_F(ScreenTourTest, TheRoadmapIdeasActionsStayTogether)
 
 // The review pane's mode switch is whole in both modes at the window's minimum with the largest
 // text, light and dark: each segment inside its track, the track inside the pane and clear of
-// the scroll bars beside it. Each draft card's header is one row there, and the list of all
-// drafts does not scroll sideways.
+// the scroll bars beside it. Each draft card's header shows its source badge whole there, and
+// the list of all drafts does not scroll sideways.
 TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
 {
     open();
@@ -237,7 +238,9 @@ TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
                 }
             }
         }
-        // "DRAFT", the badge, the wallet and the time side by side, centred on one line.
+        // "DRAFT", the badge, the wallet and the time apart from each other inside the header,
+        // those beside each other centred together; the badge whole, on a line of its own where
+        // the header is narrow.
         const QList<QWidget *> headers
             = detail()->findChildren<QWidget *>(QStringLiteral("draftHeader"));
         ASSERT_FALSE(headers.isEmpty());
@@ -247,15 +250,22 @@ TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
             const QList<QWidget *> pieces
                 = header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
             ASSERT_GE(pieces.size(), 2);
-            EXPECT_LT(header->height(), 2 * header->fontMetrics().lineSpacing() + 8);
-            int right = 0;
+            QList<QRect> boxes;
             for (const QWidget *piece : pieces) {
-                EXPECT_LE(std::abs(piece->geometry().center().y() - header->rect().center().y()), 1)
-                    << piece->objectName().toStdString();
-                EXPECT_GE(piece->x(), right) << piece->objectName().toStdString();
-                right = piece->geometry().right() + 1;
+                const QRect box = piece->geometry();
+                EXPECT_TRUE(header->rect().contains(box)) << piece->objectName().toStdString();
+                for (const QRect &other : boxes) {
+                    EXPECT_FALSE(other.intersects(box)) << piece->objectName().toStdString();
+                    if (other.top() < box.bottom() && box.top() < other.bottom()) {
+                        EXPECT_LE(std::abs(box.center().y() - other.center().y()), 1)
+                            << piece->objectName().toStdString();
+                    }
+                }
+                boxes.append(box);
             }
-            EXPECT_LE(right, header->width());
+            const auto *badge = header->findChild<DraftSourceBadge *>();
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->shownTitle(), badge->title());
         }
         if (!oneAtATime) {
             auto *scroll = firstNamed<QScrollArea>(detail(), "^allDraftsScroll$");

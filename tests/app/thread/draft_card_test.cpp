@@ -2,6 +2,7 @@
 #include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -58,8 +59,9 @@ protected:
     QStringList events;
 };
 
-// Named for a listener, Approve and Reject say the draft first and their own titles after it,
-// whole, also while a decision is on its way; named with nothing they are read by their titles.
+// Named for a listener, every button of the card says the draft first and its own title after
+// it, whole, also while a decision is on its way; named with nothing they are read by their
+// titles.
 TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
 {
     auto view = card(DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")));
@@ -73,7 +75,7 @@ TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
     view->setSpokenDraft(draft);
     EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approve, send and pay"));
     EXPECT_EQ(name("rejectButton"), draft + QStringLiteral(" Reject"));
-    EXPECT_EQ(name("editButton"), QStringLiteral("Edit"));
+    EXPECT_EQ(name("editButton"), draft + QStringLiteral(" Edit"));
     view->setDeciding(true);
     EXPECT_EQ(name("approveButton"), draft + QStringLiteral(" Approving\u2026"));
     view->setDeciding(false);
@@ -81,6 +83,7 @@ TEST_F(DraftCardTest, TheDecisionButtonsSayTheDraftBeforeTheirTitles)
     view->setSpokenDraft(QString());
     EXPECT_EQ(name("approveButton"), QStringLiteral("Approve, send and pay"));
     EXPECT_EQ(name("rejectButton"), QStringLiteral("Reject"));
+    EXPECT_EQ(name("editButton"), QStringLiteral("Edit"));
 }
 
 TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
@@ -596,11 +599,14 @@ TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
     }
 }
 
-// The header is one row at every width down to the card's least and at every text size: "DRAFT",
-// the badge, the wallet and "· " with the time side by side, vertically centred. Where they do
-// not fit, the time ends in "…" first, then the wallet, then the badge's title; none wraps, none
-// is drawn past its own box, and the card stays inside its column.
-TEST_F(DraftCardTest, TheHeaderStaysOneRow)
+// The header at every width down to the card's least and at every text size: "DRAFT", the
+// badge, the wallet and "· " with the time side by side, vertically centred, on one row where
+// "DRAFT" and the badge fit side by side. Where they do not, the badge starts a second line,
+// whole, and what follows goes with it; it ends in "…" only alone on a line narrower than
+// itself. The wallet and the time end in "…" where they are short of room, or go on to a line
+// of their own; none is drawn past its own box or over another, and the card stays inside its
+// column.
+TEST_F(DraftCardTest, TheHeaderKeepsTheBadgeWhole)
 {
     const DraftSource sources[] = {DraftSource::kelo(), DraftSource::outsideAgent(std::nullopt),
         DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789"))};
@@ -625,49 +631,68 @@ TEST_F(DraftCardTest, TheHeaderStaysOneRow)
             column.show();
             auto *header = card->findChild<QWidget *>(QStringLiteral("draftHeader"));
             ASSERT_NE(header, nullptr);
+            auto *prompt
+                = header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0);
             auto *badge = card->findChild<DraftSourceBadge *>();
             auto *wallet = card->findChild<TLLabel *>(QStringLiteral("draftWallet"));
             auto *shownTime = card->findChild<TLLabel *>(QStringLiteral("draftTime"));
             ASSERT_NE(shownTime, nullptr);
             EXPECT_EQ(wallet != nullptr, source.shortWallet().has_value());
+            const int line = shownTime->fontMetrics().lineSpacing();
             for (int width = 640; width >= least; width -= 6) {
                 SCOPED_TRACE(width);
                 column.resize(width, 500);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 EXPECT_LE(card->width(), column.viewport()->width());
-                const QRect row = header->rect();
-                int right = 0;
+                QList<QRect> boxes;
                 for (QWidget *piece :
                     header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
                     const QRect box = piece->geometry();
-                    EXPECT_LE(std::abs(box.center().y() - row.center().y()), 1)
-                        << piece->objectName().toStdString();
-                    EXPECT_GE(box.left(), right) << piece->objectName().toStdString();
-                    right = box.right() + 1;
+                    EXPECT_TRUE(header->rect().contains(box)) << piece->objectName().toStdString();
+                    for (const QRect &other : boxes) {
+                        EXPECT_FALSE(other.intersects(box)) << piece->objectName().toStdString();
+                        // Beside another, centred with it.
+                        if (other.top() < box.bottom() && box.top() < other.bottom()) {
+                            EXPECT_LE(std::abs(box.center().y() - other.center().y()), 1)
+                                << piece->objectName().toStdString();
+                        }
+                    }
+                    boxes.append(box);
                 }
-                EXPECT_LE(right, row.width());
-                EXPECT_LT(header->height(), 2 * shownTime->fontMetrics().lineSpacing());
+                // "DRAFT" and the badge side by side where they fit; the rest on their row
+                // where its least widths fit too.
+                int needed = prompt->sizeHint().width() + badge->sizeHint().width();
+                if (needed + TLSpace::gapX::sm <= header->width()) {
+                    EXPECT_EQ(badge->geometry().center().y(), prompt->geometry().center().y());
+                } else {
+                    EXPECT_GT(badge->y(), prompt->geometry().bottom());
+                }
+                for (TLLabel *label : {wallet, shownTime}) {
+                    if (label)
+                        needed += label->minimumSizeHint().width() + TLSpace::gapX::sm;
+                }
+                if (needed + TLSpace::gapX::sm <= header->width()) {
+                    EXPECT_LT(header->height(), 2 * line);
+                }
+                if (badge->sizeHint().width() <= header->width()) {
+                    EXPECT_EQ(badge->shownTitle(), badge->title());
+                } else {
+                    EXPECT_TRUE(partOf(badge->shownTitle(), badge->title()));
+                }
                 EXPECT_TRUE(partOf(card->shownTime(), time)) << card->shownTime().toStdString();
-                EXPECT_TRUE(partOf(badge->shownTitle(), badge->title()));
                 for (TLLabel *label : {wallet, shownTime}) {
                     if (label) {
                         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
                             label->contentsRect().width());
                     }
                 }
-                // The end of the row gives way first.
-                if (badge->shownTitle() != badge->title()) {
-                    EXPECT_EQ(card->shownTime(), QStringLiteral("\u2026"));
-                }
-                if (wallet && wallet->shownText() != wallet->text()) {
-                    EXPECT_EQ(card->shownTime(), QStringLiteral("\u2026"));
-                }
             }
-            // Where the column has the room, all of it.
+            // Where the column has the room, all of it on one row.
             column.resize(1200, 500);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             EXPECT_EQ(card->shownTime(), time);
             EXPECT_EQ(badge->shownTitle(), badge->title());
+            EXPECT_LT(header->height(), 2 * line);
             if (wallet) {
                 EXPECT_EQ(wallet->shownText(), *source.shortWallet());
             }
