@@ -163,6 +163,7 @@ private:
     void syncForm();
     void showMessage();
     void fitToContent();
+    void showFailure(const QString &words);
     SettingsRules::Invitation invitation() const;
     static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, QString email,
         QString name, QString role);
@@ -184,6 +185,8 @@ private:
     TLButton *mail_ = nullptr;
     bool busy_ = false;
     bool invited_ = false;
+    // What this attempt said as its write's deadline passed.
+    QString deadlineWords_;
 };
 
 class TeamContent : public SettingsScreen {

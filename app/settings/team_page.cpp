@@ -346,6 +346,16 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent
     addFooterButton(add_);
     setDefaultButton(add_);
 
+    // An invitation left unanswered is worded as its deadline passes, while the team is read
+    // again to find it: that read may change the words, and only its end offers Add again.
+    connect(&environment_.stores.team(), &TeamSettingsStore::outcomeUnknown, this,
+        [this](const stores::WriteFailure &failure) {
+            if (!busy_ || invited_)
+                return;
+            deadlineWords_ = inviteFailure(failure);
+            showFailure(deadlineWords_);
+        });
+
     // As tall as its content at every text size.
     TLTextSizeRoot::follow(this, [this] { fitToContent(); });
     connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
@@ -401,11 +411,20 @@ QString InviteSheet::inviteFailure(const stores::WriteFailure &failure)
         "The invitation may have gone through. Check the team list before adding them again.");
 }
 
+void InviteSheet::showFailure(const QString &words)
+{
+    error_->setText(words);
+    errorRow_->show();
+    fitToContent();
+    TLAccessible::announce(error_, words);
+}
+
 void InviteSheet::invite()
 {
     if (!SettingsRules::canInvite(email_->text(), name_->text(), busy_))
         return;
     busy_ = true; // an earlier error stays on screen until this attempt ends
+    deadlineWords_.clear();
     setBusy(true);
     syncForm();
     tl::launch(this)(send(this, &environment_.stores.team(), email_->text(), name_->text(),
@@ -435,10 +454,9 @@ QCoro::Task<> InviteSheet::send(
         failure = inviteFailure(*invited.failure);
     offerAgain(self->add_, self->errorRow_, failure && invited.failure->unsure);
     if (failure) {
-        self->error_->setText(*failure);
-        self->errorRow_->show();
-        self->fitToContent();
-        TLAccessible::announce(self->error_, *failure);
+        // The words said at the deadline are not said twice when the read after it left them.
+        if (*failure != self->deadlineWords_)
+            self->showFailure(*failure);
         self->busy_ = false;
         self->setBusy(false);
         self->syncForm();

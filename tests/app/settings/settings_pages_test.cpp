@@ -16,6 +16,9 @@
 #include "app/settings/settings_view.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/notification_settings.h"
+#include "client/api_client.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/workspace_events.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
@@ -510,6 +513,55 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     const QPointer<InviteSheet> watched(sheet);
     sheet->accept();
     ASSERT_TRUE(deleted(watched));
+}
+
+// An invitation whose answer does not come is worded as the write's deadline passes, while the
+// team is read again to find it; nothing is offered again until that read ends. Listed, the sheet
+// gives the message as after a success; not listed, the words stay and Add is offered again.
+TEST_F(SettingsPagesTest, AnInvitationLeftUnansweredIsWordedAtItsDeadline)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const QString words = QStringLiteral(
+        "The invitation may have gone through. Check the team list before adding them again.");
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed");
+        APIClient impatient(
+            session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
+        WorkspaceEvents events;
+        SettingsStores stores(impatient, events);
+        auto *sheet = new InviteSheet(
+            SettingsEnvironment{*session, router, stores, SettingsParts{}, QStringLiteral("Team")});
+        const QPointer<InviteSheet> watched(sheet);
+        sheet->deleteOnceClosed();
+        sheet->show();
+        const QString email = listed ? QStringLiteral("lee@example.com") : "ash@example.com";
+        QTest::keyClicks(sheet->emailField()->lineEdit(), email);
+        QTest::keyClicks(sheet->nameField()->lineEdit(), listed ? "Lee" : "Ash");
+        // Taken in (and applied) only where the read after it lists the new member.
+        if (!listed)
+            service.enqueueForWrite(path, test::FakeService::Reply::data(R"({"agentId":99})"));
+        service.hold("POST", path);
+        const int posts = service.count("POST", path);
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return service.count("POST", path) == posts + 1; }));
+        const int reads = service.count("GET", path);
+        service.hold("GET", path);
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) == reads + 1; }));
+        // Worded before the read after the deadline went out.
+        EXPECT_EQ(sheet->errorLabel()->text(), words);
+        EXPECT_TRUE(sheet->errorLabel()->isVisibleTo(sheet));
+        EXPECT_TRUE(sheet->isBusy());
+        EXPECT_FALSE(sheet->addButton()->isEnabled());
+        service.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+        EXPECT_EQ(sheet->isInvited(), listed);
+        if (!listed) {
+            EXPECT_EQ(sheet->errorLabel()->text(), words);
+            EXPECT_TRUE(sheet->addButton()->isEnabled());
+        }
+        sheet->reject();
+        ASSERT_TRUE(deleted(watched));
+    }
 }
 
 // The invitation sheet, its form and its message, is cut at no text size, light or dark.
