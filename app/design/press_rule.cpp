@@ -6,6 +6,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -46,6 +47,22 @@ qint64 pressNow()
         return started;
     }();
     return machine.elapsed();
+}
+
+// While a screen reader's copy of a key is handled: when its key was pressed, before the reader
+// held it back.
+std::optional<qint64> &pressOrigin()
+{
+    static std::optional<qint64> origin;
+    return origin;
+}
+
+// The moment a press is judged at: when its key went down. What the person saw by then is what
+// it may act on, however late the key arrives.
+qint64 pressMoment()
+{
+    const qint64 now = pressNow();
+    return pressOrigin() ? std::min(*pressOrigin(), now) : now;
 }
 
 Qt::KeyboardModifiers pressModifiers(const QKeyEvent &key)
@@ -132,9 +149,34 @@ public:
             const auto down = downAt_.constFind(key.key());
             repeat = repeat || (down != downAt_.cend() && now - *down <= heldDownMs);
             downAt_.insert(key.key(), now);
+            uncopied_[key.key()].append(now);
         }
         lastPress_.insert(key.key(), {key.timestamp(), now, repeat});
         return repeat;
+    }
+
+    // When the key of `copy` (a reader's copy of a press) went down: the oldest press of it the
+    // reader has not sent back yet. None where that press was not seen.
+    std::optional<qint64> pressedAt(const QKeyEvent &copy)
+    {
+        const auto pressed = uncopied_.find(copy.key());
+        if (pressed == uncopied_.end())
+            return std::nullopt;
+        const qint64 now = pressNow();
+        // One whose copy never came (its shortcut told late) stands for none.
+        while (!pressed->isEmpty() && now - pressed->constFirst() > copyLateMs)
+            pressed->removeFirst();
+        if (pressed->isEmpty())
+            return std::nullopt;
+        return pressed->takeFirst();
+    }
+
+    // A shortcut took the press of `key` just checked: no copy of it will come.
+    void tookByShortcut(int key)
+    {
+        const auto pressed = uncopied_.find(key);
+        if (pressed != uncopied_.end() && !pressed->isEmpty())
+            pressed->removeLast();
     }
 
 private:
@@ -145,6 +187,8 @@ private:
     // Longer than a keyboard waits before it repeats; a key whose release went to another window
     // is taken as down no longer than this after its last press.
     static constexpr qint64 heldDownMs = 1000;
+    // Longer than any reader takes to send a key back.
+    static constexpr qint64 copyLateMs = 3000;
 
     struct Press {
         quint64 timestamp = 0;
@@ -157,6 +201,8 @@ private:
     // While a reader listens: when each key held down was last pressed, by arrival.
     QHash<int, qint64> downAt_;
     QHash<int, Press> lastPress_;
+    // While a reader listens: when each press whose copy has not come yet went down, in order.
+    QHash<int, QList<qint64>> uncopied_;
 };
 
 // Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
@@ -207,7 +253,7 @@ public:
             return false;
         // Only a press that would decide is held: Done or Edit decides nothing.
         if (isPressKey(key.key(), key.modifiers()) && focus == landed_
-            && pressNow() - landedAt_ < seenMs
+            && pressMoment() - landedAt_ < seenMs
             && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
             return true;
         return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
@@ -217,7 +263,7 @@ public:
     bool settling() const
     {
         const QWidget *focus = QApplication::focusWidget();
-        return focus && focus == landed_ && pressNow() - landedAt_ < seenMs;
+        return focus && focus == landed_ && pressMoment() - landedAt_ < seenMs;
     }
 
 private:
@@ -442,7 +488,7 @@ public:
                 return false;
             since = std::max(since, *shown);
         }
-        return pressNow() - since >= seenMs;
+        return pressMoment() - since >= seenMs;
     }
 
     void setDeciding(bool deciding)
@@ -859,6 +905,24 @@ bool isPressKey(int key, Qt::KeyboardModifiers modifiers)
 bool pressRuleFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && !pressOrigin()) {
+        // A reader's copy of a press is handled as at the moment its key went down: its copy and
+        // the shortcut check the copy makes, wherever they go.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->timestamp() == 0 && !key->spontaneous() && TLAccessible::readerListens()) {
+            if (const std::optional<qint64> at = heldKeys().pressedAt(*key)) {
+                pressOrigin() = *at;
+                const auto reset = qScopeGuard([] { pressOrigin().reset(); });
+                QCoreApplication::sendEvent(watched, event);
+                return true;
+            }
+        }
+    }
+    if (type == QEvent::Shortcut && !pressOrigin()) {
+        const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
+        if (!keys.isEmpty())
+            heldKeys().tookByShortcut(keys[0].key());
+    }
     if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
         || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -922,6 +922,47 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "it anyway.");
 }
 
+// With a screen reader listening, its bridge holds each key back until the reader answered: a
+// second Return pressed 100 ms after the new secret's sheet opened may reach it only once the
+// sheet was in view long enough to read. It is judged at the moment it went down, so the secret
+// stays; a Return pressed once the secret was in view long enough closes it.
+TEST_F(ApiKeysPageTest, ASecondReturnAReaderSendsLateKeepsTheNewSecretShown)
+{
+    test::KeyboardClock clock;
+    open();
+    answer("POST", rotatePath, R"({"id":44,"plaintextKey":"tk_rotated_late"})");
+    settle();
+    clock.look();
+    const qsizetype sent = to("POST", rotatePath).size();
+    test::ReaderBridge reader(clock);
+    const auto at = [&] { return static_cast<ulong>(3'000'000 + clock.now()); };
+    const auto returnOn = [&](QWidget *target) {
+        QApplication::setActiveWindow(target->window());
+        test::KeyboardClock::press(target, Qt::Key_Return, Qt::NoModifier, at(), false);
+        test::KeyboardClock::release(target, Qt::Key_Return, Qt::NoModifier, at() + 1);
+    };
+    QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+    rotate->setFocus();
+    returnOn(rotate);
+    reader.answer();
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() && page->reveal()->isVisible(); }));
+    const QPointer<RevealSheet> reveal = page->reveal();
+    clock.advance(100);
+    returnOn(reveal->doneButton());
+    clock.look();
+    reader.answer();
+    settle();
+    ASSERT_FALSE(reveal.isNull());
+    EXPECT_TRUE(reveal->isVisible());
+    EXPECT_EQ(reveal->shownSecret(), "tk_rotated_late");
+
+    returnOn(reveal->doneButton());
+    reader.answer();
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull() || !reveal->isVisible(); }));
+    EXPECT_EQ(to("POST", rotatePath).size(), sent + 1);
+    ASSERT_TRUE(idle(page->state()));
+}
+
 // Two writes that overlap keep each its own words and offer: a key revoked while another key's
 // rotation is on its way, revoked or refused, leaves the rotation's doubt worded beside that key's
 // Rotate, offered again (it takes a press once the words were seen), and a refusal says its own.
