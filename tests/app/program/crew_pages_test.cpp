@@ -168,9 +168,13 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
+// One case per text size, so that the sizes run in different test processes.
+class CrewPagesTextSizeTest : public CrewPagesTest,
+                              public ::testing::WithParamInterface<TextSize::Case> { };
+
 // Both pages beside the sidebar, with the section's introduction: nothing cut at any text size,
 // at the window's least and default sizes, light or dark.
-TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
+TEST_P(CrewPagesTextSizeTest, BothPagesFitAtBothWindowSizes)
 {
     open();
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
@@ -191,36 +195,41 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
             TLAppearance::setSystemScheme(Scheme::light);
         }
     };
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
-        TLTextSizeRoot::setTextSize(size);
-        test::runQueued();
-        ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
-        router().setSection(Section::crew);
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                auto *crew = page<CrewView>();
-                return crew && crew->state().kind() == ScreenState::Kind::ready;
-            },
-            waitMs));
-        fitsAtEachSize(QStringLiteral("crew"), size);
-        router().setSection(Section::replay);
-        ReplayView *replay = nullptr;
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                replay = page<ReplayView>();
-                return replay && replay->state().kind() == ScreenState::Kind::ready;
-            },
-            waitMs));
-        // At the largest text size, the whole round played (real time, 8.4 s): the receipt card
-        // is the widest the bar gets. The replay's own tests check it at every size.
-        if (value == TextSize::Case::huge) {
-            QTest::mouseClick(replay->playButton(), Qt::LeftButton);
-            ASSERT_TRUE(test::waitUntil([&] { return replay->receiptRow() != nullptr; }, waitMs));
-        }
-        fitsAtEachSize(QStringLiteral("replay"), size);
+    const TextSize::Case value = GetParam();
+    const TextSize size(value);
+    TLTextSizeRoot::setTextSize(size);
+    test::runQueued();
+    ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
+    router().setSection(Section::crew);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            auto *crew = page<CrewView>();
+            return crew && crew->state().kind() == ScreenState::Kind::ready;
+        },
+        waitMs));
+    fitsAtEachSize(QStringLiteral("crew"), size);
+    router().setSection(Section::replay);
+    ReplayView *replay = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            replay = page<ReplayView>();
+            return replay && replay->state().kind() == ScreenState::Kind::ready;
+        },
+        waitMs));
+    // At the largest text size, the whole round played (real time, 8.4 s): the receipt card
+    // is the widest the bar gets. The replay's own tests check it at every size.
+    if (value == TextSize::Case::huge) {
+        QTest::mouseClick(replay->playButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return replay->receiptRow() != nullptr; }, waitMs));
     }
+    fitsAtEachSize(QStringLiteral("replay"), size);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTextSize, CrewPagesTextSizeTest,
+    ::testing::ValuesIn(TextSize::allCases),
+    [](const ::testing::TestParamInfo<TextSize::Case> &sized) {
+        return TextSize(sized.param).rawValue().toStdString();
+    });
 
 } // namespace crew_pages_test
 } // namespace tolvane

@@ -236,6 +236,12 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// The walks of many screens are one case per text size, so that their sizes run in different test
+// processes.
+class ProgramFitTextSizeTest : public ProgramFitTest,
+                               public ::testing::WithParamInterface<TextSize::Case> { };
+class ProgramFitSettingsTest : public ProgramFitTextSizeTest { };
+
 // At its minimum the window gives its columns at least 960×600 below the menu bar and the
 // toolbar, at every text size; at the standard size exactly that, at the largest as much as the
 // columns' screens need.
@@ -265,36 +271,34 @@ TEST_F(ProgramFitTest, TheWindowsMinimumIsTheContentMinimum)
 // The inbox with a conversation (an outside agent's draft with its wallet; an assigned ticket
 // with KELO's draft) and the approval stage with the outside agent's draft: nothing cut at any
 // text size, at the window's three sizes, light or dark.
-TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
+TEST_P(ProgramFitTextSizeTest, TheSignedInScreensFitAtEveryWindowSize)
 {
     open(true);
     ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
-        useTextSize(size);
-        for (const WindowSize &windowSize : windowSizes) {
-            resizeTo(windowSize);
-            router().setSection(Section::inbox);
-            router().setTicketId(std::nullopt);
-            ASSERT_TRUE(test::requestsSettled(network));
-            expectFits(*window, QStringLiteral("inbox, ") + at(size, windowSize));
-            openConversation(parcelSubject);
-            expectFits(*window, QStringLiteral("outside agent's draft, ") + at(size, windowSize));
-            openConversation(orderSubject);
-            expectFits(*window, QStringLiteral("assigned ticket, ") + at(size, windowSize));
-            openStage(parcelSubject);
-            expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSize));
-            router().setSection(Section::vault);
-            ASSERT_TRUE(test::waitUntil(
-                [&] {
-                    auto *vault = window->findChild<VaultView *>();
-                    auto *card = vault ? vault->findChild<QWidget *>("standingRule") : nullptr;
-                    return card && card->isVisible();
-                },
-                10000));
-            expectFits(*window, QStringLiteral("vault, ") + at(size, windowSize));
-        }
+    const TextSize size(GetParam());
+    useTextSize(size);
+    for (const WindowSize &windowSize : windowSizes) {
+        resizeTo(windowSize);
+        router().setSection(Section::inbox);
+        router().setTicketId(std::nullopt);
+        ASSERT_TRUE(test::requestsSettled(network));
+        expectFits(*window, QStringLiteral("inbox, ") + at(size, windowSize));
+        openConversation(parcelSubject);
+        expectFits(*window, QStringLiteral("outside agent's draft, ") + at(size, windowSize));
+        openConversation(orderSubject);
+        expectFits(*window, QStringLiteral("assigned ticket, ") + at(size, windowSize));
+        openStage(parcelSubject);
+        expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSize));
+        router().setSection(Section::vault);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                auto *vault = window->findChild<VaultView *>();
+                auto *card = vault ? vault->findChild<QWidget *>("standingRule") : nullptr;
+                return card && card->isVisible();
+            },
+            10000));
+        expectFits(*window, QStringLiteral("vault, ") + at(size, windowSize));
     }
 }
 
@@ -369,7 +373,7 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
 // fits its column's width (none scrolls sideways) and nothing in it is cut, light or dark; a
 // record is open where the section has one. The conversation, the stage and the settings pages
 // have checks of their own in this file.
-TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
+TEST_P(ProgramFitTextSizeTest, EveryPageFitsItsColumnAtTheMinimumWindow)
 {
     open(true);
     ASSERT_TRUE(test::waitUntil(
@@ -440,15 +444,15 @@ TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
         {"signal", Section::signalsView, [&] { router().setSignalId(QStringLiteral("g-1")); },
             "signalActions"},
     };
-    // Every text size at the window's minimum, then the default size as it opens; the largest
-    // text and the default size are saved for review as
+    // The text size at the window's minimum, the standard one also at the default size as it
+    // opens; the largest text and the default size are saved for review as
     // <build>/screenshots/fit-page-<page>-<window>-<text size>-light.png and -dark.
-    std::vector<std::pair<TextSize, const WindowSize *>> sizes;
-    for (const TextSize::Case value : TextSize::allCases)
-        sizes.emplace_back(TextSize(value), &windowSizes[0]);
-    sizes.emplace_back(TextSize(TextSize::Case::standard), &windowSizes[1]);
-    for (const auto &[size, windowSize] : sizes) {
-        useTextSize(size);
+    const TextSize size(GetParam());
+    std::vector<const WindowSize *> sizes{&windowSizes[0]};
+    if (size.value() == TextSize::Case::standard)
+        sizes.push_back(&windowSizes[1]);
+    useTextSize(size);
+    for (const WindowSize *windowSize : sizes) {
         resizeTo(*windowSize);
         const bool saved = size.value() == TextSize::Case::huge || windowSize != &windowSizes[0];
         for (const Page &page : pages) {
@@ -814,11 +818,6 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
     sidebar->signOutDialog()->reject();
 }
 
-// One case per text size: the walk of every settings page is long, and as cases of their own
-// the sizes run in different test processes.
-class ProgramFitSettingsTest : public ProgramFitTest,
-                               public ::testing::WithParamInterface<TextSize::Case> { };
-
 // The settings list and each built settings page against the development service: nothing cut
 // and no card's caption standing apart from its card, at each text size, at the window's three
 // sizes, light or dark. The default window at the standard and the largest text size is saved
@@ -885,11 +884,13 @@ TEST_P(ProgramFitSettingsTest, TheSettingsPagesFitAtEveryWindowSize)
     router().setSection(Section::inbox);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTextSize, ProgramFitSettingsTest,
-    ::testing::ValuesIn(TextSize::allCases),
-    [](const ::testing::TestParamInfo<TextSize::Case> &sized) {
-        return TextSize(sized.param).rawValue().toStdString();
-    });
+const auto textSizeName = [](const ::testing::TestParamInfo<TextSize::Case> &sized) {
+    return TextSize(sized.param).rawValue().toStdString();
+};
+INSTANTIATE_TEST_SUITE_P(
+    EveryTextSize, ProgramFitTextSizeTest, ::testing::ValuesIn(TextSize::allCases), textSizeName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryTextSize, ProgramFitSettingsTest, ::testing::ValuesIn(TextSize::allCases), textSizeName);
 
 } // namespace program_fit_test
 } // namespace tolvane

@@ -71,7 +71,11 @@ TEST_F(ProgramReportsTest, TheProgramListsTheReportsAndRunsOne)
     EXPECT_TRUE(qobject_cast<UpgradeCard *>(detail()->stateWidget()));
 }
 
-TEST_F(ProgramReportsTest, EveryReportStateFitsAtEveryTextSizeAndWindowSize)
+// One case per text size, so that the sizes run in different test processes.
+class ProgramReportsTextSizeTest : public ProgramReportsTest,
+                                   public ::testing::WithParamInterface<TextSize::Case> { };
+
+TEST_P(ProgramReportsTextSizeTest, EveryReportStateFitsAtEveryWindowSize)
 {
     open();
     ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
@@ -83,30 +87,34 @@ TEST_F(ProgramReportsTest, EveryReportStateFitsAtEveryTextSizeAndWindowSize)
         = {{"minimum", QSize()}, {"default", QSize(1180, 760)}, {"large", QSize(1440, 900)}};
     const QStringList reports{
         "volume", "satisfaction", "customer-geo", "ai-vs-human", "content-gaps", "board-pnl"};
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
-        TLTextSizeRoot::setTextSize(size);
-        test::runQueued();
-        ASSERT_TRUE(test::waitUntil([&] { return list() && !list()->rows().isEmpty(); }, 10000));
-        for (const auto &windowSize : windowSizes) {
-            window->resize(windowSize.size.isEmpty() ? QSize(1, 1) : windowSize.size);
-            for (const QString &id : reports) {
-                router().setReportId(id);
-                ASSERT_TRUE(reportShown(id)) << id.toStdString();
-                test::runQueued();
-                for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
-                    TLAppearance::setSystemScheme(scheme);
-                    EXPECT_TRUE(test::fitsWithoutCuts(*window,
-                        QStringLiteral("%1, %2 text, %3 window%4")
-                            .arg(id, size.rawValue(), QLatin1String(windowSize.name),
-                                scheme == Scheme::dark ? QStringLiteral(", dark") : QString())));
-                }
-                TLAppearance::setSystemScheme(Scheme::light);
+    const TextSize size(GetParam());
+    TLTextSizeRoot::setTextSize(size);
+    test::runQueued();
+    ASSERT_TRUE(test::waitUntil([&] { return list() && !list()->rows().isEmpty(); }, 10000));
+    for (const auto &windowSize : windowSizes) {
+        window->resize(windowSize.size.isEmpty() ? QSize(1, 1) : windowSize.size);
+        for (const QString &id : reports) {
+            router().setReportId(id);
+            ASSERT_TRUE(reportShown(id)) << id.toStdString();
+            test::runQueued();
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                TLAppearance::setSystemScheme(scheme);
+                EXPECT_TRUE(test::fitsWithoutCuts(*window,
+                    QStringLiteral("%1, %2 text, %3 window%4")
+                        .arg(id, size.rawValue(), QLatin1String(windowSize.name),
+                            scheme == Scheme::dark ? QStringLiteral(", dark") : QString())));
             }
+            TLAppearance::setSystemScheme(Scheme::light);
         }
     }
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTextSize, ProgramReportsTextSizeTest,
+    ::testing::ValuesIn(TextSize::allCases),
+    [](const ::testing::TestParamInfo<TextSize::Case> &sized) {
+        return TextSize(sized.param).rawValue().toStdString();
+    });
 
 } // namespace program_reports_test
 } // namespace tolvane

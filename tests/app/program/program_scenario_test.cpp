@@ -39,8 +39,10 @@ namespace program_scenario_test {
 
 using Reply = test::FakeService::Reply;
 
-// Every answer of the service comes this late, so each step below happens while the replies
-// the screens asked for are still on their way.
+// From the loads asked of every store until the switch or sign-out that follows them has drained,
+// every answer of the service comes this late, so that step happens while the replies the
+// screens asked for are still on their way. Between those steps answers come at once: what is
+// checked there is what arrived, and waiting on it would only stretch the test.
 constexpr int replyDelayMs = 800;
 
 const QString ticketListPath = QStringLiteral("/api/v1/app/tickets");
@@ -113,7 +115,9 @@ protected:
     std::optional<Reply> answer(const test::FakeService::Request &request)
     {
         const qint64 workspace = request.header("x-workspace").value_or("0").toLongLong();
-        const auto late = [](const Reply &reply) { return reply.after(replyDelayMs); };
+        const auto late = [this](const Reply &reply) {
+            return repliesLate ? reply.after(replyDelayMs) : reply;
+        };
         if (request.path == test::rootMePath)
             return late(Reply::data(test::fakeMember));
         if (request.method == "DELETE" && request.path == "/api/v1/devices/me")
@@ -141,6 +145,8 @@ protected:
         // Everything else fails, just as late: the stores keep the failure as their error.
         return late(Reply::error(404, "not_found", "Not here"));
     }
+
+    bool repliesLate = true;
 
     // Signed in to workspace 7 with the program's screens. The refresh loop waits long: what is
     // asked below is what the steps ask for.
@@ -181,6 +187,7 @@ protected:
     // started, so that each has a request out when the next step comes.
     void askEveryStore()
     {
+        repliesLate = true;
         router().setSection(Section::inbox);
         // Opened again: a fresh conversation asks for its thread and its bounty.
         router().setTicketId(std::nullopt);
@@ -223,9 +230,10 @@ protected:
         EXPECT_TRUE(all) << "no reply on its way for: " << missing().join(u", ").toStdString();
     }
 
-    // Lets every reply still on its way arrive.
-    void drain() const
+    // Lets every reply still on its way arrive; what is asked from here on is answered at once.
+    void drain()
     {
+        repliesLate = false;
         EXPECT_TRUE(test::waitUntil([&] { return waitingPaths().isEmpty(); }, 30000))
             << waitingPaths().join(u' ').toStdString();
         test::runQueued();

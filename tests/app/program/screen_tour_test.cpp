@@ -289,9 +289,12 @@ TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
     }
 }
 
+// One case per size, so that the sizes run in different test processes.
+class ScreenTourSizeTest : public ScreenTourTest, public ::testing::WithParamInterface<Size> { };
+
 // For review: each screen the last round of changes touched, at the default size and at the
 // window's minimum with the largest text, light and dark, each checked for cuts as it is saved.
-TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
+TEST_P(ScreenTourSizeTest, ScreenshotsOfEachScreen)
 {
     open();
     ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
@@ -299,126 +302,130 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         QWidget *found = window->findChild<QWidget *>(QLatin1String(name));
         return found && found->isVisible() ? found : nullptr;
     };
-    for (const Size &size : {defaultSize, smallestWithLargestText}) {
-        SCOPED_TRACE(size.name);
-        use(size);
-        const auto shoot = [&](QWidget &widget, const QString &screen) {
-            test::runQueued();
-            const QString name = QStringLiteral("tour-%1-%2").arg(screen, QLatin1String(size.name));
-            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
-                TLAppearance::setSystemScheme(scheme);
-                EXPECT_TRUE(test::fitsWithoutCuts(widget, name));
-            }
-            TLAppearance::setSystemScheme(Scheme::light);
-            EXPECT_EQ(test::saveScreenshots(widget, name).size(), 2);
-        };
-        // The detail pane's whole page, also what lies below the window's edge.
-        const auto shootPage = [&](const QString &screen) {
-            QScrollArea *deepest = nullptr;
-            for (QScrollArea *area :
-                detail() ? detail()->findChildren<QScrollArea *>() : QList<QScrollArea *>()) {
-                if (area->isVisible() && area->widget() && area->widget()->isVisible()
-                    && (!deepest || area->widget()->height() > deepest->widget()->height()))
-                    deepest = area;
-            }
-            if (deepest)
-                shoot(*deepest->widget(), screen + QStringLiteral("-page"));
-        };
-        const auto visit = [&](Section section, const char *screen, const char *ready) {
-            router().setSection(section);
-            EXPECT_TRUE(test::waitUntil([&] { return shown(ready) != nullptr; }))
-                << screen << " never showed " << ready;
-            shoot(*window, QLatin1String(screen));
-            shootPage(QLatin1String(screen));
-        };
-
-        // A conversation with its pending draft card, and the approval stage.
-        router().setSection(Section::inbox);
-        Stores *stores = mainView()->stores();
-        for (const Ticket &ticket : stores->inbox().tickets()) {
-            if (ticket.subject == QLatin1String("Where is my parcel?"))
-                router().setTicketId(ticket.id);
+    const Size &size = GetParam();
+    use(size);
+    const auto shoot = [&](QWidget &widget, const QString &screen) {
+        test::runQueued();
+        const QString name = QStringLiteral("tour-%1-%2").arg(screen, QLatin1String(size.name));
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(widget, name));
         }
-        EXPECT_TRUE(test::waitUntil(
-            [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
-        shoot(*window, QStringLiteral("conversation"));
-        router().setSection(Section::approvals);
-        EXPECT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }));
-        if (!stores->approvals().drafts().isEmpty())
-            router().setDraftId(stores->approvals().drafts().first().id);
-        EXPECT_TRUE(test::waitUntil(
-            [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
-        shoot(*window, QStringLiteral("approvals"));
-
-        // Reports: a chart, the flow with its paths table, the locked one.
-        router().setSection(Section::reports);
-        for (const char *id : {"volume", "ai-vs-human", "board-pnl"}) {
-            router().setReportId(QString::fromLatin1(id));
-            EXPECT_TRUE(test::waitUntil([&] {
-                auto *host = detail() ? qobject_cast<ReportDetailHost *>(detail()) : nullptr;
-                ReportDetail *page = host ? host->detail() : nullptr;
-                return page && page->reportId() == QLatin1String(id) && !page->isRunning()
-                    && ((page->body() && page->body()->isComplete()) || page->planRequired());
-            })) << id;
-            shoot(*window, QStringLiteral("report-") + QLatin1String(id));
-            shootPage(QStringLiteral("report-") + QLatin1String(id));
+        TLAppearance::setSystemScheme(Scheme::light);
+        EXPECT_EQ(test::saveScreenshots(widget, name).size(), 2);
+    };
+    // The detail pane's whole page, also what lies below the window's edge.
+    const auto shootPage = [&](const QString &screen) {
+        QScrollArea *deepest = nullptr;
+        for (QScrollArea *area :
+            detail() ? detail()->findChildren<QScrollArea *>() : QList<QScrollArea *>()) {
+            if (area->isVisible() && area->widget() && area->widget()->isVisible()
+                && (!deepest || area->widget()->height() > deepest->widget()->height()))
+                deepest = area;
         }
+        if (deepest)
+            shoot(*deepest->widget(), screen + QStringLiteral("-page"));
+    };
+    const auto visit = [&](Section section, const char *screen, const char *ready) {
+        router().setSection(section);
+        EXPECT_TRUE(test::waitUntil([&] { return shown(ready) != nullptr; }))
+            << screen << " never showed " << ready;
+        shoot(*window, QLatin1String(screen));
+        shootPage(QLatin1String(screen));
+    };
 
-        visit(Section::knowledge, "knowledge", "newArticleButton");
-        if (QWidget *add = shown("newArticleButton")) {
-            qobject_cast<QAbstractButton *>(add)->click();
-            QWidget *editor = nullptr;
-            EXPECT_TRUE(test::waitUntil([&] {
-                editor = window->findChild<QWidget *>("articleEditor");
-                return editor && editor->isVisible();
-            }));
-            if (editor) {
-                shoot(*editor, QStringLiteral("knowledge-editor"));
-                QMetaObject::invokeMethod(editor, "reject");
-                test::runQueued();
-            }
-        }
-        router().setSection(Section::roadmap);
-        EXPECT_TRUE(test::waitUntil([&] {
-            if (!router().roadmapId() && split()) {
-                if (auto *row = firstNamed<QAbstractButton>(split()->listScreen(), "^roadmapRow-"))
-                    row->click();
-            }
-            return detail() && detail()->findChild<RoadmapIssuePage *>();
-        }));
-        shoot(*window, QStringLiteral("roadmap-idea"));
-        shootPage(QStringLiteral("roadmap-idea"));
-        visit(Section::vault, "vault", "standingRule");
-        visit(Section::crew, "crew", "crewView");
-        visit(Section::replay, "replay", "replayView");
-
-        router().setSection(Section::settings);
-        for (const SettingsPage page :
-            {SettingsPage::branding, SettingsPage::install, SettingsPage::email,
-                SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties,
-                SettingsPage::team, SettingsPage::notifications, SettingsPage::collections,
-                SettingsPage::account, SettingsPage::agents, SettingsPage::apiKeys}) {
-            router().setSettingsPage(page);
-            EXPECT_TRUE(test::waitUntil([&] {
-                const auto spinners
-                    = detail() ? detail()->findChildren<TLSpinner *>() : QList<TLSpinner *>();
-                return detail()
-                    && std::none_of(spinners.begin(), spinners.end(),
-                        [](const TLSpinner *spinner) { return spinner->isVisible(); });
-            }));
-            test::requestsSettled(network);
-            shoot(*window, QStringLiteral("settings-") + rawValue(page));
-            shootPage(QStringLiteral("settings-") + rawValue(page));
-        }
-        router().setSettingsPage(std::nullopt);
-        router().setSection(Section::inbox);
-
-        // The tray's panel, as its icon opens it.
-        MenuBarView panel(session(), router());
-        panel.popUp(QRect());
-        shoot(panel, QStringLiteral("tray-panel"));
+    // A conversation with its pending draft card, and the approval stage.
+    router().setSection(Section::inbox);
+    Stores *stores = mainView()->stores();
+    for (const Ticket &ticket : stores->inbox().tickets()) {
+        if (ticket.subject == QLatin1String("Where is my parcel?"))
+            router().setTicketId(ticket.id);
     }
+    EXPECT_TRUE(
+        test::waitUntil([&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
+    shoot(*window, QStringLiteral("conversation"));
+    router().setSection(Section::approvals);
+    EXPECT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }));
+    if (!stores->approvals().drafts().isEmpty())
+        router().setDraftId(stores->approvals().drafts().first().id);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
+    shoot(*window, QStringLiteral("approvals"));
+
+    // Reports: a chart, the flow with its paths table, the locked one.
+    router().setSection(Section::reports);
+    for (const char *id : {"volume", "ai-vs-human", "board-pnl"}) {
+        router().setReportId(QString::fromLatin1(id));
+        EXPECT_TRUE(test::waitUntil([&] {
+            auto *host = detail() ? qobject_cast<ReportDetailHost *>(detail()) : nullptr;
+            ReportDetail *page = host ? host->detail() : nullptr;
+            return page && page->reportId() == QLatin1String(id) && !page->isRunning()
+                && ((page->body() && page->body()->isComplete()) || page->planRequired());
+        })) << id;
+        shoot(*window, QStringLiteral("report-") + QLatin1String(id));
+        shootPage(QStringLiteral("report-") + QLatin1String(id));
+    }
+
+    visit(Section::knowledge, "knowledge", "newArticleButton");
+    if (QWidget *add = shown("newArticleButton")) {
+        qobject_cast<QAbstractButton *>(add)->click();
+        QWidget *editor = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            editor = window->findChild<QWidget *>("articleEditor");
+            return editor && editor->isVisible();
+        }));
+        if (editor) {
+            shoot(*editor, QStringLiteral("knowledge-editor"));
+            QMetaObject::invokeMethod(editor, "reject");
+            test::runQueued();
+        }
+    }
+    router().setSection(Section::roadmap);
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (!router().roadmapId() && split()) {
+            if (auto *row = firstNamed<QAbstractButton>(split()->listScreen(), "^roadmapRow-"))
+                row->click();
+        }
+        return detail() && detail()->findChild<RoadmapIssuePage *>();
+    }));
+    shoot(*window, QStringLiteral("roadmap-idea"));
+    shootPage(QStringLiteral("roadmap-idea"));
+    visit(Section::vault, "vault", "standingRule");
+    visit(Section::crew, "crew", "crewView");
+    visit(Section::replay, "replay", "replayView");
+
+    router().setSection(Section::settings);
+    for (const SettingsPage page :
+        {SettingsPage::branding, SettingsPage::install, SettingsPage::email, SettingsPage::domains,
+            SettingsPage::devices, SettingsPage::bounties, SettingsPage::team,
+            SettingsPage::notifications, SettingsPage::collections, SettingsPage::account,
+            SettingsPage::agents, SettingsPage::apiKeys}) {
+        router().setSettingsPage(page);
+        EXPECT_TRUE(test::waitUntil([&] {
+            const auto spinners
+                = detail() ? detail()->findChildren<TLSpinner *>() : QList<TLSpinner *>();
+            return detail()
+                && std::none_of(spinners.begin(), spinners.end(),
+                    [](const TLSpinner *spinner) { return spinner->isVisible(); });
+        }));
+        test::requestsSettled(network);
+        shoot(*window, QStringLiteral("settings-") + rawValue(page));
+        shootPage(QStringLiteral("settings-") + rawValue(page));
+    }
+    router().setSettingsPage(std::nullopt);
+    router().setSection(Section::inbox);
+
+    // The tray's panel, as its icon opens it.
+    MenuBarView panel(session(), router());
+    panel.popUp(QRect());
+    shoot(panel, QStringLiteral("tray-panel"));
 }
+
+INSTANTIATE_TEST_SUITE_P(TheDefaultAndTheSmallestSize, ScreenTourSizeTest,
+    ::testing::Values(defaultSize, smallestWithLargestText),
+    [](const ::testing::TestParamInfo<Size> &sized) {
+        return QString::fromLatin1(sized.param.name).replace(u'-', u'_').toStdString();
+    });
 
 // At the window's minimum with the largest text the cards stay at the bottom of the sidebar,
 // under its sections, and after a workspace switch the row of the section shown is in view,
