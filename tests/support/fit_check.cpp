@@ -331,4 +331,29 @@ QList<FitFinding> fitFindings(QWidget &root)
                                          << lines.join(u'\n').toStdString();
 }
 
+::testing::AssertionResult piecesApart(const QWidget &row)
+{
+    QStringList faults;
+    QList<const QWidget *> placed;
+    for (const QWidget *piece :
+        row.findChildren<const QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect box = piece->geometry();
+        const QString name = piece->objectName();
+        if (!row.rect().contains(box))
+            faults << QStringLiteral("%1 outside the row").arg(name);
+        for (const QWidget *other : std::as_const(placed)) {
+            const QRect was = other->geometry();
+            if (was.intersects(box))
+                faults << QStringLiteral("%1 over %2").arg(name, other->objectName());
+            else if (was.top() < box.bottom() && box.top() < was.bottom()
+                && std::abs(box.center().y() - was.center().y()) > 1)
+                faults << QStringLiteral("%1 not centred with %2").arg(name, other->objectName());
+        }
+        placed.append(piece);
+    }
+    if (faults.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.join(u'\n').toStdString();
+}
+
 } // namespace tolvane::test

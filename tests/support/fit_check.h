@@ -73,4 +73,8 @@ QList<FitFinding> fitFindings(QWidget &root);
 // For EXPECT_TRUE: fails with the findings, one a line, headed by `what`.
 ::testing::AssertionResult fitsWithoutCuts(QWidget &root, const QString &what = QString());
 
+// For EXPECT_TRUE: `row`'s own pieces (its direct children) lie inside it apart from each other,
+// and those beside each other are centred together.
+::testing::AssertionResult piecesApart(const QWidget &row);
+
 } // namespace tolvane::test

@@ -247,22 +247,9 @@ TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
         for (const QWidget *header : headers) {
             if (!header->isVisibleTo(window.get()))
                 continue;
-            const QList<QWidget *> pieces
-                = header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-            ASSERT_GE(pieces.size(), 2);
-            QList<QRect> boxes;
-            for (const QWidget *piece : pieces) {
-                const QRect box = piece->geometry();
-                EXPECT_TRUE(header->rect().contains(box)) << piece->objectName().toStdString();
-                for (const QRect &other : boxes) {
-                    EXPECT_FALSE(other.intersects(box)) << piece->objectName().toStdString();
-                    if (other.top() < box.bottom() && box.top() < other.bottom()) {
-                        EXPECT_LE(std::abs(box.center().y() - other.center().y()), 1)
-                            << piece->objectName().toStdString();
-                    }
-                }
-                boxes.append(box);
-            }
+            ASSERT_GE(
+                header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+            EXPECT_TRUE(test::piecesApart(*header));
             const auto *badge = header->findChild<DraftSourceBadge *>();
             ASSERT_NE(badge, nullptr);
             EXPECT_EQ(badge->shownTitle(), badge->title());

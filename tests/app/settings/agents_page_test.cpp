@@ -9,6 +9,7 @@
 #include "core/stores/settings_stores.h"
 #include "core/stores/workspace_events.h"
 #include "tests/app/settings/admin_fixture.h"
+#include "tests/app/settings/impatient_settings.h"
 #include "tests/support/keyboard_clock.h"
 
 #include "tests/support/accessibility_check.h"
@@ -598,12 +599,9 @@ TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
 // page says so, and nothing was sent twice.
 TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
 {
-    APIClient impatient(
-        session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
-    WorkspaceEvents events;
-    SettingsStores stores(impatient, events);
+    test::ImpatientSettings impatient(*session, network);
     page = show(new ApiKeysPage(SettingsEnvironment{
-        *session, router, stores, SettingsParts{}, QStringLiteral("API keys")}));
+        *session, router, impatient.stores, SettingsParts{}, QStringLiteral("API keys")}));
     ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
     service.hold("POST", rotatePath);
     answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
@@ -665,12 +663,9 @@ TEST_F(ApiKeysPageTest, TheWordsOfAWriteLeftUnansweredShowAtItsDeadline)
          }) {
         SCOPED_TRACE(c.name);
         serve(keysPath, "[" + older + "]");
-        APIClient impatient(
-            session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
-        WorkspaceEvents events;
-        SettingsStores stores(impatient, events);
+        test::ImpatientSettings impatient(*session, network);
         page = show(new ApiKeysPage(SettingsEnvironment{
-            *session, router, stores, SettingsParts{}, QStringLiteral("API keys")}));
+            *session, router, impatient.stores, SettingsParts{}, QStringLiteral("API keys")}));
         ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         const QString path = c.rotation ? rotatePath : keysPath;
         QAbstractButton *press = nullptr;

@@ -19,6 +19,7 @@
 #include "client/api_client.h"
 #include "core/stores/settings_stores.h"
 #include "core/stores/workspace_events.h"
+#include "tests/app/settings/impatient_settings.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
@@ -525,12 +526,9 @@ TEST_F(SettingsPagesTest, AnInvitationLeftUnansweredIsWordedAtItsDeadline)
         "The invitation may have gone through. Check the team list before adding them again.");
     for (const bool listed : {false, true}) {
         SCOPED_TRACE(listed ? "listed" : "not listed");
-        APIClient impatient(
-            session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
-        WorkspaceEvents events;
-        SettingsStores stores(impatient, events);
-        auto *sheet = new InviteSheet(
-            SettingsEnvironment{*session, router, stores, SettingsParts{}, QStringLiteral("Team")});
+        test::ImpatientSettings impatient(*session, network);
+        auto *sheet = new InviteSheet(SettingsEnvironment{
+            *session, router, impatient.stores, SettingsParts{}, QStringLiteral("Team")});
         const QPointer<InviteSheet> watched(sheet);
         sheet->deleteOnceClosed();
         sheet->show();

@@ -644,21 +644,7 @@ TEST_F(DraftCardTest, TheHeaderKeepsTheBadgeWhole)
                 column.resize(width, 500);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 EXPECT_LE(card->width(), column.viewport()->width());
-                QList<QRect> boxes;
-                for (QWidget *piece :
-                    header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-                    const QRect box = piece->geometry();
-                    EXPECT_TRUE(header->rect().contains(box)) << piece->objectName().toStdString();
-                    for (const QRect &other : boxes) {
-                        EXPECT_FALSE(other.intersects(box)) << piece->objectName().toStdString();
-                        // Beside another, centred with it.
-                        if (other.top() < box.bottom() && box.top() < other.bottom()) {
-                            EXPECT_LE(std::abs(box.center().y() - other.center().y()), 1)
-                                << piece->objectName().toStdString();
-                        }
-                    }
-                    boxes.append(box);
-                }
+                EXPECT_TRUE(test::piecesApart(*header));
                 // "DRAFT" and the badge side by side where they fit; the rest on their row
                 // where its least widths fit too.
                 int needed = prompt->sizeHint().width() + badge->sizeHint().width();
