@@ -28,6 +28,10 @@ namespace TLBoundedText {
 inline constexpr qsizetype maxChars = 2000;
 inline constexpr int maxLines = 40;
 inline constexpr char16_t ellipsis = u'\u2026';
+// What a text that is read whole (a message, a block of an article) lays out: far more than a
+// name needs, and still a bounded amount.
+inline constexpr qsizetype readChars = 20'000;
+inline constexpr int readLines = 400;
 
 // The start of `text` up to `length` UTF-16 units, ending at a character boundary: never inside a
 // surrogate pair or between a letter and its combining marks (but inside one character longer
