@@ -139,12 +139,18 @@ QWidget *MessageBubble::bubble() const
 
 int MessageBubble::idealBubbleWidth() const
 {
-    const QFontMetrics metrics(body_->font());
-    int widest = 0;
-    // A line of the label's bound is wider than any bubble: no more of a longer one is measured.
-    for (const QString &line : body_->shownText().split(u'\n'))
-        widest = std::max(widest,
-            metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars)) + 1);
+    if (widestLine_ < 0 || widestFont_ != body_->font()) {
+        const QFontMetrics metrics(body_->font());
+        widestFont_ = body_->font();
+        widestLine_ = 0;
+        // A line of a label's bound is wider than any bubble: no more of a longer one is
+        // measured.
+        for (const QString &line : body_->shownText().split(u'\n'))
+            widestLine_ = std::max(widestLine_,
+                metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars))
+                    + 1);
+    }
+    const int widest = widestLine_;
     const int header = card_->layout()->itemAt(0)->sizeHint().width();
     return std::max(widest, header) + bubblePadding.left() + bubblePadding.right();
 }
