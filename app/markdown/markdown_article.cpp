@@ -161,7 +161,7 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
 QString MarkdownText::shownText() const
 {
     if (!runs_)
-        return source_;
+        return text();
     QString text;
     for (const InlineRun &run : *runs_)
         text += run.text;
