@@ -251,7 +251,13 @@ void pressCopyRowValue(benchmark::State &state)
     }
     state.SetLabel(state.range(0) == 0 ? "ordinary" : "zero-width");
 }
-BENCHMARK(pressCopyRowValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: each press is timed on a row built anew, which takes far longer than the press.
+BENCHMARK(pressCopyRowValue)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace
 
