@@ -15,6 +15,7 @@
 #include "app/shell/app_router.h"
 #include "bench/program_bench_support.h"
 #include "core/session/token_store.h"
+#include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
 #include "tools/dev-service/dev_service.h"
@@ -55,6 +56,8 @@ struct Page {
     const char *name;
     Section section;
     std::optional<SettingsPage> settings;
+    // A conversation opened in the section: one with a draft waiting.
+    bool ticket = false;
 };
 
 const Page pages[] = {
@@ -69,6 +72,7 @@ const Page pages[] = {
     {"vault", Section::vault, std::nullopt},
     {"roadmap", Section::roadmap, std::nullopt},
     {"changelog", Section::changelog, std::nullopt},
+    {"ticket", Section::inbox, std::nullopt, true},
 };
 
 void settle(QNetworkAccessManager &network)
@@ -116,6 +120,15 @@ struct Program {
                 break;
         }
         settle(network);
+        // The conversation of a draft waiting for approval, else the first ticket's.
+        Stores *stores = window->root()->mainView()->stores();
+        context->router().setSection(Section::approvals);
+        settle(network);
+        const QList<PendingDraft> &drafts = stores->approvals().drafts();
+        if (!drafts.isEmpty() && drafts.first().ticketId)
+            ticketId = drafts.first().ticketId;
+        else if (!stores->inbox().tickets().isEmpty())
+            ticketId = stores->inbox().tickets().first().id;
     }
 
     void show(const Page &page)
@@ -124,6 +137,7 @@ struct Program {
         router.setSection(page.section);
         if (page.settings)
             router.setSettingsPage(*page.settings);
+        router.setTicketId(page.ticket ? ticketId : std::nullopt);
         settle(network);
         window->repaint();
     }
@@ -133,6 +147,7 @@ struct Program {
     QNetworkAccessManager network;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<MainWindow> window;
+    std::optional<qint64> ticketId;
 };
 
 // One program at a time: the one for the value asked for, closed before the application ends.
@@ -236,7 +251,13 @@ void pressCopyRowValue(benchmark::State &state)
     }
     state.SetLabel(state.range(0) == 0 ? "ordinary" : "zero-width");
 }
-BENCHMARK(pressCopyRowValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: each press is timed on a row built anew, which takes far longer than the press.
+BENCHMARK(pressCopyRowValue)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace
 

@@ -34,15 +34,16 @@ ElidedText::ElidedText(const QString &text, const TLScaledFont &font, const TLCo
 
 QString ElidedText::shownText() const
 {
-    // Line breaks in a service text must not start a second line.
-    QString line = text_;
-    line.replace(u'\n', u' ');
+    // Line breaks in a service text must not start a second line; a row measures and draws no
+    // more of a value than the kit's bound.
+    const QString line = tlOneLineText(TLBoundedText::capped(text_));
     return fontMetrics().elidedText(line, mode_, width());
 }
 
 QSize ElidedText::sizeHint() const
 {
-    return QSize(tlTextWidth(font(), text_), fontMetrics().height());
+    return QSize(
+        tlTextWidth(font(), tlOneLineText(TLBoundedText::capped(text_))), fontMetrics().height());
 }
 
 QSize ElidedText::minimumSizeHint() const

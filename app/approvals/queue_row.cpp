@@ -63,8 +63,9 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
         mark->setAccessibleName(mark->toolTip());
         second->addWidget(mark, 0, Qt::AlignVCenter);
     }
-    preview_ = new ElidedText(
-        MarkdownBlock::plainPreview(draft.body), TLFont::of(TLText::rowDetail), TL::textTertiary);
+    // One line of preview reads only the start of a body: the rest of a long one is never shown.
+    preview_ = new ElidedText(MarkdownBlock::plainPreview(TLBoundedText::capped(draft.body)),
+        TLFont::of(TLText::rowDetail), TL::textTertiary);
     second->addWidget(preview_, 1);
     column->addLayout(second);
 

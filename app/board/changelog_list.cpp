@@ -48,8 +48,10 @@ ChangelogRowView::ChangelogRowView(const ChangelogRow &entry, bool isSelected, Q
         TLFont::mono(style.timeSize), TL::textTertiary, this);
     time_->setObjectName(QStringLiteral("entryTime"));
     second->addWidget(time_);
-    auto *preview = new ClampedText(
-        MarkdownBlock::plainPreview(entry.bodyPreview), TLFont::font(style.previewSize), 1, this);
+    // One line of preview reads only the start of a body: the rest of a long one is never shown.
+    auto *preview
+        = new ClampedText(MarkdownBlock::plainPreview(TLBoundedText::capped(entry.bodyPreview)),
+            TLFont::font(style.previewSize), 1, this);
     preview->setColor(TL::textTertiary);
     preview->setObjectName(QStringLiteral("entryPreview"));
     second->addWidget(preview, 1);

@@ -4,13 +4,18 @@
 #include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/painting.h"
+#include "app/design/texts.h"
 #include "core/util/graphemes.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -391,8 +396,52 @@ bool TLLabel::laysOwnLines() const
         return true;
     if (isOneLine())
         return false;
+    return pastBound();
+}
+
+bool TLLabel::pastBound() const
+{
     laidText();
     return laidCut_;
+}
+
+bool TLLabel::selectsWhole() const
+{
+    return textInteractionFlags().testFlag(Qt::TextSelectableByMouse) && pastBound();
+}
+
+void TLLabel::selectWhole(bool selected)
+{
+    if (wholeSelected_ == selected)
+        return;
+    wholeSelected_ = selected;
+    update();
+}
+
+QString TLLabel::asSelected() const
+{
+    QString value = text();
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return value;
+}
+
+bool TLLabel::hasSelectedText() const
+{
+    return selectsWhole() ? wholeSelected_ : QLabel::hasSelectedText();
+}
+
+QString TLLabel::selectedText() const
+{
+    if (!selectsWhole())
+        return QLabel::selectedText();
+    return wholeSelected_ ? asSelected() : QString();
+}
+
+int TLLabel::selectionStart() const
+{
+    if (!selectsWhole())
+        return QLabel::selectionStart();
+    return wholeSelected_ ? 0 : -1;
 }
 
 const QString &TLLabel::laidText() const
@@ -459,6 +508,7 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     shownLineWidth_ = -1;
     laid_.reset();
     laidCut_ = false;
+    wholeSelected_ = false;
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -513,7 +563,8 @@ int TLLabel::heightForWidth(int width) const
 
 bool TLLabel::selectsByMouse() const
 {
-    return laysOwnLines() && textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+    return (laysOwnLines() || pastBound())
+        && textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
 }
 
 int TLLabel::positionAt(const QPoint &point) const
@@ -533,6 +584,13 @@ int TLLabel::positionAt(const QPoint &point) const
 // menu, takes what is shown selected.
 void TLLabel::mousePressEvent(QMouseEvent *event)
 {
+    if (selectsWhole()) {
+        if (event->button() == Qt::LeftButton)
+            selectWhole(true);
+        else
+            QWidget::mousePressEvent(event);
+        return;
+    }
     if (!selectsByMouse() || event->button() != Qt::LeftButton) {
         QLabel::mousePressEvent(event);
         return;
@@ -544,6 +602,10 @@ void TLLabel::mousePressEvent(QMouseEvent *event)
 
 void TLLabel::mouseMoveEvent(QMouseEvent *event)
 {
+    if (selectsWhole()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
     if (!selectsByMouse() || selectionAnchor_ < 0) {
         QLabel::mouseMoveEvent(event);
         return;
@@ -555,6 +617,10 @@ void TLLabel::mouseMoveEvent(QMouseEvent *event)
 
 void TLLabel::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (selectsWhole()) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
     if (!selectsByMouse()) {
         QLabel::mouseReleaseEvent(event);
         return;
@@ -564,6 +630,13 @@ void TLLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (selectsWhole()) {
+        if (event->button() == Qt::LeftButton)
+            selectWhole(true);
+        else
+            QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
     if (!selectsByMouse()) {
         QLabel::mouseDoubleClickEvent(event);
         return;
@@ -590,6 +663,66 @@ void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
     update();
 }
 
+void TLLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (!selectsWhole()) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        if (wholeSelected_)
+            QGuiApplication::clipboard()->setText(asSelected());
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectWhole(true);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Qt's text control, given focus, lays out the text it holds: a label that selects whole keeps
+// its focus to itself.
+void TLLabel::focusInEvent(QFocusEvent *event)
+{
+    if (!selectsWhole()) {
+        QLabel::focusInEvent(event);
+        return;
+    }
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TLLabel::focusOutEvent(QFocusEvent *event)
+{
+    if (!selectsWhole()) {
+        QLabel::focusOutEvent(event);
+        return;
+    }
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TLLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!selectsWhole()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    QAction *copy = menu.addAction(DesignText::tr("Copy"), this,
+        [this] { QGuiApplication::clipboard()->setText(asSelected()); });
+    copy->setEnabled(wholeSelected_);
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *all
+        = menu.addAction(DesignText::tr("Select All"), this, [this] { selectWhole(true); });
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
 void TLLabel::paintEvent(QPaintEvent *event)
 {
     if (laysOwnLines()) {
@@ -599,10 +732,15 @@ void TLLabel::paintEvent(QPaintEvent *event)
         QList<QTextLayout::FormatRange> selections;
         if (hasSelectedText()) {
             QTextLayout::FormatRange selected;
-            const int start = selectionStart();
-            selected.start = textFromSelection(start);
-            selected.length = textFromSelection(start + static_cast<int>(selectedText().size()))
-                - selected.start;
+            if (selectsWhole()) {
+                selected.start = 0;
+                selected.length = static_cast<int>(layout.text().size());
+            } else {
+                const int start = selectionStart();
+                selected.start = textFromSelection(start);
+                selected.length = textFromSelection(start + static_cast<int>(selectedText().size()))
+                    - selected.start;
+            }
             selected.format.setBackground(palette().brush(QPalette::Highlight));
             selected.format.setForeground(palette().brush(QPalette::HighlightedText));
             selections.append(selected);
@@ -619,8 +757,15 @@ void TLLabel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect room = textRoom();
-    style()->drawItemText(&painter, room, static_cast<int>(alignment()) | Qt::TextSingleLine,
-        palette(), isEnabled(), shownText(), foregroundRole());
+    const int flags = static_cast<int>(alignment()) | Qt::TextSingleLine;
+    const QString shown = shownText();
+    QPalette::ColorRole role = foregroundRole();
+    if (selectsWhole() && wholeSelected_) {
+        painter.fillRect(style()->itemTextRect(fontMetrics(), room, flags, isEnabled(), shown),
+            palette().brush(QPalette::Highlight));
+        role = QPalette::HighlightedText;
+    }
+    style()->drawItemText(&painter, room, flags, palette(), isEnabled(), shown, role);
 }
 
 void TLLabel::setColor(const TLColor &color)
@@ -631,6 +776,16 @@ void TLLabel::setColor(const TLColor &color)
 
 bool TLLabel::event(QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && selectsWhole()) {
+        // Copy and Select All are the label's own while it has focus, as they are Qt's text
+        // control's in any other label.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
     const bool handled = QLabel::event(event);
     if (mayChangeScheme(event))
         syncColor();

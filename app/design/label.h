@@ -28,6 +28,10 @@ namespace TLBoundedText {
 inline constexpr qsizetype maxChars = 2000;
 inline constexpr int maxLines = 40;
 inline constexpr char16_t ellipsis = u'\u2026';
+// What a text that is read whole (a message, a block of an article) lays out: far more than a
+// name needs, and still a bounded amount.
+inline constexpr qsizetype readChars = 20'000;
+inline constexpr int readLines = 400;
 
 // The start of `text` up to `length` UTF-16 units, ending at a character boundary: never inside a
 // surrogate pair or between a letter and its combining marks (but inside one character longer
@@ -88,6 +92,14 @@ public:
     bool breaksWords() const { return breaksWords_; }
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    // The selection. A selectable label whose text goes past the bound selects by itself, and
+    // only all of its value or none: a press, a double click or Select All takes the whole value,
+    // which copying takes whole, with no document of it laid out for Qt's selection (shaping a
+    // long value takes a visible moment). Any other label selects as Qt's does. Qt's selection,
+    // and these, count a "\r\n" as one character.
+    bool hasSelectedText() const;
+    QString selectedText() const;
+    int selectionStart() const;
     // How many times the text was laid out in lines, which a label that lays out its own lines
     // (one that breaks words, or a wrapping one whose text goes past the bound) does once for
     // each width, text and font (tests).
@@ -100,6 +112,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // What the lines were laid out from; any change lays them out again.
@@ -138,6 +154,14 @@ private:
     // The position in the text nearest to `point`, laid out at the label's width.
     int positionAt(const QPoint &point) const;
     bool selectsByMouse() const;
+    // Whether the text goes past the label's bound (TLBoundedText::laidOut cut it).
+    bool pastBound() const;
+    // Whether the label keeps its own all-or-nothing selection (above): it is selectable and its
+    // text goes past the bound. Qt's text control is then never given the text.
+    bool selectsWhole() const;
+    void selectWhole(bool selected);
+    // The value as a selection holds it: each "\r\n" one line break.
+    QString asSelected() const;
 
     TLColor color_;
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
@@ -153,6 +177,7 @@ private:
     mutable std::optional<bool> plain_;   // whether linesKey_'s text is plain (OneLine)
     mutable std::optional<QString> laid_; // linesKey_'s text as laid out
     mutable bool laidCut_ = false;        // whether laid_ was cut
+    mutable bool wholeSelected_ = false;  // a label that selectsWhole(): whether it is selected
     qsizetype boundChars_ = TLBoundedText::maxChars;
     int boundLines_ = TLBoundedText::maxLines;
     mutable int oneLineHint_ = -1;    // the width a one-line label asks for

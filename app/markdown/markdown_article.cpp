@@ -110,8 +110,11 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
     const TLColor &color, QWidget *parent)
     : QLabel(parent), source_(source), mode_(mode), color_(color)
 {
+    bool cut = false;
+    const QString laid
+        = TLBoundedText::laidOut(source, TLBoundedText::readChars, TLBoundedText::readLines, &cut);
     if (mode == Mode::inlineMarkup)
-        runs_ = readInline(source);
+        runs_ = readInline(laid);
     TLFont::set(this, font);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -134,7 +137,18 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
         }
     } else {
         setTextFormat(Qt::PlainText);
-        setText(source_);
+        setText(laid);
+    }
+    if (cut) {
+        QString whole = source_;
+        if (mode == Mode::inlineMarkup) {
+            if (const auto runs = readInline(source_)) {
+                whole.clear();
+                for (const InlineRun &run : *runs)
+                    whole += run.text;
+            }
+        }
+        setAccessibleName(whole);
     }
     connect(this, &QLabel::linkActivated, this, [this](const QString &href) {
         if (const auto url = ExternalLink::web(href))
@@ -147,7 +161,7 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
 QString MarkdownText::shownText() const
 {
     if (!runs_)
-        return source_;
+        return text();
     QString text;
     for (const InlineRun &run : *runs_)
         text += run.text;
@@ -158,6 +172,18 @@ QSize MarkdownText::minimumSizeHint() const
 {
     const QSize hint = QLabel::minimumSizeHint();
     return QSize(std::min(hint.width(), fontMetrics().averageCharWidth() * 6), hint.height());
+}
+
+int MarkdownText::heightForWidth(int width) const
+{
+    const auto known = heights_.constFind(width);
+    if (known != heights_.constEnd())
+        return *known;
+    if (heights_.size() > 16)
+        heights_.clear();
+    const int height = QLabel::heightForWidth(width);
+    heights_.insert(width, height);
+    return height;
 }
 
 void MarkdownText::paintEvent(QPaintEvent *event)
@@ -208,6 +234,11 @@ bool MarkdownText::event(QEvent *event)
 {
     const bool handled = QLabel::event(event);
     switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ContentsRectChange:
+        heights_.clear();
+        break;
     case QEvent::Polish:
     case QEvent::ParentChange:
     case QEvent::PaletteChange:
@@ -229,8 +260,10 @@ void MarkdownText::sync()
     }
     if (runs_) {
         const QString html = inlineHtml(*runs_, MarkdownArticle::look(this));
-        if (html != text())
+        if (html != text()) {
             setText(html);
+            heights_.clear();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/design/font.h"
 #include "app/markdown/inline_markdown.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -24,7 +25,9 @@ class QUrl;
 namespace tolvane {
 
 // One block's text. `inline` texts are read by `readInline` (plain when it fails); `verbatim`
-// texts (code blocks) show every character as typed.
+// texts (code blocks) show every character as typed. A block lays out as much of its source as
+// any text read whole does (TLBoundedText::readChars and readLines), ending in "…" where it was
+// cut; the whole text is then its accessible name.
 class MarkdownText : public QLabel {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ public:
     // Never asks for more width than one short word: a long word wraps in its label's width
     // instead of widening the card or pane around it.
     QSize minimumSizeHint() const override;
+    // Kept for each width asked (Qt's label lays its whole text out again for every ask, and
+    // layouts ask for a few widths again and again).
+    int heightForWidth(int width) const override;
 
 signals:
     // A web address was activated (anything else never reaches here).
@@ -65,6 +71,7 @@ private:
     Mode mode_;
     TLColor color_;
     std::optional<QList<InlineRun>> runs_;
+    mutable QHash<int, int> heights_; // by width, for the current text and font
 };
 
 class MarkdownTable : public QWidget {

@@ -27,9 +27,6 @@ constexpr qreal noteRadius = ThreadStyle::noteRadius;
 constexpr qreal teamFillOpacity = ThreadStyle::teamFillOpacity;
 constexpr qreal teamBorderOpacity = ThreadStyle::teamBorderOpacity;
 constexpr qreal bodyOpacity = ThreadStyle::bodyOpacity;
-// How much of a message's text its bubble lays out.
-constexpr qsizetype messageChars = 20'000;
-constexpr int messageLines = 400;
 
 // A rounded rectangle whose corners differ: top-left, top-right, bottom-right, bottom-left.
 QPainterPath bubblePath(const QRectF &r, qreal tl, qreal tr, qreal br, qreal bl)
@@ -125,7 +122,7 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     // is: it lays out more of a long text than a label does, and still a bounded amount.
     auto *body = new TLLabel(
         text, TLFont::of(ThreadStyle::messageBody), TL::textPrimary.faded(bodyOpacity), card_);
-    body->setBound(messageChars, messageLines);
+    body->setBound(TLBoundedText::readChars, TLBoundedText::readLines);
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -142,10 +139,18 @@ QWidget *MessageBubble::bubble() const
 
 int MessageBubble::idealBubbleWidth() const
 {
-    const QFontMetrics metrics(body_->font());
-    int widest = 0;
-    for (const QString &line : body_->shownText().split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    if (widestLine_ < 0 || widestFont_ != body_->font()) {
+        const QFontMetrics metrics(body_->font());
+        widestFont_ = body_->font();
+        widestLine_ = 0;
+        // A line of a label's bound is wider than any bubble: no more of a longer one is
+        // measured.
+        for (const QString &line : body_->shownText().split(u'\n'))
+            widestLine_ = std::max(widestLine_,
+                metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars))
+                    + 1);
+    }
+    const int widest = widestLine_;
     const int header = card_->layout()->itemAt(0)->sizeHint().width();
     return std::max(widest, header) + bubblePadding.left() + bubblePadding.right();
 }

@@ -47,6 +47,10 @@ private:
     BubbleCard *card_;
     QLabel *author_;
     TLLabel *body_;
+    // The widest line of the body's text for the font it had (a layout asks for it at every
+    // width it tries).
+    mutable QFont widestFont_;
+    mutable int widestLine_ = -1;
 };
 
 // A decided draft in the conversation: one muted line across the middle, never a bubble, since

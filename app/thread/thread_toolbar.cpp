@@ -4,6 +4,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
 #include "app/design/plain_text.h"
@@ -102,7 +103,11 @@ void ThreadToolbar::sync()
     const std::optional<Ticket> ticket = store_ ? store_->ticket() : std::nullopt;
     const auto show = [this](QToolButton *button, const QString &title, const TLSymbol &symbol,
                           const QString &help) {
-        button->setText(title);
+        // A title holding a value from the service (a teammate's name) is measured and drawn
+        // within the kit's bound; the whole title is what a screen reader is told.
+        const QString shown = TLBoundedText::capped(title);
+        button->setText(shown);
+        button->setAccessibleName(shown.size() == title.size() ? QString() : title);
         button->setIcon(TLIcon::icon(symbol, TL::textSecondary, this));
         button->setToolTip(help);
     };

@@ -15,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -566,6 +567,77 @@ TEST(Label, ADoubleClickTakesTheWholeValueWhateverItsLineEnds)
             EXPECT_EQ(QGuiApplication::clipboard()->text().split(QRegularExpression("\\s+")),
                 asCopied.split(QRegularExpression("\\s+")));
             EXPECT_FALSE(label.grab().isNull());
+        }
+    }
+}
+
+// A selectable label whose value goes past the bound selects all of it or nothing: a press, a
+// double click or Select All takes the whole value and copying takes it whole, while no text
+// document ever holds more of it than the label lays out (Qt's selection shapes all the text
+// it is given, a visible moment for a long value).
+TEST(Label, PastTheBoundAPressSelectsTheWholeValueWithoutLayingItOut)
+{
+    const struct {
+        const char *name;
+        QString text;
+        void (*shape)(TLLabel &);
+    } cases[] = {
+        {"one line of zero-width characters",
+            QString::fromUtf16(u"\u200B\u200C\u200D\uFEFF").repeated(25'000),
+            [](TLLabel &label) { label.setOneLine(true); }},
+        {"one line with windows line ends", QStringLiteral("key\r\n").repeated(2000),
+            [](TLLabel &label) { label.setOneLine(true); }},
+        {"wrapped lines", QStringLiteral("ab\n").repeated(3000),
+            [](TLLabel &label) { label.setWordWrap(true); }},
+        {"broken words", QString(5000, u'w'), [](TLLabel &label) { label.setBreaksWords(true); }},
+    };
+    const auto largestDocument = [](const QWidget &label) {
+        qsizetype most = 0;
+        for (const QTextDocument *document : label.findChildren<QTextDocument *>())
+            most = std::max(most, qsizetype(document->characterCount()));
+        return most;
+    };
+    const auto select = std::initializer_list<std::pair<const char *, void (*)(TLLabel &)>>{
+        {"press",
+            [](TLLabel &label) {
+                QTest::mouseClick(&label, Qt::LeftButton, {}, {4, 4});
+            }},
+        {"double click",
+            [](TLLabel &label) {
+                QTest::mouseDClick(&label, Qt::LeftButton, {}, {4, 4});
+            }},
+        {"select all",
+            [](TLLabel &label) { QTest::keyClick(&label, Qt::Key_A, Qt::ControlModifier); }},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QString whole = each.text;
+        whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const auto &[how, act] : select) {
+            SCOPED_TRACE(how);
+            QWidget window;
+            auto *column = new QVBoxLayout(&window);
+            auto *label = new TLLabel(each.text, TLFont::mono(12));
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            each.shape(*label);
+            column->addWidget(label);
+            window.resize(500, 400);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            label->setFocus();
+            EXPECT_FALSE(label->hasSelectedText());
+            act(*label);
+            ASSERT_TRUE(label->hasSelectedText());
+            EXPECT_EQ(label->selectionStart(), 0);
+            EXPECT_EQ(label->selectedText(), whole);
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+            EXPECT_FALSE(label->grab().isNull());
+            EXPECT_LE(largestDocument(*label), TLBoundedText::maxChars + 1);
+            // A new value is not selected.
+            label->setText(each.text + QStringLiteral("x"));
+            EXPECT_FALSE(label->hasSelectedText());
         }
     }
 }

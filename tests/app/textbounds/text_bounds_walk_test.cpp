@@ -5,6 +5,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/label.h"
+#include "app/markdown/markdown_article.h"
 #include "app/settings/settings_view.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/program_window_fixture.h"
@@ -99,10 +100,15 @@ protected:
             if (!top->isVisible())
                 continue;
             for (QLabel *label : top->findChildren<QLabel *>()) {
-                // The reader of an article or a draft shows a document to be read whole, not a
-                // label: it is measured on its own.
-                if (!label->isVisibleTo(top) || label->inherits("tolvane::MarkdownText"))
+                if (!label->isVisibleTo(top))
                     continue;
+                // A block of an article or a draft is read whole: it lays out as much as any
+                // text read whole, in as many lines as its width makes of that.
+                if (auto *block = qobject_cast<MarkdownText *>(label)) {
+                    EXPECT_LE(block->shownText().size(), TLBoundedText::readChars + 1)
+                        << block->objectName().toStdString();
+                    continue;
+                }
                 expectBounded(*label);
                 ++checked;
             }
