@@ -105,9 +105,10 @@ constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
 class HeldKeys {
 public:
     // Notes a release or a press; whether a press (or its shortcut check) is a held key's repeat.
-    // Asked of every key event, at each widget it passes, so a key's state never waits on whether
-    // a rule cared about it.
-    bool repeats(const QKeyEvent &key)
+    // Asked of every key event, at each widget it passes, so whether a key is down never waits on
+    // whether a rule cared about it; the time of a release counts only where `heldOnce` (the rule
+    // cares about that key there).
+    bool repeats(const QKeyEvent &key, bool heldOnce)
     {
         // Only while a reader listens: then the keys reach the window through it.
         const bool listens = TLAccessible::readerListens();
@@ -116,8 +117,10 @@ public:
         if (key.type() == QEvent::KeyRelease) {
             if (key.isAutoRepeat())
                 return false;
-            downAt_.remove(key.key());
+            downAt_.removeIf([&key](const auto &down) { return down.key().key() == key.key(); });
             // Events made without a time (by a program) say nothing about how long it was up.
+            if (!heldOnce)
+                return false;
             if (copied)
                 releaseArrived_.insert(key.key(), now);
             else if (key.timestamp() != 0)
@@ -127,7 +130,7 @@ public:
         if (key.isAutoRepeat())
             return true;
         if (copied) {
-            downAt_.insert(key.key(), now);
+            downAt_.insert(pressed(key), now);
             // The copy goes through the shortcuts again: it repeats where the press it copies
             // did, told by then from its real time.
             const auto last = lastPress_.constFind(key.key());
@@ -146,9 +149,11 @@ public:
         bool repeat = released != releasedAt_.cend() && key.timestamp() >= *released
             && key.timestamp() - *released <= heldGapMs;
         if (listens) {
-            const auto down = downAt_.constFind(key.key());
+            // A key held repeats with the modifiers it went down with: Ctrl+Return after a
+            // Return whose release went to a sheet that closed is a press of its own.
+            const auto down = downAt_.constFind(pressed(key));
             repeat = repeat || (down != downAt_.cend() && now - *down <= heldDownMs);
-            downAt_.insert(key.key(), now);
+            downAt_.insert(pressed(key), now);
             uncopied_[key.key()].append(now);
         }
         lastPress_.insert(key.key(), {key.timestamp(), now, repeat});
@@ -198,8 +203,14 @@ private:
 
     QHash<int, quint64> releasedAt_;
     QHash<int, qint64> releaseArrived_;
-    // While a reader listens: when each key held down was last pressed, by arrival.
-    QHash<int, qint64> downAt_;
+    static QKeyCombination pressed(const QKeyEvent &key)
+    {
+        return QKeyCombination(pressModifiers(key), Qt::Key(key.key()));
+    }
+
+    // While a reader listens: when each key held down (with its modifiers) was last pressed, by
+    // arrival.
+    QHash<QKeyCombination, qint64> downAt_;
     QHash<int, Press> lastPress_;
     // While a reader listens: when each press whose copy has not come yet went down, in order.
     QHash<int, QList<qint64>> uncopied_;
@@ -927,8 +938,9 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
-        const bool repeat = heldKeys().repeats(*key);
-        if ((repeat && pressHeldOnce(*key, watched))
+        const bool heldOnce = pressHeldOnce(*key, watched);
+        const bool repeat = heldKeys().repeats(*key, heldOnce);
+        if ((repeat && heldOnce)
             || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
             // Accepted and kept: no shortcut fires, and no widget takes the key instead.
             event->accept();
