@@ -154,7 +154,11 @@ public:
             const auto down = downAt_.constFind(pressed(key));
             repeat = repeat || (down != downAt_.cend() && now - *down <= heldDownMs);
             downAt_.insert(pressed(key), now);
-            uncopied_[key.key()].append(now);
+            // Where no reader takes the keys, no copy ever comes: those older than any copy
+            // could be are let go.
+            QList<qint64> &uncopied = uncopied_[key.key()];
+            uncopied.removeIf([now](qint64 at) { return now - at > copyLateMs; });
+            uncopied.append(now);
         }
         lastPress_.insert(key.key(), {key.timestamp(), now, repeat});
         return repeat;
