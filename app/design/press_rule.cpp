@@ -94,6 +94,13 @@ constexpr char sendsByKeyProperty[] = "tlSendsByKey";
 // On such a field while the focus a decision moved is in it and the person has not touched it.
 constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
 
+// Whether `key` is a screen reader's copy of a key: made without a time by Qt's bridge to the
+// reader (only while one listens) and posted, not sent by the window system.
+bool pressCopied(const QKeyEvent &key)
+{
+    return key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
+}
+
 // A decision key held down repeats, and each repeat would act on whatever the window shows by
 // then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
 // at the same moment, and where the two arrive apart both read as real; a key that was up for no
@@ -110,9 +117,8 @@ public:
     // cares about that key there).
     bool repeats(const QKeyEvent &key, bool heldOnce)
     {
-        // Only while a reader listens: then the keys reach the window through it.
         const bool listens = TLAccessible::readerListens();
-        const bool copied = key.timestamp() == 0 && !key.spontaneous() && listens;
+        const bool copied = pressCopied(key);
         const qint64 now = pressNow();
         if (key.type() == QEvent::KeyRelease) {
             if (key.isAutoRepeat())
@@ -924,7 +930,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         // A reader's copy of a press is handled as at the moment its key went down: its copy and
         // the shortcut check the copy makes, wherever they go.
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->timestamp() == 0 && !key->spontaneous() && TLAccessible::readerListens()) {
+        if (pressCopied(*key)) {
             if (const std::optional<qint64> at = heldKeys().pressedAt(*key)) {
                 pressOrigin() = *at;
                 const auto reset = qScopeGuard([] { pressOrigin().reset(); });

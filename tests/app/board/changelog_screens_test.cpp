@@ -48,6 +48,26 @@ using Reply = FakeService::Reply;
 // The list and the detail side by side, as the section shows them.
 class ChangelogScreensTest : public test::ChangelogSurveyFixture {
 protected:
+    // The changelog beside its entry, and a new entry typed in its editor, whose write the service
+    // will apply and answer 502 with the reads failing: its outcome is left in doubt.
+    ChangelogEditor *entryToBeLeftInDoubt(const QString &title, const QString &body)
+    {
+        seed();
+        const QString path = QStringLiteral("/api/v1/app/changelog");
+        test::await(store->refresh(GrowStore::Key::changelog));
+        auto *column = new ChangelogList(*store, router);
+        window = sideBySide(column, new ChangelogDetail(*store, router));
+        EXPECT_TRUE(click(column, "newEntryButton"));
+        auto *editor = qobject_cast<ChangelogEditor *>(column->editorSheet());
+        if (!editor)
+            return nullptr;
+        editor->titleField()->setText(title);
+        editor->bodyField()->editor()->setPlainText(body);
+        service.loseAnswer("POST", path, 502);
+        service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+        return editor;
+    }
+
     void openSection()
     {
         list = new ChangelogList(*store, router);
@@ -232,18 +252,9 @@ TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
 TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
 {
     test::KeyboardClock clock;
-    seed();
     const QString path = QStringLiteral("/api/v1/app/changelog");
-    test::await(store->refresh(GrowStore::Key::changelog));
-    auto *column = new ChangelogList(*store, router);
-    window = sideBySide(column, new ChangelogDetail(*store, router));
-    ASSERT_TRUE(click(column, "newEntryButton"));
-    auto *editor = qobject_cast<ChangelogEditor *>(column->editorSheet());
+    ChangelogEditor *editor = entryToBeLeftInDoubt("Unseen", "Made unseen.");
     ASSERT_NE(editor, nullptr);
-    editor->titleField()->setText("Unseen");
-    editor->bodyField()->editor()->setPlainText("Made unseen.");
-    service.loseAnswer("POST", path, 502);
-    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
     const int posts = service.count("POST", path);
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
@@ -269,18 +280,9 @@ class ChangelogHeldKeyTest : public ChangelogScreensTest,
 TEST_P(ChangelogHeldKeyTest, CtrlSHeldDownWritesOnce)
 {
     test::KeyboardClock clock;
-    seed();
     const QString path = QStringLiteral("/api/v1/app/changelog");
-    test::await(store->refresh(GrowStore::Key::changelog));
-    auto *column = new ChangelogList(*store, router);
-    window = sideBySide(column, new ChangelogDetail(*store, router));
-    ASSERT_TRUE(click(column, "newEntryButton"));
-    auto *editor = qobject_cast<ChangelogEditor *>(column->editorSheet());
+    ChangelogEditor *editor = entryToBeLeftInDoubt("Held", "Saved with the key held down.");
     ASSERT_NE(editor, nullptr);
-    editor->titleField()->setText("Held");
-    editor->bodyField()->editor()->setPlainText("Saved with the key held down.");
-    service.loseAnswer("POST", path, 502);
-    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
     const int posts = service.count("POST", path);
     const QPointer<ChangelogEditor> sheet(editor);
     clock.look();
