@@ -1,9 +1,11 @@
 // Pages showing long values from the service: the API keys and team pages and one page of each
-// family, against the development service whose every free-text string is a long value (10,000
-// and 100,000 characters of "ab" and line breaks, 100,000 without a space), beside the same pages
-// with the service's own words, in the same run. "show": from asking for the page until its
-// reads have answered and it has painted; "repaint": one repaint of the window showing it. Last,
-// a press and a double click on a one-line copy row value of zero-width characters.
+// family, and a conversation, against the development service whose every free-text string is a
+// long value (10,000 and 100,000 characters of "ab" and line breaks, 100,000 without a space),
+// beside the same pages with the service's own words, in the same run. "show": from asking for
+// the page until its reads have answered and it has painted. The service runs on a thread of its
+// own, so the time column is the person's wait, the service's work included, and the CPU column
+// the window's own work. "repaint": one repaint of the window showing it. Last, a press and a
+// double click on a one-line copy row value of zero-width characters.
 
 #include "app/design/label.h"
 #include "app/program/program_screens.h"
@@ -21,7 +23,9 @@
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -77,10 +81,14 @@ const Page pages[] = {
 
 void settle(QNetworkAccessManager &network)
 {
+    // The window's thread sleeps while it waits for the service, so its CPU time is what the
+    // window itself spent; a tick wakes it to look again.
+    QTimer tick;
+    tick.start(2);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents();
         if (network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty()
             && QThreadPool::globalInstance()->activeThreadCount() == 0)
@@ -88,6 +96,37 @@ void settle(QNetworkAccessManager &network)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
+
+// The development service on a thread of its own, as a service runs apart from the window: what
+// it spends making and sending replies full of long values is not the window's work, and the
+// window's thread is not held while it does.
+class ServiceThread {
+public:
+    explicit ServiceThread(dev::Options options)
+    {
+        thread_.start();
+        home_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &home_, [&] { service_ = std::make_unique<dev::DevService>(std::move(options)); },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServiceThread()
+    {
+        QMetaObject::invokeMethod(
+            &home_, [&] { service_.reset(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    ServiceThread(const ServiceThread &) = delete;
+    ServiceThread &operator=(const ServiceThread &) = delete;
+
+    QUrl baseURL() const { return service_->baseURL(); }
+
+private:
+    QThread thread_;
+    QObject home_;
+    std::unique_ptr<dev::DevService> service_;
+};
 
 // The program against a service answering with one value, open on its inbox.
 struct Program {
@@ -134,16 +173,21 @@ struct Program {
     void show(const Page &page)
     {
         AppRouter &router = context->router();
-        router.setSection(page.section);
-        if (page.settings)
-            router.setSettingsPage(*page.settings);
-        router.setTicketId(page.ticket ? ticketId : std::nullopt);
+        if (page.ticket && ticketId) {
+            // As "Open conversation" and a ticket's link do.
+            router.openTicket(*ticketId);
+        } else {
+            router.setSection(page.section);
+            if (page.settings)
+                router.setSettingsPage(*page.settings);
+            router.setTicketId(std::nullopt);
+        }
         settle(network);
         window->repaint();
     }
 
     tolvane::bench::Profile profile; // a throwaway home for this program
-    dev::DevService service;
+    ServiceThread service;
     QNetworkAccessManager network;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<MainWindow> window;

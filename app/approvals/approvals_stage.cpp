@@ -1031,9 +1031,7 @@ void ApprovalsStage::startEditing(const PendingDraft &draft)
 
 void ApprovalsStage::openConversation(qint64 ticketId)
 {
-    if (router_.section() != Section::inbox)
-        router_.setSection(Section::inbox);
-    router_.setTicketId(ticketId);
+    router_.openTicket(ticketId);
 }
 
 } // namespace tolvane

@@ -207,8 +207,7 @@ QCoro::Task<std::optional<stores::WriteFailure>> NewTicketSheet::run(
     // The ticket exists now, as the service said or as the read showed: the router takes it even
     // when the sheet was closed.
     if (router) {
-        router->setSection(Section::inbox);
-        router->setTicketId(created.value ? created.value->ticketId : created.record->id);
+        router->openTicket(created.value ? created.value->ticketId : created.record->id);
     }
     co_return std::nullopt;
 }

@@ -55,23 +55,6 @@ bool mayChangeScheme(const QEvent *event)
     }
 }
 
-// The width of `text` on one line, or `cap` where it is wider: only as much of a long text is
-// measured as the cap needs, and never more than a label lays out (characters without width
-// would never reach the cap).
-int labelOneLineWidth(const QFont &font, const QString &text, int cap)
-{
-    for (qsizetype length = 256;; length *= 2) {
-        if (length >= TLBoundedText::maxChars && text.size() > TLBoundedText::maxChars)
-            return std::min(
-                tlTextWidth(font, TLBoundedText::prefix(text, TLBoundedText::maxChars)), cap);
-        if (length >= text.size())
-            return std::min(tlTextWidth(font, text), cap);
-        const int width = tlTextWidth(font, text.left(length));
-        if (width >= cap)
-            return cap;
-    }
-}
-
 // A text up to this long, without a line break, is drawn as any label draws it.
 constexpr qsizetype plainChars = 1024;
 // The most a one-line label asks for: wider than any window, and only as much of a long value is
@@ -145,6 +128,42 @@ QString withLayoutBreaks(QString laid)
     return laid;
 }
 
+// `text` with a break opportunity (a zero-width space) after each character of a word longer
+// than a short line, so rich text, which wraps only between words, wraps such a word anywhere
+// instead of holding its label as wide as the word.
+QString breakableWords(const QString &text)
+{
+    constexpr qsizetype longWord = 24;
+    QString out;
+    qsizetype wordStart = 0;
+    bool changed = false;
+    const auto flush = [&](qsizetype end) {
+        const QString word = text.sliced(wordStart, end - wordStart);
+        if (word.size() <= longWord) {
+            out += word;
+            return;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+        qsizetype from = 0;
+        for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+            out += word.sliced(from, at - from);
+            if (at < word.size())
+                out += QChar(0x200B);
+            from = at;
+        }
+        changed = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace()) {
+            flush(i);
+            out += text[i];
+            wordStart = i + 1;
+        }
+    }
+    flush(text.size());
+    return changed ? out : text;
+}
+
 } // namespace
 
 namespace TLBoundedText {
@@ -197,6 +216,38 @@ QString capped(const QString &text)
     return prefix(text, maxChars) + QChar(ellipsis);
 }
 
+int lineWidth(const QFont &font, const QString &text, int cap)
+{
+    for (qsizetype length = 256;; length *= 2) {
+        if (length >= maxChars && text.size() > maxChars)
+            return std::min(tlTextWidth(font, prefix(text, maxChars)), cap);
+        if (length >= text.size())
+            return std::min(tlTextWidth(font, text), cap);
+        const int width = tlTextWidth(font, text.left(length));
+        if (width >= cap)
+            return cap;
+    }
+}
+
+int hintHeight(const QWidget &widget, int oneLine)
+{
+    return widget.testAttribute(Qt::WA_Resized) ? widget.heightForWidth(widget.width()) : oneLine;
+}
+
+int hintWidth(const QFont &font, const QString &text)
+{
+    const int cap = 80 * QFontMetrics(font).averageCharWidth();
+    int widest = 0;
+    for (qsizetype from = 0; from <= text.size() && widest < cap;) {
+        qsizetype end = from;
+        while (end < text.size() && !breaksLine(text[end]))
+            ++end;
+        widest = std::max(widest, lineWidth(font, text.sliced(from, end - from), cap));
+        from = end + 1;
+    }
+    return widest;
+}
+
 } // namespace TLBoundedText
 
 QString tlOneLineText(QString text)
@@ -239,7 +290,7 @@ QSize TLLabel::oneLineHint() const
 {
     keepLinesFor({text(), font(), alignment()});
     if (oneLineHint_ < 0)
-        oneLineHint_ = labelOneLineWidth(font(), tlOneLineText(text()), oneLineCap);
+        oneLineHint_ = TLBoundedText::lineWidth(font(), tlOneLineText(text()), oneLineCap);
     const QMargins margins = contentsMargins();
     return QSize(
         oneLineHint_ + 2 * margin() + margins.left() + margins.right() + std::max(0, indent()),
@@ -308,10 +359,15 @@ QSize TLLabel::sizeHint() const
         // Its whole text on one line, as a wrapping label's is (below), capped alike.
         const QString &laid = laidText();
         if (oneLineWidth_ < 0)
-            oneLineWidth_ = labelOneLineWidth(
+            oneLineWidth_ = TLBoundedText::lineWidth(
                 font(), withLayoutBreaks(laid), 80 * fontMetrics().averageCharWidth());
         const QMargins margins = contentsMargins();
         const int frame = 2 * margin() + margins.left() + margins.right();
+        if (pastBound()) {
+            return QSize(oneLineWidth_ + frame,
+                TLBoundedText::hintHeight(*this,
+                    fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom()));
+        }
         return QSize(oneLineWidth_ + frame, heightForWidth(oneLineWidth_ + frame));
     }
     const QSize hint = QLabel::sizeHint();
@@ -499,8 +555,7 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     if (key == linesKey_)
         return;
     linesKey_ = key;
-    lines_.reset();
-    linesWidth_ = -1;
+    lines_.clear();
     heights_.clear();
     oneLineWidth_ = -1;
     plain_.reset();
@@ -515,41 +570,73 @@ const QTextLayout &TLLabel::lines(int width) const
 {
     width = std::max(1, width);
     keepLinesFor({text(), font(), alignment()});
-    if (lines_ && linesWidth_ == width)
-        return *lines_;
+    const auto known = std::find_if(lines_.begin(), lines_.end(),
+        [width](const LaidLines &laid) { return laid.width == width; });
+    if (known != lines_.end()) {
+        std::rotate(lines_.begin(), known, known + 1);
+        return *lines_.front().layout;
+    }
     const QString &laid = laidText();
-    lines_ = std::make_unique<QTextLayout>(withLayoutBreaks(laid), font());
+    auto layout = std::make_unique<QTextLayout>(withLayoutBreaks(laid), font());
     const int most = boundLines_;
-    int count = tlLayBrokenWords(*lines_, alignment(), width, most);
-    const auto endOfLast = [&] {
-        return lines_->lineAt(count - 1).textStart() + lines_->lineAt(count - 1).textLength();
-    };
-    if (count == most && endOfLast() < lines_->text().size()) {
-        // More than the lines hold: the last one ends in "…", a little of it given up for it.
-        const qsizetype lastStart = lines_->lineAt(count - 1).textStart();
-        for (qsizetype keep = endOfLast() - 1; keep > lastStart;
-             keep -= std::max<qsizetype>(1, (keep - lastStart) / 4)) {
-            const QString shorter
-                = TLBoundedText::prefix(laid, keep) + QChar(TLBoundedText::ellipsis);
-            lines_ = std::make_unique<QTextLayout>(withLayoutBreaks(shorter), font());
-            count = tlLayBrokenWords(*lines_, alignment(), width, most);
-            if (endOfLast() >= shorter.size())
-                break;
+    const int count = tlLayBrokenWords(*layout, alignment(), width, most);
+    if (count == most) {
+        const QTextLine last = layout->lineAt(count - 1);
+        const qsizetype lastStart = last.textStart();
+        qsizetype keep = lastStart + last.textLength();
+        if (keep < layout->text().size()) {
+            // More than the lines hold: the last one ends in "…", a little of it given up for
+            // it. Only that line is measured again to find how much: the lines before it break
+            // where they did.
+            for (--keep; keep > lastStart; keep -= std::max<qsizetype>(1, (keep - lastStart) / 4)) {
+                QTextLayout line(
+                    withLayoutBreaks(TLBoundedText::prefix(laid, keep).sliced(lastStart)
+                        + QChar(TLBoundedText::ellipsis)),
+                    font());
+                if (tlLayBrokenWords(line, alignment(), width, 2) <= 1)
+                    break;
+            }
+            layout
+                = std::make_unique<QTextLayout>(withLayoutBreaks(TLBoundedText::prefix(laid, keep)
+                                                    + QChar(TLBoundedText::ellipsis)),
+                    font());
+            tlLayBrokenWords(*layout, alignment(), width, most);
         }
     }
-    linesWidth_ = width;
     ++linesLaidOut_;
     // A layout asks for the heights of a few widths, again and again.
     if (heights_.size() > 16)
         heights_.clear();
-    heights_.insert(width, static_cast<int>(std::ceil(lines_->boundingRect().height())));
-    return *lines_;
+    heights_.insert(width, static_cast<int>(std::ceil(layout->boundingRect().height())));
+    constexpr std::size_t kept = 3;
+    if (lines_.size() >= kept)
+        lines_.pop_back();
+    lines_.insert(lines_.begin(), LaidLines{width, std::move(layout)});
+    return *lines_.front().layout;
+}
+
+int TLLabelHeights::of(const QLabel &label, int width)
+{
+    Key key{label.text(), label.font(), label.textFormat(), label.wordWrap(), label.margin(),
+        label.indent(), label.contentsMargins(), label.alignment()};
+    if (!(key == key_)) {
+        key_ = std::move(key);
+        heights_.clear();
+    }
+    const auto known = heights_.constFind(width);
+    if (known != heights_.constEnd())
+        return *known;
+    if (heights_.size() > 16)
+        heights_.clear();
+    const int height = label.QLabel::heightForWidth(width);
+    heights_.insert(width, height);
+    return height;
 }
 
 int TLLabel::heightForWidth(int width) const
 {
     if (!laysOwnLines())
-        return QLabel::heightForWidth(width);
+        return qtHeights_.of(*this, width);
     const QMargins margins = contentsMargins();
     const int frame = 2 * margin();
     const int room = std::max(1, width - frame - margins.left() - margins.right());
@@ -801,17 +888,19 @@ TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &a
     const TLColor &strongColor, const TLScaledFont &font, const TLColor &color, QWidget *parent)
     : QLabel(parent), strongColor_(strongColor), color_(color)
 {
-    // A value from the service is laid out within the bound as in any label; the sentence with
-    // the values whole is its accessible name.
+    // A value from the service is laid out within the bound as in any label, a word longer than
+    // a line breaking anywhere; the sentence with the values whole is its accessible name.
     QStringList bounded;
     bool anyCut = false;
     for (const QString &argument : arguments) {
         bool cut = false;
         // A "\r\n" is one line break, as in a label.
-        bounded.append(
-            TLBoundedText::laidOut(argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut)
-                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        anyCut = anyCut || cut;
+        const QString laid = TLBoundedText::laidOut(
+            argument, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut)
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // The break opportunities count in the bound: they are laid out too.
+        bounded.append(TLBoundedText::laidOut(breakableWords(laid)));
+        anyCut = anyCut || cut || bounded.last() != laid;
     }
     runs_ = emphasizedText(format, bounded);
     if (anyCut) {
@@ -827,6 +916,11 @@ TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &a
     TLFont::set(this, font);
     sync();
     followScheme(this, [this] { sync(); });
+}
+
+int TLEmphasizedLabel::heightForWidth(int width) const
+{
+    return heights_.of(*this, width);
 }
 
 bool TLEmphasizedLabel::event(QEvent *event)

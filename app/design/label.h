@@ -10,10 +10,13 @@
 #include "app/design/font.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMargins>
+#include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTextLayout;
 
@@ -45,7 +48,40 @@ QString laidOut(
 // a value on one line (eliding it to its room) measures and draws, so a value of characters
 // without width is not shaped whole to find that it fits.
 QString capped(const QString &text);
+// The width `text` needs on one line in `font`, up to `cap`: no more of a long text is measured
+// than reaching the cap takes, and never more than the bound of characters (characters without
+// width would never reach the cap).
+int lineWidth(const QFont &font, const QString &text, int cap);
+// What a wrapping text asks for as its hint: its widest line, up to a line of 80 characters.
+int hintWidth(const QFont &font, const QString &text);
+// The height a long text's hint gives: its height at the width its widget was given, once given
+// one, else `oneLine`. Layouts place such a text by its height for width; a hint at a width of
+// its own would lay all of it out once more, for nothing, at a width it never has.
+int hintHeight(const QWidget &widget, int oneLine);
 } // namespace TLBoundedText
+
+// Qt's label lays its whole text out again for every height it is asked, and a layout asks for a
+// few widths again and again: the heights it answered, by width, kept while nothing they depend
+// on (the text, its font and format, wrapping, margins, indent) has changed.
+class TLLabelHeights {
+public:
+    int of(const QLabel &label, int width);
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        Qt::TextFormat format = Qt::AutoText;
+        bool wordWrap = false;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        Qt::Alignment alignment;
+        bool operator==(const Key &) const = default;
+    };
+    Key key_;
+    QHash<int, int> heights_;
+};
 
 class TLLabel : public QLabel {
     Q_OBJECT
@@ -76,6 +112,9 @@ public:
     void setBound(qsizetype chars, int lines);
     qsizetype boundChars() const { return boundChars_; }
     int boundLines() const { return boundLines_; }
+    // The text within the bound (TLBoundedText::laidOut), before it is broken into lines: all of
+    // it that is ever measured or drawn. Kept for the text.
+    const QString &laidText() const;
     QSize minimumSizeHint() const override;
 
     // A label that shows one line (one that elides always does): a value from the service shown
@@ -137,14 +176,12 @@ private:
     const OneLine &oneLineAt(int width) const;
     bool isPlain() const;
     QSize oneLineHint() const;
-    // The text in lines of `width` (breaking words): kept for the last width asked, so painting,
-    // measuring and selecting at the label's width lay it out once.
+    // The text in lines of `width` (breaking words): kept for the last few widths asked, so
+    // painting, measuring and selecting at the label's width lay it out once.
     const QTextLayout &lines(int width) const;
     // Whether the label lays out its own lines: it breaks words, or it wraps a text that goes
     // past the bound (Qt's wrapping would lay all of it out on every measure).
     bool laysOwnLines() const;
-    // The text as laid out (TLBoundedText::laidOut), kept for the text.
-    const QString &laidText() const;
     // Positions in the text and in the selection Qt keeps, which holds a "\r\n" as one break.
     int selectionFromText(int position) const;
     int textFromSelection(int position) const;
@@ -169,10 +206,16 @@ private:
     bool oneLine_ = false;
     int selectionAnchor_ = -1; // while the mouse selects
     mutable LinesKey linesKey_;
-    mutable std::unique_ptr<QTextLayout> lines_;
-    mutable int linesWidth_ = -1;
-    mutable QHash<int, int> heights_; // text heights by width
-    mutable int oneLineWidth_ = -1;   // the whole text on one line, capped as sizeHint caps it
+    // The lines laid out for the last few widths, the latest first: a layout measures a few
+    // widths before the label is painted at one of them.
+    struct LaidLines {
+        int width;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    mutable std::vector<LaidLines> lines_;
+    mutable QHash<int, int> heights_;  // text heights by width
+    mutable TLLabelHeights qtHeights_; // Qt's, for a text it lays out itself
+    mutable int oneLineWidth_ = -1;    // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
     mutable std::optional<bool> plain_;   // whether linesKey_'s text is plain (OneLine)
     mutable std::optional<QString> laid_; // linesKey_'s text as laid out
@@ -200,11 +243,14 @@ public:
 
     const QList<TLTextRun> &runs() const { return runs_; }
 
+    int heightForWidth(int width) const override;
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     void sync();
+    mutable TLLabelHeights heights_;
     QList<TLTextRun> runs_;
     TLColor strongColor_;
     TLColor color_;

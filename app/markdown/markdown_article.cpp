@@ -113,6 +113,8 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
     bool cut = false;
     const QString laid
         = TLBoundedText::laidOut(source, TLBoundedText::readChars, TLBoundedText::readLines, &cut);
+    // Past a label's bound, a block is long: Qt's hints of it would lay it out whole.
+    long_ = laid != TLBoundedText::laidOut(laid);
     if (mode == Mode::inlineMarkup)
         runs_ = readInline(laid);
     TLFont::set(this, font);
@@ -168,22 +170,35 @@ QString MarkdownText::shownText() const
     return text;
 }
 
+QSize MarkdownText::sizeHint() const
+{
+    if (!long_)
+        return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    if (hintWidth_ < 0)
+        hintWidth_ = TLBoundedText::hintWidth(font(), shownText()) + 1;
+    const int width = hintWidth_ + 2 * margin() + margins.left() + margins.right();
+    return QSize(width,
+        TLBoundedText::hintHeight(
+            *this, fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom()));
+}
+
 QSize MarkdownText::minimumSizeHint() const
 {
-    const QSize hint = QLabel::minimumSizeHint();
-    return QSize(std::min(hint.width(), fontMetrics().averageCharWidth() * 6), hint.height());
+    const int narrow = fontMetrics().averageCharWidth() * 6;
+    if (!long_) {
+        const QSize hint = QLabel::minimumSizeHint();
+        return QSize(std::min(hint.width(), narrow), hint.height());
+    }
+    // A line of the text, as narrow as the short block's.
+    const QMargins margins = contentsMargins();
+    return QSize(narrow + 2 * margin() + margins.left() + margins.right(),
+        fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
 }
 
 int MarkdownText::heightForWidth(int width) const
 {
-    const auto known = heights_.constFind(width);
-    if (known != heights_.constEnd())
-        return *known;
-    if (heights_.size() > 16)
-        heights_.clear();
-    const int height = QLabel::heightForWidth(width);
-    heights_.insert(width, height);
-    return height;
+    return heights_.of(*this, width);
 }
 
 void MarkdownText::paintEvent(QPaintEvent *event)
@@ -237,7 +252,7 @@ bool MarkdownText::event(QEvent *event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::ContentsRectChange:
-        heights_.clear();
+        hintWidth_ = -1;
         break;
     case QEvent::Polish:
     case QEvent::ParentChange:
@@ -260,10 +275,8 @@ void MarkdownText::sync()
     }
     if (runs_) {
         const QString html = inlineHtml(*runs_, MarkdownArticle::look(this));
-        if (html != text()) {
+        if (html != text())
             setText(html);
-            heights_.clear();
-        }
     }
 }
 

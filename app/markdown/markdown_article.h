@@ -12,6 +12,7 @@
 
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/markdown/inline_markdown.h"
 
 #include <QtCore/QHash>
@@ -42,6 +43,10 @@ public:
     // What a reader sees and copies: the text without markup.
     QString shownText() const;
 
+    // A long block's hint lays nothing out but at the width it asks for: Qt's lays the whole
+    // text out at full length and back again, which for a block near the bound takes as long as
+    // showing it. It asks for its widest line, up to a line of 80 characters, as Qt's does.
+    QSize sizeHint() const override;
     // Never asks for more width than one short word: a long word wraps in its label's width
     // instead of widening the card or pane around it.
     QSize minimumSizeHint() const override;
@@ -71,7 +76,11 @@ private:
     Mode mode_;
     TLColor color_;
     std::optional<QList<InlineRun>> runs_;
-    mutable QHash<int, int> heights_; // by width, for the current text and font
+    mutable TLLabelHeights heights_;
+    // The width of the widest line of a long block, for the current text and font; -1: unknown,
+    // and a short block's hint is Qt's.
+    mutable int hintWidth_ = -1;
+    bool long_ = false;
 };
 
 class MarkdownTable : public QWidget {

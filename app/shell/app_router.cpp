@@ -235,6 +235,12 @@ void AppRouter::setTicketId(std::optional<qint64> id)
     async::setProperty(this, current_.ticketId, id, &AppRouter::ticketIdChanged);
 }
 
+void AppRouter::openTicket(qint64 ticketId)
+{
+    setTicketId(ticketId);
+    setSection(Section::inbox);
+}
+
 void AppRouter::setArticleId(std::optional<qint64> id)
 {
     async::setProperty(this, current_.articleId, id, &AppRouter::articleIdChanged);
@@ -347,13 +353,13 @@ void AppRouter::open(const Route &route)
 {
     switch (route.kind()) {
     case Route::Kind::ticket:
-        setSection(Section::inbox);
         if (route.workspace() && route.workspace() != workspace_) {
             // Another workspace's ticket: it waits there, and this workspace keeps its own.
+            setSection(Section::inbox);
             Selections &there = left_[*route.workspace()];
             there.ticketId = route.ticketId();
         } else {
-            setTicketId(route.ticketId());
+            openTicket(route.ticketId());
         }
         setPendingWorkspace(route.workspace());
         break;

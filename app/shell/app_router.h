@@ -134,6 +134,11 @@ public:
     void setHelpSlug(std::optional<QString> slug);
     void setPendingWorkspace(std::optional<qint64> workspace);
 
+    // The inbox with `ticketId` open. The ticket is chosen before the section turns, so the inbox
+    // never shows for a moment without it: its empty detail (the checklist, which reads the
+    // get-started facts when shown) is not built for nothing on the way to the conversation.
+    void openTicket(qint64 ticketId);
+
     // Applies a link's or a tapped notification's destination. A ticket route selects the inbox
     // and the ticket; ticket and approvals routes also record the workspace they name (none when
     // they name none). A ticket of another workspace than the one entered is that workspace's

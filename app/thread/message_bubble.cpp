@@ -145,7 +145,7 @@ int MessageBubble::idealBubbleWidth() const
         widestLine_ = 0;
         // A line of a label's bound is wider than any bubble: no more of a longer one is
         // measured.
-        for (const QString &line : body_->shownText().split(u'\n'))
+        for (const QString &line : body_->laidText().split(u'\n'))
             widestLine_ = std::max(widestLine_,
                 metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars))
                     + 1);
@@ -174,8 +174,14 @@ int MessageBubble::heightForWidth(int width) const
 
 QSize MessageBubble::sizeHint() const
 {
-    const int width = std::max(idealBubbleWidth(), ThreadStyle::bubbleMinWidth);
-    return QSize(width, heightForWidth(width));
+    // Asks for no wider a line than its body label does, so a long line is not laid out at its
+    // full length only to answer a hint.
+    const int line = 80 * QFontMetrics(body_->font()).averageCharWidth() + bubblePadding.left()
+        + bubblePadding.right();
+    const int width = std::max(std::min(idealBubbleWidth(), line), ThreadStyle::bubbleMinWidth);
+    // Its height where it stands, once placed: a long message is not laid out again at a width
+    // of the hint's own.
+    return QSize(width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width));
 }
 
 QSize MessageBubble::minimumSizeHint() const

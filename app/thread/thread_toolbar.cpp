@@ -7,6 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
+#include "app/design/painting.h"
 #include "app/design/plain_text.h"
 #include "app/thread/thread_text.h"
 #include "core/services/format.h"
@@ -15,9 +16,46 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyleOptionToolButton>
+#include <QtWidgets/QStylePainter>
 #include <QtWidgets/QToolButton>
 
 namespace tolvane {
+
+namespace {
+
+// The row wraps its items and keeps each title whole, up to a line's worth: an item given less
+// than a longer title needs (a teammate's name of any length) ends it with "…" in the room it
+// has, so one title never holds the conversation wider than its pane.
+class ToolbarItem : public QToolButton {
+public:
+    ToolbarItem() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = sizeHint();
+        const int title = tlTextWidth(font(), text());
+        const int least = std::min(title, 32 * fontMetrics().averageCharWidth());
+        hint.setWidth(hint.width() - (title - least));
+        return hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int over = sizeHint().width() - width();
+        if (over > 0) {
+            const int room = std::max(0, tlTextWidth(font(), option.text) - over);
+            option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, room);
+        }
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
 
 ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(parent), store_(store)
 {
@@ -27,7 +65,7 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     auto *row = new TLFlowLayout(this, TLSpace::gapX::xs);
     row->setCentersRows(true);
     const auto item = [this, row](const char *name) {
-        auto *button = new QToolButton;
+        auto *button = new ToolbarItem;
         button->setObjectName(QLatin1String(name));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);

@@ -107,6 +107,27 @@ TEST_F(EmphasizedLabel, StrongRunsFollowTheScheme)
     EXPECT_TRUE(label.text().contains(QLatin1String("&lt;b&gt;3&lt;/b&gt;")));
 }
 
+// A value that is one word longer than a line (a name of 300 letters) wraps anywhere in it: it
+// never holds its label, and the page around it, as wide as the word. A reader hears the value
+// as it is, without the breaks.
+TEST_F(EmphasizedLabel, AWordLongerThanALineWrapsAnywhere)
+{
+    const QString name = QStringLiteral("ab").repeated(150);
+    TLEmphasizedLabel label(QStringLiteral("Assigned to **%1**"), {name}, TL::textPrimary,
+        TLFont::body(), TL::textSecondary);
+    label.setWordWrap(true);
+    EXPECT_LT(label.minimumSizeHint().width(), 10 * label.fontMetrics().averageCharWidth());
+    const int oneLine = label.fontMetrics().lineSpacing();
+    EXPECT_GT(label.heightForWidth(200), 4 * oneLine);
+    EXPECT_EQ(label.accessibleName(), QStringLiteral("Assigned to ") + name);
+
+    // Words of ordinary length keep their breaks where they are.
+    TLEmphasizedLabel ordinary(QStringLiteral("Assigned to **%1**"), {QStringLiteral("Malik Osei")},
+        TL::textPrimary, TLFont::body(), TL::textSecondary);
+    EXPECT_TRUE(ordinary.accessibleName().isEmpty());
+    EXPECT_FALSE(ordinary.text().contains(QChar(0x200B)));
+}
+
 TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
 {
     TLLabel label(QStringLiteral("<b>Service</b> text"), TLFont::body());

@@ -310,6 +310,15 @@ TEST_F(ProgramTest, TheGetStartedFactsAreReadOncePerStartAndSwitch)
         ASSERT_TRUE(test::requestsSettled(network));
         EXPECT_EQ(rounds(), QList<int>(reads.size(), round)) << "shown again";
     }
+
+    // A conversation opened from elsewhere (a link, "Open conversation") shows at once: the
+    // checklist is not built on the way, and reads nothing.
+    router().setSection(Section::approvals);
+    ASSERT_TRUE(test::requestsSettled(network));
+    router().open(Route::ticket(42));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(router().section(), Section::inbox);
+    EXPECT_EQ(rounds(), QList<int>(reads.size(), 3)) << "a conversation opened";
 }
 
 // The help window opens on the guide the section help asks for, then on the one the Help menu

@@ -219,9 +219,10 @@ TEST(AppRouterTest, OpenAppliesARouteAndNothingElse)
     };
     const auto inboxOnTicket = [](AppRouter &r) { r.setTicketId(5); };
     const Case cases[] = {
+        // The ticket is chosen before the section turns: the inbox never shows without it.
         {"ticket without workspace clears a pending switch", reportsWithWorkspace,
             Route::ticket(42), Section::inbox, 42, std::nullopt,
-            {"sectionChanged", "ticketIdChanged", "pendingWorkspaceChanged"}},
+            {"ticketIdChanged", "sectionChanged", "pendingWorkspaceChanged"}},
         {"ticket of another workspace records the switch and waits for it", inboxOnTicket,
             Route::ticket(42, 2), Section::inbox, 5, 2, {"pendingWorkspaceChanged"}},
         {"ticket naming the workspace entered opens at once",

@@ -112,8 +112,21 @@ protected:
                 expectBounded(*label);
                 ++checked;
             }
+            expectWithin(*top);
         }
         EXPECT_GT(checked, 0);
+    }
+
+    // No value holds anything wider than its window: a long word wraps or is cut, where it
+    // would push the rest of the page out of sight.
+    static void expectWithin(const QWidget &top)
+    {
+        for (const QWidget *widget : top.findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(&top))
+                continue;
+            EXPECT_LE(widget->width(), top.width())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
     }
 
     static void expectBounded(const QLabel &label)

@@ -219,5 +219,32 @@ TEST_F(ThreadToolbarTest, ItemsWrapWholeWhereTheConversationIsNarrow)
     test::saveScreenshots(holder, QStringLiteral("thread-toolbar-narrow"));
 }
 
+// A teammate's name longer than any line is cut with "…" in the room its item has: the toolbar
+// never holds the conversation wider than its pane, and a reader hears the whole title.
+TEST_F(ThreadToolbarTest, ANameLongerThanTheRowIsCutToItsRoom)
+{
+    const QString name = QStringLiteral("ab").repeated(1'000);
+    loadThread(test::threadJson(
+        QByteArray(",\"status\":\"active\",\"priority\":\"normal\",\"assignee\":{\"id\":5,"
+                   "\"name\":\"")
+        + name.toUtf8() + "\"}"));
+    QWidget holder;
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *shown = new ThreadToolbar(store.get());
+    column->addWidget(shown);
+    column->addStretch(1);
+    holder.resize(360, 300);
+    holder.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *assign = shown->findChild<QToolButton *>(QStringLiteral("assignButton"));
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(holder.width(), 360);
+    EXPECT_LE(shown->width(), 360);
+    EXPECT_LE(assign->geometry().right(), shown->width());
+    EXPECT_EQ(assign->accessibleName(), QStringLiteral("Assigned: ") + name);
+    test::saveScreenshots(holder, QStringLiteral("thread-toolbar-long-name"));
+}
+
 } // namespace thread_toolbar_test
 } // namespace tolvane
