@@ -8,15 +8,20 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/texts.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 
@@ -151,6 +156,7 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
             }
         }
         setAccessibleName(whole);
+        whole_ = whole;
     }
     connect(this, &QLabel::linkActivated, this, [this](const QString &href) {
         if (const auto url = ExternalLink::web(href))
@@ -168,6 +174,49 @@ QString MarkdownText::shownText() const
     for (const InlineRun &run : *runs_)
         text += run.text;
     return text;
+}
+
+QString MarkdownText::copiedText() const
+{
+    // Qt's selection holds each line break as a paragraph separator, and copies it as a break.
+    QString selected = selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    if (whole_.isEmpty() || !hasSelectedText())
+        return selected;
+    // Up to the cut, the text shown is the whole text's start.
+    const int start = selectionStart();
+    if (start < 0 || start + selected.size() < shownText().size())
+        return selected;
+    return whole_.mid(start);
+}
+
+void MarkdownText::keyPressEvent(QKeyEvent *event)
+{
+    if (!whole_.isEmpty() && event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText())
+            QGuiApplication::clipboard()->setText(copiedText());
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (whole_.isEmpty()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    QAction *copy = menu.addAction(DesignText::tr("Copy"), this,
+        [this] { QGuiApplication::clipboard()->setText(copiedText()); });
+    copy->setEnabled(hasSelectedText());
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *all = menu.addAction(DesignText::tr("Select All"), this,
+        [this] { setSelection(0, static_cast<int>(shownText().size())); });
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
+    event->accept();
 }
 
 QSize MarkdownText::sizeHint() const
