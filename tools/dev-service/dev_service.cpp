@@ -229,18 +229,37 @@ struct DevService::Impl {
         const QJsonDocument document = QJsonDocument::fromJson(body, &error);
         if (error.error != QJsonParseError::NoError)
             return body;
-        QList<char16_t> lone;
-        const QString text = withStandIns(*options.freeText, &lone);
+        // Each free-text string is written as a short mark, and every mark then becomes the text
+        // written once: a reply of many long values is not escaped value by value.
         const QJsonValue replaced = withFreeText(
             document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
-            text);
+            freeTextMark());
         QByteArray written = replaced.isArray()
             ? QJsonDocument(replaced.toArray()).toJson(QJsonDocument::Compact)
             : QJsonDocument(replaced.toObject()).toJson(QJsonDocument::Compact);
-        for (qsizetype i = 0; i < lone.size(); ++i)
-            written.replace(QString(QChar(char16_t(0xE000 + i))).toUtf8(),
-                QStringLiteral("\\u%1").arg(lone[i], 4, 16, QLatin1Char('0')).toLatin1());
-        return written;
+        return written.replace(jsonString(freeTextMark()), freeTextJson());
+    }
+
+    static QString freeTextMark() { return QStringLiteral(u"\uF8FFtolvane free text\uF8FF"); }
+
+    // `text` as a JSON string, quotes included.
+    static QByteArray jsonString(const QString &text)
+    {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.sliced(1, array.size() - 2);
+    }
+
+    // The free text as a JSON string, each lone surrogate written as its escape.
+    const QByteArray &freeTextJson() const
+    {
+        if (freeTextJson_.isEmpty()) {
+            QList<char16_t> lone;
+            freeTextJson_ = jsonString(withStandIns(*options.freeText, &lone));
+            for (qsizetype i = 0; i < lone.size(); ++i)
+                freeTextJson_.replace(QString(QChar(char16_t(0xE000 + i))).toUtf8(),
+                    QStringLiteral("\\u%1").arg(lone[i], 4, 16, QLatin1Char('0')).toLatin1());
+        }
+        return freeTextJson_;
     }
 
     Reply deviceSession() const
@@ -251,6 +270,7 @@ struct DevService::Impl {
     }
 
     Options options;
+    mutable QByteArray freeTextJson_;
     DevData world;
     test::FakeService server;
 };
