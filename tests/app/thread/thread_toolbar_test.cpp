@@ -188,6 +188,17 @@ TEST_F(ThreadToolbarTest, Screenshots)
     EXPECT_TRUE(test::fitsWithoutCuts(*toolbar));
 }
 
+// The toolbar at the top of a column, as a conversation holds it.
+ThreadToolbar *atopColumn(QWidget &holder, ThreadStore *store)
+{
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new ThreadToolbar(store);
+    column->addWidget(toolbar);
+    column->addStretch(1);
+    return toolbar;
+}
+
 // A narrow conversation: the items keep their whole titles (a priority, a teammate's name) and
 // wrap onto more lines instead of being cut in the middle of a word.
 TEST_F(ThreadToolbarTest, ItemsWrapWholeWhereTheConversationIsNarrow)
@@ -195,11 +206,7 @@ TEST_F(ThreadToolbarTest, ItemsWrapWholeWhereTheConversationIsNarrow)
     loadThread(test::threadJson(",\"status\":\"active\",\"priority\":\"normal\","
                                 "\"assignee\":{\"id\":5,\"name\":\"Malik Osei\"}"));
     QWidget holder;
-    auto *column = new QVBoxLayout(&holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *shown = new ThreadToolbar(store.get());
-    column->addWidget(shown);
-    column->addStretch(1);
+    ThreadToolbar *shown = atopColumn(holder, store.get());
     holder.show();
     const auto heightAt = [&](int width) {
         holder.resize(width, 400);
@@ -229,11 +236,7 @@ TEST_F(ThreadToolbarTest, ANameLongerThanTheRowIsCutToItsRoom)
                    "\"name\":\"")
         + name.toUtf8() + "\"}"));
     QWidget holder;
-    auto *column = new QVBoxLayout(&holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *shown = new ThreadToolbar(store.get());
-    column->addWidget(shown);
-    column->addStretch(1);
+    ThreadToolbar *shown = atopColumn(holder, store.get());
     holder.resize(360, 300);
     holder.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
