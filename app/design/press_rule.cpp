@@ -237,7 +237,12 @@ bool pressInsideDecisionItem(const QWidget *widget);
 class FocusAfterDecision {
 public:
     // A decision was taken (its key went in, or a press decided): the focus it moves is its.
-    void decided() { moving_ = true; }
+    void decided()
+    {
+        moving_ = true;
+        // Where it lands next is a new landing, even on the widget that had the focus.
+        landed_ = nullptr;
+    }
 
     // Any other key or click: the focus moves by the person's doing from now on, and the field
     // under it (`touched`) is theirs again.
@@ -260,8 +265,12 @@ public:
                 widget->setProperty(reachedByDecisionProperty, false);
             return;
         }
-        landed_ = widget;
-        landedAt_ = pressNow();
+        // The same focus coming back (its window activated again) is no new landing: the time
+        // it has been in view runs on.
+        if (widget != landed_) {
+            landed_ = widget;
+            landedAt_ = pressNow();
+        }
         if (sends)
             widget->setProperty(reachedByDecisionProperty, true);
     }

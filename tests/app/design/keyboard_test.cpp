@@ -168,6 +168,55 @@ TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
     }
 }
 
+// The focus a decision moved takes no decision key for half a second from where it landed. Its
+// window activated again (a sheet's, once the page under it reloaded) is no new landing; a
+// decision that brings the focus back to the same control is one.
+TEST_F(Keyboard, TheFocusADecisionMovedCountsFromWhereItLanded)
+{
+    test::KeyboardClock clock;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    auto *next = new TLButton(QStringLiteral("Next"));
+    column->addWidget(field);
+    column->addWidget(next);
+    auto *decide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &window);
+    int decided = 0;
+    // Each decision rebuilds where the keys were: the focus leaves and comes to "Next".
+    QObject::connect(decide, &QShortcut::activated, &window, [&] {
+        ++decided;
+        QApplication::focusWidget()->clearFocus();
+        next->setFocus();
+    });
+    activate(window);
+    field->setFocus();
+    const auto press = [&] {
+        test::KeyboardClock::press(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier,
+            static_cast<ulong>(1'000'000 + clock.now()), false);
+        clock.advance(20);
+        test::KeyboardClock::release(QApplication::focusWidget(), Qt::Key_Return,
+            Qt::ControlModifier, static_cast<ulong>(1'000'000 + clock.now()));
+    };
+    press();
+    ASSERT_EQ(decided, 1);
+    ASSERT_TRUE(next->hasFocus());
+
+    clock.advance(300);
+    QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(next, &again);
+    clock.advance(250);
+    press();
+    EXPECT_EQ(decided, 2) << "half a second after the focus landed, however it came again";
+
+    // The second decision brought the focus back to "Next": a press at once is held.
+    clock.advance(40);
+    press();
+    EXPECT_EQ(decided, 2);
+    clock.look();
+    press();
+    EXPECT_EQ(decided, 3);
+}
+
 TEST_F(Keyboard, ScrollAreasAreNoTabStops)
 {
     QWidget window;
