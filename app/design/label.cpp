@@ -615,6 +615,18 @@ const QTextLayout &TLLabel::lines(int width) const
     return *lines_.front().layout;
 }
 
+void tlExecCopyMenu(QWidget *owner, const QPoint &at, bool canCopy,
+    const std::function<void()> &copy, const std::function<void()> &selectAll)
+{
+    QMenu menu(owner);
+    QAction *copying = menu.addAction(DesignText::tr("Copy"), owner, copy);
+    copying->setEnabled(canCopy);
+    copying->setShortcut(QKeySequence::Copy);
+    QAction *all = menu.addAction(DesignText::tr("Select All"), owner, selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(at);
+}
+
 int TLLabelHeights::of(const QLabel &label, int width)
 {
     Key key{label.text(), label.font(), label.textFormat(), label.wordWrap(), label.margin(),
@@ -798,15 +810,10 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
         QLabel::contextMenuEvent(event);
         return;
     }
-    QMenu menu(this);
-    QAction *copy = menu.addAction(DesignText::tr("Copy"), this,
-        [this] { QGuiApplication::clipboard()->setText(asSelected()); });
-    copy->setEnabled(wholeSelected_);
-    copy->setShortcut(QKeySequence::Copy);
-    QAction *all
-        = menu.addAction(DesignText::tr("Select All"), this, [this] { selectWhole(true); });
-    all->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
+    tlExecCopyMenu(
+        this, event->globalPos(), wholeSelected_,
+        [this] { QGuiApplication::clipboard()->setText(asSelected()); },
+        [this] { selectWhole(true); });
     event->accept();
 }
 

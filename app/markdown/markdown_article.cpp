@@ -8,7 +8,6 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
-#include "app/design/texts.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
@@ -21,7 +20,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QMenu>
 
 #include <algorithm>
 
@@ -207,15 +205,10 @@ void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
         QLabel::contextMenuEvent(event);
         return;
     }
-    QMenu menu(this);
-    QAction *copy = menu.addAction(DesignText::tr("Copy"), this,
-        [this] { QGuiApplication::clipboard()->setText(copiedText()); });
-    copy->setEnabled(hasSelectedText());
-    copy->setShortcut(QKeySequence::Copy);
-    QAction *all = menu.addAction(DesignText::tr("Select All"), this,
+    tlExecCopyMenu(
+        this, event->globalPos(), hasSelectedText(),
+        [this] { QGuiApplication::clipboard()->setText(copiedText()); },
         [this] { setSelection(0, static_cast<int>(shownText().size())); });
-    all->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
     event->accept();
 }
 
