@@ -38,6 +38,16 @@ protected:
     {
         return split() ? qobject_cast<Page *>(split()->detailScreen()) : nullptr;
     }
+    // The `Page` the detail shows once it is ready (waiting a while for it); none if it never is.
+    template <typename Page> Page *readyPage() const
+    {
+        const auto ready = [this] {
+            Page *shown = page<Page>();
+            return shown && shown->state().kind() == ScreenState::Kind::ready ? shown : nullptr;
+        };
+        test::waitUntil([&] { return ready() != nullptr; }, waitMs);
+        return ready();
+    }
     static QStringList texts(QWidget &root, const QString &name)
     {
         QStringList out;
@@ -53,12 +63,8 @@ TEST_F(CrewPagesTest, TheCrewPageShowsTheDevelopmentCrewAndGotItIsAnswered)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::crew);
     CrewView *crew = nullptr;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            crew = page<CrewView>();
-            return crew && crew->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    crew = readyPage<CrewView>();
+    ASSERT_NE(crew, nullptr);
     // The page is the whole detail: no list column beside it.
     EXPECT_EQ(split()->listScreen(), nullptr);
     QWidget &face = *crew->face();
@@ -84,12 +90,8 @@ TEST_F(CrewPagesTest, TheCrewPageShowsTheDevelopmentCrewAndGotItIsAnswered)
     // The service keeps it: a page made afresh does not show it either.
     router().setSection(Section::inbox);
     router().setSection(Section::crew);
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            crew = page<CrewView>();
-            return crew && crew->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    crew = readyPage<CrewView>();
+    ASSERT_NE(crew, nullptr);
     EXPECT_EQ(texts(*crew->face(), "milestoneTitle"), QStringList{"Your first article is live"});
     EXPECT_EQ(test::accessibilityFindingsInWindows(), QStringList());
 }
@@ -100,12 +102,8 @@ TEST_F(CrewPagesTest, TheReplayPageShowsTheSettledRounds)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::replay);
     ReplayView *replay = nullptr;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            replay = page<ReplayView>();
-            return replay && replay->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    replay = readyPage<ReplayView>();
+    ASSERT_NE(replay, nullptr);
     EXPECT_EQ(split()->listScreen(), nullptr);
     // The highest reward first; the round without a subject by its question.
     EXPECT_EQ(replay->store()->round()->bountyId, 31);
@@ -134,12 +132,7 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
     open();
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::crew);
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            auto *crew = page<CrewView>();
-            return crew && crew->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    ASSERT_NE(readyPage<CrewView>(), nullptr);
     Sidebar *sidebar = split()->sidebar();
     SidebarRow *row = sidebar->row(Section::crew);
     ASSERT_NE(row, nullptr);
@@ -201,21 +194,12 @@ TEST_P(CrewPagesTextSizeTest, BothPagesFitAtBothWindowSizes)
     test::runQueued();
     ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
     router().setSection(Section::crew);
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            auto *crew = page<CrewView>();
-            return crew && crew->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    ASSERT_NE(readyPage<CrewView>(), nullptr);
     fitsAtEachSize(QStringLiteral("crew"), size);
     router().setSection(Section::replay);
     ReplayView *replay = nullptr;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            replay = page<ReplayView>();
-            return replay && replay->state().kind() == ScreenState::Kind::ready;
-        },
-        waitMs));
+    replay = readyPage<ReplayView>();
+    ASSERT_NE(replay, nullptr);
     // At the largest text size, the whole round played (real time, 8.4 s): the receipt card
     // is the widest the bar gets. The replay's own tests check it at every size.
     if (value == TextSize::Case::huge) {
