@@ -60,8 +60,9 @@ protected:
 };
 
 // The text of a text format, made from a copy of the presentation: nothing shared is touched.
-QString exportText(ExportFormat format, const ReportPresentation &report, const QString &reportId,
-    const QString &title, const QLocale &locale)
+// None when the format cannot hold what the report holds.
+std::optional<QString> exportText(ExportFormat format, const ReportPresentation &report,
+    const QString &reportId, const QString &title, const QLocale &locale)
 {
     switch (format) {
     case ExportFormat::markdown:
@@ -452,11 +453,15 @@ QCoro::Task<std::optional<QByteArray>> ReportDetail::exportData(ExportFormat for
             co_return std::nullopt;
         co_return document;
     }
-    QFuture<QByteArray> making = QtConcurrent::run(
-        [format, report = *presentation(), id = reportId_, title = title_, locale = QLocale()] {
-            return exportText(format, report, id, title, locale).toUtf8();
-        });
-    QByteArray bytes = co_await making;
+    QFuture<std::optional<QByteArray>> making
+        = QtConcurrent::run([format, report = *presentation(), id = reportId_, title = title_,
+                                locale = QLocale()]() -> std::optional<QByteArray> {
+              const std::optional<QString> text = exportText(format, report, id, title, locale);
+              if (!text)
+                  return std::nullopt;
+              return text->toUtf8();
+          });
+    std::optional<QByteArray> bytes = co_await making;
     if (!self)
         co_return std::nullopt;
     co_return bytes;
@@ -518,8 +523,13 @@ QCoro::Task<> ReportDetail::copyAs(ExportFormat format)
     const QPointer<ReportDetail> self(this);
     QCoro::Task<std::optional<QByteArray>> making = exportData(format);
     const std::optional<QByteArray> bytes = co_await std::move(making);
-    if (!self || !bytes || bytes->isEmpty())
+    if (!self)
         co_return;
+    if (!bytes || bytes->isEmpty()) {
+        setNote(ExportNote{
+            ReportsText::tr("Could not copy the report. Try again."), std::nullopt, true});
+        co_return;
+    }
     // Plain text only: whatever the clipboard held is replaced.
     QGuiApplication::clipboard()->setText(QString::fromUtf8(*bytes));
     setNote(ExportNote{format == ExportFormat::json

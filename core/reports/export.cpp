@@ -268,7 +268,7 @@ public:
     explicit JsonWriter(qsizetype expectedSize) { out.reserve(expectedSize); }
 
     QString out;
-    bool failed = false; // a number JSON cannot hold, or a text that is not valid Unicode
+    bool failed = false; // a number JSON cannot hold
 
     void beginObject() { open(u'{'); }
     void endObject() { close(u'}'); }
@@ -286,15 +286,20 @@ public:
     void string(const QString &text)
     {
         item();
-        if (!QStringView(text).isValidUtf16())
-            failed = true;
         out += u'"';
-        // Runs of characters that need no escape are copied whole.
+        // Runs of characters that need no escape are copied whole. A surrogate without its other
+        // half is no character JSON can hold: it is written as U+FFFD, so the rest of the text
+        // (and the document) stays.
         const QStringView view(text);
         qsizetype runStart = 0;
         for (qsizetype i = 0; i < view.size(); ++i) {
             const char16_t c = view[i].unicode();
-            if (c >= 0x20 && c != u'"' && c != u'\\')
+            if (QChar::isHighSurrogate(c) && i + 1 < view.size()
+                && QChar::isLowSurrogate(view[i + 1].unicode())) {
+                ++i;
+                continue;
+            }
+            if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c))
                 continue;
             out += view.sliced(runStart, i - runStart);
             runStart = i + 1;
@@ -321,7 +326,10 @@ public:
                 out += QLatin1String("\\t");
                 break;
             default:
-                out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+                if (QChar::isSurrogate(c))
+                    out += QChar(QChar::ReplacementCharacter);
+                else
+                    out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
             }
         }
         out += view.sliced(runStart);
@@ -402,7 +410,7 @@ qsizetype jsonExportExpectedSize(const ReportPresentation &presentation)
 
 } // namespace
 
-QString ReportExport::json(
+std::optional<QString> ReportExport::json(
     const ReportPresentation &presentation, const QString &reportId, const QString &title)
 {
     JsonWriter w(jsonExportExpectedSize(presentation));
@@ -495,7 +503,7 @@ QString ReportExport::json(
     w.string(title);
     w.endObject();
     if (w.failed)
-        return QStringLiteral("{}");
+        return std::nullopt;
     w.out += u'\n';
     return std::move(w.out);
 }

@@ -29,8 +29,10 @@ namespace ReportExport {
 // Headings and header cells are written in `locale` (the device's).
 QString markdown(
     const ReportPresentation &presentation, const QString &title, const QLocale &locale);
-// Pretty-printed with sorted keys; "{}" when the document cannot be written.
-QString json(const ReportPresentation &presentation, const QString &reportId, const QString &title);
+// Pretty-printed with sorted keys; a text's surrogate without its other half is written as
+// U+FFFD. None when a number JSON cannot hold (infinite, not a number) stands in it.
+std::optional<QString> json(
+    const ReportPresentation &presentation, const QString &reportId, const QString &title);
 // slug-yyyy-MM-dd.ext, the slug cut between characters so the name takes at most
 // `maxFileNameBytes` in UTF-8.
 QString filename(

@@ -230,7 +230,7 @@ TEST(ReportExport, WritesJsonBytes)
     P odd;
     odd.stats = {P::Stat{
         u"a\u0001\"\\/\u00e9"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, 1e300}};
-    const QString written = ReportExport::json(odd, u"r"_qs, u"t"_qs);
+    const QString written = ReportExport::json(odd, u"r"_qs, u"t"_qs).value();
     QJsonParseError error;
     const QJsonDocument read = QJsonDocument::fromJson(written.toUtf8(), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << written.toStdString();
@@ -239,14 +239,46 @@ TEST(ReportExport, WritesJsonBytes)
     EXPECT_EQ(figure[u"value"_qs].toDouble(), 1e300);
     EXPECT_TRUE(written.contains(u"\\u0001\\\"\\\\/"_qs)) << written.toStdString();
 
-    P lone;
-    lone.stats = {P::Stat{QString(QChar(0xD800)), u"x"_qs, std::nullopt}};
-    EXPECT_EQ(ReportExport::json(lone, u"r"_qs, u"t"_qs), u"{}"_qs);
+    // A surrogate without its other half, wherever it stands, is U+FFFD; a pair stays one
+    // character and the rest of the text stays as it was.
+    const QChar high(0xD800), low(0xDC00);
+    const QString pair = QString(high) + low;
+    const QString replacement(QChar::ReplacementCharacter);
+    const struct {
+        QString text, read;
+    } surrogates[] = {
+        {QString(high), replacement},
+        {u"a"_qs + low + u"b"_qs, u"a"_qs + replacement + u"b"_qs},
+        {u"a"_qs + low + high + u"b"_qs, u"a"_qs + replacement + replacement + u"b"_qs},
+        {u"a"_qs + high + high + low, u"a"_qs + replacement + pair},
+        {u"a"_qs + pair + high, u"a"_qs + pair + replacement},
+    };
+    for (const auto &c : surrogates) {
+        P lone;
+        lone.stats = {P::Stat{c.text, u"x"_qs, std::nullopt}};
+        lone.tables = {P::Table(c.text, {c.text}, {{c.text}}, std::nullopt, {c.text})};
+        const std::optional<QString> json = ReportExport::json(lone, c.text, c.text);
+        ASSERT_TRUE(json.has_value());
+        EXPECT_TRUE(QStringView(*json).isValidUtf16());
+        const QJsonDocument doc = QJsonDocument::fromJson(json->toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << json->toStdString();
+        const QJsonObject object = doc.object();
+        const QJsonObject table = object[u"tables"_qs].toArray()[0].toObject();
+        EXPECT_EQ(object[u"figures"_qs].toArray()[0].toObject()[u"label"_qs].toString(), c.read);
+        EXPECT_EQ(object[u"report"_qs].toString(), c.read);
+        EXPECT_EQ(object[u"title"_qs].toString(), c.read);
+        EXPECT_EQ(table[u"title"_qs].toString(), c.read);
+        EXPECT_EQ(table[u"rows"_qs].toArray()[0].toArray()[0].toString(), c.read);
+        EXPECT_EQ(table[u"columns"_qs].toArray()[0].toObject()[u"meaning"_qs].toString(), c.read);
+    }
 
-    P infinite;
-    infinite.stats
-        = {P::Stat{u"x"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, INFINITY}};
-    EXPECT_EQ(ReportExport::json(infinite, u"r"_qs, u"t"_qs), u"{}"_qs);
+    // A number JSON cannot hold makes no document at all, never an empty one.
+    for (const double number : {double(INFINITY), -double(INFINITY), double(NAN)}) {
+        P infinite;
+        infinite.stats
+            = {P::Stat{u"x"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, number}};
+        EXPECT_EQ(ReportExport::json(infinite, u"r"_qs, u"t"_qs), std::nullopt);
+    }
 }
 
 TEST(ReportExport, ProposesFileNames)

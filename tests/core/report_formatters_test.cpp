@@ -136,6 +136,7 @@ TEST(ReportFormatters, ShapingGivesTheSameTextOnEveryThread)
         const ReportPresentation presentation
             = ReportPresentation::make(result, QStringLiteral("volume"), locale, zone);
         return ReportExport::json(presentation, QStringLiteral("volume"), QStringLiteral("V"))
+                   .value()
             + ReportCSV::make(presentation, QStringLiteral("V"))
             + ReportExport::markdown(presentation, QStringLiteral("V"), locale);
     };

@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -257,7 +258,7 @@ TEST_F(ReportDetailTest, SavingEachFormatThroughTheDialog)
     } cases[] = {
         {ExportFormat::markdown, ReportExport::markdown(report, "Ticket volume", locale).toUtf8(),
             "ticket-volume-2026-12-12.md", "Markdown text (*.md)"},
-        {ExportFormat::json, ReportExport::json(report, "volume", "Ticket volume").toUtf8(),
+        {ExportFormat::json, ReportExport::json(report, "volume", "Ticket volume").value().toUtf8(),
             "ticket-volume-2026-12-12.json", "JSON (*.json)"},
         {ExportFormat::csv, ReportCSV::make(report, "Ticket volume").toUtf8(),
             "ticket-volume-2026-12-12.csv", "Comma-separated text (*.csv)"},
@@ -321,7 +322,7 @@ TEST_F(ReportDetailTest, CopyingReplacesTheClipboardWithPlainText)
     ASSERT_TRUE(waitUntil([&] { return !events.spoken().isEmpty(); }));
     EXPECT_EQ(events.spoken(), QStringList{"Copied as JSON. Paste it anywhere."});
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        ReportExport::json(report, "volume", "Ticket volume"));
+        ReportExport::json(report, "volume", "Ticket volume").value());
     EXPECT_EQ(
         detail->exportNote(), (Note{"Copied as JSON. Paste it anywhere.", std::nullopt, false}));
     EXPECT_EQ(detail->noteBanner()->findChild<QAbstractButton *>("showInFolder"), nullptr);
@@ -332,6 +333,40 @@ TEST_F(ReportDetailTest, CopyingReplacesTheClipboardWithPlainText)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         ReportExport::markdown(report, "Ticket volume", QLocale()));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+// A text of the service with half a surrogate pair in it: the JSON copied and saved is read
+// whole, that half written as U+FFFD, and only then is it said to be copied or saved.
+TEST_F(ReportDetailTest, AJsonExportOfALoneSurrogateIsWhole)
+{
+    const QByteArray question = R"(Lone \ud800 half?)";
+    service.route("GET", volumePath,
+        Reply::data(R"({"result":{"headline":{"questions":9},"unanswered":[{"question":")"
+            + question + R"(","asked":9}]}})"));
+    auto detail = open();
+    ASSERT_TRUE(shown(*detail));
+    const QString expected
+        = QStringLiteral("Lone ") + QChar(QChar::ReplacementCharacter) + QStringLiteral(" half?");
+    // Read whole as JSON, the question in it as written.
+    const auto questionIn = [&](const QByteArray &bytes) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(bytes, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        return QString::fromUtf8(bytes).contains(u'"' + expected + u'"');
+    };
+
+    detail->exportAction(ExportFormat::json, true)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return detail->exportNote().has_value(); }));
+    EXPECT_EQ(
+        detail->exportNote(), (Note{"Copied as JSON. Paste it anywhere.", std::nullopt, false}));
+    EXPECT_TRUE(questionIn(QGuiApplication::clipboard()->text().toUtf8()));
+
+    chosen = folder.filePath("lone.json");
+    detail->save(ExportFormat::json);
+    ASSERT_TRUE(waitUntil([&] { return noteText(*detail) == "Saved lone.json"; }));
+    QFile file(*chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(questionIn(file.readAll()));
 }
 
 TEST_F(ReportDetailTest, AFailedWriteSaysWhyAndWritesNothing)
