@@ -21,6 +21,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
@@ -225,8 +226,34 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
         connect(store_, &ThreadStore::isSendingChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::errorChanged, this, &Composer::sync);
         field_->setPlainText(store_->draft());
+        restoreCursor();
     }
+    // The cursor's place goes with the draft, so the ticket's next conversation puts it back.
+    const auto tellCursor = [this] {
+        if (syncing_ || !store_)
+            return;
+        const QTextCursor cursor = field_->textCursor();
+        store_->setDraftCursor(cursor.position(), cursor.anchor());
+    };
+    connect(field_, &QPlainTextEdit::cursorPositionChanged, this, tellCursor);
+    connect(field_, &QPlainTextEdit::selectionChanged, this, tellCursor);
     sync();
+}
+
+Composer::~Composer()
+{
+    // The field outlives this part of the composer by a moment: what it says as it goes is not
+    // the person's doing.
+    field_->disconnect(this);
+}
+
+void Composer::restoreCursor()
+{
+    const int end = int(field_->toPlainText().size());
+    QTextCursor cursor(field_->document());
+    cursor.setPosition(std::clamp(store_->draftAnchor(), 0, end));
+    cursor.setPosition(std::clamp(store_->draftCursor(), 0, end), QTextCursor::KeepAnchor);
+    field_->setTextCursor(cursor);
 }
 
 bool Composer::canSend() const

@@ -1,7 +1,10 @@
 #pragma once
 
 // The reply box at the foot of a conversation. The text lives in the thread's store (`draft`),
-// so it stays while the store lives; sending and asking for contact details are the store's work.
+// which keeps it with the ticket beyond the conversation (`UnsentReplies`); the composer tells the
+// store where its cursor stands and puts it back from there when it is made, so a conversation
+// left and opened again shows the reply being written as it was. Sending and asking for contact
+// details are the store's work.
 // Return sends (the store refuses an empty reply or a second send), Shift+Return breaks the line,
 // Ctrl+Return sends as well; the action row stands in one line, else the caption goes above, else
 // everything stacks. While a reply that went out unanswered is in doubt, Send is offered again
@@ -42,6 +45,7 @@ class Composer : public QWidget {
     Q_OBJECT
 public:
     explicit Composer(ThreadStore *store, QWidget *parent = nullptr);
+    ~Composer() override;
 
     // Something to send once trimmed, and no send under way.
     bool canSend() const;
@@ -58,6 +62,8 @@ protected:
 
 private:
     void sync();
+    // Puts the cursor and selection back where the store says the draft had them.
+    void restoreCursor();
     // A reply went out with no answer and is not in the conversation yet: Send offers it again.
     bool offeredAgain() const;
     void send();

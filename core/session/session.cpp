@@ -20,7 +20,8 @@ Session::Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> t
       tokens_(std::move(tokens)),
       box_(std::make_shared<ContextBox>(std::move(baseURL), std::move(appVersion))),
       defaults_(std::move(defaults)),
-      client_(std::make_unique<APIClient>(box_, network))
+      client_(std::make_unique<APIClient>(box_, network)),
+      unsentReplies_(new UnsentReplies(this))
 {
     // Only an integer counts; a value saved as text is ignored.
     box_->setWorkspace(defaults_.integer(QLatin1String(workspaceIdKey)));
@@ -134,6 +135,8 @@ QCoro::Task<> Session::signOutLocally()
 {
     // The workspace's stores go first: none of them may write after what follows is cleared.
     setScope(nullptr);
+    // What was being written goes with the person who wrote it.
+    unsentReplies_->clear();
     // The store's delete is started next, so a credential written by a sign-in that follows is
     // queued behind it; the rest is forgotten at once, before anything else can interleave.
     QCoro::Task<> clearing = tokens_->clear();

@@ -7,6 +7,7 @@
 #include "client/conversation/account.h"
 #include "client/transport/api_error.h"
 #include "client/transport/platform.h"
+#include "core/session/unsent_replies.h"
 #include "core/session/workspace_scope.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
@@ -67,6 +68,9 @@ public:
     // the user record moves the session to another workspace) and ended on sign-out, always before
     // the previous workspace's credential, cache or change cursor are dropped. Owned here.
     WorkspaceScope *workspaceScope() const { return scope_.get(); }
+    // The replies being written, by workspace and ticket: kept through workspace switches,
+    // forgotten at sign-out. Owned here.
+    UnsentReplies &unsentReplies() const { return *unsentReplies_; }
 
     // Never fail.
     QCoro::Task<> restore();
@@ -132,6 +136,7 @@ private:
     Defaults defaults_;
     std::unique_ptr<APIClient> client_;
     bool credentialLoaded_ = false;
+    UnsentReplies *unsentReplies_;
     // Last: its stores are destroyed first, while everything they use still stands.
     std::unique_ptr<WorkspaceScope> scope_;
 };

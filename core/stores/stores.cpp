@@ -44,9 +44,15 @@ QCoro::Task<> reloadInbox(QPointer<InboxStore> inbox, WorkspaceEvents::TicketCha
 
 } // namespace
 
-TicketStores::TicketStores(
-    APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent)
-    : QObject(parent), client_(client), inbox_(inbox), events_(events), wins_(wins)
+TicketStores::TicketStores(APIClient &client, InboxStore &inbox, WorkspaceEvents &events,
+    Wins *wins, UnsentReplies *replies, std::optional<qint64> workspaceId, QObject *parent)
+    : QObject(parent),
+      client_(client),
+      inbox_(inbox),
+      events_(events),
+      wins_(wins),
+      replies_(replies),
+      workspaceId_(workspaceId)
 {
     using Change = WorkspaceEvents::TicketChange;
     connect(&events, &WorkspaceEvents::ticketChanged, this,
@@ -67,7 +73,10 @@ TicketStores::~TicketStores() = default;
 
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
 {
-    return new ThreadStore(ticketId, client_, wins_, &events_, parent);
+    auto *store = new ThreadStore(ticketId, client_, wins_, &events_, parent);
+    if (replies_ && workspaceId_)
+        store->keepDraftIn(*replies_, *workspaceId_);
+    return store;
 }
 
 BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)
@@ -104,7 +113,8 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       grow_(new GrowStore(client_, this)),
       reports_(new ReportsStore(client_, this)),
       settings_(new SettingsStores(client_, *events_, this)),
-      tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))
+      tickets_(new TicketStores(
+          client_, *inbox_, *events_, wins, &session.unsentReplies(), workspaceId_, this))
 {
     knowledge_->setEvents(events_);
     approvals_->setEvents(events_);

@@ -30,6 +30,7 @@
 #include "core/storage/disk_cache.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <qcoro/qcorotask.h>
@@ -57,6 +58,7 @@ class ReviewContext;
 class Session;
 class SettingsStores;
 class ThreadStore;
+class UnsentReplies;
 class VaultStore;
 class Wins;
 class WorkspaceEvents;
@@ -64,17 +66,20 @@ struct Ticket;
 
 // The per-ticket stores of one workspace, for a conversation's screen: a fresh pair each time it
 // shows a ticket, children of the screen, connected to the workspace's inbox and approval queue.
+// A conversation's reply being written is kept in the session's `UnsentReplies` under the
+// workspace, so it outlives the conversation's store.
 class TicketStores : public QObject {
     Q_OBJECT
 
 public:
-    // `client`, `inbox`, `events` belong to the bundle that owns this object.
-    TicketStores(
-        APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent);
+    // `client`, `inbox`, `events` belong to the bundle that owns this object; `replies` (none
+    // for a bundle without a workspace) is the session's.
+    TicketStores(APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins,
+        UnsentReplies *replies, std::optional<qint64> workspaceId, QObject *parent);
     ~TicketStores() override;
 
     // A new conversation's store, with no thread: every one reads its ticket afresh, whatever
-    // the last one of the same ticket found.
+    // the last one of the same ticket found. Its draft is the one kept for the ticket.
     ThreadStore *thread(qint64 ticketId, QObject *parent);
     BountyStore *bounty(qint64 ticketId, QObject *parent);
 
@@ -91,6 +96,8 @@ private:
     InboxStore &inbox_;
     WorkspaceEvents &events_;
     Wins *wins_;
+    QPointer<UnsentReplies> replies_;
+    std::optional<qint64> workspaceId_;
 };
 
 class Stores : public QObject {

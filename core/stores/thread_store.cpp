@@ -3,6 +3,7 @@
 #include "client/api_client.h"
 #include "core/async/outcome.h"
 #include "core/services/wins.h"
+#include "core/session/unsent_replies.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -53,6 +54,53 @@ void ThreadStore::setDraft(QString draft)
     if (draft != draft_)
         keptAfterSend_ = false;
     async::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
+    remember();
+}
+
+void ThreadStore::setDraftCursor(int cursor, int anchor)
+{
+    cursor_ = cursor;
+    anchor_ = anchor;
+    remember();
+}
+
+void ThreadStore::keepDraftIn(UnsentReplies &replies, qint64 workspaceId)
+{
+    if (kept_)
+        disconnect(kept_, nullptr, this, nullptr);
+    kept_ = &replies;
+    keptWorkspace_ = workspaceId;
+    connect(&replies, &UnsentReplies::changed, this, &ThreadStore::followKept);
+    followKept(workspaceId, ticketId_);
+}
+
+void ThreadStore::remember()
+{
+    if (kept_)
+        kept_->keep(keptWorkspace_, ticketId_,
+            UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_});
+}
+
+void ThreadStore::followKept(qint64 workspaceId, qint64 ticketId)
+{
+    if (!kept_ || workspaceId != keptWorkspace_ || ticketId != ticketId_)
+        return;
+    const UnsentReply kept = kept_->reply(workspaceId, ticketId);
+    const bool wasSending = isSending();
+    // A send from a conversation before this one ended: what it did shows in a read.
+    const bool sendEnded = sending_ != 0 && kept.sending == 0 && !isSending_;
+    const bool draftMoved = kept.text != draft_ || kept.keptAfterSend != keptAfterSend_;
+    draft_ = kept.text;
+    keptAfterSend_ = kept.keptAfterSend;
+    cursor_ = kept.cursor;
+    anchor_ = kept.anchor;
+    sending_ = kept.sending;
+    if (draftMoved)
+        emit draftChanged();
+    if (isSending() != wasSending)
+        emit isSendingChanged();
+    if (sendEnded)
+        async::detach(this)(load(), "conversation follows a reply sent before it opened");
 }
 
 QCoro::Task<> ThreadStore::load()
@@ -116,25 +164,16 @@ std::optional<TimelineEntry> ThreadStore::newReply(
 
 void ThreadStore::settleDraft(const QString &sent)
 {
-    // What the person typed while it was on its way is their next reply; the words that went out
-    // must not go a second time with it. `sent` is the draft as pressed, trimmed.
-    const auto skipSpace = [](QStringView text) {
-        qsizetype start = 0;
-        while (start < text.size() && text.at(start).isSpace())
-            ++start;
-        return text.mid(start);
-    };
-    const QStringView held = skipSpace(draft_);
-    if (held.isEmpty() || held.startsWith(sent)) {
-        setDraft(skipSpace(held.mid(sent.size())).toString());
-        return;
-    }
-    // Edited within the words that went: what is theirs and what went cannot be told apart, so
-    // the field stays as it is, and only this says the reply went.
-    if (!keptAfterSend_) {
-        keptAfterSend_ = true;
+    const UnsentReply after
+        = UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_}.settled(sent);
+    const bool moved = after.text != draft_ || after.keptAfterSend != keptAfterSend_;
+    draft_ = after.text;
+    keptAfterSend_ = after.keptAfterSend;
+    cursor_ = after.cursor;
+    anchor_ = after.anchor;
+    if (moved)
         emit draftChanged();
-    }
+    remember();
 }
 
 bool ThreadStore::show(TicketThread thread, bool keepsError)
@@ -249,11 +288,17 @@ QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
 QCoro::Task<bool> ThreadStore::send()
 {
     const QString text = draft_.trimmed();
-    if (text.isEmpty() || isSending_)
+    if (text.isEmpty() || isSending())
         co_return false;
     const QPointer<ThreadStore> self(this);
     // Up from the press, through any read first, to the answer.
     const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
+    // Kept with the draft while on its way: a conversation of this ticket opened meanwhile sends
+    // nothing again, and the draft kept is settled when it ends, also once this store is gone.
+    const QPointer<UnsentReplies> kept = kept_;
+    const qint64 workspace = keptWorkspace_;
+    const qint64 ticket = ticketId_;
+    const quint64 sendNumber = kept ? kept->beginSend(workspace, ticket) : 0;
     // Pressed while a reply is in doubt, the step looks for that reply first; once it posts, for
     // this one.
     bool posted = false;
@@ -282,8 +327,16 @@ QCoro::Task<bool> ThreadStore::send()
     QCoro::Task<stores::Written<stores::Taken, TimelineEntry>> stepping
         = stores::writeOnce(this, std::move(step));
     const auto written = co_await std::move(stepping);
-    if (!self)
+    if (!self) {
+        if (kept)
+            kept->endSend(
+                workspace, ticket, sendNumber, written.ok() ? std::optional(text) : std::nullopt);
         co_return false;
+    }
+    if (sending_ == sendNumber) {
+        sending_ = 0;
+        remember();
+    }
     if (written.ok()) {
         settleDraft(text);
         co_await load();

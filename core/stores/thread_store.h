@@ -10,6 +10,12 @@
 // elsewhere: a decision on one of its drafts, the conversation read by another store after a
 // change it made, a newer copy of the ticket in the inbox. The workspace's bundle (stores.h) makes
 // these stores and hands them its events; no screen does.
+//
+// The reply being written (`draft`, where the composer's cursor stood in it, `keptAfterSend`)
+// outlives the store: the bundle has it kept in the session's `UnsentReplies`, so the ticket's
+// next conversation, after another ticket, another section or a workspace switch and back, starts
+// where this one was left. A send still on its way when the store goes settles what is kept when
+// it ends, and a conversation of the ticket opened meanwhile sends nothing until it has.
 
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
@@ -29,6 +35,7 @@
 namespace tolvane {
 
 class APIClient;
+class UnsentReplies;
 class Wins;
 
 class ThreadStore : public QObject {
@@ -69,8 +76,9 @@ public:
     // or the service could not be reached): nothing here can be acted on until a load succeeds.
     bool loadFailed() const { return !thread_ && loadShown_ > 0 && !fresh_; }
     // True from Send until the service answered, and, when no answer came, until the
-    // conversation has been read again: the reply may have been posted.
-    bool isSending() const { return isSending_; }
+    // conversation has been read again: the reply may have been posted. Also while a send of this
+    // ticket's reply from a conversation before this one is on its way.
+    bool isSending() const { return isSending_ || sending_ != 0; }
     // An approve or reject of the draft is under way.
     bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
     const std::optional<Failure> &error() const { return error_; }
@@ -79,6 +87,15 @@ public:
     // whole, so no emptying shows that the reply went. Until the draft changes; `draftChanged`
     // tells both.
     bool keptAfterSend() const { return keptAfterSend_; }
+    // Where the composer's cursor stands in the draft, and the other end of its selection: kept
+    // with the draft, so the next conversation of the ticket puts it back. Told by the composer;
+    // no signal.
+    int draftCursor() const { return cursor_; }
+    int draftAnchor() const { return anchor_; }
+    void setDraftCursor(int cursor, int anchor);
+    // Keeps the draft in `replies` for this ticket of workspace `workspaceId`, from now on, and
+    // takes what is kept there. The bundle calls it as it makes the store.
+    void keepDraftIn(UnsentReplies &replies, qint64 workspaceId);
     bool isRefreshing() const { return isRefreshing_; }
     const std::optional<QDateTime> &refreshedAt() const { return refreshedAt_; }
 
@@ -135,8 +152,13 @@ private:
     // reply.
     bool show(TicketThread thread, bool keepsError);
     // A reply `sent` went out: its words leave the draft, and what was typed after them stays;
-    // a draft that no longer begins with them is kept whole.
+    // a draft that no longer begins with them is kept whole (`UnsentReply::settled`).
     void settleDraft(const QString &sent);
+    // Writes the draft through to where it is kept, if anywhere.
+    void remember();
+    // What is kept for a ticket changed: this ticket's, changed from elsewhere (a send that
+    // ended after its store went), is taken as the draft.
+    void followKept(qint64 workspaceId, qint64 ticketId);
     // The warning of the reply whose outcome is unknown, as a load that `read` the conversation
     // (or failed to) leaves it, unless a check failed and was told.
     Unanswered doubt(bool read) const;
@@ -167,6 +189,13 @@ private:
     std::optional<Failure> error_;
     QString draft_;
     bool keptAfterSend_ = false;
+    int cursor_ = 0;
+    int anchor_ = 0;
+    QPointer<UnsentReplies> kept_;
+    qint64 keptWorkspace_ = 0;
+    // The send of this ticket's reply on its way as kept (`UnsentReply::sending`): this store's
+    // own, or one from a conversation before it.
+    quint64 sending_ = 0;
     bool isRefreshing_ = false;
     std::optional<QDateTime> refreshedAt_;
     int stampMs_ = 2500;

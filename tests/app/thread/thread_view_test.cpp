@@ -410,6 +410,68 @@ TEST_F(ThreadViewTest, SendOfferedAgainFindsAReplyThatLandedLate)
     }
 }
 
+// A reply being written goes with its ticket, not with the conversation's screen: another ticket
+// shown in its place, or the conversation off screen and back (another section), finds it with its
+// cursor and selection as left; a reply sent leaves nothing for the next time.
+TEST_F(ThreadViewTest, AReplyBeingWrittenComesBackWithItsTicket)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/1/reply");
+    service.route(
+        QStringLiteral("POST"), replyPath, test::FakeService::Reply::data(R"({"ok":true})"));
+    auto view = makeView();
+    fitConversation(*view);
+    const auto shows = [&](qint64 id) {
+        return waitUntil([&] {
+            return loaded(*view) && view->store()->ticketId() == id
+                && view->findChild<Composer *>();
+        });
+    };
+    // The field's text, and its cursor and selection as "anchor>cursor".
+    const auto state = [&] {
+        const ComposerField *field = view->findChild<Composer *>()->field();
+        const QTextCursor cursor = field->textCursor();
+        return field->toPlainText()
+            + QStringLiteral(" @%1>%2").arg(cursor.anchor()).arg(cursor.position());
+    };
+    ASSERT_TRUE(shows(1));
+    ComposerField *field = view->findChild<Composer *>()->field();
+    QTest::keyClicks(field, QStringLiteral("Sorry about the tins. We"));
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    const QString left = QStringLiteral("Sorry about the tins. We @24>22");
+    ASSERT_EQ(state(), left);
+
+    view->setTicketId(2);
+    ASSERT_TRUE(shows(2));
+    EXPECT_EQ(state(), QStringLiteral(" @0>0"));
+    QTest::keyClicks(view->findChild<Composer *>()->field(), QStringLiteral("Green teas"));
+    view->setTicketId(1);
+    ASSERT_TRUE(shows(1));
+    EXPECT_EQ(state(), left);
+
+    // Off screen and back: a fresh conversation of the ticket, and the reply as it was.
+    const ThreadStore *before = view->store();
+    view->hide();
+    view->show();
+    ASSERT_NE(view->store(), before);
+    ASSERT_TRUE(shows(1));
+    EXPECT_EQ(state(), left);
+
+    // Sent, it is not there the next time.
+    auto *composer = view->findChild<Composer *>();
+    QTest::mouseClick(
+        composer->findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isSending(); }));
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+    EXPECT_EQ(state(), QStringLiteral(" @0>0"));
+    view->setTicketId(2);
+    ASSERT_TRUE(shows(2));
+    EXPECT_EQ(state(), QStringLiteral("Green teas @10>10"));
+    view->setTicketId(1);
+    ASSERT_TRUE(shows(1));
+    EXPECT_EQ(state(), QStringLiteral(" @0>0"));
+}
+
 // A link to a ticket that does not exist: the failure shows and no reply box is offered. Each
 // time the conversation comes back on screen the ticket is read again, once, as a readable one
 // is; once it reads, the reply box is there.

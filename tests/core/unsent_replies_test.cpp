@@ -1,0 +1,226 @@
+// A reply being written stays with its ticket while the session lives: each conversation's store
+// is new, and the next one of the same ticket starts from what the last left (text, cursor,
+// selection), per workspace, until sign-out; a reply that went out leaves only what was typed
+// since, also when its conversation had gone before the answer came.
+
+#include "core/session/unsent_replies.h"
+
+#include "core/stores/stores.h"
+#include "core/stores/thread_store.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+
+namespace tolvane {
+namespace unsent_replies_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+
+Reply threadWith(const QByteArray &entries)
+{
+    return Reply::data(R"({"ticket":{"id":42,"subject":"Parcel","status":"active"},"timeline":[)"
+        + entries + R"(],"pendingDrafts":[]})");
+}
+
+class UnsentRepliesTest : public test::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        signIn();
+        service.route(
+            QStringLiteral("GET"), QStringLiteral("/api/v1/me"), Reply::data(test::fakeMember));
+        service.route(QStringLiteral("GET"), threadPath, threadWith({}));
+        service.route(QStringLiteral("POST"), replyPath, Reply::data(R"({"ok":true})"));
+        service.route(QStringLiteral("DELETE"), QStringLiteral("/api/v1/devices/me"),
+            Reply::data(R"({"ok":true})"));
+        makeBundle();
+    }
+
+    // The workspace's bundle as the program makes it: a child of the workspace's scope.
+    void makeBundle()
+    {
+        ASSERT_NE(session->workspaceScope(), nullptr);
+        bundle = new Stores(*session, Defaults::atFile(home.path() + "/shared.json"), nullptr,
+            session->workspaceScope());
+    }
+
+    // A conversation's store of `ticket`, as its screen gets it.
+    std::unique_ptr<ThreadStore> open(qint64 ticket = 42)
+    {
+        return std::unique_ptr<ThreadStore>(bundle->tickets().thread(ticket, nullptr));
+    }
+
+    void switchTo(qint64 workspace)
+    {
+        test::await(session->switchWorkspace(workspace));
+        ASSERT_EQ(session->workspace()->id, workspace);
+        makeBundle();
+    }
+
+    QPointer<Stores> bundle;
+};
+
+TEST_F(UnsentRepliesTest, AReplyBeingWrittenOutlivesItsConversation)
+{
+    auto first = open();
+    EXPECT_EQ(first->draft(), QString());
+    first->setDraft(QStringLiteral("Thanks for waiting. The parcel"));
+    first->setDraftCursor(7, 18); // "for waiting" selected from its end
+    first.reset();
+
+    // Another ticket's conversation starts empty and keeps its own.
+    auto other = open(43);
+    EXPECT_EQ(other->draft(), QString());
+    other->setDraft(QStringLiteral("Another customer"));
+    other.reset();
+
+    auto again = open();
+    EXPECT_EQ(again->draft(), QStringLiteral("Thanks for waiting. The parcel"));
+    EXPECT_EQ(again->draftCursor(), 7);
+    EXPECT_EQ(again->draftAnchor(), 18);
+    EXPECT_FALSE(again->keptAfterSend());
+    EXPECT_EQ(open(43)->draft(), QStringLiteral("Another customer"));
+
+    // Two conversations of the ticket at once keep in step.
+    auto beside = open();
+    again->setDraft(QStringLiteral("Thanks for waiting. The parcel left"));
+    EXPECT_EQ(beside->draft(), QStringLiteral("Thanks for waiting. The parcel left"));
+
+    // Emptied, nothing is kept.
+    beside->setDraft(QString());
+    EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
+    EXPECT_TRUE(service.sent().isEmpty());
+}
+
+TEST_F(UnsentRepliesTest, EachWorkspaceKeepsItsOwnThroughSwitchesAndSignOutForgetsThemAll)
+{
+    open()->setDraft(QStringLiteral("Seven's reply"));
+
+    // Ticket 42 of workspace 8 is another ticket.
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    {
+        auto eight = open();
+        EXPECT_EQ(eight->draft(), QString());
+        eight->setDraft(QStringLiteral("Eight's reply"));
+        eight->setDraftCursor(2, 2);
+    }
+
+    switchTo(7);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(open()->draft(), QStringLiteral("Seven's reply"));
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(open()->draft(), QStringLiteral("Eight's reply"));
+    EXPECT_EQ(open()->draftCursor(), 2);
+
+    // Sign-out takes every workspace's; whoever signs in next starts with none.
+    test::await(session->signOut());
+    ASSERT_EQ(session->state(), Session::State::signedOut);
+    EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
+    EXPECT_TRUE(session->unsentReplies().reply(8, 42).isEmpty());
+    test::await(session->adopt(QStringLiteral("device-token")));
+    ASSERT_EQ(session->state(), Session::State::signedIn);
+    makeBundle();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(open()->draft(), QString());
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(open()->draft(), QString());
+}
+
+// What stays after a send is what the composer keeps (only what was typed since), whether the
+// answer finds the conversation that sent it or a later one of the ticket; a conversation opened
+// while the reply is on its way sends nothing until it has ended.
+TEST_F(UnsentRepliesTest, AReplySentLeavesOnlyWhatWasTypedSinceEvenAfterItsConversationWent)
+{
+    const QString sent = QStringLiteral("The parcel left today.");
+    const QString since = QStringLiteral("Tracking follows.");
+    struct Case {
+        const char *what;
+        bool leaves;    // the conversation goes before the answer comes
+        bool typesMore; // more words typed while it is on its way
+    };
+    for (const Case &c : {Case{"answered where it was sent", false, true},
+             Case{"answered after it went", true, false},
+             Case{"answered after it went, more typed in the next", true, true}}) {
+        SCOPED_TRACE(c.what);
+        session->unsentReplies().clear();
+        auto sender = open();
+        test::await(sender->load());
+        sender->setDraft(sent);
+        service.hold(QStringLiteral("POST"), replyPath);
+        const int posts = service.count(QStringLiteral("POST"), replyPath);
+        auto sending = sender->send();
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+
+        std::unique_ptr<ThreadStore> next;
+        if (c.leaves) {
+            sender.reset();
+            next = open();
+            EXPECT_EQ(next->draft(), sent);
+            // Its reply is on its way: pressed again, nothing goes.
+            EXPECT_TRUE(next->isSending());
+            EXPECT_FALSE(*test::await(next->send()).value);
+        }
+        ThreadStore &shown = next ? *next : *sender;
+        if (c.typesMore)
+            shown.setDraft(sent + QStringLiteral("\n") + since);
+        const int reads = service.count(QStringLiteral("GET"), threadPath);
+        service.releaseHeld();
+        test::await(std::move(sending));
+        ASSERT_TRUE(test::waitUntil([&] { return !shown.isSending(); }));
+        EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts + 1);
+        EXPECT_EQ(shown.draft(), c.typesMore ? since : QString());
+        // The conversation that did not send it reads what the send did.
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return service.count(QStringLiteral("GET"), threadPath) > reads; }));
+        next.reset();
+        sender.reset();
+        EXPECT_EQ(open()->draft(), c.typesMore ? since : QString());
+    }
+}
+
+// A send that ends after sign-out touches nothing written since: the ticket's conversation after
+// signing in again neither waits for it nor loses words to it.
+TEST_F(UnsentRepliesTest, ASendEndingAfterSignOutTouchesNothingWrittenSince)
+{
+    const QString sent = QStringLiteral("The parcel left today.");
+    auto sender = open();
+    test::await(sender->load());
+    sender->setDraft(sent);
+    service.hold(QStringLiteral("POST"), replyPath);
+    auto sending = sender->send();
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    sender.reset();
+    test::await(session->signOut());
+    EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
+
+    test::await(session->adopt(QStringLiteral("device-token")));
+    makeBundle();
+    if (HasFatalFailure())
+        return;
+    auto next = open();
+    EXPECT_FALSE(next->isSending());
+    next->setDraft(sent + QStringLiteral(" Written again"));
+    service.releaseHeld();
+    test::await(std::move(sending));
+    EXPECT_EQ(next->draft(), sent + QStringLiteral(" Written again"));
+    EXPECT_FALSE(next->keptAfterSend());
+    EXPECT_EQ(open()->draft(), sent + QStringLiteral(" Written again"));
+}
+
+} // namespace unsent_replies_test
+} // namespace tolvane
