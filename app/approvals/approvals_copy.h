@@ -3,6 +3,7 @@
 // The approval screens' texts and rules that need no widget: titles, counted lines, the ticket
 // facts beside a draft, and what the new-ticket form sends.
 
+#include "app/design/draft_names.h"
 #include "app/design/marks.h"
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
@@ -19,7 +20,10 @@ namespace tolvane {
 namespace ApprovalsCopy {
 
 // The subject as sent (even empty), else "Ticket " and the id, else "Ticket ".
-QString ticketTitle(const PendingDraft &draft);
+inline QString ticketTitle(const PendingDraft &draft)
+{
+    return TLDraftNames::ticketTitle(draft);
+}
 // "%1 waiting", or empty without drafts.
 QString waitingSubtitle(qsizetype count);
 // "1 hidden draft" or "%1 hidden drafts".
@@ -46,13 +50,11 @@ QString newTicketFailure(const stores::WriteFailure &failure);
 QString newTicketUnanswered();
 QString contextProblem(const APIError &problem);
 // How a screen reader names a draft where the keys reach it (the stage's title, the decision
-// buttons of its card): its ticket's title, who drafted it and the reply's first line, in plain
-// words, said as sentences, and for an outside agent's answer that approving pays the agent. The
-// service's texts in
-// it are cut to `spokenLength` characters, ending in "…", so a listener hears the draft named and
-// not a whole reply before the button.
-QString spokenDraft(const PendingDraft &draft);
-inline constexpr qsizetype spokenLength = 120;
+// buttons of its card): the words every place that decides on a draft uses.
+inline QString spokenDraft(const PendingDraft &draft)
+{
+    return TLDraftNames::spoken(draft);
+}
 
 } // namespace ApprovalsCopy
 

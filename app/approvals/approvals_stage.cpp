@@ -896,7 +896,7 @@ void ApprovalsStage::draftDecided(qint64 draftId, bool approved)
     if (decided->onStage && store_ && store_->drafts().size() == 1)
         decisionSaid_ = said;
     else
-        TLAccessible::announceInWindow(this, said);
+        TLAccessible::announceAfterLanding(this, said);
     if (!decided->onStage)
         return;
     const std::optional<qint64> next = decided->next;
@@ -917,7 +917,7 @@ void ApprovalsStage::sayDecision()
         ? ApprovalsText::tr("%1. %2").arg(*decisionSaid_, ApprovalsText::tr("All caught up"))
         : *decisionSaid_;
     decisionSaid_.reset();
-    TLAccessible::announceInWindow(this, said);
+    TLAccessible::announceAfterLanding(this, said);
 }
 
 void ApprovalsStage::decisionReturned(qint64 draftId)

@@ -144,8 +144,9 @@ private:
     bool holdsKeys(const QWidget *area) const;
     // Whether the stage keeps showing a draft decided on it while the service has not answered.
     bool holdsDecidedDraft() const;
-    // The store took the decision: said at once, and the stage moves on, before the draft leaves
-    // the queue (the queue would otherwise take the keys to one of its rows first).
+    // The store took the decision: the stage moves on, before the draft leaves the queue (the
+    // queue would otherwise take the keys to one of its rows first), and says so once the keys
+    // landed.
     void draftDecided(qint64 draftId, bool approved);
     void decisionReturned(qint64 draftId);
     // Brings the stage to the selection once the decision has moved it (it may not have changed).

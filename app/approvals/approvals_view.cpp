@@ -31,6 +31,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace tolvane {
 
 using namespace literals;
@@ -200,8 +202,14 @@ void ApprovalsView::draftsChanged()
 {
     if (!store_ || store_->drafts() == shownDrafts_)
         return;
-    shownDrafts_ = store_->drafts();
-    router_.setDraftId(ReviewQueue::resolve(router_.draftId(), shownDrafts_));
+    const QList<PendingDraft> before = std::exchange(shownDrafts_, store_->drafts());
+    // The chosen draft gone from the queue (decided in its conversation, or elsewhere) gives its
+    // place to its neighbour, as a decision on the stage does, and the keys on its row go there:
+    // not back to the top of the queue.
+    std::optional<qint64> current = router_.draftId();
+    if (current && !ReviewQueue::position(*current, shownDrafts_))
+        current = ReviewQueue::next(*current, before);
+    router_.setDraftId(ReviewQueue::resolve(current, shownDrafts_));
     const QString subtitle = ApprovalsCopy::waitingSubtitle(shownDrafts_.size());
     if (subtitle != subtitle_) {
         subtitle_ = subtitle;

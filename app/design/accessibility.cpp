@@ -1276,6 +1276,71 @@ void say(QWidget *context, const QString &text)
     accessibleWatch(said, QAccessible::ObjectShow);
 }
 
+// Says what waits to be said after a landing (see announceAfterLanding) once no focus waits to be
+// told: posted behind what the turn posted, the focus's release among it, and again behind a
+// release posted meanwhile (a landing that came after the confirmation was asked for).
+class AccessibleAfterLanding : public QObject {
+public:
+    static void add(QWidget *context, const QString &text)
+    {
+        if (!qApp || !context || text.isEmpty())
+            return;
+        waiting().append({context, text});
+        queue();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != type())
+            return QObject::event(event);
+        queued_ = false;
+        const AccessibleEventOrder &order = accessibleEventOrder();
+        if (!order.heldFocus.isEmpty() || order.releaseQueued) {
+            queue();
+            return true;
+        }
+        const QList<Waiting> said = std::exchange(waiting(), {});
+        for (const Waiting &each : said) {
+            if (each.context)
+                say(each.context, each.text);
+        }
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    struct Waiting {
+        QPointer<QWidget> context;
+        QString text;
+    };
+    static QList<Waiting> &waiting()
+    {
+        static QList<Waiting> texts;
+        return texts;
+    }
+
+    static void queue()
+    {
+        static QPointer<AccessibleAfterLanding> one;
+        if (!one)
+            one = new AccessibleAfterLanding(qApp);
+        if (one->queued_)
+            return;
+        one->queued_ = true;
+        QCoreApplication::postEvent(one, new QEvent(type()), Qt::LowEventPriority);
+    }
+
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    bool queued_ = false;
+};
+
 QString accessibleNameOf(QWidget *widget)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -1380,6 +1445,11 @@ void setStatus(QWidget *widget)
 void announceInWindow(QWidget *context, const QString &text)
 {
     say(context, text);
+}
+
+void announceAfterLanding(QWidget *context, const QString &text)
+{
+    AccessibleAfterLanding::add(context, text);
 }
 
 void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,

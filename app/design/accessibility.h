@@ -66,6 +66,11 @@ void setStatus(QWidget *widget);
 // nothing to read (the row of a deleted item gone: "Deleted “Dark mode”"); the same text is said
 // again each time. Nothing without a shown window or with an empty text.
 void announceInWindow(QWidget *context, const QString &text);
+// Says `text` as `announceInWindow` does, once the focus that moved meanwhile (the landing a
+// decision caused) has been told: a confirmation ("Approved") said before, or with, the focus of
+// its own landing is buried by it. Waits as long as a focus waits to be told; nothing where
+// `context` went by then.
+void announceAfterLanding(QWidget *context, const QString &text);
 
 // Exposes `widget`, which paints a table, as a table: a header row of `columns` and `rows` of
 // cell texts; `cellRect(row, column)` is where a cell is drawn in the widget (row -1 is the

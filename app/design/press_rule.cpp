@@ -1,7 +1,10 @@
 #include "app/design/press_rule.h"
 
 #include "app/design/accessibility.h"
+#include "app/design/into_view.h"
+#include "app/design/metrics.h"
 #include "app/design/press_detail.h"
+#include "app/design/texts.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -18,6 +21,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
@@ -519,6 +523,27 @@ public:
             since = std::max(since, *shown);
         }
         return pressMoment() - since >= seenMs;
+    }
+
+    // What keeps `control` (null: all its controls) from deciding that the view can show: what
+    // it names not read yet, else a control not whole in view. Nothing where it stands in view,
+    // where it cannot show now (hidden, covered, arriving) or while a decision on it is on its
+    // way.
+    enum class Unseen { nothing, named, control };
+    Unseen unseen(const QWidget *control)
+    {
+        evaluate();
+        const QWidget *item = this->item();
+        if (deciding_ || !item->isVisible() || pressCovered(item->window()) || pressArriving(item))
+            return Unseen::nothing;
+        if (!partsSince_)
+            return Unseen::named;
+        const QList<const QWidget *> all = controls();
+        const QList<const QWidget *> asked
+            = control && all.contains(control) ? QList<const QWidget *>{control} : all;
+        const bool whole = std::all_of(asked.cbegin(), asked.cend(),
+            [this](const QWidget *pressed) { return controlSince_.contains(pressed); });
+        return whole ? Unseen::nothing : Unseen::control;
     }
 
     void setDeciding(bool deciding)
@@ -1062,6 +1087,41 @@ bool decide(QWidget *item, const QWidget *control)
     return true;
 }
 
+bool decideByKey(QWidget *item, QWidget *control)
+{
+    if (decide(item, control))
+        return true;
+    // Refused by a key, a press the person cannot see the reason of: what keeps it from deciding
+    // comes into view, and they hear so. What it names first, read from its start; once read, the
+    // control itself (a reply taller than the pane is decided below its end).
+    DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
+    const DecisionItem::Unseen unseen
+        = watched ? watched->unseen(control) : DecisionItem::Unseen::nothing;
+    if (unseen == DecisionItem::Unseen::nothing)
+        return false;
+    const auto *button = qobject_cast<const QAbstractButton *>(control);
+    const QString title = button ? button->text() : QString();
+    if (unseen == DecisionItem::Unseen::named || !control) {
+        bringIntoView(item);
+        const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+        TLAccessible::announceInWindow(item,
+            DesignText::tr("%1 is in view now, from its start. Press again once you have read it.")
+                .arg(what));
+    } else {
+        // The control itself, whole, also where the keys' landing above it (the stage's title)
+        // then leaves the view: the person asked for the decision, so the control is what they
+        // look for now.
+        for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (area && area->widget() && area->widget()->isAncestorOf(control))
+                area->ensureWidgetVisible(control, 0, TLSpace::s12);
+        }
+        TLAccessible::announceInWindow(
+            item, DesignText::tr("%1 is in view now. Press again to decide.").arg(title));
+    }
+    return false;
+}
+
 void setAsksRule(QShortcut *shortcut)
 {
     if (!shortcut)
@@ -1076,6 +1136,20 @@ void setAsksRule(QWidget *control)
 {
     if (control)
         control->setProperty(asksRuleProperty, true);
+}
+
+bool asksRule(const QWidget *control)
+{
+    if (!control)
+        return false;
+    if (control->property(asksRuleProperty).toBool())
+        return true;
+    // What a decision item names (its reply) is what it decides on, not a control of it.
+    for (const QWidget *at = control; at; at = at->parentWidget()) {
+        if (DecisionItem *item = DecisionItem::of(at))
+            return item->controls().contains(control);
+    }
+    return false;
 }
 
 void setSendsByKey(QWidget *field)

@@ -56,6 +56,10 @@ void setDeciding(QWidget *item, bool deciding);
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
 // it moves is focus moved by a decision. Every decision asks here first.
 bool decide(QWidget *item, const QWidget *control = nullptr);
+// `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
+// the focus: refused because what it acts on is out of view, it brings that into view (what the
+// item names, else the control) and says so, so a key never does nothing without a word.
+bool decideByKey(QWidget *item, QWidget *control);
 // Whether the focus stands where a decision moved it less than `seenMs` ago: a key that presses
 // does nothing there yet.
 bool focusSettling();
@@ -69,6 +73,10 @@ void setSendsByKey(QWidget *field);
 // control is marked here.
 void setAsksRule(QShortcut *shortcut);
 void setAsksRule(QWidget *control);
+// Whether a press on `control` asks the rule: it is what a decision acts on or inside it, or it
+// was marked with `setAsksRule`. Each such control names what it decides (its accessible name
+// or description), for a listener hears only what the keys reach.
+bool asksRule(const QWidget *control);
 // The milliseconds the rules measure with: the machine's monotonic clock, or `nowMs` where a
 // test hands in its clock's; null puts the machine's back. Either way the rules start afresh
 // (no decision's focus stands, and what is in view counts from now).

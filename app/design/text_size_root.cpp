@@ -1,6 +1,8 @@
 #include "app/design/text_size_root.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/font.h"
+#include "app/design/texts.h"
 #include "core/storage/defaults.h"
 
 #include <QtCore/QCoreApplication>
@@ -18,10 +20,13 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
-TLTextSizeRoot::TLTextSizeRoot(QObject *parent) : QObject(parent), appliedIdentity_(identity()) { }
+TLTextSizeRoot::TLTextSizeRoot(QObject *parent)
+    : QObject(parent), appliedIdentity_(identity()), appliedSize_(TextSize::current())
+{ }
 
 TLTextSizeRoot &TLTextSizeRoot::instance()
 {
@@ -87,6 +92,11 @@ void TLTextSizeRoot::refresh()
     const QString now = identity();
     if (now == appliedIdentity_ && !sizeStored_)
         return;
+    // A size chosen (the picker, the View menu's keys) is said once it shows: a listener hears
+    // nothing else of it. The desktop's font changing is no choice of theirs.
+    const TextSize size = TextSize::current();
+    sayApplied_ = sizeStored_ && size != appliedSize_;
+    appliedSize_ = size;
     sizeStored_ = false;
     appliedIdentity_ = now;
     apply();
@@ -143,7 +153,7 @@ void TLTextSizeRoot::apply()
     // as one opened now would be, and every scrolled area shows what it showed.
     QMetaObject::invokeMethod(
         this,
-        [this, scrolls] {
+        [this, scrolls, said = std::exchange(sayApplied_, false)] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (!window->isVisible()
@@ -175,6 +185,12 @@ void TLTextSizeRoot::apply()
                     bar->setValue(std::min(scroll.value, bar->maximum()));
             }
             emit settled();
+            if (said) {
+                QWidget *focus = QApplication::focusWidget();
+                QWidget *window = focus ? focus->window() : QApplication::activeWindow();
+                TLAccessible::announceAfterLanding(
+                    window, DesignText::tr("Text size: %1").arg(TextSize::current().title()));
+            }
         },
         Qt::QueuedConnection);
 }

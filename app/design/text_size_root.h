@@ -71,6 +71,8 @@ private:
     QString appliedIdentity_;
     bool refreshQueued_ = false;
     bool sizeStored_ = false; // a size was stored through setTextSize since the last refresh
+    TextSize appliedSize_;    // the size the widgets show
+    bool sayApplied_ = false; // the change being applied is a size chosen, said once it shows
 };
 
 } // namespace tolvane

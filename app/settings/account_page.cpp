@@ -117,6 +117,9 @@ AccountContent::AccountContent(
     add(signatureCard);
 
     saveBar_ = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { save(); });
+    // "Save changes" alone tells a listener not what it writes.
+    saveBar_->button()->setAccessibleDescription(
+        SettingsText::tr("Your profile and reply signature"));
     add(saveBar_);
 
     // The fields start from the account, so the page starts clean.

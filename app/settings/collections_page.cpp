@@ -398,6 +398,8 @@ void CollectionsPage::build()
         saveBar_
             = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { saveChannels(); });
         saveBar_->setObjectName(QStringLiteral("channelsSaveBar"));
+        // "Save changes" alone tells a listener not what it writes.
+        saveBar_->button()->setAccessibleDescription(SettingsText::tr("The Discord /ask channels"));
         discord->add(saveBar_);
         syncChannels();
     } else {

@@ -194,6 +194,9 @@ WorkspaceContent::WorkspaceContent(
     colourLine->setAlignment(swatchColumn, Qt::AlignBottom);
     naming->add(colourRow);
     saveBar_ = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { save(); });
+    // "Save changes" alone tells a listener not what it writes.
+    saveBar_->button()->setAccessibleDescription(
+        SettingsText::tr("The workspace's name and colour"));
     naming->add(saveBar_);
     add(naming);
 

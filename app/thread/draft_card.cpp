@@ -388,7 +388,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
             connect(shortcut, &QShortcut::activated, this, [this, action, button] {
-                if (action && TLKeyboard::decide(this, this->*button))
+                if (action && TLKeyboard::decideByKey(this, this->*button))
                     action();
             });
             shortcuts_.append(shortcut);
@@ -458,6 +458,13 @@ void DraftCard::setDeciding(bool deciding)
     deciding_ = deciding;
     TLKeyboard::setDeciding(this, deciding);
     approve_->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
+    // The keys on a button that waits (Reject, pressed through its sheet) stay on the card, on
+    // Approve: disabled under them, the toolkit would send them on along the Tab chain, out of
+    // the list and round to the window's first control, before the list could take them on to
+    // the card that takes this one's place.
+    if (const QWidget *focus = window()->focusWidget();
+        deciding && (focus == edit_ || focus == reject_))
+        approve_->setFocus(Qt::OtherFocusReason);
     edit_->setEnabled(!deciding);
     reject_->setEnabled(!deciding);
     nameButtons();

@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/draft_names.h"
 #include "app/design/field_well.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -39,6 +40,9 @@ ThreadDraft::ThreadDraft(const PendingDraft &draft, std::function<void()> approv
     card_ = new DraftCard(DraftSource::of(draft.author),
         age.isEmpty() ? std::nullopt : std::optional(age), draft.body, DraftCard::Style::inline_,
         true, std::move(approve), std::move(edit), std::move(reject));
+    // Its buttons say which draft they decide, as everywhere a draft is decided: the reply's
+    // text is no Tab stop, and a listener hears only what the keys reach.
+    card_->setSpokenDraft(TLDraftNames::spoken(draft));
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(card_);
@@ -63,14 +67,25 @@ QCoro::Task<> decideDraft(QPointer<ThreadStore> thread, qint64 id, bool approvin
     if (std::any_of(waiting.cbegin(), waiting.cend(),
             [id](const PendingDraft &draft) { return draft.id == id; }))
         co_return;
-    TLAccessible::announceInWindow(
+    // Said after the focus the card's going moved (the next draft's Approve, the reply field):
+    // said before it, the reader's telling of that focus buries it.
+    TLAccessible::announceAfterLanding(
         window, approving ? ThreadText::tr("Approved") : ThreadText::tr("Rejected"));
 }
 
 } // namespace
 
-ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store, QWidget *parent)
+ThreadDraft *ThreadDraft::forStore(const PendingDraft &shown, ThreadStore *store, QWidget *parent)
 {
+    // A draft in its conversation is named by the conversation's ticket where it comes without.
+    PendingDraft draft = shown;
+    if (store && store->thread()) {
+        const Ticket &ticket = store->thread()->ticket;
+        if (!draft.ticketSubject)
+            draft.ticketSubject = ticket.subject;
+        if (!draft.ticketId)
+            draft.ticketId = ticket.id;
+    }
     const QPointer<ThreadStore> thread(store);
     const qint64 id = draft.id;
     // The view the sheets open over, known once it is built.

@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/color.h"
+#include "app/design/press_rule.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaEnum>
@@ -12,6 +13,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -544,6 +547,59 @@ QStringList accessibilityFindingsInWindows()
     return findings;
 }
 
+QList<DecisionControl> decisionControlsInWindows()
+{
+    QList<DecisionControl> found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QList<QWidget *> widgets{window};
+        widgets += window->findChildren<QWidget *>();
+        for (QWidget *widget : std::as_const(widgets)) {
+            const bool control = qobject_cast<QAbstractButton *>(widget)
+                || (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+            if (!control || !widget->isVisible() || !TLKeyboard::asksRule(widget))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            QStringList heard;
+            if (iface)
+                heard << iface->text(QAccessible::Name) << iface->text(QAccessible::Description);
+            if (qobject_cast<QDialog *>(window))
+                heard << window->windowTitle();
+            heard.removeAll(QString());
+            found.append({widget, checkDescribe(widget), heard.join(QStringLiteral(" | "))});
+        }
+    }
+    return found;
+}
+
+QStringList decisionNameFindings(const QList<DecisionObject> &table)
+{
+    QStringList findings;
+    for (const DecisionControl &found : decisionControlsInWindows()) {
+        const auto row = std::find_if(table.cbegin(), table.cend(),
+            [&](const DecisionObject &object) { return object.covers(found.control); });
+        if (row == table.cend()) {
+            findings.append(found.where
+                + QStringLiteral(": decides, and no row of the table says "
+                                 "what; heard as \"%1\"")
+                      .arg(found.heard));
+            continue;
+        }
+        const QStringList names = row->names(found.control);
+        if (names.isEmpty())
+            findings.append(
+                found.where + QStringLiteral(": %1, with no object known").arg(row->what));
+        for (const QString &name : names) {
+            if (!found.heard.contains(name))
+                findings.append(found.where
+                    + QStringLiteral(": %1, heard as \"%2\", never names \"%3\"")
+                          .arg(row->what, found.heard, name));
+        }
+    }
+    return findings;
+}
+
 QAccessibleInterface *accessibleRow(QWidget *list, int row)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
@@ -587,11 +643,18 @@ AccessibleEventLog::AccessibleEventLog()
     TLAccessible::setEventWatcher(
         [this](QWidget *widget, QAccessible::Event type, const QString &name) {
             entries_.append({type, widget, name, checkIsSpoken(widget, type, name)});
+            if (entries_.constLast().spoken)
+                told_.append(QStringLiteral("said ") + name);
         });
     TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type, int child) {
         delivered_.append({type, object, checkDescribe(object), child});
-        if (type == QAccessible::Focus)
+        if (type == QAccessible::Focus) {
             focusTold(object);
+            QAccessibleInterface *iface
+                = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+            told_.append(
+                QStringLiteral("focus ") + (iface ? iface->text(QAccessible::Name) : QString()));
+        }
     });
     qtEvents_ = new CheckQtEvents([this] { inputSinceFocus_ = true; });
 }

@@ -29,6 +29,7 @@
 // With it, what the keyboard scenarios assert after each step: where focus is, and that the focus
 // ring is drawn there.
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -44,6 +45,30 @@ namespace tolvane::test {
 QStringList accessibilityFindings(QWidget *root);
 // The findings in every shown window of the application (sheets and popups included).
 QStringList accessibilityFindingsInWindows();
+
+// The walk of the controls that decide: every shown control in every shown window (a button, or
+// anything else that takes the focus by Tab) that asks the press rule (`TLKeyboard::asksRule`:
+// what a decision acts on and its controls, and the controls marked as asking it). For a
+// listener, heard is seen: each names what it decides in its accessible name or description, or
+// in the title of the sheet it stands in, which a screen reader says as the keys enter it.
+struct DecisionControl {
+    QWidget *control = nullptr;
+    QString where; // its object names from the window down, role and name
+    QString heard; // its name, its description and its sheet's title, as heard
+};
+QList<DecisionControl> decisionControlsInWindows();
+
+// One row of a table of what the controls of a screen decide: which controls it covers, and the
+// words that name what one of them decides (a draft's ticket and the start of its reply; a key's
+// label). Each must be heard with the control.
+struct DecisionObject {
+    QString what; // for findings: "a draft card's buttons"
+    std::function<bool(QWidget *control)> covers;
+    std::function<QStringList(QWidget *control)> names;
+};
+// A finding for each control of `decisionControlsInWindows` that no row covers, that its row
+// gives no words for, or that is heard without one of them.
+QStringList decisionNameFindings(const QList<DecisionObject> &table);
 
 // A readable form of `role` for messages ("Button", "ListItem").
 QString roleName(QAccessible::Role role);
@@ -95,11 +120,16 @@ public:
     // What the screen reader says, in order: the names of the notifications that came on screen
     // presented as it needs them.
     QStringList spoken() const;
+    // The focus as it is told ("focus " and the focused object's name) and what is said ("said "
+    // and the words), in the one order they reach the screen reader: a confirmation said before
+    // the focus its landing moved is buried by the telling of that focus.
+    const QStringList &told() const { return told_; }
     void clear()
     {
         entries_.clear();
         delivered_.clear();
         passedThrough_.clear();
+        told_.clear();
     }
 
 private:
@@ -115,6 +145,7 @@ private:
     bool lastFocusByInput_ = true;
     bool inputSinceFocus_ = true;
     QStringList passedThrough_;
+    QStringList told_;
 };
 
 } // namespace tolvane::test

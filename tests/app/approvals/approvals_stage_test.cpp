@@ -22,8 +22,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 namespace approvals_stage_test {
@@ -42,6 +44,9 @@ template <typename T> T *shown(QWidget &root, const QString &name = {})
     }
     return nullptr;
 }
+
+// The stand-in parts with the program's draft card.
+StageParts programParts();
 
 class ApprovalsStageTest : public test::ApprovalsFixture {
 protected:
@@ -134,6 +139,38 @@ protected:
         press.setTimestamp(at);
         QApplication::sendEvent(keyTarget(window), &press);
     }
+    // `count` drafts whose replies are taller than the stage at the larger text sizes.
+    void fillTall(int count)
+    {
+        const QString tall = QStringLiteral("A reply of many lines.\n\n")
+            + QStringLiteral("More of the answer, line after line.\n").repeated(14);
+        for (int i = 1; i <= count; ++i)
+            addDraft(100 + i, i, QStringLiteral("Reply %1. ").arg(i) + tall);
+        test::await(store.load());
+        service.clear();
+    }
+    // The text at `size` until what this returns goes.
+    static auto textSize(TextSize::Case size)
+    {
+        TLTextSizeRoot::setTextSize(size);
+        test::runQueued();
+        return qScopeGuard([] {
+            TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+            TLTextSizeRoot::instance().refresh();
+            test::runQueued();
+        });
+    }
+    // The queue and, beside it, the stage with the program's draft card, in `window`.
+    ApprovalsStage *besideQueue(QWidget &window, ApprovalsView *&queue)
+    {
+        auto *row = new QHBoxLayout(&window);
+        queue = new ApprovalsView(store, router);
+        row->addWidget(queue);
+        auto *stage = new ApprovalsStage(store, contexts(), router, programParts(), preferences);
+        row->addWidget(stage, 1);
+        return stage;
+    }
+
     // The approve requests the service received.
     qsizetype approvals() const { return decisions().filter(QStringLiteral("approve")).size(); }
 
@@ -906,9 +943,10 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
 }
 
 // The way through the queue by keys: Return on a row opens the draft, Ctrl+Return approves it.
-// The screen reader hears "Approved", then the keys reach the next draft's title, read as that
-// draft (its title, who drafted it and the reply): not its approve button, not a row of the
-// queue. A rejection through its sheet ends the same way, never on the window around the pane.
+// The keys reach the next draft's title, read as that draft (its title, who drafted it and the
+// reply): not its approve button, not a row of the queue; then the screen reader hears
+// "Approved", after the landing, which said first would bury it. A rejection through its sheet
+// ends the same way, never on the window around the pane.
 TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
 {
     fillWithSecond(100, true);
@@ -947,11 +985,11 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     heard.clear();
     approveKeys(window);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && approvals() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().startsWith("focus"); }));
+    ASSERT_TRUE(waitUntil([&] { return heard.contains("said Approved"); }));
     EXPECT_EQ(heard,
-        (QStringList{"said Approved",
-            "focus stageTitle Where is my parcel? Draft reply by an outside agent: Your parcel "
-            "is on its way. Approving pays the agent from this ticket's reward."}));
+        (QStringList{"focus stageTitle Where is my parcel? Draft reply by an outside agent: Your "
+                     "parcel is on its way. Approving pays the agent from this ticket's reward.",
+            "said Approved"}));
     QWidget *title = QApplication::focusWidget();
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(stage->isAncestorOf(title));
@@ -985,32 +1023,161 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
             "said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3."}));
 }
 
+// After a decision in a list the keys land on what took the decided draft's place, never on the
+// window's first control (the sidebar's toggle here): in "All drafts" on the next card's Approve
+// (the one before it at the end of the list) after a rejection through the sheet, whose Reject
+// waits disabled under the keys meanwhile; on the stage on the next draft's title; in the queue
+// on the row of the draft that came in its place, for a draft decided elsewhere (its
+// conversation). What was decided is said after that landing.
+TEST_F(ApprovalsStageTest, AfterADecisionTheKeysLandOnWhatTookTheDraftsPlace)
+{
+    struct Case {
+        const char *what;
+        bool oneAtATime;
+        qint64 decided;
+        const char *keysOn; // the button the keys are on, or "row" for the queue's row
+        qint64 landsOn;
+    };
+    const Case cases[] = {
+        {"all drafts, a card in the middle", false, 102, "rejectButton", 103},
+        {"all drafts, the last card", false, 103, "rejectButton", 102},
+        {"the stage", true, 102, "rejectButton", 103},
+        {"the queue", true, 102, "row", 103},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        fill(3);
+        router.setDraftId(c.decided);
+        router.setApprovalsOneAtATime(c.oneAtATime);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *toggle = new QPushButton(QStringLiteral("Hide sidebar"));
+        toggle->setObjectName(QStringLiteral("sidebarToggle"));
+        column->addWidget(toggle);
+        auto *row = new QHBoxLayout;
+        column->addLayout(row, 1);
+        auto *queue = new ApprovalsView(store, router);
+        row->addWidget(queue);
+        auto *stage = new ApprovalsStage(store, contexts(), router, programParts(), preferences);
+        row->addWidget(stage, 1);
+        window.resize(1100, 720);
+        window.show();
+        activate(window);
+        ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
+        ASSERT_TRUE(requestsSettled());
+        settle();
+        test::AccessibleEventLog heard;
+
+        if (QLatin1String(c.keysOn) == QLatin1String("row")) {
+            queue->row(c.decided)->setFocus(Qt::TabFocusReason);
+            test::await(store.reject(c.decided, std::nullopt));
+        } else {
+            QWidget *pressed = button(*stage, c.decided, c.keysOn);
+            ASSERT_NE(pressed, nullptr);
+            pressed->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(pressed, Qt::Key_Space);
+            auto *sheet = shown<QDialog>(*stage, "rejectSheet");
+            ASSERT_NE(sheet, nullptr);
+            // The desktop gives the keys back to the window as the sheet closes, before the
+            // service answers.
+            service.enqueueFor(QStringLiteral("/api/v1/app/approvals/%1/reject").arg(c.decided),
+                Reply::data("{}").after(200));
+            QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+            activate(window);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return decisions().contains(QStringLiteral("reject %1").arg(c.decided))
+                && !queue->row(c.decided);
+        }));
+        ASSERT_TRUE(requestsSettled());
+        test::runQueued();
+
+        // The window's own focus: the keys it gives back once it is active again.
+        QWidget *focus = window.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_NE(focus, toggle) << "the keys went round to the window's first control";
+        if (QLatin1String(c.keysOn) == QLatin1String("row"))
+            EXPECT_EQ(focus, queue->row(c.landsOn));
+        else if (c.oneAtATime)
+            EXPECT_EQ(focus->objectName(), "stageTitle");
+        else
+            EXPECT_EQ(focus, button(*stage, c.landsOn, "approveButton"));
+        EXPECT_EQ(router.draftId(), c.landsOn);
+        // Heard once the keys stand where they landed: the landing, then the confirmation.
+        if (QLatin1String(c.keysOn) != QLatin1String("row")) {
+            ASSERT_TRUE(waitUntil([&] { return heard.spoken().contains("Rejected"); }));
+            const QStringList told = heard.told();
+            const qsizetype said = told.indexOf("said Rejected");
+            const QString landed = QStringLiteral("focus Subject %1.").arg(c.landsOn - 100);
+            EXPECT_TRUE(std::any_of(told.cbegin(), told.cbegin() + said, [&](const QString &each) {
+                return each.startsWith(landed);
+            })) << told.join(" / ").toStdString();
+        }
+    }
+}
+
+// At the largest text in the smallest window the stage's Approve stands below the view while the
+// keys are on the draft's title: Ctrl+Return approves no draft whose button the person has not
+// seen, but it does not do nothing without a word either: it brings Approve into view and says
+// so. Once Approve has been in view a moment, Ctrl+Return approves.
+TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
+{
+    fillTall(2);
+    const auto restore = textSize(TextSize::Case::huge);
+    router.setDraftId(101);
+    QWidget window;
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
+    window.resize(window.minimumSizeHint().expandedTo(QSize(960, 600)));
+    window.show();
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 2; }));
+    ASSERT_TRUE(requestsSettled());
+    auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+    ASSERT_NE(pane, nullptr);
+    const auto whole = [&](const QWidget *widget) {
+        return widget && widget->isVisible()
+            && pane->viewport()->rect().contains(
+                QRect(widget->mapTo(pane->viewport(), QPoint()), widget->size()));
+    };
+    QWidget *title = shown<QWidget>(*stage, "stageTitle");
+    QWidget *approve = button(*stage, 101, "approveButton");
+    ASSERT_NE(approve, nullptr);
+    title->setFocus(Qt::TabFocusReason);
+    pane->verticalScrollBar()->setValue(0);
+    test::runQueued();
+    settle();
+    ASSERT_TRUE(whole(title));
+    ASSERT_FALSE(whole(approve)) << "Approve is in view: nothing to bring";
+
+    test::AccessibleEventLog heard;
+    approveKeys(window);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 0);
+    EXPECT_TRUE(waitUntil([&] { return whole(approve); })) << "Approve stays out of view";
+    EXPECT_TRUE(waitUntil([&] {
+        return heard.spoken().contains("Approve and send is in view now. Press again to decide.");
+    })) << heard.spoken().join(" / ").toStdString();
+
+    settle();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }));
+    EXPECT_EQ(decisions(), QStringList{"approve 101"});
+}
+
 // The window at its smallest and the text at its largest, resized and the text size changed just
 // before a draft arrives: the keys' landing on the next draft's title after a decision shows
 // whole with the start of the reply below it; a draft opened from the queue right after such a
 // change shows its reply's start and is never left below the pane.
 TEST_F(ApprovalsStageTest, WhatArrivesShowsAtEveryTextAndWindowSize)
 {
-    const QString tall = QStringLiteral("A reply of many lines.\n\n")
-        + QStringLiteral("More of the answer, line after line.\n").repeated(14);
-    for (int i = 1; i <= 4; ++i)
-        addDraft(100 + i, i, QStringLiteral("Reply %1. ").arg(i) + tall);
-    test::await(store.load());
-    service.clear();
-    const auto restore = qScopeGuard([] {
-        TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
-        TLTextSizeRoot::instance().refresh();
-        test::runQueued();
-    });
-    TLTextSizeRoot::setTextSize(TextSize::Case::extraLarge);
-    test::runQueued();
+    fillTall(4);
+    const auto restore = textSize(TextSize::Case::extraLarge);
     router.setDraftId(101);
     QWidget window;
-    auto *row = new QHBoxLayout(&window);
-    auto *queue = new ApprovalsView(store, router);
-    row->addWidget(queue);
-    auto *stage = new ApprovalsStage(store, contexts(), router, programParts(), preferences);
-    row->addWidget(stage, 1);
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
     window.resize(1180, 760);
     window.show();
     activate(window);

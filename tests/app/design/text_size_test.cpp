@@ -5,6 +5,7 @@
 #include "app/design/text_size_picker.h"
 #include "app/design/text_size_root.h"
 
+#include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -261,6 +262,40 @@ TEST_F(TextSizeRoot, BiggerAndSmallerStepFromTheCurrentSize)
             << row.stored.value_or("(none)").toStdString();
     }
     QCoreApplication::processEvents();
+}
+
+// A size chosen (the picker, the View menu's keys) is said once the window shows it: nothing else
+// tells a listener the text changed. The same size chosen again changes nothing and says nothing.
+TEST_F(TextSizeRoot, ASizeChosenIsSaidOnceItShows)
+{
+    storeTextSize(QStringLiteral("standard"));
+    TLTextSizeRoot::instance().refresh();
+    QWidget window;
+    window.setLayout(new QVBoxLayout);
+    window.layout()->addWidget(counterContent());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QLineEdit *>("field")->setFocus();
+    test::runQueued();
+
+    test::AccessibleEventLog heard;
+    TLTextSizeRoot::setTextSize(TextSize(Case::huge));
+    ASSERT_TRUE(test::waitUntil([&] { return !heard.spoken().isEmpty(); }));
+    test::runQueued();
+    EXPECT_EQ(heard.spoken(), QStringList{"Text size: Huge"});
+
+    heard.clear();
+    TLTextSizeRoot::setTextSize(TextSize(Case::huge));
+    test::runQueued();
+    EXPECT_EQ(heard.spoken(), QStringList());
+    TLTextSizeRoot::makeSmaller();
+    ASSERT_TRUE(test::waitUntil([&] { return !heard.spoken().isEmpty(); }));
+    test::runQueued();
+    EXPECT_EQ(heard.spoken(), QStringList{"Text size: Extra large"});
+    storeTextSize(std::nullopt);
+    TLTextSizeRoot::instance().refresh();
+    test::runQueued();
 }
 
 class Picker : public DesignTest { };

@@ -17,7 +17,10 @@
 #include "app/settings/settings_view.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
+#include "app/thread/thread_draft.h"
 #include "app/thread/thread_view.h"
+#include "core/markdown/markdown_block.h"
+#include "core/stores/review.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -38,6 +41,86 @@ protected:
         const QStringList findings = test::accessibilityFindingsInWindows();
         EXPECT_TRUE(findings.isEmpty())
             << where << ":\n  " << findings.join(QStringLiteral("\n  ")).toStdString();
+        // Every control there that decides names what it decides.
+        const QStringList unnamed = test::decisionNameFindings(decisionObjects());
+        EXPECT_TRUE(unnamed.isEmpty())
+            << where << ":\n  " << unnamed.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    // What each control that decides, in any screen, decides: the words that must be heard with
+    // it, read from the stores, not from the words the screens make.
+    QList<test::DecisionObject> decisionObjects() const
+    {
+        // A draft: its ticket's title, the first words of its reply, and what approving pays.
+        const auto draftWords = [](const QString &subject, const PendingDraft &draft) {
+            QString reply;
+            for (const QString &line : draft.body.split(u'\n')) {
+                reply = MarkdownBlock::plainPreview(line).simplified();
+                if (!reply.isEmpty())
+                    break;
+            }
+            QStringList words{subject, reply.section(u' ', 0, 2)};
+            if (DraftSource::of(draft.author).isOutsideAgent())
+                words.append(QStringLiteral("pays the agent"));
+            words.removeAll(QString());
+            return words;
+        };
+        const auto cardOf = [](QWidget *control) -> DraftCard * {
+            for (QWidget *at = control; at; at = at->parentWidget()) {
+                if (auto *card = qobject_cast<DraftCard *>(at))
+                    return card;
+            }
+            return nullptr;
+        };
+        return {
+            {QStringLiteral("a draft card's button"),
+                [cardOf](QWidget *control) { return cardOf(control) != nullptr; },
+                [this, cardOf, draftWords](QWidget *control) -> QStringList {
+                    DraftCard *card = cardOf(control);
+                    // In a conversation: the conversation's ticket.
+                    const ThreadDraft *inThread = nullptr;
+                    for (QWidget *at = card; at; at = at->parentWidget()) {
+                        if (auto *draft = qobject_cast<ThreadDraft *>(at))
+                            inThread = draft;
+                        auto *view = qobject_cast<TicketThreadView *>(at);
+                        if (inThread && view && view->store() && view->store()->thread())
+                            return draftWords(
+                                view->store()->thread()->ticket.subject, inThread->draft());
+                    }
+                    // In the approvals: the queue's draft of that card.
+                    const qint64 id = card->objectName().section(u'-', 1).toLongLong();
+                    for (const PendingDraft &draft : mainView()->stores()->approvals().drafts()) {
+                        if (draft.id == id)
+                            return draftWords(draft.ticketSubject.value_or(QString()), draft);
+                    }
+                    return {};
+                }},
+            {QStringLiteral("the new-ticket sheet's Create"),
+                [](QWidget *control) {
+                    return control->window()->objectName() == QLatin1String("newTicketSheet");
+                },
+                [](QWidget *) { return QStringList{QStringLiteral("ticket")}; }},
+            // A settings page's save: what it writes, by the page it stands on.
+            {QStringLiteral("a settings page's Save"),
+                [](QWidget *control) {
+                    return control->objectName() == QLatin1String("saveButton")
+                        && control->parentWidget()
+                        && control->parentWidget()->inherits("tolvane::SettingsSaveBar");
+                },
+                [](QWidget *control) -> QStringList {
+                    for (QWidget *at = control; at; at = at->parentWidget()) {
+                        const QString page = at->objectName();
+                        if (page == QLatin1String("settingsPage-workspace")
+                            || page == QLatin1String("settingsPage-branding"))
+                            return {QStringLiteral("name and colour")};
+                        if (page == QLatin1String("settingsPage-account"))
+                            return {QStringLiteral("profile"), QStringLiteral("signature")};
+                        if (page == QLatin1String("settingsPage-collections"))
+                            return {QStringLiteral("Discord")};
+                    }
+                    return {};
+                }},
+        };
     }
 
     SplitLayout *split() const

@@ -186,6 +186,12 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         << heard.spoken().join(QStringLiteral(", ")).toStdString();
     expectFocusNamed(
         QStringLiteral("replyField"), "the decided draft's focus goes on to the reply field");
+    // Said after that landing: said before it, the reader's telling of the focus buries it.
+    ASSERT_GE(heard.told().size(), 2);
+    EXPECT_EQ(heard.told().last(), QStringLiteral("said Approved"))
+        << heard.told().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(heard.told().at(heard.told().size() - 2).startsWith(QStringLiteral("focus ")))
+        << heard.told().join(QStringLiteral(" / ")).toStdString();
 
     // Reject a draft with a reason, in the approvals section.
     press(Qt::Key_2, Qt::ControlModifier);

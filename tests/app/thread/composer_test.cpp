@@ -431,11 +431,11 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
 }
 
 // The conversation as a new user met it: a reply half typed, Shift+Tab onto the waiting draft,
-// and its approve key pressed twice. The first press approves, and the keys go on to the reply
-// (the draft's buttons wait, then the card goes). However far apart the two presses are, the
-// second never sends the half reply nor approves again: the reply sends by key only once the
-// person has touched it again (a key, a click), and by its button at once. Every key the field
-// sends by holds alike: Return with Alt, Meta or Ctrl+Alt as well as with Ctrl.
+// and its approve key pressed twice. The first press approves; the keys wait on Approve while the
+// decision is on its way, then go on to the reply as the card goes. However far apart the two
+// presses are, the second never sends the half reply nor approves again: the reply sends by key
+// only once the person has touched it again (a key, a click), and by its button at once. Every key
+// the field sends by holds alike: Return with Alt, Meta or Ctrl+Alt as well as with Ctrl.
 TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo)
 {
     const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
@@ -508,7 +508,13 @@ TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo
             ASSERT_TRUE(test::waitUntil(
                 [&] { return !store->isDeciding(3) && store->thread()->pendingDrafts.isEmpty(); }));
         }
-        ASSERT_TRUE(field->hasFocus()) << "the keys did not go on to the reply";
+        // While the decision is on its way the keys wait on the card's Approve, which says so;
+        // once the card went they are on the reply.
+        if (c.onItsWay)
+            ASSERT_EQ(QApplication::focusWidget(), card->findChild<QWidget *>("approveButton"))
+                << "the keys left the card while its decision runs";
+        else
+            ASSERT_TRUE(field->hasFocus()) << "the keys did not go on to the reply";
         clock.advance(c.gapMs);
         switch (c.then) {
         case Then::nothing:

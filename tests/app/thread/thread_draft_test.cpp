@@ -59,6 +59,28 @@ protected:
     QPointer<ThreadDraft> view;
 };
 
+// In its conversation a draft comes without its ticket's title: its buttons name it by the
+// conversation's ticket, then by who drafted it and the reply's first line, each before its own
+// title, as "All drafts" and the stage name theirs. A listener whose keys reach Approve hears
+// which reply it sends; the reply itself is no Tab stop. An outside agent's says what it pays.
+TEST_F(ThreadDraftTest, EachButtonNamesTheDraftItDecides)
+{
+    const QString draft = QStringLiteral("Parcel. Draft reply by KELO: Hello there. ");
+    EXPECT_EQ(
+        button("approveButton")->accessibleName(), draft + QStringLiteral("Approve and send"));
+    EXPECT_EQ(button("editButton")->accessibleName(), draft + QStringLiteral("Edit"));
+    EXPECT_EQ(button("rejectButton")->accessibleName(), draft + QStringLiteral("Reject"));
+
+    loadThread(test::threadJson(",\"status\":\"active\"",
+        {test::draftJson(4, "Refund sent.\\nMore below.", "x402:0xABCDEF0123456789")}));
+    ThreadDraft *agent = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get());
+    const std::unique_ptr<ThreadDraft> owned(agent);
+    EXPECT_EQ(
+        agent->card()->findChild<TLButton *>(QStringLiteral("approveButton"))->accessibleName(),
+        QStringLiteral("Parcel. Draft reply by an outside agent: Refund sent. Approving pays the "
+                       "agent from this ticket's reward. Approve, send and pay"));
+}
+
 // The approval queue follows the thread's store through the workspace's bundle, not the card.
 TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsTheThread)
 {
