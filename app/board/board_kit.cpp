@@ -179,6 +179,7 @@ void GrowSheet::sync()
     errorText_->setText(error.value_or(QString()));
     offerAgain(save_, errorRow_, failure && unsure && !writes_->interim());
     errorRow_->setVisible(error.has_value());
+    sayWords(errorRow_, error);
     if (error)
         growToContent();
 }

@@ -1416,6 +1416,12 @@ void setAlert(QWidget *widget, const QString &text)
     widget->setProperty(accessibleAlertProperty, text);
 }
 
+void setToldAlert(QWidget *widget, const QString &text)
+{
+    setRole(widget, QAccessible::AlertMessage);
+    widget->setProperty(accessibleAlertProperty, text);
+}
+
 void announce(QWidget *widget, const QString &text)
 {
     const bool renamed = widget->property(accessibleAlertProperty).toString() != text;

@@ -55,6 +55,11 @@ void setAlert(QWidget *widget, const QString &text);
 // never announced.
 void announce(QWidget *widget, const QString &text);
 
+// Makes `widget` an alert named `text` that is said only as its owner tells it (through
+// `announceInWindow`), never as it comes on screen: words whose owner keeps them to being said
+// once (a write's words, WriteError). An empty text names nothing.
+void setToldAlert(QWidget *widget, const QString &text);
+
 // Tells assistive technology that `widget` now shows a status a person would see appear (a
 // confirmation such as "Copied" or "Saved"), spoken as its name; its role stays as it is. Only
 // while shown.

@@ -10,6 +10,7 @@
 #include "app/design/write_state.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSet>
 #include <QtWidgets/QHBoxLayout>
 
 namespace tolvane {
@@ -20,7 +21,106 @@ namespace {
 
 constexpr qreal writeErrorTextSize = 12.5;
 
+// What a listener heard of the words one owner showed, each known by its key: a WriteState's by
+// the attempt they belong to and their text, so that every line showing that attempt's words (its
+// page's and its sheet's, a row built anew around them) says them once between them; a line of its
+// own by their text. Found among the owner's children by its name: it has no meta-object of its
+// own to be told apart by.
+class HeardWords : public QObject {
+public:
+    static HeardWords *of(QObject *owner)
+    {
+        auto *heard = owner->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return heard ? static_cast<HeardWords *>(heard) : new HeardWords(owner);
+    }
+
+    QSet<QString> keys;
+
+private:
+    explicit HeardWords(QObject *owner) : QObject(owner) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("tlHeardWords"); }
+};
+
+// The words a line shows that wait to be said until it comes on screen.
+class UnsaidWords : public QObject {
+public:
+    struct Word {
+        QPointer<QObject> owner;
+        QString key;
+        QString text;
+    };
+
+    static UnsaidWords *of(QWidget *line)
+    {
+        auto *unsaid = line->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return unsaid ? static_cast<UnsaidWords *>(unsaid) : new UnsaidWords(line);
+    }
+
+    QList<Word> words;
+
+    // Says the words of `words` their owners have not had heard yet, together: a reader given
+    // several in one moment says only the last.
+    void say()
+    {
+        QStringList said;
+        for (const Word &word : std::as_const(words)) {
+            if (!word.owner)
+                continue;
+            HeardWords *heard = HeardWords::of(word.owner);
+            if (heard->keys.contains(word.key))
+                continue;
+            heard->keys.insert(word.key);
+            said.append(word.text);
+        }
+        words.clear();
+        if (!said.isEmpty())
+            TLAccessible::announceInWindow(static_cast<QWidget *>(parent()), said.join(u'\n'));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            say();
+        return false;
+    }
+
+private:
+    explicit UnsaidWords(QWidget *line) : QObject(line)
+    {
+        setObjectName(name());
+        line->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("tlUnsaidWords"); }
+};
+
+// Says each of `words` (its key and text) that `owner` has not had heard yet: now where `line`
+// shows, else as it comes on screen. What `line` waited to say before is no longer what it shows.
+void hearWords(QWidget *line, QObject *owner, const QList<std::pair<QString, QString>> &words)
+{
+    UnsaidWords *unsaid = UnsaidWords::of(line);
+    unsaid->words.clear();
+    for (const auto &[key, text] : words)
+        unsaid->words.append({owner, key, text});
+    if (line->isVisible())
+        unsaid->say();
+}
+
 } // namespace
+
+void sayWords(QWidget *line, const std::optional<QString> &words)
+{
+    if (!line)
+        return;
+    TLAccessible::setToldAlert(line, words.value_or(QString()));
+    if (!words || words->isEmpty()) {
+        // Shown again after none, they are new to the person again.
+        HeardWords::of(line)->keys.clear();
+        hearWords(line, line, {});
+        return;
+    }
+    hearWords(line, line, {{*words, *words}});
+}
 
 void offerAgain(QWidget *control, QWidget *words, bool shown)
 {
@@ -124,6 +224,7 @@ void WriteError::sync()
     // Each failure of the writes that overlapped is told in its own attempt's words, beside the
     // control that attempt offers again: one ending later words nothing of another.
     QStringList said;
+    QList<std::pair<QString, QString>> heard; // each attempt's words, by the attempt
     QList<QPointer<QWidget>> offering;
     if (telling_ && state_) {
         for (const WriteState::Failed &failed : state_->failures()) {
@@ -134,11 +235,15 @@ void WriteError::sync()
             const UnsureWords &words = failed.offer.words ? failed.offer.words : unsureWords_;
             if (!unsure || !words) {
                 const QString plain = words_ ? words_(error) : error.message();
-                if (!said.contains(plain)) // the same words again say nothing new
+                if (!said.contains(plain)) { // the same words again say nothing new
                     said.append(plain);
+                    heard.append({QString::number(failed.attempt) + u':' + plain, plain});
+                }
                 continue;
             }
             said.append(words(error, *unsure));
+            heard.append(
+                {QString::number(failed.attempt) + u':' + said.constLast(), said.constLast()});
             // Told at the deadline, the read after it still under way: nothing is offered again
             // before that read concluded.
             if (failed.interim)
@@ -151,6 +256,11 @@ void WriteError::sync()
         }
     }
     put(said.isEmpty() ? std::nullopt : std::optional(said.join(QLatin1Char('\n'))), offering);
+    // Said once for the state, by whichever of its lines shows them first: a row built anew
+    // around words already heard, or a sheet telling what its page told, says nothing.
+    TLAccessible::setToldAlert(this, label_->text());
+    if (state_)
+        hearWords(this, state_, heard);
 }
 
 void WriteError::tell(const std::optional<QString> &words, QWidget *offered)
@@ -159,6 +269,7 @@ void WriteError::tell(const std::optional<QString> &words, QWidget *offered)
     if (words && offered)
         offering.append(offered);
     put(words, offering);
+    sayWords(this, words);
 }
 
 void WriteError::put(const std::optional<QString> &error, const QList<QPointer<QWidget>> &offering)
@@ -169,8 +280,6 @@ void WriteError::put(const std::optional<QString> &error, const QList<QPointer<Q
     }
     shownOffers_ = offering;
     label_->setText(error.value_or(QString()));
-    if (error)
-        TLAccessible::announce(this, *error);
     if (!error)
         hide();
     else if (!isWindow() || isVisible())

@@ -29,6 +29,14 @@ namespace tolvane {
 // `shown` false: the words went, the control stands alone.
 void offerAgain(QWidget *control, QWidget *words, bool shown = true);
 
+// Shows nothing itself: says `words`, which `line` shows now (none: it shows none), the one way
+// the words of a write (its failure, what the read after an unknown outcome found) shown in a line
+// of their own are heard. Each is said once, as it shows: now where the line is on screen, else as
+// it comes on screen; the line keeps them as its alert (its name to a reader). Words shown again
+// say nothing, however often they are told, until the line showed none. WriteError says its words
+// this way.
+void sayWords(QWidget *line, const std::optional<QString> &words);
+
 class WriteError : public QWidget {
     Q_OBJECT
 public:

@@ -92,7 +92,7 @@ QCoro::Task<> WriteState::run(Step work, Offer offer, Work then)
     if (work) {
         std::optional<stores::WriteFailure> failure = co_await work();
         if (failure)
-            failed = Failed{std::move(*failure), std::move(offer)};
+            failed = Failed{std::move(*failure), std::move(offer), false, running.attempt_};
     }
     if (!self)
         co_return; // the screen went away meanwhile

@@ -48,7 +48,7 @@ public:
         // write changed: the words show, the control is not offered again until the attempt
         // ends and its own outcome takes this one's place.
         bool interim = false;
-        quint64 attempt = 0; // the attempt an interim failure belongs to
+        quint64 attempt = 0; // the attempt it belongs to (its words are heard once for it)
     };
 
     explicit WriteState(QObject *parent = nullptr);

@@ -248,6 +248,7 @@ ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> art
     }
 
     connect(state_, &WriteState::busyChanged, this, &ArticleEditor::syncSave);
+    connect(state_, &WriteState::busyChanged, this, &ArticleEditor::syncError);
     connect(&store, &KnowledgeStore::errorChanged, this, &ArticleEditor::syncError);
     connect(&store, &KnowledgeStore::categoriesChanged, this, &ArticleEditor::syncCategories);
     // The sheet cannot outlive the workspace it writes to.
@@ -731,11 +732,17 @@ void ArticleEditor::syncError()
 {
     if (!errorLine_)
         return;
+    // While a save runs, the store's reads (the one after a creation in doubt among them) change
+    // its failure: the words stand as they are until the save ends, or its outcome turns out
+    // unknown.
+    if (state_->isBusy() && !(store_ && store_->error() && store_->unsure()))
+        return;
     const std::optional<QString> error
         = store_ ? KnowledgeRules::failureText(*store_) : std::nullopt;
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());
+    sayWords(errorLine_, error);
     // A creation in doubt is offered again only beside the words of what the read found.
     offerAgain(saveButton_, errorLine_, store_ && store_->error() && store_->unsure());
 }

@@ -364,19 +364,32 @@ QCoro::Task<> KnowledgeView::addCategory(
     if (!self || !store)
         co_return;
     // Sent as typed: not trimmed, and even when empty; the service decides what that means.
-    QCoro::Task<> creating = store->createCategory(self->newCategory_);
+    const QString name = self->newCategory_;
+    ++self->categoriesAdding_;
+    QCoro::Task<> creating = store->createCategory(name);
     co_await std::move(creating);
+    if (!self)
+        co_return;
+    --self->categoriesAdding_;
+    const bool doubted = !self->categoryDoubt_->isHidden();
     // Left in doubt, the name stays for the sheet opened again.
-    if (self
-        && !(store && store->error() && store->unsure()
+    if (!(store && store->error() && store->unsure()
             && store->unsureOf() == KnowledgeStore::Creation::category))
         self->newCategory_.clear();
+    self->syncCategoryDoubt();
+    // Words of a doubt taken away say what took them: the read found the category made.
+    if (doubted && self->categoryDoubt_->isHidden() && store && !store->error())
+        TLAccessible::announceInWindow(self, KnowledgeText::tr("Added \u201C%1\u201D").arg(name));
 }
 
 void KnowledgeView::syncCategoryDoubt()
 {
     const bool doubt = store_ && store_->error() && store_->unsure()
         && store_->unsureOf() == KnowledgeStore::Creation::category;
+    // The read after a creation in doubt clears the store's failure before the creation ends:
+    // its words stay until it has, and are then replaced or taken away with a word.
+    if (!doubt && categoriesAdding_ > 0 && !categoryDoubt_->isHidden())
+        return;
     categoryDoubt_->tell(
         doubt ? KnowledgeRules::failureText(*store_) : std::nullopt, newCategoryButton_);
 }

@@ -101,6 +101,7 @@ private:
     QWidget *adminRow_;
     TLButton *newCategoryButton_ = nullptr;
     WriteError *categoryDoubt_ = nullptr;
+    int categoriesAdding_ = 0; // category creations under way
     QStackedWidget *pages_;
     TLRowColumn *list_;
     QWidget *emptyHolder_;

@@ -218,6 +218,17 @@ void InstallContent::build(const InstallConfig &loaded)
             rotate->setEnabled(!alive->isRotatingKey());
     });
     widget->add(adminLine({rotate, nullptr}, 0));
+    // A rotation left in doubt is worded here, beside its button offered again: at the form's
+    // foot the words would stand a page or more below it, never in view with it.
+    const auto rotation = [](const WriteState::Failed &failed) {
+        return failed.offer.control == InstallPage::widgetKeyRotation
+            && failed.failure.unsure.has_value();
+    };
+    auto *rotationDoubt
+        = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText), rotation);
+    rotationDoubt->setObjectName(QStringLiteral("widgetKeyFailure"));
+    rotationDoubt->offers(InstallPage::widgetKeyRotation, rotate);
+    widget->add(rotationDoubt);
     widget->add(
         adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
                                    "snippet is updated."),
@@ -349,13 +360,14 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
-    // The one save model's line, under every write of the page: a rotation whose outcome is
-    // unknown is worded with what the install read again shows, beside its button offered again
-    // (and brought into view with it). A plain failure, or the words told as a rotation's deadline
-    // passed, told while the line is out of view brings the line into view.
-    auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText));
+    // The one save model's line, under every other write of the page: an identify secret's
+    // rotation whose outcome is unknown is worded with what the install read again shows, beside
+    // its button offered again (and brought into view with it). A plain failure, or the words told
+    // as a rotation's deadline passed, told while the line is out of view brings the line into
+    // view.
+    auto *failure = new WriteError(page->state(), settingsWords(page, &InstallPage::failureText),
+        [rotation](const WriteState::Failed &failed) { return !rotation(failed); });
     failure->setObjectName(QStringLiteral("installFailure"));
-    failure->offers(InstallPage::widgetKeyRotation, rotate);
     failure->offers(InstallPage::identifyRotation, rotateSecret);
     connect(page->state(), &WriteState::errorChanged, failure, [failure, state = page->state()] {
         const QList<WriteState::Failed> &failed = state->failures();

@@ -201,6 +201,38 @@ TEST_F(ArticleEditorTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     EXPECT_EQ(service.count("GET", path), reads);
 }
 
+// A new article's save answered 502 after it was made: the words of its unknown outcome are said
+// once, whether the read after it fails (the words stand, what the failed read said in between
+// shown to no one) or finds the article (it is saved).
+TEST_F(ArticleEditorTest, TheWordsOfAnUnknownOutcomeAreSaidOnce)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    const QString doubt = QStringLiteral(
+        "The article may have been created. Check the articles listed before creating it again.");
+    // The read that finds it first: the refusal, routed, stays for the rest of the test.
+    for (const bool readRefused : {false, true}) {
+        SCOPED_TRACE(readRefused ? "the read refused" : "the read finds it");
+        test::await(store->load());
+        ArticleEditor *editor = open();
+        editor->setTitleText(readRefused ? "Unseen" : "Found");
+        editor->setBody("Made unseen.");
+        service.loseAnswer("POST", path, 502);
+        if (readRefused)
+            service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+        test::AccessibleEventLog heard;
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard.spoken().count(doubt), 1) << heard.spoken().join(" | ").toStdString();
+        if (readRefused) {
+            EXPECT_EQ(editor->findChild<QLabel *>("editorErrorText")->text(), doubt);
+            EXPECT_EQ(heard.spoken(), QStringList{doubt});
+        } else {
+            EXPECT_TRUE(sheet.isNull() || !sheet->isVisible()); // saved: the sheet closed
+        }
+    }
+}
+
 // Ctrl+S held down for over two seconds on a new article whose write is answered 502 after it
 // was made, the reads failing: the first press writes, and none of the keyboard's repeats does
 // anything more, however long after the words beside Save came into view they arrive. Also with a

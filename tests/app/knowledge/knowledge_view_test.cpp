@@ -256,6 +256,49 @@ TEST_F(KnowledgeViewTest, ACategoryLeftInDoubtIsWordedAndOfferedAgain)
     EXPECT_EQ(service.count("POST", path), 1);
 }
 
+// A category's creation answered 502 after it was made: the words of its unknown outcome are said
+// once. The read after it finding the category, they are taken away with a word that says it was
+// added; the read refused, they stand, said no second time as the creation ends.
+TEST_F(KnowledgeViewTest, ACategoryInDoubtIsHeardOnceAndItsEndSaid)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/categories");
+    const QString doubt = QStringLiteral("The category may have been created. Check the categories "
+                                         "the article editor offers before adding it again.");
+    auto view = open();
+    ASSERT_TRUE(loaded());
+    auto *words = view->findChild<WriteError *>("categoryDoubt");
+    ASSERT_NE(words, nullptr);
+    // The read that finds it first: the refusal, routed, stays for the rest of the test.
+    for (const bool readRefused : {false, true}) {
+        SCOPED_TRACE(readRefused ? "the read refused" : "the read finds it");
+        const QString name = readRefused ? QStringLiteral("Returns") : QStringLiteral("Shipping");
+        view->askCategory();
+        ASSERT_NE(view->categoryDialog(), nullptr);
+        QTest::keyClicks(view->categoryDialog()->findChild<QLineEdit *>("categoryName"), name);
+        service.loseAnswer("POST", path, 502);
+        if (readRefused)
+            service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+        const int posts = service.count("POST", path);
+        test::AccessibleEventLog heard;
+        QTest::mouseClick(
+            view->categoryDialog()->findChild<QPushButton *>("addCategory"), Qt::LeftButton);
+        // The read after the write has been answered, and the creation has ended with it.
+        ASSERT_TRUE(waitUntil([&] { return service.count("POST", path) > posts; }));
+        const int reads = service.count("GET", path);
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > reads; }));
+        ASSERT_TRUE(repliesRead());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard.spoken().count(doubt), 1) << heard.spoken().join(" | ").toStdString();
+        if (readRefused) {
+            EXPECT_TRUE(words->isVisibleTo(view.get()));
+            EXPECT_EQ(words->label()->text(), doubt);
+        } else {
+            EXPECT_FALSE(words->isVisibleTo(view.get()));
+            EXPECT_EQ(heard.spoken(), (QStringList{doubt, "Added \u201CShipping\u201D"}));
+        }
+    }
+}
+
 TEST_F(KnowledgeViewTest, Screenshots)
 {
     seed();

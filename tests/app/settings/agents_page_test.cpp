@@ -5,12 +5,14 @@
 #include "app/design/write_error.h"
 #include "app/settings/agents_page.h"
 #include "app/settings/api_keys_page.h"
+#include "app/settings/settings_view.h"
 #include "client/api_client.h"
 #include "core/stores/settings_stores.h"
 #include "core/stores/workspace_events.h"
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/app/settings/impatient_settings.h"
 #include "tests/support/keyboard_clock.h"
+#include "tests/support/temp_home.h"
 
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
@@ -1008,53 +1010,111 @@ TEST_F(ApiKeysPageTest, ARevocationDuringARotationLeavesTheRotationItsWordsAndIt
     }
 }
 
-// With many keys, in a window of the default size, a rotation left in doubt is worded beside its
-// key, brought into view with its Rotate (not at the foot of the list, below the window), and
-// Rotate takes a press once the words were in view half a second: read first, it rotates again.
+// With many keys, a rotation left in doubt is worded beside its key, brought into view with its
+// Rotate (not at the foot of the list, below the window) wherever the key stands, and Rotate takes
+// the next press once the words were in view half a second, pressed where it stands: the first key
+// and the last of 30, the read after the rotation refused or answered (the list then built anew),
+// at the standard text in the default window and at the largest in a short one. Each of its words
+// is heard once.
 TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
 {
-    test::KeyboardClock clock;
-    QStringList listed;
-    for (int i = 0; i < 30; ++i)
-        listed.append(QStringLiteral(R"({"id":%1,"label":"Key %1","keyPrefix":"tk_%1",)"
-                                     R"("scopes":["tickets:read"],"status":"active",)"
-                                     R"("createdAt":"2026-01-01T10:00:00Z"})")
-                          .arg(100 + i));
-    const QByteArray keys = "[" + listed.join(',').toUtf8() + "]";
-    serve(keysPath, keys);
-    page = show(
-        new ApiKeysPage(environment(QStringLiteral("API keys"))), TLLayout::windowDefaultSize);
-    ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
-    // The key listed first: the list's foot is far below it.
-    QWidget *first = nullptr;
-    for (QWidget *row : page->findChildren<QWidget *>()) {
-        if (row->objectName().startsWith("key-")
-            && (!first || row->mapTo(page, QPoint()).y() < first->mapTo(page, QPoint()).y()))
-            first = row;
+    const test::TempHome standard; // the text size set here is this test's only
+    struct Case {
+        const char *name;
+        bool last;
+        TextSize::Case text;
+        QSize room;
+        bool readRefused;
+        bool byKeys; // pressed with Space where the keys are, else clicked
+    };
+    for (const Case &c : {
+             Case{"the first key", false, TextSize::Case::standard, TLLayout::windowDefaultSize,
+                 true, false},
+             Case{"the last key, the read refused", true, TextSize::Case::huge, QSize(1152, 670),
+                 true, true},
+             Case{"the last key, the list read again", true, TextSize::Case::huge, QSize(1152, 670),
+                 false, false},
+             Case{"the last key by its keys, the list read again", true, TextSize::Case::huge,
+                 QSize(1152, 670), false, true},
+             Case{"the last key at a large text, the list read again", true, TextSize::Case::large,
+                 QSize(1152, 670), false, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock clock;
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(c.text).rawValue());
+        QStringList listed;
+        for (int i = 0; i < 30; ++i)
+            listed.append(QStringLiteral(R"({"id":%1,"label":"Key %1","keyPrefix":"tk_%1",)"
+                                         R"("scopes":["tickets:read"],"status":"active",)"
+                                         R"("createdAt":"2026-01-01T10:00:00Z"})")
+                              .arg(100 + i));
+        const QByteArray keys = "[" + listed.join(',').toUtf8() + "]";
+        serve(keysPath, keys);
+        // Fresh stores each time: a rotation left in doubt before would be looked for first.
+        settings.reset();
+        router.setSettingsPage(SettingsPage::apiKeys);
+        SettingsDetailHost *host = showSettings(c.room);
+        ASSERT_TRUE(test::waitUntil([&] { return child(host, "key-129") != nullptr; }));
+        settle();
+        const QByteArray name = c.last ? "key-129" : "key-100";
+        const QString path = keysPath + "/" + QString::fromLatin1(name.mid(4));
+        const qsizetype posts = to("POST", path).size();
+        answer("POST", path, R"({"plaintextKey":"tk_new_secret"})");
+        service.loseAnswer("POST", path, 502);
+        // Read again, the list shows the key rotated: its words name its new start.
+        QByteArray rotated = keys;
+        rotated.replace("\"tk_" + name.mid(4) + "\"", "\"tk_new\"");
+        service.route("GET", keysPath,
+            c.readRefused ? Reply::error(500, "boom", "Server trouble") : Reply::data(rotated));
+        test::AccessibleEventLog heard;
+        QAbstractButton *pressed = child<QAbstractButton>(child(host, name.constData()), "rotate");
+        if (c.byKeys) {
+            // Scrolled to, and the keys on it, as a person reaching it by Tab.
+            for (QScrollArea *area : host->findChildren<QScrollArea *>())
+                area->ensureWidgetVisible(pressed);
+            QApplication::setActiveWindow(window.get());
+            pressed->setFocus(Qt::TabFocusReason);
+            settle();
+            clock.look();
+            QTest::keyClick(pressed, Qt::Key_Space);
+        } else {
+            ASSERT_TRUE(click(pressed));
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", path).size() == posts + 1; }));
+        auto *shown = host->findChild<ApiKeysPage *>();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return shown->state()->error().has_value(); }));
+        ASSERT_TRUE(idle(shown->state()));
+        QWidget *row = child(host, name.constData());
+        ASSERT_NE(row, nullptr);
+        const QPointer<QAbstractButton> rotate = child<QAbstractButton>(row, "rotate");
+        const WriteError *words = child<WriteError>(row, "keyFailure");
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return words->isVisible(); }));
+        // Heard once, though the row was built anew around them as the list was read again.
+        EXPECT_EQ(heard.spoken().count(words->label()->text()), 1)
+            << heard.spoken().join(" | ").toStdString();
+        EXPECT_EQ(heard.spoken().removeDuplicates(), 0) << heard.spoken().join(" | ").toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }))
+            << words->label()->text().toStdString();
+        EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+        clock.look();
+        settle();
+        EXPECT_TRUE(inView(words) && inView(rotate));
+        EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+        // Pressed where it stands, as a person presses what they see; a read first shows the
+        // key as it was.
+        serve(keysPath, keys);
+        if (c.byKeys && rotate->hasFocus())
+            QTest::keyClick(rotate, Qt::Key_Space);
+        else
+            QTest::mouseClick(rotate, Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil([&] { return to("POST", path).size() == posts + 2; }));
+        ASSERT_TRUE(idle(shown->state()));
+        window.reset();
     }
-    ASSERT_NE(first, nullptr);
-    const QByteArray name = first->objectName().toUtf8();
-    const QString path = keysPath + "/" + first->objectName().mid(4);
-    answer("POST", path, R"({"plaintextKey":"tk_new_secret"})");
-    service.loseAnswer("POST", path, 502);
-    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
-    ASSERT_TRUE(click(child<QAbstractButton>(first, "rotate")));
-    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
-    ASSERT_TRUE(idle(page->state()));
-    QWidget *row = child(page, name.constData());
-    ASSERT_NE(row, nullptr);
-    QAbstractButton *rotate = child<QAbstractButton>(row, "rotate");
-    const WriteError *words = lineSaying(page,
-        "The key may have been rotated, and its old secret may no longer work. Rotate it again to "
-        "see a new secret.");
-    ASSERT_NE(words, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }));
-    EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
-    clock.look();
-    EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
-    serve(keysPath, keys);
-    ASSERT_TRUE(click(rotate));
-    EXPECT_TRUE(test::waitUntil([&] { return to("POST", path).size() == 2; }));
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 // The new-key sheet opened after a rotation left in doubt shows none of that rotation's words, and

@@ -348,8 +348,8 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
 }
 
 // A widget key rotated with its answer cut short, or answered by a gateway: the install is read
-// again before the failure is told, Rotate doing nothing meanwhile. In the line at the form's
-// foot, brought into view, the page says what that read found: a new key live (named by its
+// again before the failure is told, Rotate doing nothing meanwhile. In the line under Rotate,
+// brought into view, the page says what that read found: a new key live (named by its
 // start), the old one still live, or nothing read, when the old key may be dead. The key row
 // shows the key read. Rotate is offered again; one rotation was asked for.
 TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
@@ -408,7 +408,7 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
         EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
         QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
         ASSERT_NE(told, nullptr);
-        EXPECT_EQ(told->objectName(), "installFailure");
+        EXPECT_EQ(told->objectName(), "widgetKeyFailure");
         EXPECT_TRUE(inView(told));
         EXPECT_TRUE(rotate->isEnabled());
         EXPECT_EQ(child<CopyValueRow>(page, "widgetKey")->value(),
@@ -421,6 +421,47 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
             test::saveScreenshots(*window, "settings-install-widget-key-unknown");
         delete page.data();
     }
+}
+
+// A widget key rotation answered by a gateway at the largest text in a short window: its words
+// stand beside "Rotate widget key", far above the form's foot, and come into view with it; Rotate,
+// pressed where it stands once they were in view half a second, rotates again.
+TEST_F(InstallPageTest, AWidgetKeyRotationInDoubtShowsItsWordsWithItsRotate)
+{
+    const test::TempHome standard; // the text size set here is this test's only
+    TextSize::defaults().setText(
+        QLatin1String(TextSize::defaultsKey), TextSize(TextSize::Case::huge).rawValue());
+    test::KeyboardClock clock;
+    serve(installPath, installRecord("right", true));
+    router.setSettingsPage(SettingsPage::install);
+    SettingsDetailHost *host = showSettings(QSize(1152, 670));
+    ASSERT_TRUE(test::waitUntil([&] { return child(host, "rotateWidgetKey") != nullptr; }));
+    settle();
+    auto *shown = host->findChild<InstallPage *>();
+    ASSERT_NE(shown, nullptr);
+    service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_2"})"));
+    service.loseAnswer("POST", rotatePath, 502);
+    ASSERT_TRUE(click(child<QAbstractButton>(host, "rotateWidgetKey")));
+    ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(shown->state()));
+    const QPointer<QAbstractButton> rotate = child<QAbstractButton>(host, "rotateWidgetKey");
+    ASSERT_NE(rotate, nullptr);
+    const WriteError *words = lineSaying(host,
+        "The widget key may not have been rotated: the key shown above, starting "
+        "\u201Cwk_live_1\u201D, is still the live one.");
+    ASSERT_NE(words, nullptr) << shownFailures(host).join(" | ").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }));
+    EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+    clock.look();
+    settle();
+    EXPECT_TRUE(inView(words) && inView(rotate));
+    EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 2; }));
+    ASSERT_TRUE(idle(shown->state()));
+    window.reset();
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 // The page has one save model: a widget key rotation that fails shows its failure in the line at
@@ -457,7 +498,7 @@ TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
 // Two writes that overlap keep each its own words and offer: a Position chosen while a widget key
 // rotation is on its way, saved or refused, leaves the rotation's doubt worded as a rotation's,
 // beside "Rotate widget key" offered again (it takes a press once the words were seen), and a
-// refusal says its own words beside them.
+// refusal says its own words at the form's foot.
 TEST_F(InstallPageTest, APositionChosenDuringARotationLeavesTheRotationItsWordsAndItsRotate)
 {
     const QString doubt = "The widget key may not have been rotated: the key shown above, "
@@ -487,15 +528,13 @@ TEST_F(InstallPageTest, APositionChosenDuringARotationLeavesTheRotationItsWordsA
         ASSERT_TRUE(test::waitUntil([&] { return !page->isRotatingKey(); }));
         ASSERT_TRUE(idle(page->state()));
         settle();
-        // One line under the form, each write's words on a line of their own, in whichever order
-        // the two ended.
-        const QStringList shown = shownFailures(page);
-        ASSERT_EQ(shown.size(), 1);
-        QStringList said = shown.first().split('\n');
+        // Each write's words in a line of their own, in whichever order the two ended.
+        QStringList said = shownFailures(page);
         said.sort();
         const QStringList expected
             = refused ? QStringList{QStringLiteral("Not a position"), doubt} : QStringList{doubt};
         EXPECT_EQ(said, expected);
+        EXPECT_EQ(lineSaying(page, doubt), child<WriteError>(page, "widgetKeyFailure"));
         QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
         EXPECT_TRUE(rotate->isEnabled());
         // Offered again beside the words shown now: no press before they were seen.
