@@ -1143,6 +1143,29 @@ TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
     EXPECT_EQ(to("POST", keysPath).size(), 1);
 }
 
+// A new key's Create answered 502, the read after it refused: its words show in the sheet, where
+// the person is, and on the page under it, and are heard once.
+TEST_F(ApiKeysPageTest, ACreationInDoubtIsHeardOnce)
+{
+    const QString doubt = QStringLiteral(
+        "The key may have been created. Check the keys listed here before creating another.");
+    open();
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+    service.loseAnswer("POST", keysPath, 502);
+    service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+    test::AccessibleEventLog heard;
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(shownFailures(sheet), QStringList{doubt});
+    EXPECT_NE(lineSaying(page, doubt), nullptr);
+    EXPECT_EQ(heard.spoken().count(doubt), 1) << heard.spoken().join(" | ").toStdString();
+}
+
 // A key answered 2xx without its secret was created all the same: the sheet closes and the page
 // says so as for an answer it could not read, naming the key by its prefix.
 TEST_F(ApiKeysPageTest, AKeyAnsweredWithoutItsSecretIsSaidToBeMadeButNotShown)
