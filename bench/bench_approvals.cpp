@@ -1,9 +1,13 @@
 // "All drafts" at a queue's size: the main thread's time to open the page with 25, 100 and 250
 // waiting drafts (built, laid out and first drawn), and to take one wheel notch over it (the
 // scroll, the cards it brings in, the press rule's look at what moved, and the frame), each
-// beside the 25 drafts of a small queue in the same run.
+// beside the 25 drafts of a small queue in the same run. Then an approval in a queue of each
+// size, with the queue list beside the stage as the section shows them, one at a time and in
+// "All drafts": the main thread's longest stall (its own CPU time between two beats of a
+// heartbeat) from the press until the queue and the stage show what follows.
 
 #include "app/approvals/approvals_stage.h"
+#include "app/approvals/approvals_view.h"
 #include "app/design/appearance.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
@@ -17,9 +21,11 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -27,6 +33,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -44,7 +52,7 @@ QByteArray pendingDrafts(int count)
                                "reach you within two working days. You can follow it with the "
                                "tracking link in your confirmation e-mail.\n\nBest regards")
                     .arg(4800 + i)},
-            {"draftStatus", "draft"}, {"createdAt", "2024-05-01T10:00:00Z"},
+            {"draftStatus", "draft"}, {"createdAt", "2024-05-01T10:00:00Z"}, {"ticketId", i},
             {"ticketSubject", QStringLiteral("Where is my parcel? Order #%1").arg(4800 + i)}};
         if (i % 5 == 0)
             draft.insert(
@@ -161,5 +169,126 @@ void wheelNotch(benchmark::State &state)
     state.counters["worst_ms"] = double(worst) / 1e6;
 }
 BENCHMARK(wheelNotch)->Arg(25)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// The Approvals section as the window shows it: the queue list beside the stage, the first draft
+// chosen, each approval answered at once by the service.
+struct Section {
+    Section(int count, bool oneAtATime) : queue(count)
+    {
+        // Each draft's ticket, read for the stage: its customer and the message the draft
+        // answers.
+        queue.service.setHandler(
+            [](const FakeService::Request &request) -> std::optional<FakeService::Reply> {
+                if (request.method == QLatin1String("POST") && request.path.endsWith(u"/approve"))
+                    return FakeService::Reply::data("{}");
+                const QString tickets = QStringLiteral("/api/v1/app/tickets/");
+                if (request.method != QLatin1String("GET") || !request.path.startsWith(tickets))
+                    return std::nullopt;
+                const qint64 id = request.path.mid(tickets.size()).toLongLong();
+                const QJsonObject ticket{{"id", id},
+                    {"subject", QStringLiteral("Where is my parcel? Order #%1").arg(4800 + id)},
+                    {"status", "active"}, {"priority", "high"}, {"source", "email"},
+                    {"customer",
+                        QJsonObject{{"name", "Anna Berg"}, {"email", "anna@example.com"}}}};
+                const QJsonArray timeline{QJsonObject{{"id", id * 10}, {"type", "customer_message"},
+                    {"body",
+                        QStringLiteral("Hello, I ordered #%1 a week ago and it has not arrived. "
+                                       "Could you tell me where it is?")
+                            .arg(4800 + id)},
+                    {"createdAt", "2024-05-01T09:00:00Z"}}};
+                return FakeService::Reply::data(QJsonDocument(
+                    QJsonObject{{"ticket", ticket}, {"timeline", timeline},
+                        {"pendingDrafts",
+                            QJsonArray()}}).toJson(QJsonDocument::Compact));
+            });
+        queue.router.setApprovalsOneAtATime(oneAtATime);
+        view = new ApprovalsView(queue.store, queue.router);
+        stage = new ApprovalsStage(
+            queue.store,
+            [this](QObject *parent) { return new ReviewContext(queue.client, parent); },
+            queue.router, programParts(), Defaults::inMemory());
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(view, 1);
+        row->addWidget(stage, 2);
+        window.resize(1180, 760);
+        queue.router.setDraftId(queue.store.drafts().first().id);
+        window.show();
+        settle([] { return true; });
+    }
+
+    // Runs the event loop until `done` and nothing is on its way; the most work the main thread
+    // did between two beats of a millisecond heartbeat meanwhile, in nanoseconds of its own CPU
+    // time: the longest stall the window's thread made, however busy the computer is.
+    template <typename Done> qint64 settle(Done done)
+    {
+        qint64 worst = 0;
+        qint64 last = threadTime();
+        QTimer heartbeat;
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = threadTime();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+        heartbeat.start();
+        QElapsedTimer clock;
+        clock.start();
+        // A few beats past the end: the frame that shows it, and what the answer set off.
+        int quiet = 0;
+        while (quiet < 20 && clock.elapsed() < 10'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            quiet = done() && !queue.store.isLoading() ? quiet + 1 : 0;
+        }
+        return std::max(worst, threadTime() - last);
+    }
+
+    static qint64 threadTime()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    Queue queue;
+    QWidget window;
+    ApprovalsView *view;
+    ApprovalsStage *stage;
+};
+
+void approveInQueue(benchmark::State &state)
+{
+    TLAppearance::setReduceMotion(true);
+    const bool oneAtATime = state.range(1) == 0;
+    Section section(int(state.range(0)), oneAtATime);
+    if (section.queue.store.drafts().size() != state.range(0)) {
+        state.SkipWithError("the queue did not load");
+        return;
+    }
+    qint64 worst = 0;
+    for (auto _ : state) {
+        const QList<PendingDraft> &drafts = section.queue.store.drafts();
+        if (drafts.isEmpty()) {
+            state.SkipWithError("the queue ran out");
+            return;
+        }
+        const qint64 id = section.queue.router.draftId().value_or(drafts.first().id);
+        section.stage->approve(id, !oneAtATime);
+        worst = std::max(worst, section.settle([&] {
+            return !section.queue.store.isDeciding(id)
+                && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt;
+        }));
+    }
+    state.counters["worst_ms"] = double(worst) / 1e6;
+    state.SetLabel(oneAtATime ? "one at a time" : "all drafts");
+}
+// Ten approvals in each queue: the 25 drafts of a small queue are the baseline.
+BENCHMARK(approveInQueue)
+    ->ArgsProduct({{25, 100, 250}, {0, 1}})
+    ->ArgNames({"drafts", "allDrafts"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -421,6 +422,61 @@ void writeGapsDocument(benchmark::State &state)
     writeChartDocument(state, gappedReport(int(state.range(0))));
 }
 BENCHMARK(writeGapsDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The "Unanswered questions" report of eight questions, each the service's own words or one of
+// 100,000 characters (without a space; with a line break every other character): its PDF page
+// recorded on the main thread, and the document written from it (on a worker in the program),
+// the ordinary questions the baseline.
+QByteArray questionsReport(int value)
+{
+    QString question;
+    switch (value) {
+    case 0:
+        question = QStringLiteral("Can I change my delivery address?");
+        break;
+    case 1:
+        question = QStringLiteral("ab").repeated(50'000);
+        break;
+    default:
+        question = QStringLiteral("ab\n").repeated(33'334).left(100'000);
+        break;
+    }
+    const QByteArray text = QJsonDocument(QJsonArray{question}).toJson(QJsonDocument::Compact);
+    const QByteArray quoted = text.mid(1, text.size() - 2);
+    QByteArray rows;
+    for (int i = 0; i < 8; ++i) {
+        rows += QByteArray(i ? "," : "") + R"({"question":)" + quoted + R"(,"asked":)"
+            + QByteArray::number(9 - i) + "}";
+    }
+    return R"({"result":{"headline":{"questions":44,"answerRatePct":71.5,"answered":31},)"
+           R"("unanswered":[)"
+        + rows + "]}}";
+}
+
+void recordQuestionsPage(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = presentationOf(questionsReport(int(state.range(0))), QStringLiteral("content-gaps"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::drawReportPage(presentation, QStringLiteral("Gaps")));
+    state.SetLabel(state.range(0) == 0 ? "ordinary" : "100,000 characters");
+}
+BENCHMARK(recordQuestionsPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void writeQuestionsDocument(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = presentationOf(questionsReport(int(state.range(0))), QStringLiteral("content-gaps"));
+    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Gaps"));
+    if (!drawing) {
+        state.SkipWithError("no page");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::writeReportPDF(*drawing));
+    state.SetLabel(state.range(0) == 0 ? "ordinary" : "100,000 characters");
+}
+BENCHMARK(writeQuestionsDocument)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void recordWholePage(benchmark::State &state)
 {

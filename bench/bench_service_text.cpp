@@ -5,8 +5,10 @@
 // the page until its reads have answered and it has painted. The service runs on a thread of its
 // own, so the time column is the person's wait, the service's work included, and the CPU column
 // the window's own work. "repaint": one repaint of the window showing it. Last, a press and a
-// double click on a one-line copy row value of zero-width characters.
+// double click on a one-line copy row value of zero-width characters. The draft's stage and its
+// Edit sheet, and the email and account pages (a long signature, a long name) are among them.
 
+#include "app/approvals/approvals_stage.h"
 #include "app/design/label.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
@@ -33,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -62,6 +65,8 @@ struct Page {
     std::optional<SettingsPage> settings;
     // A conversation opened in the section: one with a draft waiting.
     bool ticket = false;
+    // The first draft waiting on the approvals stage, one at a time.
+    bool stage = false;
 };
 
 const Page pages[] = {
@@ -77,6 +82,9 @@ const Page pages[] = {
     {"roadmap", Section::roadmap, std::nullopt},
     {"changelog", Section::changelog, std::nullopt},
     {"ticket", Section::inbox, std::nullopt, true},
+    {"stage", Section::approvals, std::nullopt, false, true},
+    {"settingsEmail", Section::settings, SettingsPage::email},
+    {"settingsAccount", Section::settings, SettingsPage::account},
 };
 
 void settle(QNetworkAccessManager &network)
@@ -164,6 +172,8 @@ struct Program {
         context->router().setSection(Section::approvals);
         settle(network);
         const QList<PendingDraft> &drafts = stores->approvals().drafts();
+        if (!drafts.isEmpty())
+            draftId = drafts.first().id;
         if (!drafts.isEmpty() && drafts.first().ticketId)
             ticketId = drafts.first().ticketId;
         else if (!stores->inbox().tickets().isEmpty())
@@ -176,6 +186,10 @@ struct Program {
         if (page.ticket && ticketId) {
             // As "Open conversation" and a ticket's link do.
             router.openTicket(*ticketId);
+        } else if (page.stage) {
+            router.setSection(Section::approvals);
+            router.setApprovalsOneAtATime(true);
+            router.setDraftId(draftId);
         } else {
             router.setSection(page.section);
             if (page.settings)
@@ -192,6 +206,7 @@ struct Program {
     std::unique_ptr<AppContext> context;
     std::unique_ptr<MainWindow> window;
     std::optional<qint64> ticketId;
+    std::optional<qint64> draftId;
 };
 
 // One program at a time: the one for the value asked for, closed before the application ends.
@@ -255,6 +270,46 @@ BENCHMARK(repaintPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// A draft's Edit sheet opened from the stage: from the press until the sheet has painted, and
+// closed again untimed.
+void showEditSheet(benchmark::State &state)
+{
+    Program &shown = program(static_cast<Value>(state.range(0)));
+    shown.show(*std::find_if(
+        std::begin(pages), std::end(pages), [](const Page &page) { return page.stage; }));
+    auto *stage = shown.window->findChild<ApprovalsStage *>();
+    const std::optional<PendingDraft> draft = stage ? stage->currentDraft() : std::nullopt;
+    if (!draft) {
+        state.SkipWithError("no draft on the stage");
+        return;
+    }
+    for (auto _ : state) {
+        stage->startEditing(*draft);
+        QWidget *sheet = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("editSheet") && top->isVisible())
+                sheet = top;
+        }
+        if (!sheet) {
+            state.SkipWithError("no sheet");
+            return;
+        }
+        settle(shown.network);
+        sheet->repaint();
+        state.PauseTiming();
+        sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(shown.network);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(showEditSheet)
+    ->DenseRange(0, 3)
+    ->ArgName("value")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // A press and a double click on a copy row's one-line value, of ordinary characters and of
 // 100,000 zero-width ones: the first on a row just shown, as a person's first press is.

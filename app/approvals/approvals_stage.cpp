@@ -213,7 +213,7 @@ void ApprovalsStage::syncContext()
         // A change the context makes while the selection is being followed is drawn by that
         // sync's own rebuild: the stage is built once, and fades once.
         const auto changed = [this] {
-            if (showing_ == Showing::stage && !syncing_)
+            if (showing_ == Showing::stage && !syncing_ && !refreshContext())
                 rebuild();
         };
         connect(context_, &ReviewContext::ticketChanged, this, changed);
@@ -233,8 +233,45 @@ QCoro::Task<> ApprovalsStage::loadContext(std::optional<qint64> ticketId)
     if (currentTicketId() != ticketId)
         co_return;
     answeredTicket_ = ticketId;
-    if (showing_ == Showing::stage)
+    if (showing_ == Showing::stage && !refreshContext())
         rebuild();
+}
+
+bool ApprovalsStage::refreshContext()
+{
+    const std::optional<PendingDraft> draft = currentDraft();
+    if (showing_ != Showing::stage || !content_ || !draft || stageDraft_ != draft
+        || shownDraftId_ != draft->id || !router_.approvalsOneAtATime() || holdsDecidedDraft())
+        return false;
+    auto *column = content_->findChild<QWidget *>(QStringLiteral("stageColumn"));
+    auto *stack = column ? qobject_cast<QVBoxLayout *>(column->layout()) : nullptr;
+    QWidget *line = content_->findChild<QWidget *>(QStringLiteral("ticketLine"));
+    QWidget *card = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(draft->id));
+    if (!stack || !line || !card || stack->indexOf(card) < 0)
+        return false;
+    QWidget *message = content_->findChild<QWidget *>(QStringLiteral("customerMessage"));
+    if (!message)
+        message = content_->findChild<QWidget *>(QStringLiteral("contextProblem"));
+    // Keys on what would go: the stage is built again, and lands them as it does.
+    if (holdsKeys(line) || (message && holdsKeys(message)))
+        return false;
+    // The ticket's facts and the customer's message come to the draft's stage in place: its
+    // title and card (and the keys on them) stay, and nothing else is made again.
+    QWidget *facts = buildTicketLine(*draft, shownTicket());
+    delete stack->replaceWidget(line, facts);
+    tlRetire(line);
+    facts->show();
+    if (message) {
+        stack->removeWidget(message);
+        tlRetire(message);
+    }
+    if (QWidget *now = buildMessageArea(*draft)) {
+        stack->insertWidget(stack->indexOf(card), now);
+        now->show();
+    }
+    // The card moved down below the message: it is brought into view and seen anew.
+    TLKeyboard::bringIntoView(card);
+    return true;
 }
 
 const Ticket *ApprovalsStage::shownTicket() const
@@ -383,25 +420,32 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
         if (!kept(draft) && holdsKeys(entry))
             focusGoes = at;
         if (kept(draft)) {
-            allDraftsColumn_->removeWidget(entry);
             entries.insert(draft.id, entry);
             continue;
         }
         if (!listed(drafts, draft.id))
             TLTransition::cardGoes(entry);
+        allDraftsColumn_->removeWidget(entry);
         tlRetire(entry);
     }
+    // Entries that stayed keep their place in the column; only those that came, or that another
+    // order moved, are put in.
     int index = 0;
     const int estimate = estimatedEntryHeight();
     for (const PendingDraft &draft : drafts) {
         QWidget *entry = entries.value(draft.id);
-        if (!entry) {
+        const bool comes = !entry;
+        if (comes) {
             entry = allDraftsEntry(draft, estimate);
             entries.insert(draft.id, entry);
         }
-        allDraftsColumn_->insertWidget(index++, entry);
-        entry->show();
-        if (!listed(before, draft.id) && isVisible())
+        if (allDraftsColumn_->indexOf(entry) != index) {
+            allDraftsColumn_->removeWidget(entry);
+            allDraftsColumn_->insertWidget(index, entry);
+            entry->show();
+        }
+        ++index;
+        if (comes && !listed(before, draft.id) && isVisible())
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;

@@ -160,6 +160,9 @@ private:
     // The same draft still on the stage, only its place in the queue changed: told in place, so
     // the keys stay where they are.
     bool refreshPlace();
+    // The context of the draft on the stage came (or failed): its ticket's facts and customer's
+    // message shown in place. False where the stage must be built again.
+    bool refreshContext();
     std::optional<qint64> currentTicketId() const;
     void sync();
     // The cards shown follow the decisions under way.

@@ -22,6 +22,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/review.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
@@ -215,8 +216,64 @@ void ApprovalsView::draftsChanged()
         subtitle_ = subtitle;
         emit subtitleChanged();
     }
-    rebuildRows();
+    if (queueList_ && !before.isEmpty() && !shownDrafts_.isEmpty())
+        syncRows(before);
+    else
+        rebuildRows();
     syncContent();
+}
+
+void ApprovalsView::syncRows(const QList<PendingDraft> &before)
+{
+    // A decision takes one row out, a load may bring a few in or change some: the rows of drafts
+    // that stayed as they were stay, with whatever they hold (the focus among them), and only
+    // what changed is made or goes. A queue of hundreds thus takes a decision at the cost of a
+    // row.
+    const bool hadFocus = TLKeyboard::holdsFocus(queueList_);
+    QHash<qint64, QueueRow *> kept;
+    for (QueueRow *row : rows())
+        kept.insert(row->draftId(), row);
+    QHash<qint64, const PendingDraft *> shown;
+    for (const PendingDraft &draft : std::as_const(shownDrafts_))
+        shown.insert(draft.id, &draft);
+    auto *column = static_cast<QVBoxLayout *>(queueList_->layout());
+    for (const PendingDraft &draft : before) {
+        QueueRow *row = kept.value(draft.id);
+        const PendingDraft *now = shown.value(draft.id);
+        if (!row || (now && *now == draft))
+            continue;
+        kept.remove(draft.id);
+        column->removeWidget(row);
+        tlRetire(row);
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::optional<qint64> current = router_.draftId();
+    // The header stands first; the rows follow in the store's order.
+    int index = 1;
+    for (const PendingDraft &draft : std::as_const(shownDrafts_)) {
+        QueueRow *row = kept.value(draft.id);
+        if (!row) {
+            row = makeRow(draft, current == draft.id, now);
+            column->insertWidget(index, row);
+            row->show();
+        } else if (column->indexOf(row) != index) {
+            column->removeWidget(row);
+            column->insertWidget(index, row);
+        }
+        ++index;
+    }
+    syncLanding();
+    // Focus on the rows lands in the queue as it did on rows made again.
+    if (hadFocus && isVisible() && !TLKeyboard::land(queueList_))
+        TLKeyboard::land(this);
+}
+
+QueueRow *ApprovalsView::makeRow(const PendingDraft &draft, bool isCurrent, const QDateTime &now)
+{
+    auto *row = new QueueRow(draft, isCurrent, now, queueList_);
+    const qint64 id = draft.id;
+    connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setDraftId(id); });
+    return row;
 }
 
 void ApprovalsView::rebuildRows()
@@ -244,12 +301,8 @@ void ApprovalsView::rebuildRows()
     column->addWidget(header);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::optional<qint64> current = router_.draftId();
-    for (const PendingDraft &draft : std::as_const(shownDrafts_)) {
-        auto *row = new QueueRow(draft, current == draft.id, now, queueList_);
-        const qint64 id = draft.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setDraftId(id); });
-        column->addWidget(row);
-    }
+    for (const PendingDraft &draft : std::as_const(shownDrafts_))
+        column->addWidget(makeRow(draft, current == draft.id, now));
     column->addStretch();
     queueScroll_->takeWidget();
     queueScroll_->setWidget(queueList_);

@@ -10,6 +10,8 @@
 
 #include "client/conversation/tickets.h"
 
+#include <QtCore/QDateTime>
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -69,6 +71,10 @@ protected:
 private:
     void draftsChanged();
     void rebuildRows();
+    // The rows brought from `before` to the drafts shown in place: only rows of drafts that came,
+    // went or changed are made or go.
+    void syncRows(const QList<PendingDraft> &before);
+    QueueRow *makeRow(const PendingDraft &draft, bool isCurrent, const QDateTime &now);
     void syncContent();
     void syncCurrent();
     void syncLanding();

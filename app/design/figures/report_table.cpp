@@ -4,6 +4,7 @@
 #include "app/design/figures/stat_grid_layout.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/plain_text.h"
 #include "app/design/scroll.h"
@@ -32,6 +33,10 @@ constexpr qreal tableDotSize = 7;
 constexpr qreal tableDotGap = 8;
 constexpr qreal tableScrollGap = 6; // under the scrolled grid, for the scroll bar
 constexpr int tableTitleLines = 2;
+// The most a cell's text takes: a longer one ends in "…" there, its whole text still read to a
+// listener, so that one long value never holds the table (and its scrolled page) wider than any
+// window, and no more of it is measured or drawn than this width shows.
+constexpr int tableCellMaxWidth = 400;
 
 int tableCeil(qreal value)
 {
@@ -62,8 +67,12 @@ public:
                 if (c < row.size())
                     widest = std::max(widest, cellWidth(row[c]));
             }
-            const QString title = c < columns.size() ? columns[c].title : QString();
-            const qreal oneLine = QFontMetricsF(titleFont_).horizontalAdvance(title);
+            const QString title
+                = c < columns.size() ? TLBoundedText::capped(columns[c].title) : QString();
+            if (c < columns.size())
+                shownTitles_.append(title);
+            const qreal oneLine
+                = TLBoundedText::lineWidth(titleFont_, tlOneLineText(title), tableCellMaxWidth);
             sizes_.append({std::max(widest, twoLineWidth(title, oneLine, titleLine)),
                 std::max(widest, oneLine)});
         }
@@ -97,7 +106,7 @@ public:
         const QFontMetricsF metrics(titleFont_);
         qreal tallest = metrics.height();
         for (qsizetype c = 0; c < columns_.size() && c < layout.widths.size(); ++c)
-            tallest = std::max(tallest, titleRect(columns_[c].title, layout.widths[c]).height());
+            tallest = std::max(tallest, titleRect(shownTitles_[c], layout.widths[c]).height());
         return std::min(tallest, tableTitleLines * metrics.lineSpacing());
     }
 
@@ -219,8 +228,7 @@ protected:
             const QRectF cell(layout_.left[c], 0, layout_.widths[c], std::min(header, titleClip));
             painter.save();
             painter.setClipRect(cell);
-            painter.drawText(
-                cell, alignment(c) | Qt::AlignTop | Qt::TextWordWrap, columns_[c].title);
+            painter.drawText(cell, alignment(c) | Qt::AlignTop | Qt::TextWordWrap, shownTitles_[c]);
             painter.restore();
         }
 
@@ -326,8 +334,8 @@ private:
 
     qreal cellWidth(const ReportTable::Cell &cell) const
     {
-        const qreal text
-            = QFontMetricsF(cell.mono ? monoFont_ : cellFont_).horizontalAdvance(cell.text);
+        const qreal text = TLBoundedText::lineWidth(
+            cell.mono ? monoFont_ : cellFont_, tlOneLineText(cell.text), tableCellMaxWidth);
         return text + (cell.dot ? tableDotSize + tableDotGap : 0);
     }
 
@@ -338,9 +346,12 @@ private:
                 QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
     }
 
-    // The narrowest width that holds the title in two lines (its longest word at least).
+    // The narrowest width that holds the title in two lines (its longest word at least), up to
+    // the widest a cell takes, where the title's second line ends in "…".
     qreal twoLineWidth(const QString &title, qreal oneLine, qreal line) const
     {
+        if (oneLine >= tableCellMaxWidth)
+            return tableCellMaxWidth;
         qreal low = 0, high = std::ceil(oneLine);
         const qreal limit = tableTitleLines * line + 0.5;
         while (high - low > 1) {
@@ -373,8 +384,16 @@ private:
         QPainter &painter, const ReportTable::Cell &cell, const QRectF &box, qsizetype column)
     {
         const QFont &font = cell.mono ? monoFont_ : cellFont_;
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(cell.text);
-        const qreal needed = textWidth + (cell.dot ? tableDotSize + tableDotGap : 0);
+        const qreal dot = cell.dot ? tableDotSize + tableDotGap : 0;
+        const int room = std::max(0, int(std::floor(box.width() - dot)));
+        // Only as much of a long text is measured as the cell could show.
+        const QString line = tlOneLineText(TLBoundedText::capped(cell.text));
+        const int measured = TLBoundedText::lineWidth(font, line, room + 1);
+        const bool cut = measured > room;
+        const QString shown
+            = cut ? QFontMetricsF(font).elidedText(line, Qt::ElideRight, room) : line;
+        const qreal textWidth = cut ? QFontMetricsF(font).horizontalAdvance(shown) : measured;
+        const qreal needed = textWidth + dot;
         qreal x = alignment(column) & Qt::AlignRight ? box.right() - needed : box.left();
         if (cell.dot) {
             painter.setPen(Qt::NoPen);
@@ -387,10 +406,11 @@ private:
         painter.setPen((cell.muted ? TL::textSecondary : TL::textPrimary).resolve(this));
         painter.drawText(
             QRectF(x, box.top(), std::max(textWidth, box.right() - x) + 1, box.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
     QList<ReportTable::Column> columns_;
+    QList<QString> shownTitles_; // each column's title as far as it is drawn
     QList<QList<ReportTable::Cell>> rows_;
     TLKeptFont titleFont_;
     TLKeptFont cellFont_;

@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_text.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -221,6 +222,39 @@ TEST_F(FigureWidgets, ReportTableScrollsWhenTooWide)
     EXPECT_GT(table.scrollArea()->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(table.heightForWidth(220), fitting); // room for the scroll bar
     EXPECT_GT(table.scrollArea()->widget()->width(), 220);
+}
+
+// A cell or a title of any length takes at most the widest a cell takes, ending in "…": one long
+// value never holds the table wider than a window (a question of 100,000 characters would make
+// it hundreds of thousands of pixels wide), and the whole value is still what a listener reads.
+TEST_F(FigureWidgets, ALongValueNeverHoldsATableWide)
+{
+    const QString values[] = {QStringLiteral("ab").repeated(50'000),
+        QStringLiteral("ab\n").repeated(33'334).left(100'000),
+        QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD ").repeated(12'000)};
+    for (const QString &value : values) {
+        ReportTable table({{value}, {QStringLiteral("Asked"), true}},
+            {{ReportTable::Cell{value, std::nullopt}, ReportTable::Cell{QStringLiteral("9")}},
+                {ReportTable::Cell{QStringLiteral("Short")},
+                    ReportTable::Cell{QStringLiteral("8")}}});
+        EXPECT_LE(table.sizeHint().width(), 600);
+        table.resize(1180, table.heightForWidth(1180));
+        table.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table.isScrolling());
+        EXPECT_LE(table.scrollArea()->widget()->width(), 1180);
+        EXPECT_LE(table.height(), 200);
+        // Drawn, as far as it shows, and read whole.
+        EXPECT_FALSE(table.grab().toImage().isNull());
+        QAccessibleInterface *grid
+            = QAccessible::queryAccessibleInterface(table.scrollArea()->widget());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(grid->tableInterface(), nullptr);
+        QAccessibleInterface *cell = grid->tableInterface()->cellAt(0, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), value);
+        table.hide();
+    }
 }
 
 // A long table paints only the rows a paint reaches: any part painted alone looks as that part
