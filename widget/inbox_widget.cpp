@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/popup_menu.h"
 #include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "core/services/routes.h"
@@ -447,8 +448,7 @@ void InboxWidgetWindow::showPlaceholder()
 
 void InboxWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = TLPopupMenu::make(this);
     const std::pair<WidgetFamily, const char *> sizes[] = {
         {WidgetFamily::small, QT_TRANSLATE_NOOP("Widget", "Small")},
         {WidgetFamily::medium, QT_TRANSLATE_NOOP("Widget", "Medium")},
@@ -462,7 +462,7 @@ void InboxWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
     }
     menu->addSeparator();
     menu->addAction(WidgetText::tr("Quit"), qApp, &QCoreApplication::quit);
-    menu->popup(event->globalPos());
+    TLPopupMenu::popUp(menu, event->globalPos());
 }
 
 void InboxWidgetWindow::mousePressEvent(QMouseEvent *event)

@@ -161,6 +161,14 @@ void GrowSheet::setUnknownOutcomeText(const QString &text)
     sync();
 }
 
+void GrowSheet::setFormError(const std::optional<QString> &text)
+{
+    if (formError_ == text)
+        return;
+    formError_ = text;
+    sync();
+}
+
 void GrowSheet::sync()
 {
     const bool busy = writes_->isBusy();
@@ -169,7 +177,9 @@ void GrowSheet::sync()
     const std::optional<APIError> &failure = writes_->error();
     const std::optional<stores::Unsure> &unsure = writes_->unsure();
     std::optional<QString> error;
-    if (failure && unsure && !unsure->sent)
+    if (formError_)
+        error = formError_;
+    else if (failure && unsure && !unsure->sent)
         error = BoardText::tr("Could not check whether it was created: nothing was sent. Save "
                               "again to create it anyway.");
     else if (failure && unsure && !unknownOutcomeText_.isEmpty())

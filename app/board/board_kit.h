@@ -96,6 +96,9 @@ public:
     // Said in place of a failure whose outcome is unknown: what the save makes may have been made
     // (the list read again could not show it), and where to look before saving again.
     void setUnknownOutcomeText(const QString &text);
+    // What the form lacks, found as Save was pressed: shown where a failure is, in its style,
+    // until it is cleared (none).
+    void setFormError(const std::optional<QString> &text);
 
 signals:
     // The save button or Ctrl+S while saving is possible.
@@ -112,6 +115,7 @@ private:
 
     QString saveTitle_;
     QString unknownOutcomeText_;
+    std::optional<QString> formError_;
     bool canSave_ = false;
     WriteState *writes_;
     QVBoxLayout *body_;

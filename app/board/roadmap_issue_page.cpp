@@ -13,6 +13,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/popup_menu.h"
 #include "app/design/rule.h"
 #include "app/design/stack_row.h"
 #include "app/markdown/markdown_article.h"
@@ -165,7 +166,7 @@ QWidget *RoadmapIssuePage::makeControls(Controls arrangement)
     status->setToolTip(BoardText::tr("Change the status customers see"));
     status->setAccessibleDescription(status->toolTip());
     connect(status, &QAbstractButton::clicked, this,
-        [this, status] { statusMenu_->popup(status->mapToGlobal(QPoint(0, status->height()))); });
+        [this, status] { TLPopupMenu::popUpUnder(statusMenu_, status); });
 
     auto *visibility = new TLButton(
         issue_.isPublic ? BoardText::tr("Make private") : BoardText::tr("Show on board"),

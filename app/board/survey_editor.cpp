@@ -321,8 +321,10 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
     if (survey_)
         input_ = SurveyRules::inputFrom(*survey_);
     fields_ = new TLScrollFields(input_);
-    connect(fields_, &TLScrollFields::edited, this,
-        [this] { setCanSave(SurveyRules::canSave(input_)); });
+    connect(fields_, &TLScrollFields::edited, this, [this] {
+        setFormError(std::nullopt);
+        setCanSave(SurveyRules::canSave(input_));
+    });
     setContent(fields_);
     SheetBody::fill(fields_);
     // At least the sheet's own size; more where a larger text size needs it.
@@ -341,6 +343,13 @@ void SurveyEditor::save()
 {
     if (!SurveyRules::canSave(input_) || writeState()->isBusy())
         return;
+    if (const std::optional<qsizetype> missing = SurveyRules::questionWithoutPrompt(input_)) {
+        setFormError(BoardText::tr("Question %1 has no text. Type it, or remove the question.")
+                         .arg(*missing + 1));
+        if (TLTextInput *prompt = fields_->promptFields().value(*missing))
+            prompt->edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // Sent exactly as typed.
     const std::optional<AnyID> id = survey_ ? std::optional(survey_->id) : std::nullopt;
     WriteState::Step work = [store = store_, router = router_, id, input = input_] {

@@ -2,6 +2,7 @@
 
 #include "app/chrome/chrome_text.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/desktop_open.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
@@ -34,6 +36,36 @@ QAction *menusAction(
     return action;
 }
 
+// Sheets block their window's shortcuts: `actions` go with every dialog shown, so each works
+// from whichever window is in front, while the carrier lives.
+class ActionsToSheets : public QObject {
+public:
+    ActionsToSheets(const QList<QAction *> &actions, QObject *parent) : QObject(parent)
+    {
+        for (QAction *action : actions)
+            actions_.append(action);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = qobject_cast<QDialog *>(watched);
+            if (dialog && dialog->isWindow()) {
+                for (const QPointer<QAction> &action : std::as_const(actions_)) {
+                    if (action && !dialog->actions().contains(action))
+                        dialog->addAction(action);
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QPointer<QAction>> actions_;
+};
+
 } // namespace
 
 bool goMenuInstalled()
@@ -42,8 +74,10 @@ bool goMenuInstalled()
     return app && app->property(menusProperty).toBool();
 }
 
-InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
+InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::function<void()> quit)
 {
+    if (!quit)
+        quit = &QCoreApplication::quit;
     InstalledMenus menus;
     QMenuBar *bar = window->menuBar();
 
@@ -59,7 +93,10 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
         window, menus.file, ChromeText::tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     menus.quit->setObjectName(QStringLiteral("quitAction"));
     menus.quit->setMenuRole(QAction::QuitRole);
-    QObject::connect(menus.quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    // From a sheet too, asking first where one holds words typed in it.
+    QObject::connect(menus.quit, &QAction::triggered, window,
+        [quit = std::move(quit)] { TLConfirmDialog::quitAsking(quit); });
+    new ActionsToSheets({menus.quit}, window);
 
     menus.go = bar->addMenu(ChromeText::tr("&Go"));
     menus.go->setObjectName(QStringLiteral("goMenu"));
@@ -193,9 +230,7 @@ TolvaneCommands::TolvaneCommands(
         settings_, &QAction::triggered, this, [this] { router_.setSection(Section::settings); });
 
     connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, &TolvaneCommands::sync);
-    // Sheets block their window's shortcuts: the commands go with every dialog shown.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    new ActionsToSheets(all(), this);
     sync();
 }
 
@@ -292,16 +327,6 @@ void TolvaneCommands::showChecklist()
         OnboardingMemory(hooks_.shared, workspace->id).setHidden(false);
     router_.setSection(Section::inbox);
     router_.setTicketId(std::nullopt);
-}
-
-bool TolvaneCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show) {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (dialog && dialog->isWindow() && !dialog->actions().contains(settings_))
-            dialog->addActions(all());
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tolvane

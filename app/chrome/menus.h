@@ -37,8 +37,11 @@ struct InstalledMenus {
 };
 
 // Adds the menus to `window`'s menu bar. Marks the application as having a Go menu, so the
-// sidebar kit's own Ctrl+digit shortcuts stay off.
-InstalledMenus installMenus(QMainWindow *window, AppRouter *router);
+// sidebar kit's own Ctrl+digit shortcuts stay off. Quit (Ctrl+Q) works from the window's sheets
+// too and ends the program by `quit` (QCoreApplication::quit when none is given), asking first
+// where a sheet holds words typed in it.
+InstalledMenus installMenus(
+    QMainWindow *window, AppRouter *router, std::function<void()> quit = {});
 
 // Whether `installMenus` ran in this process.
 bool goMenuInstalled();
@@ -85,9 +88,6 @@ public:
 
     // Titles and enabled states from the two preferences now.
     void sync();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *make(const char *title, QList<QKeySequence> shortcuts, const char *name);

@@ -3,8 +3,12 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/texts.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -68,6 +72,38 @@ TLConfirmDialog *TLConfirmDialog::ask(QWidget *parent, const Texts &texts, Role 
     auto *dialog = new TLConfirmDialog(texts, role, parent);
     dialog->present();
     return dialog;
+}
+
+void TLConfirmDialog::quitAsking(const std::function<void()> &quit)
+{
+    static QPointer<TLConfirmDialog> asking;
+    if (asking) {
+        asking->activateWindow();
+        asking->raise();
+        return;
+    }
+    TLSheet *holding = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *sheet = qobject_cast<TLSheet *>(window);
+        if (sheet && sheet->isVisible() && sheet->holdsTypedWords()) {
+            holding = sheet;
+            break;
+        }
+    }
+    if (!holding) {
+        quit();
+        return;
+    }
+    asking = ask(holding,
+        {DesignText::tr("Quit Tolvane?"),
+            DesignText::tr("What you typed in \u201C%1\u201D is not kept.")
+                .arg(holding->windowTitle()),
+            DesignText::tr("Quit"), DesignText::tr("Cancel")},
+        Role::destructive);
+    asking->setObjectName(QStringLiteral("quitConfirmation"));
+    // Once the question has closed: quitting ends every window, the question's too.
+    connect(
+        asking, &TLConfirmDialog::confirmed, qApp, [quit] { QTimer::singleShot(0, qApp, quit); });
 }
 
 QString TLConfirmDialog::question() const

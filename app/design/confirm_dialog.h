@@ -8,6 +8,8 @@
 #include "app/design/button.h"
 #include "app/design/sheet.h"
 
+#include <functional>
+
 namespace tolvane {
 
 class TLLabel;
@@ -28,6 +30,10 @@ public:
 
     // Opens a dialog over `parent`, window-modal, deleted once closed.
     static TLConfirmDialog *ask(QWidget *parent, const Texts &texts, Role role);
+    // Ends the program by `quit`, from any window or sheet; where an open sheet holds words typed
+    // in it (TLSheet::holdsTypedWords), asks first over that sheet. Asked again while asking, it
+    // brings that question forward.
+    static void quitAsking(const std::function<void()> &quit);
 
     QString question() const;
     QString detail() const;

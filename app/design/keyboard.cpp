@@ -102,8 +102,12 @@ protected:
                 = keyboardReturnTarget(watched, static_cast<QKeyEvent *>(event))) {
                 event->accept();
                 const bool wasChecked = button->isChecked();
+                // A tool button's menu runs Qt's own loop inside the click, in which a refresh
+                // may retire the button.
+                const QPointer<QAbstractButton> pressed(button);
                 button->click();
-                keyboardSayChosen(button, wasChecked);
+                if (pressed)
+                    keyboardSayChosen(pressed, wasChecked);
                 return true;
             }
             break;

@@ -4,6 +4,7 @@
 #include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/painting.h"
+#include "app/design/popup_menu.h"
 #include "app/design/texts.h"
 #include "core/util/graphemes.h"
 
@@ -15,7 +16,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -615,18 +615,6 @@ const QTextLayout &TLLabel::lines(int width) const
     return *lines_.front().layout;
 }
 
-void tlExecCopyMenu(QWidget *owner, const QPoint &at, bool canCopy,
-    const std::function<void()> &copy, const std::function<void()> &selectAll)
-{
-    QMenu menu(owner);
-    QAction *copying = menu.addAction(DesignText::tr("Copy"), owner, copy);
-    copying->setEnabled(canCopy);
-    copying->setShortcut(QKeySequence::Copy);
-    QAction *all = menu.addAction(DesignText::tr("Select All"), owner, selectAll);
-    all->setShortcut(QKeySequence::SelectAll);
-    menu.exec(at);
-}
-
 int TLLabelHeights::of(const QLabel &label, int width)
 {
     Key key{label.text(), label.font(), label.textFormat(), label.wordWrap(), label.margin(),
@@ -810,7 +798,7 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
         QLabel::contextMenuEvent(event);
         return;
     }
-    tlExecCopyMenu(
+    tlPopUpCopyMenu(
         this, event->globalPos(), wholeSelected_,
         [this] { QGuiApplication::clipboard()->setText(asSelected()); },
         [this] { selectWhole(true); });

@@ -64,11 +64,6 @@ int hintHeight(const QWidget &widget, int oneLine);
 // Qt's label lays its whole text out again for every height it is asked, and a layout asks for a
 // few widths again and again: the heights it answered, by width, kept while nothing they depend
 // on (the text, its font and format, wrapping, margins, indent) has changed.
-// The menu of a text that copies by a rule of its own (a value past the bound): "Copy", offered
-// while `canCopy`, and "Select All", with their keys, at `at` (global).
-void tlExecCopyMenu(QWidget *owner, const QPoint &at, bool canCopy,
-    const std::function<void()> &copy, const std::function<void()> &selectAll);
-
 class TLLabelHeights {
 public:
     int of(const QLabel &label, int width);

@@ -9,6 +9,7 @@
 #include "app/design/scroll.h"
 #include "app/design/write_state.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -18,6 +19,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace tolvane {
 
@@ -36,6 +40,18 @@ bool sheetTakesTyping(const QWidget *widget)
     if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
         return !rich->isReadOnly();
     return false;
+}
+
+// What a field one types into holds; none for anything else (or a field that only shows).
+std::optional<QString> sheetTypedText(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line->isReadOnly() ? std::nullopt : std::optional(line->text());
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return plain->isReadOnly() ? std::nullopt : std::optional(plain->toPlainText());
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return rich->isReadOnly() ? std::nullopt : std::optional(rich->toPlainText());
+    return std::nullopt;
 }
 
 } // namespace
@@ -159,13 +175,22 @@ TLButton *TLSheet::addCancel(const QString &title, const QString &objectName)
 
 void TLSheet::setDefaultButton(TLButton *button)
 {
-    // The footer's buttons; a button in the body keeps its own Return.
-    for (QPushButton *each : footer_->findChildren<QPushButton *>()) {
-        each->setAutoDefault(false);
-        each->setDefault(false);
-    }
+    default_ = button;
+    keepReturnForDefault();
     if (button)
         button->setDefault(true);
+}
+
+void TLSheet::keepReturnForDefault()
+{
+    // Qt makes a dialog's push buttons auto-default: the first one, or the last one focused,
+    // would take Return typed in a line field ("Add question" under a question being typed). Only
+    // the button given takes it; a focused button is still pressed by Return (TLKeyboard).
+    for (QPushButton *each : findChildren<QPushButton *>()) {
+        each->setAutoDefault(false);
+        if (each != default_)
+            each->setDefault(false);
+    }
 }
 
 void TLSheet::setOpener(QWidget *widget)
@@ -195,6 +220,20 @@ void TLSheet::setInitialFocus(QWidget *widget)
 bool TLSheet::isBusy() const
 {
     return busy_ || (writes_ && writes_->isBusy());
+}
+
+bool TLSheet::holdsTypedWords() const
+{
+    for (const QWidget *field : findChildren<QWidget *>()) {
+        const std::optional<QString> text = sheetTypedText(field);
+        if (!text || !field->isVisibleTo(this))
+            continue;
+        const auto opened = std::find_if(openingText_.cbegin(), openingText_.cend(),
+            [field](const auto &known) { return known.first == field; });
+        if (opened == openingText_.cend() ? !text->trimmed().isEmpty() : *text != opened->second)
+            return true;
+    }
+    return false;
 }
 
 void TLSheet::growToContent()
@@ -271,6 +310,29 @@ void TLSheet::done(int result)
     }
 }
 
+void TLSheet::setVisible(bool visible)
+{
+    // Before Qt picks a default among the buttons as the sheet shows.
+    if (visible)
+        keepReturnForDefault();
+    QDialog::setVisible(visible);
+}
+
+void TLSheet::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier
+        || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        // Only the default button given, never a button that made itself default on the way
+        // (one added or focused since).
+        if (default_ && default_->isVisible() && default_->isEnabled())
+            default_->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TLSheet::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
@@ -286,6 +348,13 @@ void TLSheet::showEvent(QShowEvent *event)
             opener_ = parentWidget()->window()->focusWidget();
         if (parentWidget() && !parentWidget()->isWindow() && opener_)
             openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
+    }
+    if (!event->spontaneous()) {
+        openingText_.clear();
+        for (QWidget *field : findChildren<QWidget *>()) {
+            if (const std::optional<QString> text = sheetTypedText(field))
+                openingText_.append({field, *text});
+        }
     }
     QDialog::showEvent(event);
     QWidget *first = initialFocus_ ? initialFocus_.data() : firstField();

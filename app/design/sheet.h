@@ -10,7 +10,8 @@
 //
 // What every sheet shares, so no sheet writes it again:
 // - Escape and Cancel reject; Return presses the default button (`setDefaultButton`) while it is
-//   enabled, except inside a multi-line field, which keeps its line breaks.
+//   enabled, except inside a multi-line field, which keeps its line breaks; no other button takes
+//   Return typed in a field (Qt's auto-default is off for every button of the sheet).
 // - On open, focus goes to the first field (or `setInitialFocus`'s widget); on close it goes back
 //   to whatever held it when the sheet opened, while that is still shown; where the content under
 //   the sheet was built again meanwhile, to its control in the same place (TLKeyboard::keepFocus).
@@ -23,6 +24,7 @@
 #include "app/design/rule.h"
 #include "app/design/symbol.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
@@ -73,7 +75,9 @@ public:
     // A secondary button that rejects the sheet, added at the right.
     TLButton *addCancel(const QString &title, const QString &objectName);
     TLButton *cancelButton() const { return cancel_; }
-    // The button Return presses (while it is enabled); the footer's other buttons take no Return.
+    // The button Return presses (while it is enabled), in the footer or the body. No other button
+    // takes Return typed in a field, wherever it stands and whenever it was added; a focused
+    // button takes its own.
     void setDefaultButton(TLButton *button);
 
     // Where focus goes when the sheet opens; by default the first field.
@@ -87,12 +91,17 @@ public:
     // Taller where new lines (a failure's) need the room, never narrower or shorter than it is.
     void growToContent();
 
+    // Whether a field of the sheet holds words typed since it opened: text it did not have then
+    // (a field added since, text in it). Closing the program asks first over such a sheet.
+    bool holdsTypedWords() const;
+
     void setBusy(bool busy);
     bool isBusy() const;
     // Busy while `writes` runs a save.
     void followWrites(WriteState *writes);
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 signals:
     void busyChanged(bool busy);
@@ -100,8 +109,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void keepReturnForDefault();
     void syncBusy();
     void retire();
     QWidget *firstField() const;
@@ -119,6 +130,8 @@ private:
     QHBoxLayout *buttons_;
     int leftCount_ = 0;
     TLButton *cancel_ = nullptr;
+    QPointer<TLButton> default_;
+    QList<std::pair<QPointer<QWidget>, QString>> openingText_; // each field's text as it opened
     QPointer<QWidget> initialFocus_;
     QPointer<QWidget> opener_;
     QPointer<QWidget> givenOpener_;     // by setOpener, for the next close

@@ -8,6 +8,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/popup_menu.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
@@ -205,7 +206,7 @@ void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
         QLabel::contextMenuEvent(event);
         return;
     }
-    tlExecCopyMenu(
+    tlPopUpCopyMenu(
         this, event->globalPos(), hasSelectedText(),
         [this] { QGuiApplication::clipboard()->setText(copiedText()); },
         [this] { setSelection(0, static_cast<int>(shownText().size())); });

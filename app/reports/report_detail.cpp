@@ -10,6 +10,7 @@
 #include "app/design/launch.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
+#include "app/design/popup_menu.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
@@ -33,7 +34,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 namespace tolvane {
 
@@ -232,7 +232,7 @@ QWidget *ReportDetail::makeHeader()
     connect(copyJson, &QAction::triggered, this, [this] { copy(ExportFormat::json); });
     // Opened without a nested event loop, below the button.
     connect(exportButton_, &QAbstractButton::clicked, this, [this] {
-        exportMenu_->popup(exportButton_->mapToGlobal(QPoint(0, exportButton_->height())));
+        TLPopupMenu::popUpUnder(exportMenu_, exportButton_);
         // The menu opens on its first item, which a screen reader says as the menu comes: a menu
         // with none active is silent until an arrow moves into it.
         for (QAction *action : exportMenu_->actions()) {
@@ -487,20 +487,23 @@ QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
     const QString suggested = ReportExport::filename(title_, ReportRules::extension(format),
         platform_.now ? platform_.now() : QDateTime::currentDateTime(),
         platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone());
-    // The dialog opens on a later turn of the event loop, never inside the call that started
-    // the save: its own event loop may close the page, and the starter must not be on the stack
-    // then. The function is copied, as the page (and its platform) may go while it runs.
-    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
-    co_await std::move(turn);
-    if (!self)
-        co_return;
+    // The question returns at once; the file chosen is written only while the page lives. The
+    // function is copied: the page, and its platform, may go while it runs.
     const auto choose = platform_.chooseSaveFile;
-    const std::optional<QString> path
-        = choose ? choose(this, suggested, ReportRules::nameFilter(format)) : std::nullopt;
-    if (!self || !path || path->isEmpty())
+    if (!choose)
         co_return;
-    QFuture<std::optional<QString>> writing
-        = QtConcurrent::run([target = *path, data = *bytes] { return writeWhole(target, data); });
+    choose(this, suggested, ReportRules::nameFilter(format),
+        [self, data = *bytes](const QString &path) {
+            if (self && !path.isEmpty())
+                tl::launch(self)(self->writeTo(path, data), "report write");
+        });
+}
+
+QCoro::Task<> ReportDetail::writeTo(QString path, QByteArray bytes)
+{
+    const QPointer<ReportDetail> self(this);
+    QFuture<std::optional<QString>> writing = QtConcurrent::run(
+        [target = path, data = std::move(bytes)] { return writeWhole(target, data); });
     const std::optional<QString> failure = co_await writing;
     if (!self)
         co_return;
@@ -508,7 +511,7 @@ QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
         setNote(ExportNote{*failure, std::nullopt, true});
         co_return;
     }
-    setNote(ExportNote{ReportsText::tr("Saved %1").arg(QFileInfo(*path).fileName()), *path, false});
+    setNote(ExportNote{ReportsText::tr("Saved %1").arg(QFileInfo(path).fileName()), path, false});
 }
 
 void ReportDetail::copy(ExportFormat format)

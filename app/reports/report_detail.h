@@ -116,6 +116,7 @@ private:
     // The run the page asks for now: its range from today, in this computer's zone.
     ReportRunStore::Request request() const;
     QCoro::Task<> saveAs(ReportRules::ExportFormat format);
+    QCoro::Task<> writeTo(QString path, QByteArray bytes);
     QCoro::Task<> copyAs(ReportRules::ExportFormat format);
 
     QString reportId_;

@@ -1,6 +1,7 @@
 #include "app/reports/report_platform.h"
 
 #include "app/design/desktop_open.h"
+#include "app/design/popup_menu.h"
 #include "app/reports/reports_text.h"
 #include "core/services/checklist.h"
 
@@ -13,7 +14,6 @@
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusPendingReply>
-#include <QtWidgets/QFileDialog>
 
 namespace tolvane {
 
@@ -59,22 +59,13 @@ ReportPlatform ReportPlatform::system()
         const QTimeZone zone(Onboarding::localTimezone().toUtf8());
         return zone.isValid() ? zone : QTimeZone::systemTimeZone();
     };
-    platform.chooseSaveFile = [](QWidget *parent, const QString &suggested,
-                                  const QString &filter) -> std::optional<QString> {
+    platform.chooseSaveFile = [](QWidget *parent, const QString &suggested, const QString &filter,
+                                  std::function<void(const QString &)> chosen) {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty())
             folder = QDir::homePath();
-        QFileDialog dialog(parent, ReportsText::tr("Save report"), folder);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(filter);
-        dialog.selectFile(suggested);
-        // A name typed without its extension still gets the format's.
-        dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
-        dialog.setWindowModality(Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+        tlAskForFile(parent, {ReportsText::tr("Save report"), folder, filter, suggested, true},
+            std::move(chosen));
     };
     platform.reveal = &revealInFileManager;
     return platform;

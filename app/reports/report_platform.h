@@ -19,10 +19,11 @@ struct ReportPlatform {
     // Now, and this computer's time zone: a run's dates are the days of `zone` ending today.
     std::function<QDateTime()> now;
     std::function<QTimeZone()> zone;
-    // Asks where to save: `suggested` is the proposed file name, `filter` the one file type
-    // offered. None when the person cancels. Runs modally over `parent`.
-    std::function<std::optional<QString>(
-        QWidget *parent, const QString &suggested, const QString &filter)>
+    // Asks where to save over `parent`: `suggested` is the proposed file name, `filter` the one
+    // file type offered. Returns at once; `chosen` runs with the path only where one was chosen,
+    // never once `parent` went.
+    std::function<void(QWidget *parent, const QString &suggested, const QString &filter,
+        std::function<void(const QString &path)> chosen)>
         chooseSaveFile;
     // Shows the saved file selected in the desktop's file manager; a failure is said beside
     // `from`, the control that asked.
@@ -30,8 +31,8 @@ struct ReportPlatform {
     // Opens the help window on an article (none: no article in particular).
     std::function<void(std::optional<QString> slug)> openHelp;
 
-    // The computer's own: the system clock and zone, QFileDialog, the file manager over D-Bus
-    // (org.freedesktop.FileManager1, else the folder is opened); no help window.
+    // The computer's own: the system clock and zone, the kit's file dialog (tlAskForFile), the file
+    // manager over D-Bus (org.freedesktop.FileManager1, else the folder is opened); no help window.
     static ReportPlatform system();
 };
 

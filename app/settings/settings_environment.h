@@ -46,9 +46,11 @@ struct SettingsParts {
         brandMark;
     // The pages that other families build (the collections page): null for the others.
     std::function<QWidget *(SettingsPage page, const SettingsEnvironment &environment)> page;
-    // Asks the member for a logo file: its path, or nothing when cancelled. By default a file
-    // dialog limited to PNG, JPEG and SVG.
-    std::function<std::optional<QString>(QWidget *parent)> chooseLogo;
+    // Asks the member for a logo file over `parent`: returns at once; `chosen` runs with its path
+    // only where one was chosen, never once `parent` went. By default the kit's file dialog
+    // limited to PNG, JPEG and SVG.
+    std::function<void(QWidget *parent, std::function<void(const QString &path)> chosen)>
+        chooseLogo;
     // Opens the notification server's settings; answers whether a program was started. By
     // default `openNotificationSettings()`.
     std::function<QCoro::Task<bool>()> openNotificationSettings;

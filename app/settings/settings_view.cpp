@@ -9,6 +9,7 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
+#include "app/design/popup_menu.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_root.h"
@@ -34,7 +35,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -105,7 +105,7 @@ SettingsEnvironment SettingsEnvironment::withDefaults() const
 {
     SettingsEnvironment out = *this;
     if (!out.parts.chooseLogo) {
-        out.parts.chooseLogo = [](QWidget *parent) -> std::optional<QString> {
+        out.parts.chooseLogo = [](QWidget *parent, std::function<void(const QString &)> chosen) {
             // The types by what the desktop knows of them, so every spelling of their endings
             // counts.
             const QMimeDatabase mimes;
@@ -114,11 +114,8 @@ SettingsEnvironment SettingsEnvironment::withDefaults() const
                 patterns.append(mimes.mimeTypeForName(QString::fromLatin1(name)).globPatterns());
             const QString filter
                 = SettingsText::tr("Images") + QStringLiteral(" (") + patterns.join(u' ') + u')';
-            const QString path = QFileDialog::getOpenFileName(
-                parent, SettingsText::tr("Choose a logo"), QString(), filter);
-            if (path.isEmpty())
-                return std::nullopt;
-            return path;
+            tlAskForFile(
+                parent, {SettingsText::tr("Choose a logo"), QString(), filter}, std::move(chosen));
         };
     }
     if (!out.parts.openNotificationSettings)

@@ -102,6 +102,7 @@ public:
 
     void save();
     void chooseLogo();
+    void takeLogo(const QString &path);
     // Nothing while a removal runs.
     void removeLogo();
 

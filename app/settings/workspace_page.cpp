@@ -339,12 +339,19 @@ void WorkspaceContent::chooseLogo()
     if (!environment_.parts.chooseLogo)
         return;
     const QPointer<WorkspaceContent> self(this);
-    const std::optional<QString> path = environment_.parts.chooseLogo(this);
-    if (!self || !path || !workspaceIsLogoType(*path))
+    environment_.parts.chooseLogo(this, [self](const QString &path) {
+        if (self)
+            self->takeLogo(path);
+    });
+}
+
+void WorkspaceContent::takeLogo(const QString &path)
+{
+    if (!workspaceIsLogoType(path))
         return;
     QByteArray bytes;
     {
-        QFile file(*path);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return; // nothing to say: the member chose a file that cannot be read
         // The size is checked before anything is read, and the read stops one byte past the

@@ -5,6 +5,7 @@
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
+#include "app/design/popup_menu.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
@@ -187,10 +188,9 @@ void ThreadMessage::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = TLPopupMenu::make(this);
     menu->addActions(actions_);
-    menu->popup(event->globalPos());
+    TLPopupMenu::popUp(menu, event->globalPos());
 }
 
 } // namespace tolvane

@@ -14,11 +14,13 @@
 #include "app/thread/draft_card.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -212,6 +214,38 @@ TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
     EXPECT_EQ(card->findChild<QLabel *>("cardText")->text(), "Reply 3");
     EXPECT_EQ(service.requests().size(), 1); // the one thread
     EXPECT_EQ(service.last().path, "/api/v1/app/tickets/3");
+}
+
+// A customer's e-mail of 45 lines on the stage, its copy menu open, while a teammate approves
+// that draft elsewhere: the queue read again moves the stage on, and the menu goes with the
+// message it stood on.
+TEST_F(ApprovalsStageTest, AMessagesMenuGoesWhenADecisionElsewhereMovesTheStageOn)
+{
+    fill(2);
+    QStringList lines;
+    for (int i = 1; i <= 45; ++i)
+        lines.append(QStringLiteral("Line %1 of the customer's e-mail.").arg(i));
+    timelines[1] = QJsonArray{QJsonObject{{"id", 10}, {"type", "customer_message"},
+        {"body", lines.join(u'\n')}, {"createdAt", "2024-05-01T10:00:00Z"}}};
+    router.setDraftId(101);
+    auto stage = open();
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage).startsWith("Line 1 "); }));
+    QWidget *message = shown<QWidget>(*stage, "customerMessageText");
+    ASSERT_NE(message, nullptr);
+    std::optional<QCoro::Task<>> reading;
+    EXPECT_TRUE(test::goesWithItsOwner(
+        message,
+        [&] {
+            const QPoint at = message->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, message->mapToGlobal(at));
+            QApplication::sendEvent(message, &event);
+        },
+        [&] {
+            pending.removeFirst(); // approved by a teammate
+            reading.emplace(store.load());
+        }));
+    ASSERT_TRUE(reading);
+    test::await(std::move(*reading));
 }
 
 TEST_F(ApprovalsStageTest, EmptyStages)

@@ -11,6 +11,7 @@
 #include "tests/app/board/board_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -199,6 +200,34 @@ TEST_F(RoadmapTest, TheBoardLinkOpensOnlyAWebAddress)
     openSection();
     EXPECT_EQ(detail->overview()->boardLink(), nullptr);
     EXPECT_EQ(errorText(*store), std::nullopt);
+}
+
+// The status menu, or the delete confirmation, open as another idea is chosen: each goes with
+// the page it stood on, and nothing is sent.
+TEST_F(RoadmapTest, WhatIsOpenOnAnIdeaGoesWithItsPage)
+{
+    seed();
+    openSection();
+    const struct {
+        const char *name;
+        std::function<void(RoadmapIssuePage *)> open;
+    } cases[] = {
+        {"the status menu",
+            [](RoadmapIssuePage *page) {
+                QTest::mouseClick(
+                    page->findChild<QAbstractButton *>("statusButton"), Qt::LeftButton);
+            }},
+        {"the delete confirmation", [](RoadmapIssuePage *page) { page->confirmDelete(); }},
+    };
+    const qsizetype before = writes().size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadmapIssuePage *page = openIdea("1");
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(test::goesWithItsOwner(
+            page, [&] { c.open(page); }, [&] { router.setRoadmapId(QStringLiteral("4")); }));
+    }
+    EXPECT_EQ(writes().size(), before);
 }
 
 TEST_F(RoadmapTest, EveryStatusIsSentAloneAndTheReloadedIdeaReachesThePage)

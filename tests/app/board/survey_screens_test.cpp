@@ -184,6 +184,51 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     ASSERT_TRUE(waitUntil([&] { return list->surveyRows().size() == 4; }));
 }
 
+// Return typed in a question's field adds no question ("Add question" is a button of the form,
+// not the sheet's default); a question without its text is never sent: Save says which one lacks
+// it, in the form, and its field takes the keys.
+TEST_F(SurveyScreensTest, ReturnInAQuestionAddsNothingAndAQuestionWithoutTextIsNotSaved)
+{
+    seed();
+    openSection();
+    SurveyEditor *editor = newSurvey();
+    ASSERT_NE(editor, nullptr);
+    TLScrollFields *fields = editor->fields();
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    fields->nameField()->setText("Colours");
+    fields->questionField()->setText("How was it?");
+    QTest::mouseClick(fields->addQuestionButton(), Qt::LeftButton);
+    ASSERT_EQ(fields->promptFields().size(), 1);
+    for (QLineEdit *field : {fields->promptFields().at(0)->edit(), fields->questionField()->edit(),
+             fields->nameField()->edit()}) {
+        SCOPED_TRACE(field->parentWidget()->objectName().toStdString());
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(fields->promptFields().size(), 1);
+    }
+    const auto surveyWrites = [this] { return writes().filter("/api/v1/app/surveys").size(); };
+    EXPECT_EQ(surveyWrites(), 0);
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    test::runQueued();
+    EXPECT_EQ(surveyWrites(), 0);
+    ASSERT_NE(editor->errorLabel(), nullptr);
+    EXPECT_EQ(
+        editor->errorLabel()->text(), "Question 1 has no text. Type it, or remove the question.");
+    EXPECT_EQ(QApplication::focusWidget(), fields->promptFields().at(0)->edit());
+
+    QTest::keyClicks(fields->promptFields().at(0)->edit(), "Which colour?");
+    EXPECT_EQ(editor->errorLabel(), nullptr);
+    const QPointer<SurveyEditor> sheet(editor);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(deleted(sheet));
+    ASSERT_EQ(surveyWrites(), 1);
+    EXPECT_TRUE(
+        writes().last().contains(R"("questions":[{"kind":"text","prompt":"Which colour?"}])"))
+        << writes().last().toStdString();
+}
+
 // Cancel closes the sheet at once; the save already sent still creates, reloads and selects, and
 // the sheet goes only after it ended.
 TEST_F(SurveyScreensTest, CancelDuringASaveLetsItFinish)

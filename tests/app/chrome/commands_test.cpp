@@ -1,6 +1,8 @@
 #include "app/chrome/menus.h"
 
 #include "app/chrome/split_layout.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/sheet.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "core/services/checklist.h"
@@ -10,6 +12,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
 
@@ -234,6 +237,68 @@ TEST_F(CommandsTest, CommandsReachAnOpenSheet)
     QApplication::setActiveWindow(&sheet);
     press(sheet, Qt::CTRL | Qt::Key_Comma);
     EXPECT_EQ(router.section(), Section::settings);
+}
+
+// Ctrl+Q quits from a sheet too. Where the sheet holds words typed in it, it asks first, over
+// that sheet: Cancel keeps the sheet as it was, Quit quits.
+TEST_F(CommandsTest, QuitWorksFromASheetAskingFirstWhereWordsWereTyped)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    int quits = 0;
+    installMenus(&window, &router, [&quits] { ++quits; });
+    showOnly(window);
+    struct Case {
+        const char *name;
+        QString opensWith;
+        QString typed;
+        bool asks;
+    } cases[] = {
+        {"nothing typed", QString(), QString(), false},
+        {"a field left as it opened", QStringLiteral("Onboarding"), QString(), false},
+        {"words typed", QString(), QStringLiteral("How did we"), true},
+        {"words typed over what it opened with", QStringLiteral("Onboarding"),
+            QStringLiteral(" survey"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        auto *sheet = new TLSheet(QStringLiteral("New survey"), &window);
+        auto *field = new QLineEdit(c.opensWith);
+        sheet->setBody(field);
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QApplication::setActiveWindow(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, c.typed);
+        press(*sheet, Qt::CTRL | Qt::Key_Q);
+        if (!c.asks) {
+            EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+            delete sheet;
+            continue;
+        }
+        QPointer<TLConfirmDialog> asking
+            = sheet->findChild<TLConfirmDialog *>(QStringLiteral("quitConfirmation"));
+        ASSERT_NE(asking, nullptr);
+        EXPECT_EQ(asking->question(), "Quit Tolvane?");
+        EXPECT_EQ(asking->detail(), "What you typed in \u201CNew survey\u201D is not kept.");
+        // Cancel: the sheet stays with its words.
+        QTest::mouseClick(asking->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return asking.isNull(); }));
+        EXPECT_EQ(field->text(), c.opensWith + c.typed);
+        EXPECT_TRUE(sheet->isVisible());
+        // Asked again, and quitting this time.
+        QApplication::setActiveWindow(sheet);
+        press(*sheet, Qt::CTRL | Qt::Key_Q);
+        asking = sheet->findChild<TLConfirmDialog *>(QStringLiteral("quitConfirmation"));
+        ASSERT_NE(asking, nullptr);
+        EXPECT_EQ(quits, 0);
+        QTest::mouseClick(asking->confirmButton(), Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+        delete sheet;
+    }
 }
 
 } // namespace commands_test

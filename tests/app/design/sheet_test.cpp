@@ -26,6 +26,7 @@ struct FormSheet {
     QLineEdit *line;
     QPlainTextEdit *lines;
     TLButton *save;
+    QPushButton *help;
 };
 
 FormSheet makeForm(QWidget *parent, bool withFields = true)
@@ -34,7 +35,8 @@ FormSheet makeForm(QWidget *parent, bool withFields = true)
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     // A button ahead of the fields: focus still starts in the first field, not on it.
-    column->addWidget(new QPushButton(QStringLiteral("Help"), body));
+    auto *help = new QPushButton(QStringLiteral("Help"), body);
+    column->addWidget(help);
     auto *line = new QLineEdit(body);
     line->setObjectName(QStringLiteral("line"));
     auto *lines = new QPlainTextEdit(body);
@@ -49,7 +51,7 @@ FormSheet makeForm(QWidget *parent, bool withFields = true)
     save->setObjectName(QStringLiteral("save"));
     sheet->addFooterButton(save);
     sheet->setDefaultButton(save);
-    return {sheet, line, lines, save};
+    return {sheet, line, lines, save, help};
 }
 
 // A save that ends when `gate` is clicked.
@@ -134,31 +136,56 @@ TEST_F(Sheet, TheOpenerGivenBeforeOrAfterOpeningTakesTheFocusBack)
 }
 
 // Return presses the default button only while it can be pressed, and never from inside a
-// multi-line field, where it breaks the line.
+// multi-line field, where it breaks the line. A button in the body never takes Return typed in a
+// field: not the first one (Qt's pick as the sheet shows), not one pressed or focused before, not
+// one added once the sheet was open, and not where the sheet has no default button at all.
 TEST_F(Sheet, ReturnPressesTheDefaultButtonFromAOneLineFieldOnly)
 {
+    enum class Before { nothing, helpFocused, buttonAdded };
     struct Case {
+        const char *name;
         const char *where;
         bool saveEnabled;
         bool saves;
+        Before before = Before::nothing;
+        bool withDefault = true;
     } cases[] = {
-        {"line", true, true},
-        {"line", false, false},
-        {"lines", true, false},
+        {"line", "line", true, true},
+        {"line, save disabled", "line", false, false},
+        {"lines", "lines", true, false},
+        {"after Help had the focus", "line", true, true, Before::helpFocused},
+        {"a body button added while open", "line", true, true, Before::buttonAdded},
+        {"no default button", "line", true, false, Before::helpFocused, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.where) + (c.saveEnabled ? " enabled" : " disabled"));
+        SCOPED_TRACE(c.name);
         const FormSheet form = makeForm(&window_);
         form.save->setEnabled(c.saveEnabled);
+        if (!c.withDefault)
+            form.sheet->setDefaultButton(nullptr);
         QSignalSpy saved(form.save, &QAbstractButton::clicked);
         QSignalSpy rejected(form.sheet, &QDialog::rejected);
         form.sheet->present();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.sheet));
+        QPushButton *other = form.help;
+        if (c.before == Before::buttonAdded) {
+            other = new QPushButton(QStringLiteral("Add question"), form.line->parentWidget());
+            form.line->parentWidget()->layout()->addWidget(other);
+            other->show();
+        }
+        QSignalSpy otherPressed(other, &QAbstractButton::clicked);
+        if (c.before != Before::nothing) {
+            other->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(other, Qt::LeftButton);
+        }
         QWidget *field = std::string(c.where) == "line" ? static_cast<QWidget *>(form.line)
                                                         : static_cast<QWidget *>(form.lines);
-        field->setFocus();
+        field->setFocus(Qt::TabFocusReason);
+        const int pressedBefore = otherPressed.count();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(saved.count(), c.saves ? 1 : 0);
+        EXPECT_EQ(otherPressed.count(), pressedBefore) << "a body button took Return";
+        EXPECT_FALSE(other->isDefault());
         EXPECT_EQ(rejected.count(), 0);
         EXPECT_FALSE(form.sheet->cancelButton()->isDefault());
         form.sheet->reject();

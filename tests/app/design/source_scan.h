@@ -19,7 +19,9 @@
 // follows the text size; a painter's font is made while drawing and is fine) and a
 // translation wrapper (a call of `appText`, `shellText` or `i18n::lookup`, or a function that
 // only hands its argument to a family's `tr()`, where the family's `<Family>Text::tr` is the
-// lookup).
+// lookup). A fifth: a menu or dialog with a loop of its own (`menu.exec(at)`, `QMenu menu(this)`
+// on the stack, `QFileDialog::getOpenFileName`, a `QMessageBox` or `QInputDialog`), where the kit
+// opens one that goes with its owner (app/design/popup_menu.h, TLSheet, TLConfirmDialog).
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -148,6 +150,14 @@ inline QList<SourceFinding> scanPieces(const QString &file, const QString &sourc
                        R"(return\s+\w+::tr\s*\(\s*\1\s*\)\s*;\s*\})"));
     for (const QRegularExpressionMatch &match : wrapper.globalMatch(code))
         findings.append({file, lineOf(match.capturedStart()), QStringLiteral("translation wrapper"),
+            match.captured().simplified()});
+    // The program's own loop (`app.exec()`, `QApplication::exec()`) is the one loop.
+    static const QRegularExpression loop(
+        QStringLiteral(R"(\b(?!app\b)\w+\s*(?:\.|->)\s*exec\s*\(|)"
+                       R"(\bQ(?:Menu|Dialog|FileDialog|MessageBox|InputDialog)\s+\w+\s*[({]|)"
+                       R"(\bQ(?:FileDialog::get|MessageBox::|InputDialog::get)\w*\s*\()"));
+    for (const QRegularExpressionMatch &match : loop.globalMatch(code))
+        findings.append({file, lineOf(match.capturedStart()), QStringLiteral("menu loop"),
             match.captured().simplified()});
     return findings;
 }

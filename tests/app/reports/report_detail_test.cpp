@@ -9,6 +9,7 @@
 #include "tests/app/reports/reports_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -396,9 +397,10 @@ TEST_F(ReportDetailTest, WorkReturningAfterThePageIsGoneTouchesNothing)
     // A save whose dialog outlives the page writes nothing.
     std::unique_ptr<ReportDetail> page;
     ReportPlatform closing = platform;
-    closing.chooseSaveFile = [&page, this](QWidget *, const QString &, const QString &) {
+    closing.chooseSaveFile = [&page, this](QWidget *, const QString &, const QString &,
+                                 std::function<void(const QString &)> answer) {
         page.reset(); // the page closes while the dialog is open
-        return chosen;
+        answer(*chosen);
     };
     chosen = folder.filePath("late.md");
     service.enqueueFor(volumePath, Reply::data(test::results::line));
@@ -467,6 +469,38 @@ TEST_F(ReportDetailTest, HostMakesAFreshPageForEachReport)
     router.setReportId(std::nullopt);
     EXPECT_EQ(host.detail(), nullptr);
     EXPECT_NE(host.emptyState(), nullptr);
+}
+
+// The export menu, or the computer's own save dialog, open as another report is chosen: each goes
+// with the page it stood on.
+TEST_F(ReportDetailTest, TheExportMenuAndTheSaveDialogGoWithTheirPage)
+{
+    service.route("GET", volumePath, Reply::data(test::results::line));
+    service.route("GET", "/api/v1/app/reports/satisfaction", Reply::data(test::results::ring));
+    ReportPlatform computers = platform;
+    computers.chooseSaveFile = ReportPlatform::system().chooseSaveFile;
+    ReportDetailHost host(runStores, *session, router, computers);
+    host.resize(900, 700);
+    host.show();
+    const struct {
+        const char *name;
+        std::function<void(ReportDetail &)> open;
+    } cases[] = {
+        {"the export menu",
+            [](ReportDetail &page) { QTest::mouseClick(page.exportButton(), Qt::LeftButton); }},
+        {"the save dialog", [](ReportDetail &page) { page.save(ExportFormat::markdown); }},
+    };
+    QString id = QStringLiteral("volume");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        router.setReportId(id);
+        ASSERT_NE(host.detail(), nullptr);
+        ASSERT_TRUE(shown(*host.detail()));
+        ReportDetail *page = host.detail();
+        id = id == "volume" ? QStringLiteral("satisfaction") : QStringLiteral("volume");
+        EXPECT_TRUE(test::goesWithItsOwner(
+            page, [&] { c.open(*page); }, [&] { router.setReportId(id); }));
+    }
 }
 
 TEST_F(ReportDetailTest, ScreenshotsFitAndAccessibility)

@@ -100,10 +100,11 @@ protected:
         signIn();
         platform.now = [this] { return now; };
         platform.zone = [this] { return zone; };
-        platform.chooseSaveFile = [this](QWidget *, const QString &suggested,
-                                      const QString &filter) -> std::optional<QString> {
+        platform.chooseSaveFile = [this](QWidget *, const QString &suggested, const QString &filter,
+                                      std::function<void(const QString &)> answer) {
             asked.append({suggested, filter});
-            return chosen;
+            if (chosen)
+                answer(*chosen);
         };
         platform.reveal = [this](const QString &path, QWidget *) { revealed.append(path); };
         platform.openHelp = [this](std::optional<QString> slug) {

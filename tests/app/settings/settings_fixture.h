@@ -94,7 +94,12 @@ protected:
                               const std::optional<QString> &name, int size) -> QWidget * {
             return new BrandMark(url, color, name, size);
         };
-        parts.chooseLogo = [this](QWidget *) { return logoChoice; };
+        if (!computersLogoDialog) {
+            parts.chooseLogo = [this](QWidget *, std::function<void(const QString &)> chosen) {
+                if (logoChoice)
+                    chosen(*logoChoice);
+            };
+        }
         parts.openNotificationSettings = [this] {
             ++settingsOpened;
             return answered(settingsProgram);
@@ -253,6 +258,7 @@ protected:
     QList<QUrl> opened;
     bool desktopTakes = true;
     std::optional<QString> logoChoice;
+    bool computersLogoDialog = false; // the computer's own file dialog, not `logoChoice`
     int settingsOpened = 0;
     bool settingsProgram = true; // whether the desktop has a notification settings program
 

@@ -24,6 +24,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -442,6 +443,32 @@ TEST_F(SettingsPagesTest, TeamRolesAndRemoval)
     EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/team/2 "}));
     ASSERT_TRUE(waitUntil([&] { return page->memberRow(2) == nullptr && page->hint(); }));
     EXPECT_EQ(page->countLabel()->text(), "1 member");
+}
+
+// A member's role menu, or the computer's own file dialog for the logo, open as the member goes
+// to another page: each goes with the page it stood on.
+TEST_F(SettingsPagesTest, WhatIsOpenOnAPageGoesWithIt)
+{
+    computersLogoDialog = true;
+    const struct {
+        const char *name;
+        std::function<QWidget *()> page;
+        std::function<void(QWidget *)> open;
+    } cases[] = {
+        {"a member's role menu", [this] { return open<TeamContent>(SettingsPage::team); },
+            [](QWidget *page) { static_cast<TeamContent *>(page)->roleMenu(2)->showMenu(); }},
+        {"the logo's file dialog",
+            [this] { return open<WorkspaceContent>(SettingsPage::workspace); },
+            [](QWidget *page) { static_cast<WorkspaceContent *>(page)->logoButton()->click(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *page = c.page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(test::goesWithItsOwner(
+            page, [&] { c.open(page); }, [&] { router.setSettingsPage(SettingsPage::account); }));
+    }
+    EXPECT_EQ(writes(), QStringList{});
 }
 
 TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)

@@ -9,6 +9,7 @@
 #include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/message_bubble.h"
+#include "app/thread/thread_toolbar.h"
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
 #include "core/stores/thread_store.h"
@@ -17,14 +18,17 @@
 #include "tests/support/inbox_fixture.h"
 #include "tests/support/keyboard_clock.h"
 #include "tests/support/manual_animations.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
 
 namespace tolvane {
 namespace thread_view_test {
@@ -287,6 +291,65 @@ TEST_F(ThreadViewTest, RetractingAReplyReloadsAndAFailureShowsUntilDismissed)
 }
 
 // The store keeps the failure's kind, or a refusal of its own; the banner words each.
+// What a conversation's menus stand on goes while they are open: the header's title past its
+// bound with its copy menu when the conversation is read again (the header is made anew), a
+// message's menu when a reading no longer has the message, the toolbar's menus when the
+// conversation closes. Each menu goes with it.
+TEST_F(ThreadViewTest, AMenuGoesWithWhatItStandsOn)
+{
+    const QString longTitle = QStringLiteral("Order arrived damaged ").repeated(120);
+    world.threads[1].ticket.subject = longTitle;
+    const auto openMenu = [](QWidget *widget) {
+        const QPoint at = widget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+    };
+    std::unique_ptr<TicketThreadView> view;
+    // The conversation read again, with a change so that it is redrawn.
+    const auto readAgain = [&](const std::function<void(TicketThread &)> &change) {
+        return [&, change] {
+            change(world.threads[1]);
+            view->refresh();
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> owner;
+        std::function<void(QWidget *)> open;
+        std::function<void()> retire;
+    };
+    const Case cases[] = {
+        {"the title's copy menu, read again", [&] { return view->header()->titleLabel(); },
+            openMenu, readAgain([](TicketThread &thread) {
+                thread.timeline.append(makeEntry(14, "customer_message", "Any news?", "Ava"));
+            })},
+        {"a reply's menu, read again without it", [&] { return view->messages().at(1); }, openMenu,
+            readAgain([](TicketThread &thread) { thread.timeline.removeAt(1); })},
+        {"the toolbar's priority menu, the conversation closed",
+            [&] { return view->toolbarSlot()->findChild<QToolButton *>("priorityButton"); },
+            [](QWidget *button) { static_cast<QToolButton *>(button)->showMenu(); },
+            [&] { view.reset(); }},
+        {"the toolbar's assignee menu, the conversation closed",
+            [&] { return view->toolbarSlot()->findChild<QToolButton *>("assignButton"); },
+            [](QWidget *button) { static_cast<QToolButton *>(button)->showMenu(); },
+            [&] { view.reset(); }},
+    };
+    const TicketThread original = world.threads[1];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        world.threads[1] = original;
+        view = makeView();
+        ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+        view->setToolbarSlot(new ThreadToolbar(view->store()));
+        ASSERT_TRUE(requestsSettled());
+        QWidget *owner = c.owner();
+        ASSERT_NE(owner, nullptr);
+        EXPECT_TRUE(test::goesWithItsOwner(
+            owner, [&] { c.open(owner); }, c.retire));
+        view.reset();
+    }
+}
+
 TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
 {
     struct Case {
