@@ -74,11 +74,27 @@ void ThreadStore::keepDraftIn(UnsentReplies &replies, qint64 workspaceId)
     followKept(workspaceId, ticketId_);
 }
 
+UnsentReply ThreadStore::heldDraft() const
+{
+    return UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_};
+}
+
+void ThreadStore::takeDraft(const UnsentReply &reply)
+{
+    const bool moved = reply.text != draft_ || reply.keptAfterSend != keptAfterSend_;
+    draft_ = reply.text;
+    keptAfterSend_ = reply.keptAfterSend;
+    cursor_ = reply.cursor;
+    anchor_ = reply.anchor;
+    sending_ = reply.sending;
+    if (moved)
+        emit draftChanged();
+}
+
 void ThreadStore::remember()
 {
     if (kept_)
-        kept_->keep(keptWorkspace_, ticketId_,
-            UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_});
+        kept_->keep(keptWorkspace_, ticketId_, heldDraft());
 }
 
 void ThreadStore::followKept(qint64 workspaceId, qint64 ticketId)
@@ -89,14 +105,7 @@ void ThreadStore::followKept(qint64 workspaceId, qint64 ticketId)
     const bool wasSending = isSending();
     // A send from a conversation before this one ended: what it did shows in a read.
     const bool sendEnded = sending_ != 0 && kept.sending == 0 && !isSending_;
-    const bool draftMoved = kept.text != draft_ || kept.keptAfterSend != keptAfterSend_;
-    draft_ = kept.text;
-    keptAfterSend_ = kept.keptAfterSend;
-    cursor_ = kept.cursor;
-    anchor_ = kept.anchor;
-    sending_ = kept.sending;
-    if (draftMoved)
-        emit draftChanged();
+    takeDraft(kept);
     if (isSending() != wasSending)
         emit isSendingChanged();
     if (sendEnded)
@@ -164,15 +173,7 @@ std::optional<TimelineEntry> ThreadStore::newReply(
 
 void ThreadStore::settleDraft(const QString &sent)
 {
-    const UnsentReply after
-        = UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_}.settled(sent);
-    const bool moved = after.text != draft_ || after.keptAfterSend != keptAfterSend_;
-    draft_ = after.text;
-    keptAfterSend_ = after.keptAfterSend;
-    cursor_ = after.cursor;
-    anchor_ = after.anchor;
-    if (moved)
-        emit draftChanged();
+    takeDraft(heldDraft().settled(sent));
     remember();
 }
 

@@ -37,6 +37,7 @@ namespace tolvane {
 class APIClient;
 class UnsentReplies;
 class Wins;
+struct UnsentReply;
 
 class ThreadStore : public QObject {
     Q_OBJECT
@@ -154,6 +155,10 @@ private:
     // A reply `sent` went out: its words leave the draft, and what was typed after them stays;
     // a draft that no longer begins with them is kept whole (`UnsentReply::settled`).
     void settleDraft(const QString &sent);
+    // The draft as it is kept.
+    UnsentReply heldDraft() const;
+    // Takes `reply` as the draft, telling `draftChanged` when its text or `keptAfterSend` moved.
+    void takeDraft(const UnsentReply &reply);
     // Writes the draft through to where it is kept, if anywhere.
     void remember();
     // What is kept for a ticket changed: this ticket's, changed from elsewhere (a send that

@@ -1,13 +1,16 @@
 // What is selected belongs to its workspace: a ticket and a report chosen in one workspace are
 // never asked for in another after a switch, from the picker or through a route that names the
 // other workspace; a switch back finds them again, and a route's own ticket opens in the
-// workspace it names.
+// workspace it names. A reply being written stays with its ticket the same way: another ticket,
+// another section or a switch and back find it as it was left (text, cursor, selection), the
+// other workspace's ticket of the same id never shows it, and after sign-out it is gone.
 
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/program/program_screens.h"
 #include "app/reports/report_detail.h"
 #include "app/root/main_view.h"
+#include "app/thread/composer.h"
 #include "app/thread/thread_view.h"
 #include "core/services/routes.h"
 #include "core/stores/stores.h"
@@ -238,6 +241,123 @@ TEST_F(WorkspaceSelectionTest, ASwitchNeverAsksForTheOldWorkspacesRecords)
     settle();
     EXPECT_EQ(strayRequests(), QStringList());
     EXPECT_EQ(notFoundShown(), QStringList());
+}
+
+// Tickets 126 and 127 in both workspaces, each workspace's its own.
+class UnsentReplyTest : public WorkspaceSelectionTest {
+protected:
+    UnsentReplyTest() { service.setHandler(&answerBoth); }
+
+    static std::optional<Reply> answerBoth(const test::FakeService::Request &request)
+    {
+        const qint64 workspace = request.header("x-workspace").value_or("0").toLongLong();
+        for (const qint64 id : {126, 127}) {
+            const QString path = QStringLiteral("/api/v1/app/tickets/%1").arg(id);
+            if (request.path == path + QLatin1String("/assignable"))
+                return Reply::data("[]");
+            if (request.path != path)
+                continue;
+            const QJsonObject ticket{
+                {"id", id}, {"subject", subject(id, workspace)}, {"status", "active"}};
+            return Reply::data(compact(QJsonObject{
+                {"ticket", ticket}, {"timeline", QJsonArray()}, {"pendingDrafts", QJsonArray()}}));
+        }
+        return std::nullopt; // the standard routes, else the fallback
+    }
+
+    static QString subject(qint64 id, qint64 workspace)
+    {
+        return QStringLiteral("Ticket %1 of %2").arg(id).arg(workspace);
+    }
+
+    // Chooses ticket `id` in the inbox and waits for its conversation's reply field.
+    ComposerField *openReply(qint64 id, qint64 workspace)
+    {
+        router().setSection(Section::inbox);
+        router().setTicketId(id);
+        ComposerField *field = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            const ThreadStore *store = shownThread();
+            if (!store || store->ticketId() != id
+                || store->ticket()->subject != subject(id, workspace))
+                return false;
+            field = split()->detailScreen()->findChild<ComposerField *>();
+            return field && field->isVisible();
+        }));
+        return field;
+    }
+
+    // The field's text, and its cursor and selection as "anchor>cursor".
+    static QString state(const ComposerField *field)
+    {
+        if (!field)
+            return QStringLiteral("(no field)");
+        const QTextCursor cursor = field->textCursor();
+        return field->toPlainText()
+            + QStringLiteral(" @%1>%2").arg(cursor.anchor()).arg(cursor.position());
+    }
+
+    void switchTo(qint64 workspace)
+    {
+        pickWorkspace(workspace);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitForMain(workspace));
+    }
+};
+
+TEST_F(UnsentReplyTest, AReplyBeingWrittenStaysWithItsTicketUntilSignOut)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+
+    // Half a reply, "Thanks" selected from its end, as a person leaves it.
+    ComposerField *field = openReply(126, 7);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Thanks for your patience, the"));
+    QTest::keyClick(field, Qt::Key_Home);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+    const QString left = QStringLiteral("Thanks for your patience, the @0>6");
+    ASSERT_EQ(state(field), left);
+
+    // Another ticket, then back.
+    EXPECT_EQ(state(openReply(127, 7)), QStringLiteral(" @0>0"));
+    EXPECT_EQ(state(openReply(126, 7)), left);
+
+    // Knowledge, then back.
+    router().setSection(Section::knowledge);
+    ASSERT_TRUE(test::waitUntil([&] { return shownThread() == nullptr; }));
+    EXPECT_EQ(state(openReply(126, 7)), left);
+
+    // Workspace 8's ticket 126 is another ticket; its own reply stays there.
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    field = openReply(126, 8);
+    EXPECT_EQ(state(field), QStringLiteral(" @0>0"));
+    if (field)
+        QTest::keyClicks(field, QStringLiteral("Eight"));
+    switchTo(7);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 7)), left);
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 8)), QStringLiteral("Eight @5>5"));
+
+    // Signed out and in again: nothing of it in either workspace.
+    test::await(session().signOut());
+    ASSERT_EQ(session().state(), Session::State::signedOut);
+    test::await(session().adopt(QStringLiteral("device-token")));
+    ASSERT_TRUE(waitForMain(7));
+    EXPECT_EQ(state(openReply(126, 7)), QStringLiteral(" @0>0"));
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 8)), QStringLiteral(" @0>0"));
 }
 
 } // namespace workspace_selection_test
