@@ -157,7 +157,6 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
         connect(edit, &QLineEdit::textChanged, this, &NewTicketSheet::syncCreate);
     // Closing the sheet by any means lowers the router's flag that presents it.
     connect(this, &QDialog::finished, this, [this] { router_.setShowNewTicket(false); });
-    writes_->hear(&inbox);
     followWrites(writes_);
     connect(this, &TLSheet::busyChanged, this, &NewTicketSheet::syncCreate);
     connect(writes_, &WriteState::errorChanged, this, &NewTicketSheet::syncError);
@@ -180,9 +179,8 @@ void NewTicketSheet::create()
     const NewTicketInput typed = input();
     if (!typed.canCreate(isBusy()))
         return;
-    WriteState::Step step = [inbox = inbox_, router = QPointer<AppRouter>(&router_), typed] {
-        return run(inbox, router, typed);
-    };
+    WriteState::Step step = [inbox = inbox_, router = QPointer<AppRouter>(&router_), typed](
+                                stores::Tell told) { return run(inbox, router, typed, told); };
     // Made, it closes; the creation and the router's turn to it run on after the sheet went.
     WriteState::Work then = [sheet = QPointer<NewTicketSheet>(this)]() -> QCoro::Task<> {
         if (sheet)
@@ -193,13 +191,13 @@ void NewTicketSheet::create()
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> NewTicketSheet::run(
-    QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input)
+    QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input, stores::Tell told)
 {
     if (!inbox)
         co_return std::nullopt;
     // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
-    QCoro::Task<InboxStore::Created> creating = inbox->createTicket(
-        input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
+    QCoro::Task<InboxStore::Created> creating = inbox->createTicket(input.subject, input.email,
+        input.customerName(), input.firstMessage(), input.priority, std::move(told));
     const InboxStore::Created created = co_await std::move(creating);
     // What was typed stays, beside what became of it.
     if (!created.made())

@@ -53,8 +53,8 @@ public:
 
 private:
     // Runs on after the sheet has gone, and touches no sheet: the failure, when not made.
-    static QCoro::Task<std::optional<stores::WriteFailure>> run(
-        QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input);
+    static QCoro::Task<std::optional<stores::WriteFailure>> run(QPointer<InboxStore> inbox,
+        QPointer<AppRouter> router, NewTicketInput input, stores::Tell told);
     // The creation's failure, the words of an unknown outcome as soon as its deadline passed.
     void syncError();
     void syncCreate();

@@ -39,7 +39,6 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
       done_(std::move(done))
 {
     setObjectName(QStringLiteral("changelogEditor"));
-    writeState()->hear(&store);
     const ChangelogStyle::Editor &style = ChangelogStyle::editor;
     resize(style.idealWidth, style.idealHeight);
     if (entry_) {
@@ -157,21 +156,22 @@ void ChangelogEditor::save()
         return;
     // Sent exactly as written: the trimming only decides whether saving is allowed.
     const std::optional<AnyID> id = entry_ ? std::optional(entry_->id) : std::nullopt;
-    WriteState::Step work = [store = store_, router = router_, id, title = title_, body = body_] {
-        return send(store, router, id, title, body);
-    };
+    WriteState::Step work
+        = [store = store_, router = router_, id, title = title_, body = body_](
+              stores::Tell told) { return send(store, router, id, title, body, std::move(told)); };
     WriteState::Work then
         = [self = QPointer<GrowSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> ChangelogEditor::send(QPointer<GrowStore> store,
-    QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body)
+    QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body,
+    stores::Tell told)
 {
     if (!store)
         co_return std::nullopt;
     QCoro::Task<GrowStore::Saved> saving
-        = store->saveChangelogEntry(id, std::move(title), std::move(body));
+        = store->saveChangelogEntry(id, std::move(title), std::move(body), std::move(told));
     const GrowStore::Saved saved = co_await std::move(saving);
     if (!saved.made())
         co_return saved.failure;

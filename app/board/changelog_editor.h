@@ -49,7 +49,8 @@ public:
 private:
     void syncCanSave();
     static QCoro::Task<std::optional<stores::WriteFailure>> send(QPointer<GrowStore> store,
-        QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body);
+        QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body,
+        stores::Tell told);
 
     QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;

@@ -315,7 +315,6 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
       done_(std::move(done))
 {
     setObjectName(QStringLiteral("surveyEditor"));
-    writeState()->hear(&store);
     const SurveyStyle::Editor &style = SurveyStyle::editor;
     resize(style.idealWidth, style.idealHeight);
     if (survey_)
@@ -352,20 +351,19 @@ void SurveyEditor::save()
     }
     // Sent exactly as typed.
     const std::optional<AnyID> id = survey_ ? std::optional(survey_->id) : std::nullopt;
-    WriteState::Step work = [store = store_, router = router_, id, input = input_] {
-        return send(store, router, id, input);
-    };
+    WriteState::Step work = [store = store_, router = router_, id, input = input_](
+                                stores::Tell told) { return send(store, router, id, input, told); };
     WriteState::Work then
         = [self = QPointer<GrowSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "survey save");
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> SurveyEditor::send(QPointer<GrowStore> store,
-    QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input)
+    QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input, stores::Tell told)
 {
     if (!store)
         co_return std::nullopt;
-    QCoro::Task<GrowStore::Saved> saving = store->saveSurvey(id, std::move(input));
+    QCoro::Task<GrowStore::Saved> saving = store->saveSurvey(id, std::move(input), std::move(told));
     const GrowStore::Saved saved = co_await std::move(saving);
     if (!saved.made())
         co_return saved.failure;

@@ -91,7 +91,7 @@ public:
 
 private:
     static QCoro::Task<std::optional<stores::WriteFailure>> send(QPointer<GrowStore> store,
-        QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input);
+        QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input, stores::Tell told);
 
     QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;

@@ -10,25 +10,15 @@
 
 namespace tolvane {
 
-namespace {
-
-// Every state's attempts in the order they began, so that states hearing one store agree on
-// which began first.
-quint64 attemptsBegun = 0;
-
-} // namespace
-
 WriteState::WriteState(QObject *parent) : QObject(parent) { }
 
 // One save in flight: the state is busy from its start until its frame ends, however it ends,
 // and never touched once the state died. A step that ends by escaping leaves no interim words.
 struct WriteState::Running {
-    explicit Running(WriteState *state, const Offer &offer)
-        : state_(state), attempt_(++attemptsBegun)
+    explicit Running(WriteState *state) : state_(state), attempt_(++state->moments_)
     {
-        if (state->inFlight_++ == 0)
-            state->failedWhileBusy_ = false;
-        state->underWay_.append(UnderWay{attempt_, offer});
+        ++state->inFlight_;
+        state->underWay_.append(attempt_);
         state->setBusy(true);
         state->setSaved(false);
     }
@@ -54,7 +44,8 @@ QCoro::Task<> WriteState::run(Work work, Work then)
 {
     Step step;
     if (work) {
-        step = [work = std::move(work)]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        step = [work = std::move(work)](
+                   stores::Tell) -> QCoro::Task<std::optional<stores::WriteFailure>> {
             QCoro::Task<> working = work();
             const async::Outcome<void> done = co_await async::attempt(std::move(working));
             if (done)
@@ -69,7 +60,8 @@ QCoro::Task<> WriteState::run(Attempt work, Work then)
 {
     Step step;
     if (work) {
-        step = [work = std::move(work)]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        step = [work = std::move(work)](
+                   stores::Tell) -> QCoro::Task<std::optional<stores::WriteFailure>> {
             std::optional<APIError> error = co_await work();
             if (!error)
                 co_return std::nullopt;
@@ -87,40 +79,44 @@ QCoro::Task<> WriteState::run(Step work, Work then)
 QCoro::Task<> WriteState::run(Step work, Offer offer, Work then)
 {
     const QPointer<WriteState> self(this);
-    const Running running(this, offer);
+    const Running running(this);
     std::optional<Failed> failed;
     if (work) {
-        std::optional<stores::WriteFailure> failure = co_await work();
+        // Where this attempt's write tells that its outcome turned out unknown: to this attempt
+        // alone, while its step runs.
+        stores::Tell tell
+            = [self, attempt = running.attempt_, offer](const stores::WriteFailure &failure) {
+                  if (self)
+                      self->unknownNow(attempt, offer, failure);
+              };
+        std::optional<stores::WriteFailure> failure = co_await work(std::move(tell));
         if (failure)
-            failed = Failed{std::move(*failure), std::move(offer), false, running.attempt_};
+            failed = Failed{std::move(*failure), offer, false, running.attempt_};
     }
     if (!self)
         co_return; // the screen went away meanwhile
-    // Its write and the read after it are over: a later unknown outcome is another attempt's,
-    // and its own outcome takes the place of the words told at the deadline.
+    // Its write and the read after it are over: its own outcome takes the place of the words
+    // told at the deadline.
     stepEnded(running.attempt_);
     const bool wasInterim = dropInterim(running.attempt_);
-    QCoro::Task<> settling = settle(self, std::move(failed), std::move(then), wasInterim);
+    QCoro::Task<> settling
+        = settle(self, std::move(failed), running, std::move(then), wasInterim, offer.control);
     co_await std::move(settling);
 }
 
-QCoro::Task<> WriteState::settle(
-    QPointer<WriteState> self, std::optional<Failed> failure, Work then, bool wasInterim)
+QCoro::Task<> WriteState::settle(QPointer<WriteState> self, std::optional<Failed> failure,
+    const Running &running, Work then, bool wasInterim, QString control)
 {
     if (failure) {
-        setError(failure);
-        failedWhileBusy_ = true;
+        setError(*failure);
         setSaved(false);
         co_return;
     }
-    // A save that overlapped a failed one does not hide that failure.
-    if (!failedWhileBusy_) {
-        setError(std::nullopt);
-        // Saved once no other attempt's outcome is still in doubt.
-        setSaved(!interim());
-    } else if (wasInterim) {
+    // A success ends the words of its control's earlier attempts, never another control's, nor
+    // those of an attempt that overlapped it: "saved" means no failure stands.
+    if (replace(running.attempt_, control) || wasInterim)
         tell();
-    }
+    setSaved(failures_.isEmpty());
     // The follow-up runs while the state is still busy.
     if (then && self) {
         QCoro::Task<> following = then();
@@ -128,55 +124,50 @@ QCoro::Task<> WriteState::settle(
     }
 }
 
-void WriteState::unknownNow(const stores::WriteFailure &failure)
+void WriteState::unknownNow(
+    quint64 attempt, const Offer &offer, const stores::WriteFailure &failure)
 {
-    const auto untold = std::find_if(
-        underWay_.begin(), underWay_.end(), [](const UnderWay &attempt) { return !attempt.told; });
-    if (untold == underWay_.end())
-        return; // no save of this screen's is under way: another screen's write
-    untold->told = true;
-    Failed shown{failure, untold->offer, true, untold->attempt};
+    if (!underWay_.contains(attempt))
+        return; // its step ended: its own outcome was told
+    Failed shown{failure, offer, true, attempt};
     // Nothing is found yet: the read after the write has only begun.
     if (!shown.failure.unsure)
         shown.failure.unsure = stores::Unsure{stores::Unsure::Found::unread, true, {}};
     setError(shown);
 }
 
-std::optional<quint64> WriteState::firstUntold() const
+bool WriteState::replace(quint64 attempt, const QString &control)
 {
-    for (const UnderWay &attempt : underWay_) {
-        if (!attempt.told)
-            return attempt.attempt;
+    const qsizetype gone = failures_.removeIf([&](const Failed &each) {
+        if (each.attempt == attempt)
+            return true;
+        if (each.interim || each.offer.control != control)
+            return false;
+        // A named control's earlier attempt is over; of the page's unnamed writes, one told
+        // while this attempt ran overlapped it and stands beside it.
+        return !control.isEmpty() || toldAt_.value(each.attempt) < attempt;
+    });
+    for (auto told = toldAt_.begin(); told != toldAt_.end();) {
+        const quint64 of = told.key();
+        const bool shown = std::any_of(failures_.cbegin(), failures_.cend(),
+            [of](const Failed &each) { return each.attempt == of; });
+        told = shown ? std::next(told) : toldAt_.erase(told);
     }
-    return std::nullopt;
+    return gone > 0;
 }
 
-WriteStateHearing::WriteStateHearing(QObject *store) : QObject(store) { }
-
-void WriteStateHearing::add(WriteState *state)
+void WriteState::setError(const Failed &failure)
 {
-    states_.removeIf([state](const QPointer<WriteState> &each) { return !each || each == state; });
-    states_.append(state);
-}
-
-void WriteStateHearing::told(const stores::WriteFailure &failure)
-{
-    WriteState *first = nullptr;
-    std::optional<quint64> began;
-    for (const QPointer<WriteState> &state : std::as_const(states_)) {
-        const std::optional<quint64> untold = state ? state->firstUntold() : std::nullopt;
-        if (untold && (!began || *untold < *began)) {
-            first = state;
-            began = untold;
-        }
-    }
-    if (first)
-        first->unknownNow(failure);
+    // A failure is told at the end of every attempt that failed, equal to the last or not.
+    replace(failure.attempt, failure.offer.control);
+    failures_.append(failure);
+    toldAt_.insert(failure.attempt, ++moments_);
+    tell();
 }
 
 void WriteState::stepEnded(quint64 attempt)
 {
-    underWay_.removeIf([attempt](const UnderWay &each) { return each.attempt == attempt; });
+    underWay_.removeAll(attempt);
 }
 
 bool WriteState::dropInterim(quint64 attempt)
@@ -184,33 +175,6 @@ bool WriteState::dropInterim(quint64 attempt)
     return failures_.removeIf([attempt](const Failed &each) {
         return each.interim && each.attempt == attempt;
     }) > 0;
-}
-
-void WriteState::setError(const std::optional<Failed> &failure)
-{
-    // A failure is told at the end of every attempt that failed, equal to the last or not; a
-    // success that clears nothing (or leaves only words told at a deadline) tells nothing.
-    const bool onlyInterim = std::all_of(
-        failures_.cbegin(), failures_.cend(), [](const Failed &each) { return each.interim; });
-    if (!failure && onlyInterim
-        && error_
-            == (failures_.isEmpty() ? std::nullopt
-                                    : std::optional(failures_.constLast().failure.error)))
-        return;
-    // The failures of writes that overlapped stand together, each with its own offer; one that
-    // failed before this busy spell began is the past attempt's, and goes. Words told at a
-    // deadline stay while their attempt runs: only its own end takes them away.
-    if (!failure || !failedWhileBusy_)
-        failures_.removeIf([](const Failed &each) { return !each.interim; });
-    if (failure) {
-        // The same control's earlier attempt is over: this one's words replace it.
-        if (!failure->offer.control.isEmpty())
-            failures_.removeIf([&](const Failed &earlier) {
-                return !earlier.interim && earlier.offer.control == failure->offer.control;
-            });
-        failures_.append(*failure);
-    }
-    tell();
 }
 
 void WriteState::tell()

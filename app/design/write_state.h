@@ -8,6 +8,7 @@
 #include "client/transport/api_error.h"
 #include "core/stores/store_support.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -27,8 +28,10 @@ public:
     // A save that answers its failure instead of throwing it: a store's operation.
     using Attempt = std::function<QCoro::Task<std::optional<APIError>>()>;
     // A save through a store's write step, answering its failure with what the read after an
-    // unknown outcome found.
-    using Step = std::function<QCoro::Task<std::optional<stores::WriteFailure>>()>;
+    // unknown outcome found. It is handed where to tell, at once, that its own write's outcome
+    // turned out unknown (`stores::Tell`, given on to the store's operation): those words reach
+    // this attempt and no other.
+    using Step = std::function<QCoro::Task<std::optional<stores::WriteFailure>>(stores::Tell)>;
     // What a person reads for a failure whose outcome was unknown, with what the read found.
     using UnsureWords = std::function<QString(const APIError &, const stores::Unsure &)>;
     // What one attempt offers when its outcome is unknown, given as it starts and kept with its
@@ -44,9 +47,9 @@ public:
     struct Failed {
         stores::WriteFailure failure;
         Offer offer;
-        // Told as the write's deadline passed (`unknownNow`), its attempt still reading what the
-        // write changed: the words show, the control is not offered again until the attempt
-        // ends and its own outcome takes this one's place.
+        // Told as the write's deadline passed (through the attempt's `stores::Tell`), its
+        // attempt still reading what the write changed: the words show, the control is not
+        // offered again until the attempt ends and its own outcome takes this one's place.
         bool interim = false;
         quint64 attempt = 0; // the attempt it belongs to (its words are heard once for it)
     };
@@ -59,15 +62,18 @@ public:
     const std::optional<APIError> &error() const { return error_; }
     // With `error`, for a save whose outcome was unknown: what the read again found.
     const std::optional<stores::Unsure> &unsure() const { return unsure_; }
-    // The failures of the attempts that overlapped since the state was last idle, in the order
-    // they ended (the last is `error`'s), each with its own offer; empty once a save succeeded.
-    // Two writes that overlap are told each in its own words.
+    // The failures told, in the order they came (the last is `error`'s), each with its own
+    // offer. An attempt's words stay until its control's next attempt ends (or is told its
+    // outcome is unknown): a write of another control, failed or not, leaves them. Of the
+    // attempts of one unnamed control, those that overlapped stand together, and a later one's
+    // end takes the place of all of them. Two writes that overlap are told each in its own words.
     const QList<Failed> &failures() const { return failures_; }
     // Whether `error` is an interim failure (Failed::interim): nothing is offered again beside it.
     bool interim() const { return !failures_.isEmpty() && failures_.constLast().interim; }
     // True while any save, or the follow-up of one, is in flight.
     bool isBusy() const { return busy_; }
-    // True after a save succeeded, until the next save starts or one fails.
+    // True after a save succeeded with no other failure standing, until the next save starts or
+    // one fails.
     bool saved() const { return saved_; }
 
     // Runs `work`, then on success `then` (a reload of the screen, say) with the state still
@@ -82,18 +88,6 @@ public:
     // The same for an attempt that offers something of its own when its outcome is unknown.
     QCoro::Task<> run(Step work, Offer offer, Work then = {});
 
-    // Hears `store`'s `outcomeUnknown` (a write's outcome turned out unknown, told at once,
-    // before the read after it ends), once for each screen's state that saves through it: shown
-    // here as an interim failure (Failed::interim) of a save under way, in that attempt's words,
-    // with nothing found yet. The store cannot say whose write it was: of all the attempts under
-    // way in the states that hear it and not told one yet, it goes to the one that began first;
-    // a state with none under way shows nothing of another screen's write.
-    template <typename Store> void hear(Store *store);
-    // Tells the attempt under way here that began first and has not been told one yet.
-    void unknownNow(const stores::WriteFailure &failure);
-    // That attempt's place in the order every state's attempts began in; none while none.
-    std::optional<quint64> firstUntold() const;
-
 signals:
     void errorChanged();
     void busyChanged();
@@ -102,9 +96,15 @@ signals:
 private:
     struct Running;
     // The end of a save: its failure, or its follow-up while still busy.
-    QCoro::Task<> settle(
-        QPointer<WriteState> self, std::optional<Failed> failure, Work then, bool wasInterim);
-    void setError(const std::optional<Failed> &failure);
+    QCoro::Task<> settle(QPointer<WriteState> self, std::optional<Failed> failure,
+        const Running &running, Work then, bool wasInterim, QString control);
+    // `attempt`, offering `offer`, was told its write's outcome is unknown.
+    void unknownNow(quint64 attempt, const Offer &offer, const stores::WriteFailure &failure);
+    // Takes away the words that `attempt`'s end (or its words at the deadline) puts an end to:
+    // its own interim ones, and those of its control's earlier attempts. True when any went.
+    bool replace(quint64 attempt, const QString &control);
+    // Shows `failure` in the place of what it ends.
+    void setError(const Failed &failure);
     // `attempt`'s step is over: an unknown outcome told later is not its own.
     void stepEnded(quint64 attempt);
     // Takes the interim failure of `attempt` away, if it had one; true when it did.
@@ -120,39 +120,14 @@ private:
     bool busy_ = false;
     bool saved_ = false;
     int inFlight_ = 0;
-    bool failedWhileBusy_ = false;
-    // The attempts whose step runs, in the order they began, and whether each was told an
-    // unknown outcome.
-    struct UnderWay {
-        quint64 attempt;
-        Offer offer;
-        bool told = false;
-    };
-    QList<UnderWay> underWay_;
+    // Counts the attempts begun (each named by its moment) and the failures told, so an
+    // attempt's end knows which words were told before it began.
+    quint64 moments_ = 0;
+    // The attempts whose step runs: an unknown outcome told through the `Tell` of one that
+    // ended is no longer shown.
+    QList<quint64> underWay_;
+    // When each failure shown was told, by its attempt (one failure an attempt).
+    QHash<quint64, quint64> toldAt_;
 };
-
-// The states that hear one store, asked in turn for the attempt an unknown outcome goes to: one
-// for each store, its child.
-class WriteStateHearing : public QObject {
-    Q_OBJECT
-public:
-    explicit WriteStateHearing(QObject *store);
-    void add(WriteState *state);
-    void told(const stores::WriteFailure &failure);
-
-private:
-    QList<QPointer<WriteState>> states_;
-};
-
-template <typename Store> void WriteState::hear(Store *store)
-{
-    auto *hearing
-        = store->template findChild<WriteStateHearing *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!hearing) {
-        hearing = new WriteStateHearing(store);
-        connect(store, &Store::outcomeUnknown, hearing, &WriteStateHearing::told);
-    }
-    hearing->add(this);
-}
 
 } // namespace tolvane

@@ -90,6 +90,9 @@ std::optional<QString> failureText(const KnowledgeStore &store)
 {
     if (!store.error() || !store.unsure())
         return failureText(store.error());
+    if (store.unsureOf() == KnowledgeStore::Creation::change)
+        return KnowledgeText::tr("No answer from the service: the changes may have been saved. "
+                                 "Check the article before saving again.");
     const bool article = store.unsureOf() == KnowledgeStore::Creation::article;
     if (!store.unsure()->sent)
         return article ? KnowledgeText::tr("Could not check whether the article was created: "

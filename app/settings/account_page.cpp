@@ -59,7 +59,6 @@ AccountContent::AccountContent(
 {
     const SettingsStyle::Account &style = SettingsStyle::account;
     setObjectName(QStringLiteral("accountContent"));
-    w_->hear(&environment_.stores.account());
 
     // A preference of this computer, stored at once and never part of the save.
     auto *size = new SettingsCard(SettingsText::tr("Text size"));
@@ -158,8 +157,9 @@ void AccountContent::save()
     AccountSettingsStore *store = &environment_.stores.account();
     const QString name = name_->text();
     const QString signature = signature_->text();
-    tl::launch(this)(
-        w_->run([store, name, signature] { return store->saveAccount(name, signature); }),
+    tl::launch(this)(w_->run([store, name, signature](stores::Tell told) {
+        return store->saveAccount(name, signature, told);
+    }),
         "account save");
 }
 

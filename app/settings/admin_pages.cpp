@@ -353,7 +353,10 @@ AdminMinting::Hold AdminMinting::hold()
 }
 
 AdminSheetFailure::AdminSheetFailure(WriteState *state, Words words, QWidget *parent)
-    : WriteError(state, std::move(words), false, parent)
+    // The words of a write of another control (a key's rotation), which stay on the page until
+    // that control is tried again, are not the sheet's.
+    : WriteError(state, std::move(words), false, parent,
+        [](const WriteState::Failed &failed) { return failed.offer.control.isEmpty(); })
 {
     // After the line has followed the state (it connected first).
     connect(state, &WriteState::errorChanged, this, [this] { told_ = true; });

@@ -304,7 +304,6 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
-    w_->hear(&environment_.stores.agents());
     AgentSettingsStore *store = &environment_.stores.agents();
     door_ = new SettingsLoader<DoorView, DoorSection>(
         store->door(), [store] { return store->loadDoor(); },
@@ -332,16 +331,17 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
     AgentSettingsStore *store = &environment_.stores.agents();
-    tl::launch(this)(
-        w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); }),
+    tl::launch(this)(w_->run([store, open, accessRequests](stores::Tell told) {
+        return store->setDoor(open, accessRequests, told);
+    }),
         "agent door");
 }
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
     AgentSettingsStore *store = &environment_.stores.agents();
-    tl::launch(this)(w_->run([store, liveReplies, dailyReplyCap] {
-        return store->setExternalAgent(liveReplies, dailyReplyCap);
+    tl::launch(this)(w_->run([store, liveReplies, dailyReplyCap](stores::Tell told) {
+        return store->setExternalAgent(liveReplies, dailyReplyCap, told);
     }),
         "outside-agent replies");
 }
@@ -349,8 +349,9 @@ void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint6
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
     AgentSettingsStore *store = &environment_.stores.agents();
-    tl::launch(this)(
-        w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); }),
+    tl::launch(this)(w_->run([store, id, tool, tier](stores::Tell told) {
+        return store->setCredentialTier(id, tool, tier, told);
+    }),
         "credential tier");
 }
 
@@ -362,7 +363,8 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
-        w_->run([store, id, hold] { return store->revokeCredential(id); }, adminSaying(this, said)),
+        w_->run([store, id, hold](stores::Tell told) { return store->revokeCredential(id, told); },
+            adminSaying(this, said)),
         "credential revoke");
 }
 
@@ -386,18 +388,18 @@ void AgentsPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const std::optional<QString> wallet = AgentsRules::walletArgument(sheet_->wallet()->text());
-    tl::launch(this)(w_->run([self, window, store, label, wallet, hold] {
-        return mint(self, window, store, label, wallet);
+    tl::launch(this)(w_->run([self, window, store, label, wallet, hold](stores::Tell told) {
+        return mint(self, window, store, label, wallet, std::move(told));
     }),
         "credential mint");
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> AgentsPage::mint(QPointer<AgentsPage> page,
     QPointer<QWidget> window, AgentSettingsStore *store, QString label,
-    std::optional<QString> wallet)
+    std::optional<QString> wallet, stores::Tell told)
 {
     QCoro::Task<stores::Written<MintedKey, Credential>> minting
-        = store->mintCredential(label, wallet);
+        = store->mintCredential(label, wallet, std::move(told));
     const stores::Written<MintedKey, Credential> key = co_await std::move(minting);
     if (!key.ok()) {
         // Made without its secret shown: the sheet closes, as nothing should mint a second one;

@@ -131,7 +131,7 @@ private:
     void minted(const std::optional<QString> &secret);
     static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<AgentsPage> page,
         QPointer<QWidget> window, AgentSettingsStore *store, QString label,
-        std::optional<QString> wallet);
+        std::optional<QString> wallet, stores::Tell told);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -238,7 +238,6 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("apiKeysPage"));
-    w_->hear(&environment_.stores.agents());
 }
 
 void ApiKeysPage::openSheet()
@@ -261,8 +260,10 @@ void ApiKeysPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
-    tl::launch(this)(w_->run([self, window, store, label, scopes,
-                                 hold] { return mint(self, window, store, label, scopes); },
+    tl::launch(this)(w_->run(
+                         [self, window, store, label, scopes, hold](stores::Tell told) {
+                             return mint(self, window, store, label, scopes, std::move(told));
+                         },
                          WriteState::Offer{&ApiKeysPage::mintText, {}}),
         "API key mint");
 }
@@ -275,9 +276,11 @@ void ApiKeysPage::rotate(const AnyID &id)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
-    tl::launch(this)(
-        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); },
-            WriteState::Offer{&ApiKeysPage::rotateText, rotationOf(id)}),
+    tl::launch(this)(w_->run(
+                         [self, window, store, id, hold](stores::Tell told) {
+                             return rotateWork(self, window, store, id, std::move(told));
+                         },
+                         WriteState::Offer{&ApiKeysPage::rotateText, rotationOf(id)}),
         "API key rotate");
 }
 
@@ -289,14 +292,17 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
-        w_->run([store, id, hold] { return store->revokeApiKey(id); }, adminSaying(this, said)),
+        w_->run([store, id, hold](stores::Tell told) { return store->revokeApiKey(id, told); },
+            adminSaying(this, said)),
         "API key revoke");
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::mint(QPointer<ApiKeysPage> page,
-    QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes)
+    QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes,
+    stores::Tell told)
 {
-    QCoro::Task<stores::Written<MintedKey, ApiKey>> minting = store->mintApiKey(label, scopes);
+    QCoro::Task<stores::Written<MintedKey, ApiKey>> minting
+        = store->mintApiKey(label, scopes, std::move(told));
     const stores::Written<MintedKey, ApiKey> key = co_await std::move(minting);
     if (!key.ok()) {
         // Made without its secret shown: its row offers Rotate for a secret and Revoke; the sheet
@@ -311,10 +317,11 @@ QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::mint(QPointer<ApiK
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::rotateWork(
-    QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id)
+QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page,
+    QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, stores::Tell told)
 {
-    QCoro::Task<stores::Written<MintedKey, ApiKey>> rotating = store->rotateApiKey(std::move(id));
+    QCoro::Task<stores::Written<MintedKey, ApiKey>> rotating
+        = store->rotateApiKey(std::move(id), std::move(told));
     const stores::Written<MintedKey, ApiKey> key = co_await std::move(rotating);
     if (!key.ok())
         co_return key.failure;

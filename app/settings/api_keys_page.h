@@ -94,9 +94,10 @@ private:
     static void revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
         const std::optional<QString> &secret, bool fromSheet);
     static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<ApiKeysPage> page,
-        QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes);
-    static QCoro::Task<std::optional<stores::WriteFailure>> rotateWork(
-        QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id);
+        QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes,
+        stores::Tell told);
+    static QCoro::Task<std::optional<stores::WriteFailure>> rotateWork(QPointer<ApiKeysPage> page,
+        QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, stores::Tell told);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -248,7 +248,6 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
-    w_->hear(&environment_.stores.money());
     MoneySettingsStore *store = &environment_.stores.money();
     credit_ = new SettingsLoader<BountiesView, CreditSection>(
         store->bounties(), [store] { return store->loadBounties(true); },
@@ -276,9 +275,9 @@ void BountiesPage::turnOn()
     MoneySettingsStore *store = &environment_.stores.money();
     const BountiesRules::RuleArguments rule
         = BountiesRules::ruleArguments(ruleUsd, ruleNetwork, ruleAcceptance, ruleWindow);
-    tl::launch(this)(w_->run([store, rule] {
+    tl::launch(this)(w_->run([store, rule](stores::Tell told) {
         return store->setAutoFund(
-            rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
+            rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours, told);
     }),
         "auto-fund on");
 }
@@ -290,8 +289,9 @@ void BountiesPage::turnOff()
         return;
     MoneySettingsStore *store = &environment_.stores.money();
     // The form it turns into holds what was typed on this page, nothing of the rule turned off.
-    tl::launch(this)(w_->run([store, hold] { return store->clearAutoFund(); },
-                         adminSaying(this, SettingsText::tr("Auto-fund turned off"))),
+    tl::launch(this)(
+        w_->run([store, hold](stores::Tell told) { return store->clearAutoFund(told); },
+            adminSaying(this, SettingsText::tr("Auto-fund turned off"))),
         "auto-fund off");
 }
 

@@ -173,23 +173,32 @@ void AddCollectionSheet::start()
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
     MoneySettingsStore *store, CollectionsRules::AddRequest request)
 {
-    QCoro::Task<stores::Written<stores::Taken, NFTCollection>> adding
-        = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
+    const auto words = [](const stores::WriteFailure &failed) {
+        if (!failed.unsure)
+            return failed.error.message();
+        if (!failed.unsure->sent)
+            return SettingsText::tr("Could not check whether the collection was connected: "
+                                    "nothing was sent. Connect it again to connect it anyway.");
+        return SettingsText::tr("The collection may have been connected. Check the "
+                                "collections listed before connecting it again.");
+    };
+    // Left unanswered, it is worded as its deadline passes, while the list is read again: only
+    // that read's end offers Connect again.
+    const stores::Tell told = [sheet, words](const stores::WriteFailure &failure) {
+        if (!sheet || !sheet->isBusy())
+            return;
+        sheet->error_->setText(words(failure));
+        sheet->error_->show();
+        sheet->growToContent();
+    };
+    QCoro::Task<stores::Written<stores::Taken, NFTCollection>> adding = store->addCollection(
+        request.chain, request.address, request.standard, request.tokenIds, told);
     const auto added = co_await std::move(adding);
     // Connected, or shown connected by the list read again. Not shown, or not read, it may be
     // there all the same: Connect is offered again only beside those words.
     std::optional<QString> failure;
-    if (!added.made()) {
-        const stores::WriteFailure &failed = *added.failure;
-        if (!failed.unsure)
-            failure = failed.error.message();
-        else if (!failed.unsure->sent)
-            failure = SettingsText::tr("Could not check whether the collection was connected: "
-                                       "nothing was sent. Connect it again to connect it anyway.");
-        else
-            failure = SettingsText::tr("The collection may have been connected. Check the "
-                                       "collections listed before connecting it again.");
-    }
+    if (!added.made())
+        failure = words(*added.failure);
     if (sheet)
         offerAgain(sheet->connect_, sheet->error_, failure && added.failure->unsure);
     if (!failure) {
@@ -221,7 +230,6 @@ CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("collectionsPage"));
-    w_->hear(&environment_.stores.money());
     // Every read of the list shows here: the page's own and the one that ends each write.
     connect(&environment_.stores.money().collections(), &async::ResourceBase::loaded, this,
         &CollectionsPage::showLoaded);
@@ -429,8 +437,10 @@ void CollectionsPage::saveChannels()
     MoneySettingsStore *store = &environment_.stores.money();
     // Only the ids are sent; pieces that are no channel id never leave.
     const QStringList ids = DiscordChannelIds::parse(channels_).ids;
-    tl::launch(this)(
-        w_->run([store, ids] { return store->setDiscordAskChannels(ids); }), "discord channels");
+    tl::launch(this)(w_->run([store, ids](stores::Tell told) {
+        return store->setDiscordAskChannels(ids, told);
+    }),
+        "discord channels");
 }
 
 void CollectionsPage::openSheet()
@@ -463,8 +473,10 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
             if (!hold)
                 return;
             MoneySettingsStore *store = &environment_.stores.money();
-            tl::launch(this)(w_->run([store, chain, address,
-                                         hold] { return store->removeCollection(chain, address); },
+            tl::launch(this)(w_->run(
+                                 [store, chain, address, hold](stores::Tell told) {
+                                     return store->removeCollection(chain, address, told);
+                                 },
                                  adminSaying(this, said)),
                 "collection disconnect");
         });

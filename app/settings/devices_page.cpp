@@ -66,9 +66,9 @@ std::optional<qint64> devicesOwnId(const Session &session)
 // Signing out this computer ends the session whatever the service answered: that belongs to the
 // write, not the page, so it happens also when the page has closed meanwhile.
 QCoro::Task<SettingsFailure> devicesSignOutWork(
-    AccountSettingsStore *store, QPointer<Session> session, qint64 id, bool own)
+    AccountSettingsStore *store, QPointer<Session> session, qint64 id, bool own, stores::Tell told)
 {
-    QCoro::Task<SettingsFailure> revoking = store->revokeDevice(id, own);
+    QCoro::Task<SettingsFailure> revoking = store->revokeDevice(id, own, std::move(told));
     SettingsFailure failure = co_await std::move(revoking);
     if (!failure && own && session)
         co_await session->signOut();
@@ -102,7 +102,6 @@ DevicesContent::DevicesContent(
       card_(new SettingsCard)
 {
     setObjectName(QStringLiteral("devicesContent"));
-    w_->hear(&environment_.stores.account());
     add(card_);
     fill(devices);
 }
@@ -207,8 +206,10 @@ void DevicesContent::signOut(qint64 id, const QString &name)
     WriteState::Work then = own
         ? WriteState::Work()
         : adminSaying(this, SettingsText::tr("Signed out \u201C%1\u201D").arg(name));
-    tl::launch(this)(w_->run([store, session, id, own,
-                                 hold] { return devicesSignOutWork(store, session, id, own); },
+    tl::launch(this)(w_->run(
+                         [store, session, id, own, hold](stores::Tell told) {
+                             return devicesSignOutWork(store, session, id, own, std::move(told));
+                         },
                          then),
         "device sign-out");
 }

@@ -203,7 +203,6 @@ DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("domainsPage"));
-    w_->hear(&environment_.stores.site());
 }
 
 void DomainsPage::connectDomain()
@@ -212,13 +211,16 @@ void DomainsPage::connectDomain()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = domain;
-    tl::launch(this)(w_->run([store, typed] { return store->setDomain(typed); }), "domain connect");
+    tl::launch(this)(
+        w_->run([store, typed](stores::Tell told) { return store->setDomain(typed, told); }),
+        "domain connect");
 }
 
 void DomainsPage::checkAgain()
 {
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(w_->run([store] { return store->verifyDomain(); }), "domain check");
+    tl::launch(this)(
+        w_->run([store](stores::Tell told) { return store->verifyDomain(told); }), "domain check");
 }
 
 void DomainsPage::remove(const QString &removed)
@@ -228,8 +230,8 @@ void DomainsPage::remove(const QString &removed)
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(removed);
-    tl::launch(this)(
-        w_->run([store, hold] { return store->removeDomain(); }, adminSaying(this, said)),
+    tl::launch(this)(w_->run([store, hold](stores::Tell told) { return store->removeDomain(told); },
+                         adminSaying(this, said)),
         "domain remove");
 }
 

@@ -249,7 +249,6 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("emailPage"));
-    w_->hear(&environment_.stores.site());
     SiteSettingsStore *store = &environment_.stores.site();
     forwarding_ = new SettingsLoader<InboxForwardingState, ForwardingSection>(
         store->forwarding(), [store] { return store->loadForwarding(); },
@@ -273,7 +272,8 @@ void EmailPage::saveHandle()
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = handle;
     tl::launch(this)(
-        w_->run([store, typed] { return store->setInboxHandle(typed); }), "inbox handle");
+        w_->run([store, typed](stores::Tell told) { return store->setInboxHandle(typed, told); }),
+        "inbox handle");
 }
 
 void EmailPage::setUpDomain()
@@ -283,16 +283,17 @@ void EmailPage::setUpDomain()
     SiteSettingsStore *store = &environment_.stores.site();
     const QString domain = sendDomain;
     const QString mailbox = localPart; // sent even when empty
-    tl::launch(this)(
-        w_->run([store, domain, mailbox] { return store->setSendDomain(domain, mailbox); }),
+    tl::launch(this)(w_->run([store, domain, mailbox](stores::Tell told) {
+        return store->setSendDomain(domain, mailbox, told);
+    }),
         "sending domain");
 }
 
 void EmailPage::checkAgain()
 {
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(
-        w_->run([store] { return store->verifySendDomain(); }), "sending domain check");
+    tl::launch(this)(w_->run([store](stores::Tell told) { return store->verifySendDomain(told); }),
+        "sending domain check");
 }
 
 void EmailPage::removeDomain(const QString &domain)
@@ -303,7 +304,8 @@ void EmailPage::removeDomain(const QString &domain)
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(domain);
     tl::launch(this)(
-        w_->run([store, hold] { return store->removeSendDomain(); }, adminSaying(this, said)),
+        w_->run([store, hold](stores::Tell told) { return store->removeSendDomain(told); },
+            adminSaying(this, said)),
         "sending domain remove");
 }
 
@@ -314,8 +316,10 @@ void EmailPage::saveSignature()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = signature;
-    tl::launch(this)(
-        w_->run([store, typed] { return store->setReplySignature(typed); }), "signature");
+    tl::launch(this)(w_->run([store, typed](stores::Tell told) {
+        return store->setReplySignature(typed, told);
+    }),
+        "signature");
 }
 
 } // namespace tolvane

@@ -410,13 +410,14 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
-    w_->hear(&environment_.stores.site());
 }
 
 void InstallPage::change(InstallChange change, const char *what)
 {
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(w_->run([store, change] { return store->setInstall(change); }), what);
+    tl::launch(this)(
+        w_->run([store, change](stores::Tell told) { return store->setInstall(change, told); }),
+        what);
 }
 
 void InstallPage::setPosition(const QString &value)
@@ -455,17 +456,19 @@ void InstallPage::rotateWidgetKey()
               return InstallRules::keyRotationDoubt(unsure,
                   self && self->value() ? std::optional(self->value()->widgetKey) : std::nullopt);
           };
-    tl::launch(this)(w_->run([store, hold] { return rotateKey(store); },
-                         WriteState::Offer{std::move(words), widgetKeyRotation}),
+    tl::launch(this)(
+        w_->run([store, hold](stores::Tell told) { return rotateKey(store, std::move(told)); },
+            WriteState::Offer{std::move(words), widgetKeyRotation}),
         "widget key");
 }
 
-QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::rotateKey(SiteSettingsStore *store)
+QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::rotateKey(
+    SiteSettingsStore *store, stores::Tell told)
 {
     // The new key shows through the install the store reads again, also when the rotation may
     // have gone through unseen: the page then says what that read found.
     QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>> rotating
-        = store->rotateWidgetKey();
+        = store->rotateWidgetKey(std::move(told));
     const auto rotated = co_await std::move(rotating);
     co_return rotated.failure;
 }
@@ -477,8 +480,10 @@ void InstallPage::removeOrigin(const QString &origin)
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
-    tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
-                         adminSaying(this, said)),
+    tl::launch(this)(
+        w_->run([store, origin, hold](
+                    stores::Tell told) { return store->removeOrigin(origin, false, told); },
+            adminSaying(this, said)),
         "origin remove");
 }
 
@@ -489,18 +494,23 @@ void InstallPage::addOrigin()
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
-    tl::launch(this)(
-        w_->run([self, store, origin] { return add(self, store, origin); }), "origin add");
+    tl::launch(this)(w_->run([self, store, origin](stores::Tell told) {
+        return add(self, store, origin, std::move(told));
+    }),
+        "origin add");
 }
 
 QCoro::Task<SettingsFailure> InstallPage::add(
-    QPointer<InstallPage> page, SiteSettingsStore *store, QString origin)
+    QPointer<InstallPage> page, SiteSettingsStore *store, QString origin, stores::Tell told)
 {
     // The typed origin goes before the read that follows rebuilds the field from it.
-    QCoro::Task<SettingsFailure> adding = store->addOrigin(origin, false, [page] {
-        if (page)
-            page->newOrigin.clear();
-    });
+    QCoro::Task<SettingsFailure> adding = store->addOrigin(
+        origin, false,
+        [page] {
+            if (page)
+                page->newOrigin.clear();
+        },
+        std::move(told));
     co_return co_await std::move(adding);
 }
 
@@ -517,16 +527,18 @@ void InstallPage::rotateIdentifySecret()
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
-    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); },
-                         WriteState::Offer{std::move(words), identifyRotation}),
+    tl::launch(this)(
+        w_->run([self, window, store, hold](
+                    stores::Tell told) { return identify(self, window, store, std::move(told)); },
+            WriteState::Offer{std::move(words), identifyRotation}),
         "identify secret");
 }
 
-QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::identify(
-    QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store)
+QCoro::Task<std::optional<stores::WriteFailure>> InstallPage::identify(QPointer<InstallPage> page,
+    QPointer<QWidget> window, SiteSettingsStore *store, stores::Tell told)
 {
     QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>> rotating
-        = store->rotateIdentifySecret();
+        = store->rotateIdentifySecret(std::move(told));
     const auto rotated = co_await std::move(rotating);
     if (!rotated.ok())
         co_return rotated.failure;

@@ -109,11 +109,12 @@ public:
 private:
     void change(InstallChange change, const char *what);
     void revealed(const std::optional<QString> &secret);
-    static QCoro::Task<std::optional<stores::WriteFailure>> identify(
-        QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store);
-    static QCoro::Task<std::optional<APIError>> add(
-        QPointer<InstallPage> page, SiteSettingsStore *store, QString origin);
-    static QCoro::Task<std::optional<stores::WriteFailure>> rotateKey(SiteSettingsStore *store);
+    static QCoro::Task<std::optional<stores::WriteFailure>> identify(QPointer<InstallPage> page,
+        QPointer<QWidget> window, SiteSettingsStore *store, stores::Tell told);
+    static QCoro::Task<std::optional<stores::WriteFailure>> add(
+        QPointer<InstallPage> page, SiteSettingsStore *store, QString origin, stores::Tell told);
+    static QCoro::Task<std::optional<stores::WriteFailure>> rotateKey(
+        SiteSettingsStore *store, stores::Tell told);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -82,7 +82,8 @@ void ChatSection::build()
         if (!page_)
             return;
         const SiteSettingsStore::Chat chat = service_.chat;
-        page_->write([chat, id](SiteSettingsStore &store) { return store.setChannel(chat, id); },
+        page_->write([chat, id](SiteSettingsStore &store,
+                         stores::Tell told) { return store.setChannel(chat, id, told); },
             "default channel");
     });
     add(adminLabelled(SettingsText::tr("Default channel"), picker_));
@@ -90,7 +91,8 @@ void ChatSection::build()
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write([](SiteSettingsStore &store) { return store.disconnectDiscord(); },
+                page_->write([](SiteSettingsStore &store,
+                                 stores::Tell told) { return store.disconnectDiscord(told); },
                     "chat disconnect", SettingsText::tr("Disconnected \u201C%1\u201D").arg(title()),
                     service_.key);
         });
@@ -198,7 +200,8 @@ void IntegrationsContent::syncCards()
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write([](SiteSettingsStore &store) { return store.disconnectHubspot(); },
+                page_->write([](SiteSettingsStore &store,
+                                 stores::Tell told) { return store.disconnectHubspot(told); },
                     "HubSpot",
                     SettingsText::tr("Disconnected \u201C%1\u201D").arg(hubspot_->title()),
                     QStringLiteral("hubspot"));
@@ -236,8 +239,9 @@ void IntegrationsContent::syncCards()
             connect(remove, &QAbstractButton::clicked, this, [this, siteId, siteName] {
                 if (page_)
                     page_->write(
-                        [siteId](
-                            SiteSettingsStore &store) { return store.removeWebflowSite(siteId); },
+                        [siteId](SiteSettingsStore &store, stores::Tell told) {
+                            return store.removeWebflowSite(siteId, told);
+                        },
                         "Webflow site",
                         SettingsText::tr("Removed the widget from \u201C%1\u201D").arg(siteName),
                         QStringLiteral("site-") + siteId);
@@ -255,7 +259,8 @@ void IntegrationsContent::syncCards()
             = adminButton(SettingsText::tr("Disconnect Webflow"), "disconnectWebflow", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write([](SiteSettingsStore &store) { return store.disconnectWebflow(); },
+                page_->write([](SiteSettingsStore &store,
+                                 stores::Tell told) { return store.disconnectWebflow(told); },
                     "Webflow disconnect",
                     SettingsText::tr("Disconnected \u201C%1\u201D").arg(webflow_->title()),
                     QStringLiteral("webflow"));
@@ -287,12 +292,11 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("integrationsPage"));
-    w_->hear(&environment_.stores.site());
 }
 
 void IntegrationsPage::write(
-    std::function<QCoro::Task<std::optional<APIError>>(SiteSettingsStore &)> work, const char *what,
-    const QString &said, const QString &removes)
+    std::function<QCoro::Task<SettingsFailure>(SiteSettingsStore &, stores::Tell)> work,
+    const char *what, const QString &said, const QString &removes)
 {
     AdminRemovals::Hold hold;
     if (!removes.isEmpty()) {
@@ -304,7 +308,10 @@ void IntegrationsPage::write(
     WriteState::Work then;
     if (!said.isEmpty())
         then = adminSaying(this, said);
-    tl::launch(this)(w_->run([store, work, hold] { return work(*store); }, std::move(then)), what);
+    tl::launch(this)(
+        w_->run([store, work, hold](stores::Tell told) { return work(*store, std::move(told)); },
+            std::move(then)),
+        what);
 }
 
 } // namespace tolvane

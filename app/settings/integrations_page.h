@@ -87,7 +87,7 @@ public:
     // Runs one change through the site store, which reads the overview again; `said`, when
     // given, is spoken once the page shows the change (what it took away). `removes` names what a
     // removal takes away: while it runs, the same removal does nothing.
-    void write(std::function<QCoro::Task<std::optional<APIError>>(SiteSettingsStore &)> work,
+    void write(std::function<QCoro::Task<SettingsFailure>(SiteSettingsStore &, stores::Tell)> work,
         const char *what, const QString &said = QString(), const QString &removes = QString());
 
 private:

@@ -82,7 +82,6 @@ NotificationsContent::NotificationsContent(
 {
     const SettingsStyle::Notifications &style = SettingsStyle::notifications;
     setObjectName(QStringLiteral("notificationsContent"));
-    w_->hear(&environment_.stores.account());
 
     // This computer: the permission, and what can be done about it.
     auto *device = new SettingsCard(SettingsText::tr("This computer"));
@@ -174,16 +173,18 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
     syncSwitches();
     AccountSettingsStore *store = &environment_.stores.account();
     const QPointer<NotificationsContent> self(this);
-    tl::launch(this)(w_->run([self, store, key, workspace, on, previous] {
-        return save(self, store, key, workspace, on, previous);
+    tl::launch(this)(w_->run([self, store, key, workspace, on, previous](stores::Tell told) {
+        return save(self, store, key, workspace, on, previous, std::move(told));
     }),
         "notification switch");
 }
 
-QCoro::Task<std::optional<APIError>> NotificationsContent::save(QPointer<NotificationsContent> self,
-    AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous)
+QCoro::Task<SettingsFailure> NotificationsContent::save(QPointer<NotificationsContent> self,
+    AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous,
+    stores::Tell told)
 {
-    QCoro::Task<SettingsFailure> saving = store->setNotification(key, on, workspace);
+    QCoro::Task<SettingsFailure> saving
+        = store->setNotification(key, on, workspace, std::move(told));
     const SettingsFailure failure = co_await std::move(saving);
     if (!failure)
         co_return std::nullopt;

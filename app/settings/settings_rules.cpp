@@ -102,6 +102,9 @@ QList<ListGroup> listGroups(bool isAdmin)
 
 QString failureText(const APIError &error)
 {
+    if (error.isOutcomeUnknown())
+        return SettingsText::tr("No answer from the service: this change may have been saved. "
+                                "Check what this page shows before saving again.");
     return error.message();
 }
 

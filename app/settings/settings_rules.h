@@ -46,7 +46,9 @@ QList<ListGroup> listGroups(bool isAdmin);
 enum class SaveStatus { none, error, unsaved, saved };
 
 // What the settings pages say when a read or a save failed: the failure's own sentence (the
-// service's, or the client's for the kinds that carry none), the same on every page.
+// service's, or the client's for the kinds that carry none), the same on every page. A save
+// whose outcome is unknown (no answer, a gateway's) may have been applied: it says so, and the
+// page then shows what the service holds, read again.
 QString failureText(const APIError &error);
 
 SaveStatus saveStatus(const std::optional<QString> &error, bool dirty, bool saved);

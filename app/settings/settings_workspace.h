@@ -330,8 +330,9 @@ private:
     void watchStep(int attempt);
     static QCoro::Task<> readInto(QPointer<NotificationsContent> self, int watchAttempt);
     static QCoro::Task<> postTest();
-    static QCoro::Task<std::optional<APIError>> save(QPointer<NotificationsContent> self,
-        AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous);
+    static QCoro::Task<std::optional<stores::WriteFailure>> save(
+        QPointer<NotificationsContent> self, AccountSettingsStore *store, QString key,
+        bool workspace, bool on, bool previous, stores::Tell told);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -108,7 +108,6 @@ TeamContent::TeamContent(
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("teamContent"));
-    w_->hear(&environment_.stores.team());
     card_ = new SettingsCard;
     auto *header = new QWidget;
     // The count beside the invite button where the card has room, else above it.
@@ -244,7 +243,8 @@ void TeamContent::setRole(qint64 id, const QString &role)
 {
     TeamSettingsStore *store = &environment_.stores.team();
     tl::launch(this)(
-        w_->run([store, id, role] { return store->setRole(id, role); }), "role change");
+        w_->run([store, id, role](stores::Tell told) { return store->setRole(id, role, told); }),
+        "role change");
 }
 
 void TeamContent::remove(qint64 id, const QString &name)
@@ -255,7 +255,8 @@ void TeamContent::remove(qint64 id, const QString &name)
     TeamSettingsStore *store = &environment_.stores.team();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(name);
     tl::launch(this)(
-        w_->run([store, id, hold] { return store->removeTeammate(id); }, adminSaying(this, said)),
+        w_->run([store, id, hold](stores::Tell told) { return store->removeTeammate(id, told); },
+            adminSaying(this, said)),
         "team removal");
 }
 
@@ -346,16 +347,6 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent
     addFooterButton(add_);
     setDefaultButton(add_);
 
-    // An invitation left unanswered is worded as its deadline passes, while the team is read
-    // again to find it: that read may change the words, and only its end offers Add again.
-    connect(&environment_.stores.team(), &TeamSettingsStore::outcomeUnknown, this,
-        [this](const stores::WriteFailure &failure) {
-            if (!busy_ || invited_)
-                return;
-            deadlineWords_ = inviteFailure(failure);
-            showFailure(deadlineWords_);
-        });
-
     // As tall as its content at every text size.
     TLTextSizeRoot::follow(this, [this] { fitToContent(); });
     connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
@@ -441,8 +432,16 @@ QCoro::Task<> InviteSheet::send(
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
+    // An invitation left unanswered is worded as its deadline passes, while the team is read
+    // again to find it: that read may change the words, and only its end offers Add again.
+    const stores::Tell told = [self](const stores::WriteFailure &failure) {
+        if (!self || !self->busy_ || self->invited_)
+            return;
+        self->deadlineWords_ = inviteFailure(failure);
+        self->showFailure(self->deadlineWords_);
+    };
     QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>> inviting
-        = store->inviteTeammate(email, name, role, password);
+        = store->inviteTeammate(email, name, role, password, told);
     const auto invited = co_await std::move(inviting);
     if (!self)
         co_return;

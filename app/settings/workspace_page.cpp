@@ -60,7 +60,7 @@ private:
 constexpr qint64 workspaceLogoMaxBytes = 2 * 1024 * 1024;
 
 // A write refused before anything is sent: its text shows as the save's failure.
-QCoro::Task<SettingsFailure> workspaceRefuse(QString text)
+QCoro::Task<std::optional<APIError>> workspaceRefuse(QString text)
 {
     co_return APIError::invalid(text);
 }
@@ -82,7 +82,6 @@ PublicAnswersContent::PublicAnswersContent(
     : QWidget(parent), environment_(environment), loaded_(loaded), w_(new WriteState(this))
 {
     setObjectName(QStringLiteral("publicAnswers"));
-    w_->hear(&environment_.stores.site());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(SettingsStyle::workspace.answersGap);
@@ -121,8 +120,9 @@ void PublicAnswersContent::flip(bool on)
     syncLink();
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<PublicAnswersContent> self(this);
-    tl::launch(this)(w_->run([store, on] { return store->setPublicAnswers(on); },
-                         [self, store] { return showReread(self, store); }),
+    tl::launch(this)(
+        w_->run([store, on](stores::Tell told) { return store->setPublicAnswers(on, told); },
+            [self, store] { return showReread(self, store); }),
         "public answers switch");
 }
 
@@ -168,8 +168,6 @@ WorkspaceContent::WorkspaceContent(
 {
     const SettingsStyle::Workspace &style = SettingsStyle::workspace;
     setObjectName(QStringLiteral("workspaceContent"));
-    w_->hear(&environment_.stores.site());
-    tw_->hear(&environment_.stores.site());
 
     // Name and colour.
     auto *naming = new SettingsCard(SettingsText::tr("Name and colour"));
@@ -331,7 +329,8 @@ void WorkspaceContent::save()
     // also when the page has closed meanwhile.
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store, change] { return store->setBranding(change); }), "workspace save");
+        w_->run([store, change](stores::Tell told) { return store->setBranding(change, told); }),
+        "workspace save");
 }
 
 void WorkspaceContent::chooseLogo()
@@ -369,7 +368,9 @@ void WorkspaceContent::takeLogo(const QString &path)
         }
     }
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(w_->run([store, bytes] { return store->uploadLogo(bytes); }), "logo upload");
+    tl::launch(this)(
+        w_->run([store, bytes](stores::Tell told) { return store->uploadLogo(bytes, told); }),
+        "logo upload");
 }
 
 void WorkspaceContent::removeLogo()
@@ -379,7 +380,7 @@ void WorkspaceContent::removeLogo()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     // The picture going is all a sighted person sees.
-    tl::launch(this)(w_->run([store, hold] { return store->removeLogo(); },
+    tl::launch(this)(w_->run([store, hold](stores::Tell told) { return store->removeLogo(told); },
                          adminSaying(this, SettingsText::tr("Logo removed"))),
         "logo removal");
 }
@@ -393,8 +394,9 @@ void WorkspaceContent::flip(Switch which, bool on)
         change.fullWhiteLabel = on;
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<WorkspaceContent> self(this);
-    tl::launch(this)(tw_->run([store, change] { return store->setBranding(change); },
-                         [self, store, which] { return showReread(self, store, which); }),
+    tl::launch(this)(
+        tw_->run([store, change](stores::Tell told) { return store->setBranding(change, told); },
+            [self, store, which] { return showReread(self, store, which); }),
         "workspace switch");
 }
 

@@ -5,7 +5,10 @@
 
 #include <QtCore/QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
+#include <optional>
 
 namespace tolvane::async {
 
@@ -19,5 +22,11 @@ public:
     // The event loop's timers; lives as long as the process.
     static Clock &timers();
 };
+
+// Awaits `task` until it ends or `milliseconds` pass on `clock`, whichever comes first: its
+// answer, or none when the time passed first. The task then runs on to its end, its answer
+// unused. Without `context` (gone), only the task's end answers.
+QCoro::Task<std::optional<bool>> within(
+    QCoro::Task<bool> task, int milliseconds, Clock &clock, QObject *context);
 
 } // namespace tolvane::async

@@ -172,7 +172,7 @@ QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 template <typename Row, typename Sent>
 QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
     const QList<Row> &rows, stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
-    std::function<QCoro::Task<std::optional<AnyID>>()> write,
+    std::function<QCoro::Task<std::optional<AnyID>>()> write, stores::Tell tell,
     std::function<QCoro::Task<std::optional<bool>>(const std::type_identity_t<Row> &)> confirm = {})
 {
     const QPointer<GrowStore> self(store);
@@ -184,7 +184,7 @@ QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
         [self, key] { return boardReread(self, key); }, doubts, std::move(name), std::move(sent),
         std::move(write));
     step.confirm = std::move(confirm);
-    step.unknown = stores::toldTo(store);
+    step.unknown = std::move(tell);
     stores::Written<std::optional<AnyID>, Row> made
         = co_await stores::writeOnce(store, std::move(step));
     co_return GrowStore::Saved{std::move(made.value), std::move(made.failure),
@@ -328,7 +328,7 @@ QCoro::Task<bool> GrowStore::deleteSurvey(AnyID id)
 }
 
 QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
-    std::optional<AnyID> id, QString title, QString body)
+    std::optional<AnyID> id, QString title, QString body, stores::Tell told)
 {
     const QPointer<GrowStore> self(this);
     if (!id) {
@@ -339,7 +339,8 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
             },
             [this, title, body]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createChangelog(title, body);
-            });
+            },
+            std::move(told));
         co_return co_await std::move(creating);
     }
     QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
@@ -353,7 +354,8 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     co_return Saved{std::optional<AnyID>(), std::nullopt, {}};
 }
 
-QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, SurveyInput input)
+QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(
+    std::optional<AnyID> id, SurveyInput input, stores::Tell told)
 {
     const QPointer<GrowStore> self(this);
     if (!id) {
@@ -368,6 +370,7 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
             },
+            std::move(told),
             [this, question = input.question.simplified()](
                 const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
                 const auto survey = co_await async::attempt(client_.survey(row.id));

@@ -121,13 +121,13 @@ public:
     // over it), so `error` is left alone; on success the list is reloaded. Answers the failure,
     // else the id of a record created (none for an update), or the record the read found.
     using Saved = stores::Written<std::optional<AnyID>, AnyID>;
-    QCoro::Task<Saved> saveChangelogEntry(std::optional<AnyID> id, QString title, QString body);
-    QCoro::Task<Saved> saveSurvey(std::optional<AnyID> id, SurveyInput input);
+    // `told`: the attempt told at once when a creation's outcome turns out unknown.
+    QCoro::Task<Saved> saveChangelogEntry(
+        std::optional<AnyID> id, QString title, QString body, stores::Tell told = {});
+    QCoro::Task<Saved> saveSurvey(
+        std::optional<AnyID> id, SurveyInput input, stores::Tell told = {});
 
 signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
     void roadmapChanged();
     void boardChanged(); // on every assignment: the configuration has no equality
     void changelogChanged();

@@ -183,6 +183,8 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
             co_await reloadCredit();
         co_return CallResult::failed;
     }
+    // Answered after its words at the deadline were told: they go.
+    setError(std::nullopt);
     co_await refreshBadge();
     if (!self)
         co_return CallResult::done;
@@ -230,6 +232,7 @@ QCoro::Task<CallResult> BountyStore::withdraw()
             co_await reloadCredit();
         co_return voided.made() ? CallResult::done : CallResult::failed;
     }
+    setError(std::nullopt);
     // A badge read that began before the service let go of the bounty would put it back.
     badgeReads_.supersede();
     setBounty(std::nullopt);

@@ -322,7 +322,7 @@ void InboxStore::writeCache() const
 
 QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QString customerEmail,
     std::optional<QString> customerName, std::optional<QString> body,
-    std::optional<QString> priority)
+    std::optional<QString> priority, stores::Tell told)
 {
     const QPointer<InboxStore> self(this);
     // The new ticket is looked for among the newest open tickets, before as after: the tab shown
@@ -337,14 +337,21 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
             co_return newest.ok();
         },
         ticketDoubts_, subject.trimmed() + u'\n' + customerEmail.trimmed().toLower(),
-        // A ticket of this subject and address is told apart by what was there right before
-        // the write, and by its first message (below).
-        [subject, customerEmail](const Ticket &ticket) {
+        // A ticket is this write's only if it holds all that was sent and the list shows: the
+        // subject and address, the priority, the customer's name. It is told apart by what was
+        // there right before the write too, and by its first message (below).
+        [subject, customerEmail, customerName, priority](const Ticket &ticket) {
+            const auto shows = [](const std::optional<QString> &shown, const QString &sent) {
+                return !shown || shown->trimmed() == sent;
+            };
+            const QString name = customerName.value_or(QString()).trimmed();
             return ticket.subject.trimmed() == subject.trimmed() && ticket.customer
                 && ticket.customer->email
                 && ticket.customer->email->trimmed().compare(
                        customerEmail.trimmed(), Qt::CaseInsensitive)
-                == 0;
+                == 0
+                && (name.isEmpty() || shows(ticket.customer->name, name))
+                && (!priority || shows(ticket.priority, priority->trimmed()));
         },
         [this, subject, customerEmail, customerName, body, priority] {
             return client_.createTicket(subject, customerEmail, customerName, body, priority);
@@ -366,7 +373,7 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
     }
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     Created created = co_await stores::writeOnce(this, std::move(step));
     // Made, as the service said or as the read showed: the list takes it.
     if (self && created.made())

@@ -78,18 +78,16 @@ public:
     // reads first. Once made, the list reloads from its first page before this returns. The
     // failure is the sheet's to word (`error` is left alone).
     using Created = stores::Written<CreatedTicket, Ticket>;
+    // `told`: the attempt told at once when the outcome turns out unknown.
     QCoro::Task<Created> createTicket(QString subject, QString customerEmail,
         std::optional<QString> customerName, std::optional<QString> body,
-        std::optional<QString> priority);
+        std::optional<QString> priority, stores::Tell told = {});
     // The hits for a query of at least two characters after trimming blanks (empty otherwise or
     // on failure); nothing when a newer search began before this one's reply, so a late reply
     // never replaces newer hits.
     QCoro::Task<std::optional<QList<TicketHit>>> search(QString query);
 
 signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
     void ticketsChanged();
     void pageChanged();
     void totalPagesChanged();

@@ -145,16 +145,41 @@ QCoro::Task<bool> KnowledgeStore::update(
     qint64 articleId, QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
-    const auto updated
-        = co_await async::attempt(client_.updateArticle(articleId, title, body, categoryId));
-    if (!updated) {
+    // An update whose outcome is unknown is read again: saved where the article listed holds
+    // what was sent. Sent again, it changes nothing more, so no doubt of it is kept.
+    stores::WriteOnce<QList<KbArticleSummary>, stores::Taken, KbArticleSummary> step;
+    step.held = [this] { return listed_ ? std::optional(articles_) : std::nullopt; };
+    step.reread = [this] { return reread(); };
+    step.find = [articleId, title, body, categoryId](const QList<KbArticleSummary> &,
+                    const QList<KbArticleSummary> &now) -> std::optional<KbArticleSummary> {
+        for (const KbArticleSummary &article : now) {
+            if (article.id == articleId && article.title == title
+                && (!article.bodyPreview || stores::previewOf(body, *article.bodyPreview))
+                && article.categoryId == categoryId)
+                return article;
+        }
+        return std::nullopt;
+    };
+    step.write = [this, articleId, title, body, categoryId]() -> QCoro::Task<stores::Taken> {
+        co_await client_.updateArticle(articleId, title, body, categoryId);
+        co_return stores::Taken();
+    };
+    // Saved: told to the workspace first, then read again below.
+    step.readAfter = false;
+    step.unknown
+        = [this](const stores::WriteFailure &failure) { setFailure(failure, Creation::change); };
+    const auto updated = co_await stores::writeOnce(this, std::move(step));
+    if (!updated.made()) {
         if (self)
-            setError(updated.failedWith());
+            setFailure(updated.failure, Creation::change);
         co_return false;
     }
     if (self) {
         announce(articleId);
-        co_await load();
+        if (updated.ok())
+            co_await load();
+        else
+            setFailure(std::nullopt, Creation::change);
     }
     co_return true;
 }

@@ -29,8 +29,8 @@ public:
     const QList<KbArticleSummary> &articles() const { return articles_; }
     const QList<KbCategory> &categories() const { return categories_; }
     bool isLoading() const { return isLoading_; }
-    // The creations whose outcome can be unknown.
-    enum class Creation { article, category };
+    // The writes whose outcome can be unknown: the creations, and an article's changes.
+    enum class Creation { article, category, change };
 
     // The last failure, with its kind: the screens word it.
     const std::optional<APIError> &error() const { return error_; }
@@ -54,6 +54,7 @@ public:
     // left in doubt is read first when pressed again.
     QCoro::Task<std::optional<qint64>> create(
         QString title, QString body, std::optional<qint64> categoryId);
+    // Saved also when its outcome was unknown and the articles read again show what was sent.
     QCoro::Task<bool> update(
         qint64 articleId, QString title, QString body, std::optional<qint64> categoryId);
     QCoro::Task<> setPublished(qint64 articleId, bool published);

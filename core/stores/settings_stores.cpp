@@ -26,65 +26,6 @@ bool sameSet(const QStringList &one, const QStringList &other)
     return QSet<QString>(one.cbegin(), one.cend()) == QSet<QString>(other.cbegin(), other.cend());
 }
 
-// A write read as its failure, with its kind.
-template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task<T> call)
-{
-    const async::Outcome<T> done = co_await async::attempt(std::move(call));
-    co_return done.failedWith();
-}
-
-// A write that, once taken, ends by reading again what it changed into `store`'s own resource
-// (`reread`, called while the store lives): every page showing that value follows it from there.
-// It runs through the stores' one write step, so one whose outcome is unknown (no answer, a
-// gateway's, a record cut short) is read again as one that was taken, before the page can offer
-// it again. The write and its read run to their end together, also when the page that asked has
-// gone. `taken`, if given, is told first, before the read lands (a page clearing what it sent).
-template <typename T, typename Store, typename Reread>
-QCoro::Task<async::Outcome<T>> settingsWritten(
-    Store *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
-{
-    // A write that answers nothing is seen by the step as one answering that it was taken.
-    using Value = std::conditional_t<std::is_void_v<T>, stores::Taken, T>;
-    const QPointer<QObject> self(store);
-    auto pending = std::make_shared<QCoro::Task<T>>(std::move(call));
-    stores::WriteOnce<std::monostate, Value, std::monostate> step;
-    step.reread = [reread]() -> QCoro::Task<bool> {
-        QCoro::Task<> reading = reread();
-        co_await std::move(reading);
-        co_return true;
-    };
-    step.write = [pending]() -> QCoro::Task<Value> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(*pending);
-            co_return Value();
-        } else {
-            co_return co_await std::move(*pending);
-        }
-    };
-    step.readAfter = false;
-    step.unknown = stores::toldTo(store);
-    auto written = co_await stores::writeOnce(store, std::move(step));
-    if (!written.ok())
-        co_return async::Outcome<T>::failed(written.failure->error);
-    if (taken)
-        taken();
-    if (self)
-        co_await reread();
-    if constexpr (std::is_void_v<T>)
-        co_return async::Outcome<T>::success(std::monostate());
-    else
-        co_return async::Outcome<T>::success(std::move(*written.value));
-}
-
-template <typename T, typename Store, typename Reread>
-QCoro::Task<SettingsFailure> settingsSaved(
-    Store *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
-{
-    const async::Outcome<T> done
-        = co_await settingsWritten(store, std::move(call), std::move(reread), std::move(taken));
-    co_return done.failedWith();
-}
-
 // Reads `resource` again through `load`; true only when that read answered: one overtaken by a
 // newer read published nothing, and what the resource shows then is not its answer.
 template <typename T, typename Load>
@@ -96,6 +37,64 @@ QCoro::Task<bool> settingsReread(async::Resource<T> *resource, Load load)
     const quint64 mine = resource->newestLoad();
     co_await std::move(reading);
     co_return alive && resource->newestLoad() == mine && !resource->error();
+}
+
+// A write read as its failure, with its kind, for one nothing can be read again after (a
+// revocation that ends this session).
+template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task<T> call)
+{
+    const async::Outcome<T> done = co_await async::attempt(std::move(call));
+    if (done)
+        co_return std::nullopt;
+    co_return stores::WriteFailure{done.error(), std::nullopt};
+}
+
+// A write that, once taken, ends by reading again what it changed into `store`'s own resource
+// (`reread`, called while the store lives, true when its read answered): every page showing that
+// value follows it from there. It runs through the stores' one write step, so one whose outcome
+// is unknown (no answer, a gateway's, a record cut short) is read again as one that was taken,
+// before the page can offer it again, its attempt told at once (`tell`); the failure carries what
+// that read came to. The write and its read run to their end together, also when the page that
+// asked has gone. `taken`, if given, is told first, before the read lands (a page clearing what
+// it sent).
+template <typename T, typename Store, typename Reread>
+QCoro::Task<SettingsFailure> settingsSaved(Store *store, QCoro::Task<T> call, Reread reread,
+    stores::Tell tell, std::function<void()> taken = {})
+{
+    // A write that answers nothing is seen by the step as one answering that it was taken.
+    using Value = std::conditional_t<std::is_void_v<T>, stores::Taken, T>;
+    const QPointer<QObject> self(store);
+    auto pending = std::make_shared<QCoro::Task<T>>(std::move(call));
+    stores::WriteOnce<std::monostate, Value, std::monostate> step;
+    step.reread = reread;
+    step.write = [pending]() -> QCoro::Task<Value> {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(*pending);
+            co_return Value();
+        } else {
+            co_return co_await std::move(*pending);
+        }
+    };
+    step.readAfter = false;
+    step.unknown = std::move(tell);
+    auto written = co_await stores::writeOnce(store, std::move(step));
+    if (!written.ok())
+        co_return written.failure;
+    if (taken)
+        taken();
+    if (self)
+        co_await reread();
+    co_return std::nullopt;
+}
+
+// The same, reading `resource` again through `load`.
+template <typename T, typename Store, typename R, typename Load>
+QCoro::Task<SettingsFailure> settingsSavedIn(Store *store, QCoro::Task<T> call,
+    async::Resource<R> *resource, Load load, stores::Tell tell, std::function<void()> taken = {})
+{
+    return settingsSaved(
+        store, std::move(call), [resource, load] { return settingsReread(resource, load); },
+        std::move(tell), std::move(taken));
 }
 
 // The step of a write that creates a row of `rows`, which `load` reads again: what it made is
@@ -138,7 +137,7 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
 template <typename Row, typename Store, typename Load, typename Sent>
 QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(Store *store,
     async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
-    Sent sent, std::function<QCoro::Task<MintedKey>()> write)
+    Sent sent, std::function<QCoro::Task<MintedKey>()> write, stores::Tell tell)
 {
     const QPointer<QObject> self(store);
     auto step = settingsCreating<MintedKey>(
@@ -146,7 +145,7 @@ QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(Store *store,
         [label, sent](const Row &row) { return row.label == label && sent(row); },
         std::move(write));
     step.shown = [](const Row &row) { return row.keyPrefix; };
-    step.unknown = stores::toldTo(store);
+    step.unknown = std::move(tell);
     auto minted = co_await stores::writeOnce(store, std::move(step));
     co_return settingsSecretUnshown(std::move(minted), self ? rows->value() : std::nullopt);
 }
@@ -182,29 +181,38 @@ QCoro::Task<> AccountSettingsStore::loadNotifications()
     co_await notifications_.load(std::move(call));
 }
 
-QCoro::Task<SettingsFailure> AccountSettingsStore::saveAccount(QString name, QString signature)
+QCoro::Task<SettingsFailure> AccountSettingsStore::saveAccount(
+    QString name, QString signature, stores::Tell told)
 {
-    const QPointer<AccountSettingsStore> self(this);
-    QCoro::Task<Account> saving = client_.updateAccount(name, signature);
-    const async::Outcome<Account> saved = co_await async::attempt(std::move(saving));
-    if (saved && self)
-        co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::member);
-    if (saved && self)
-        co_await self->loadAccount();
-    co_return saved.failedWith();
+    // Taken, or perhaps taken: the person's record is published, then the account read again.
+    return settingsSaved(
+        this, client_.updateAccount(name, signature),
+        [this]() -> QCoro::Task<bool> {
+            const QPointer<AccountSettingsStore> self(this);
+            co_await events_.publishProfile(WorkspaceEvents::ProfileChange::member);
+            if (!self)
+                co_return false;
+            co_return co_await settingsReread(&account_, [this] { return loadAccount(); });
+        },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id, bool thisDevice)
+QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(
+    qint64 id, bool thisDevice, stores::Tell told)
 {
     if (thisDevice)
         return settingsFailureOf(client_.revokeDevice(id));
-    return settingsSaved(this, client_.revokeDevice(id), [this] { return loadDevices(); });
+    return settingsSavedIn(
+        this, client_.revokeDevice(id), &devices_, [this] { return loadDevices(); },
+        std::move(told));
 }
 
 QCoro::Task<SettingsFailure> AccountSettingsStore::setNotification(
-    QString type, bool enabled, bool workspace)
+    QString type, bool enabled, bool workspace, stores::Tell told)
 {
-    return settingsFailureOf(client_.setNotification(std::move(type), enabled, workspace));
+    return settingsSavedIn(
+        this, client_.setNotification(std::move(type), enabled, workspace), &notifications_,
+        [this] { return loadNotifications(); }, std::move(told));
 }
 
 TeamSettingsStore::TeamSettingsStore(APIClient &client, QObject *parent)
@@ -217,18 +225,21 @@ QCoro::Task<> TeamSettingsStore::loadTeam()
     co_await team_.load(std::move(call));
 }
 
-QCoro::Task<SettingsFailure> TeamSettingsStore::setRole(qint64 id, QString role)
+QCoro::Task<SettingsFailure> TeamSettingsStore::setRole(qint64 id, QString role, stores::Tell told)
 {
-    return settingsSaved(this, client_.setRole(id, std::move(role)), [this] { return loadTeam(); });
+    return settingsSavedIn(
+        this, client_.setRole(id, std::move(role)), &team_, [this] { return loadTeam(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
+QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id, stores::Tell told)
 {
-    return settingsSaved(this, client_.removeTeammate(id), [this] { return loadTeam(); });
+    return settingsSavedIn(
+        this, client_.removeTeammate(id), &team_, [this] { return loadTeam(); }, std::move(told));
 }
 
 TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
-    QString email, QString name, QString role, QString tempPassword)
+    QString email, QString name, QString role, QString tempPassword, stores::Tell told)
 {
     auto step = settingsCreating<std::optional<qint64>>(
         &team_, [this] { return loadTeam(); }, inviteDoubts_, email.trimmed().toLower(),
@@ -240,7 +251,7 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
         });
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     return stores::writeOnce(this, std::move(step));
 }
 
@@ -297,48 +308,55 @@ QCoro::Task<> SiteSettingsStore::loadChannels(Chat chat)
     co_await channels(chat).load(std::move(call));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::brandingWritten(
-    QCoro::Task<SettingsFailure> writing, bool shown)
+QCoro::Task<bool> SiteSettingsStore::brandingReread(bool shown)
 {
     const QPointer<SiteSettingsStore> self(this);
-    const SettingsFailure failure = co_await std::move(writing);
-    if (!failure && shown && self)
-        co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::workspace);
-    if (!failure && self)
-        co_await self->loadBranding();
-    co_return failure;
+    if (shown) {
+        co_await events_.publishProfile(WorkspaceEvents::ProfileChange::workspace);
+        if (!self)
+            co_return false;
+    }
+    co_return co_await settingsReread(&branding_, [this] { return loadBranding(); });
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange change)
+QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(
+    BrandingChange change, stores::Tell told)
 {
     // Only the name and the colour show elsewhere; the switches alone are the page's own.
     const bool shown = change.name.has_value() || change.brandColor.has_value();
-    return brandingWritten(settingsFailureOf(client_.setBranding(std::move(change))), shown);
+    return settingsSaved(
+        this, client_.setBranding(std::move(change)),
+        [this, shown] { return brandingReread(shown); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
-{
-    return brandingWritten(settingsFailureOf(client_.uploadLogo(std::move(image))), true);
-}
-
-QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
-{
-    return brandingWritten(settingsFailureOf(client_.removeLogo()), true);
-}
-
-QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
+QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image, stores::Tell told)
 {
     return settingsSaved(
-        this, client_.setPublicAnswers(enabled), [this] { return loadPublicAnswers(); });
+        this, client_.uploadLogo(std::move(image)), [this] { return brandingReread(true); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo(stores::Tell told)
 {
     return settingsSaved(
-        this, client_.setInstall(std::move(change)), [this] { return loadInstall(); });
+        this, client_.removeLogo(), [this] { return brandingReread(true); }, std::move(told));
 }
 
-SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
+QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled, stores::Tell told)
+{
+    return settingsSavedIn(
+        this, client_.setPublicAnswers(enabled), &publicAnswers_,
+        [this] { return loadPublicAnswers(); }, std::move(told));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change, stores::Tell told)
+{
+    return settingsSavedIn(
+        this, client_.setInstall(std::move(change)), &install_, [this] { return loadInstall(); },
+        std::move(told));
+}
+
+SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey(stores::Tell told)
 {
     stores::WriteOnce<InstallConfig, std::optional<QString>, InstallConfig> step{
         [this] { return install_.value(); },
@@ -348,11 +366,11 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey()
         },
         stores::doubtIn(widgetKeyDoubt_), [this] { return client_.rotateWidgetKey(); },
         [](const InstallConfig &now) { return now.widgetKey; }};
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     return stores::writeOnce(this, std::move(step));
 }
 
-SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
+SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret(stores::Tell told)
 {
     const QPointer<SiteSettingsStore> self(this);
     // A secret made where there was none shows as configured; a rotation of one shows nothing
@@ -366,7 +384,7 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
         },
         stores::doubtIn(secretDoubt_), [this] { return client_.rotateIdentifySecret(); }, {},
         false};
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     stores::Written<std::optional<QString>, InstallConfig> rotated
         = co_await stores::writeOnce(this, std::move(step));
     // Taken: the install is read again once the caller has the secret, so its sheet opens over
@@ -383,91 +401,113 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret()
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::addOrigin(
-    QString origin, bool portal, std::function<void()> taken)
+    QString origin, bool portal, std::function<void()> taken, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.addOrigin(std::move(origin), portal), [this] { return loadInstall(); },
-        std::move(taken));
+    return settingsSavedIn(
+        this, client_.addOrigin(std::move(origin), portal), &install_,
+        [this] { return loadInstall(); }, std::move(told), std::move(taken));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::removeOrigin(QString origin, bool portal)
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeOrigin(
+    QString origin, bool portal, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.removeOrigin(std::move(origin), portal), [this] { return loadInstall(); });
+    return settingsSavedIn(
+        this, client_.removeOrigin(std::move(origin), portal), &install_,
+        [this] { return loadInstall(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setDomain(QString domain)
+QCoro::Task<SettingsFailure> SiteSettingsStore::setDomain(QString domain, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.setDomain(std::move(domain)), [this] { return loadDomain(); });
+    return settingsSavedIn(
+        this, client_.setDomain(std::move(domain)), &domain_, [this] { return loadDomain(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::verifyDomain()
+QCoro::Task<SettingsFailure> SiteSettingsStore::verifyDomain(stores::Tell told)
 {
-    return settingsSaved(this, client_.verifyDomain(), [this] { return loadDomain(); });
+    return settingsSavedIn(
+        this, client_.verifyDomain(), &domain_, [this] { return loadDomain(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::removeDomain()
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeDomain(stores::Tell told)
 {
-    return settingsSaved(this, client_.removeDomain(), [this] { return loadDomain(); });
+    return settingsSavedIn(
+        this, client_.removeDomain(), &domain_, [this] { return loadDomain(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setInboxHandle(QString handle)
+QCoro::Task<SettingsFailure> SiteSettingsStore::setInboxHandle(QString handle, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.setInboxHandle(std::move(handle)), [this] { return loadForwarding(); });
+    return settingsSavedIn(
+        this, client_.setInboxHandle(std::move(handle)), &forwarding_,
+        [this] { return loadForwarding(); }, std::move(told));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setSendDomain(
-    QString domain, std::optional<QString> localPart)
+    QString domain, std::optional<QString> localPart, stores::Tell told)
 {
-    return settingsSaved(this, client_.setSendDomain(std::move(domain), std::move(localPart)),
-        [this] { return loadSendDomain(); });
+    return settingsSavedIn(
+        this, client_.setSendDomain(std::move(domain), std::move(localPart)), &sendDomain_,
+        [this] { return loadSendDomain(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::verifySendDomain()
+QCoro::Task<SettingsFailure> SiteSettingsStore::verifySendDomain(stores::Tell told)
 {
-    return settingsSaved(this, client_.verifySendDomain(), [this] { return loadSendDomain(); });
+    return settingsSavedIn(
+        this, client_.verifySendDomain(), &sendDomain_, [this] { return loadSendDomain(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::removeSendDomain()
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeSendDomain(stores::Tell told)
 {
-    return settingsSaved(this, client_.removeSendDomain(), [this] { return loadSendDomain(); });
+    return settingsSavedIn(
+        this, client_.removeSendDomain(), &sendDomain_, [this] { return loadSendDomain(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setReplySignature(QString signature)
+QCoro::Task<SettingsFailure> SiteSettingsStore::setReplySignature(
+    QString signature, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.setReplySignature(std::move(signature)), [this] { return loadSendDomain(); });
+    return settingsSavedIn(
+        this, client_.setReplySignature(std::move(signature)), &sendDomain_,
+        [this] { return loadSendDomain(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::setChannel(Chat chat, QString channelId)
+QCoro::Task<SettingsFailure> SiteSettingsStore::setChannel(
+    Chat chat, QString channelId, stores::Tell told)
 {
-    return settingsSaved(this,
+    return settingsSavedIn(
+        this,
         chat == Chat::slack ? client_.setSlackChannel(std::move(channelId))
                             : client_.setDiscordChannel(std::move(channelId)),
-        [this] { return loadIntegrations(); });
+        &integrations_, [this] { return loadIntegrations(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectDiscord()
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectDiscord(stores::Tell told)
 {
-    return settingsSaved(this, client_.disconnectDiscord(), [this] { return loadIntegrations(); });
+    return settingsSavedIn(
+        this, client_.disconnectDiscord(), &integrations_, [this] { return loadIntegrations(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectHubspot()
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectHubspot(stores::Tell told)
 {
-    return settingsSaved(this, client_.disconnectHubspot(), [this] { return loadIntegrations(); });
+    return settingsSavedIn(
+        this, client_.disconnectHubspot(), &integrations_, [this] { return loadIntegrations(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectWebflow()
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectWebflow(stores::Tell told)
 {
-    return settingsSaved(this, client_.disconnectWebflow(), [this] { return loadIntegrations(); });
+    return settingsSavedIn(
+        this, client_.disconnectWebflow(), &integrations_, [this] { return loadIntegrations(); },
+        std::move(told));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::removeWebflowSite(QString id)
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeWebflowSite(QString id, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.removeWebflowSite(std::move(id)), [this] { return loadIntegrations(); });
+    return settingsSavedIn(
+        this, client_.removeWebflowSite(std::move(id)), &integrations_,
+        [this] { return loadIntegrations(); }, std::move(told));
 }
 
 AgentSettingsStore::AgentSettingsStore(APIClient &client, QObject *parent)
@@ -499,58 +539,65 @@ QCoro::Task<> AgentSettingsStore::loadApiKeys()
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setDoor(
-    std::optional<bool> open, std::optional<bool> requests)
+    std::optional<bool> open, std::optional<bool> requests, stores::Tell told)
 {
-    return settingsSaved(this, client_.setDoor(open, requests), [this] { return loadDoor(); });
+    return settingsSavedIn(
+        this, client_.setDoor(open, requests), &door_, [this] { return loadDoor(); },
+        std::move(told));
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setExternalAgent(
-    std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
+    std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap, stores::Tell told)
 {
-    return settingsSaved(this, client_.setExternalAgent(liveReplies, dailyReplyCap),
-        [this] { return loadExternalAgent(); });
+    return settingsSavedIn(
+        this, client_.setExternalAgent(liveReplies, dailyReplyCap), &externalAgent_,
+        [this] { return loadExternalAgent(); }, std::move(told));
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setCredentialTier(
-    AnyID id, QString tool, QString tier)
+    AnyID id, QString tool, QString tier, stores::Tell told)
 {
-    return settingsSaved(this,
-        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)),
-        [this] { return loadCredentials(); });
+    return settingsSavedIn(
+        this, client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)),
+        &credentials_, [this] { return loadCredentials(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
+QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.revokeCredential(std::move(id)), [this] { return loadCredentials(); });
+    return settingsSavedIn(
+        this, client_.revokeCredential(std::move(id)), &credentials_,
+        [this] { return loadCredentials(); }, std::move(told));
 }
 
 AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
-    QString label, std::optional<QString> walletAddress)
+    QString label, std::optional<QString> walletAddress, stores::Tell told)
 {
     return settingsMinted(
         this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
         [walletAddress](const Credential &row) {
             return row.walletAddress.value_or(QString()) == walletAddress.value_or(QString());
         },
-        [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); });
+        [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); },
+        std::move(told));
 }
 
-AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(QString label, QStringList scopes)
+AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(
+    QString label, QStringList scopes, stores::Tell told)
 {
     return settingsMinted(
         this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
         [scopes](const ApiKey &row) { return sameSet(row.scopes, scopes); },
-        [this, label, scopes] { return client_.mintApiKey(label, scopes); });
+        [this, label, scopes] { return client_.mintApiKey(label, scopes); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
+QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id, stores::Tell told)
 {
-    return settingsSaved(
-        this, client_.revokeApiKey(std::move(id)), [this] { return loadApiKeys(); });
+    return settingsSavedIn(
+        this, client_.revokeApiKey(std::move(id)), &apiKeys_, [this] { return loadApiKeys(); },
+        std::move(told));
 }
 
-AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id)
+AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id, stores::Tell told)
 {
     const QPointer<AgentSettingsStore> self(this);
     // Rotated: the row of that key reads again with another prefix.
@@ -567,7 +614,7 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id)
         },
         stores::doubtIn(rotationDoubts_, id.value), [this, id] { return client_.rotateApiKey(id); },
         [](const ApiKey &row) { return row.keyPrefix; }, false};
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     auto rotated = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return rotated;
@@ -607,21 +654,24 @@ QCoro::Task<> MoneySettingsStore::loadCollections()
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::setAutoFund(double usd, QString network,
     std::optional<QString> acceptance, std::optional<QStringList> sources,
-    std::optional<qint64> windowHours)
+    std::optional<qint64> windowHours, stores::Tell told)
 {
-    return settingsSaved(this,
+    return settingsSavedIn(
+        this,
         client_.setAutoFund(
             usd, std::move(network), std::move(acceptance), std::move(sources), windowHours),
-        [this] { return loadAutoFund(); });
+        &autoFund_, [this] { return loadAutoFund(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund()
+QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund(stores::Tell told)
 {
-    return settingsSaved(this, client_.clearAutoFund(), [this] { return loadAutoFund(); });
+    return settingsSavedIn(
+        this, client_.clearAutoFund(), &autoFund_, [this] { return loadAutoFund(); },
+        std::move(told));
 }
 
-MoneySettingsStore::Added MoneySettingsStore::addCollection(
-    QString chain, QString address, QString standard, std::optional<QStringList> tokenIds)
+MoneySettingsStore::Added MoneySettingsStore::addCollection(QString chain, QString address,
+    QString standard, std::optional<QStringList> tokenIds, stores::Tell told)
 {
     stores::WriteOnce<CollectionsView, stores::Taken, NFTCollection> step{
         [this] { return collections_.value(); },
@@ -650,20 +700,24 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(
             co_return stores::Taken();
         }};
     step.creates = true;
-    step.unknown = stores::toldTo(this);
+    step.unknown = std::move(told);
     return stores::writeOnce(this, std::move(step));
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::removeCollection(QString chain, QString address)
+QCoro::Task<SettingsFailure> MoneySettingsStore::removeCollection(
+    QString chain, QString address, stores::Tell told)
 {
-    return settingsSaved(this, client_.removeCollection(std::move(chain), std::move(address)),
-        [this] { return loadCollections(); });
+    return settingsSavedIn(
+        this, client_.removeCollection(std::move(chain), std::move(address)), &collections_,
+        [this] { return loadCollections(); }, std::move(told));
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::setDiscordAskChannels(QStringList channelIds)
+QCoro::Task<SettingsFailure> MoneySettingsStore::setDiscordAskChannels(
+    QStringList channelIds, stores::Tell told)
 {
-    return settingsSaved(this, client_.setDiscordAskChannels(std::move(channelIds)),
-        [this] { return loadCollections(); });
+    return settingsSavedIn(
+        this, client_.setDiscordAskChannels(std::move(channelIds)), &collections_,
+        [this] { return loadCollections(); }, std::move(told));
 }
 
 SettingsStores::SettingsStores(APIClient &client, WorkspaceEvents &events, QObject *parent)

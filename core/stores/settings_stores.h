@@ -42,8 +42,10 @@ class APIClient;
 class Session;
 class WorkspaceEvents;
 
-// A write's failure with its kind; nothing when it went through.
-using SettingsFailure = std::optional<APIError>;
+// A write's failure with its kind (and, where its outcome was unknown, what the read again came
+// to); nothing when it went through. Every write takes its attempt's `stores::Tell`, told at
+// once when its outcome turns out unknown.
+using SettingsFailure = std::optional<stores::WriteFailure>;
 
 // The person's own account, this workspace's devices and the notification switches.
 class AccountSettingsStore : public QObject {
@@ -61,15 +63,12 @@ public:
     QCoro::Task<> loadNotifications();
 
     // Sends both as they stand; once taken, publishes the person's changed record.
-    QCoro::Task<SettingsFailure> saveAccount(QString name, QString signature);
+    QCoro::Task<SettingsFailure> saveAccount(
+        QString name, QString signature, stores::Tell told = {});
     // `thisDevice`: the revocation ends this session, so the devices are not read again.
-    QCoro::Task<SettingsFailure> revokeDevice(qint64 id, bool thisDevice);
-    QCoro::Task<SettingsFailure> setNotification(QString type, bool enabled, bool workspace);
-
-signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+    QCoro::Task<SettingsFailure> revokeDevice(qint64 id, bool thisDevice, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setNotification(
+        QString type, bool enabled, bool workspace, stores::Tell told = {});
 
 private:
     APIClient &client_;
@@ -88,17 +87,13 @@ public:
     async::Resource<QList<TeamMemberRow>> &team() { return team_; }
     QCoro::Task<> loadTeam();
 
-    QCoro::Task<SettingsFailure> setRole(qint64 id, QString role);
-    QCoro::Task<SettingsFailure> removeTeammate(qint64 id);
+    QCoro::Task<SettingsFailure> setRole(qint64 id, QString role, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeTeammate(qint64 id, stores::Tell told = {});
     // The new member's id when the service gave one, or the member the team read again shows.
     // Through the stores' one write step (store_support.h), as every creating write here.
     using Invited = QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>>;
-    Invited inviteTeammate(QString email, QString name, QString role, QString tempPassword);
-
-signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+    Invited inviteTeammate(
+        QString email, QString name, QString role, QString tempPassword, stores::Tell told = {});
 
 private:
     APIClient &client_;
@@ -138,48 +133,45 @@ public:
 
     // A change of the name, colour or logo is published once taken, before the branding is read
     // again; the switches are not shown elsewhere.
-    QCoro::Task<SettingsFailure> setBranding(BrandingChange change);
-    QCoro::Task<SettingsFailure> uploadLogo(QByteArray image);
-    QCoro::Task<SettingsFailure> removeLogo();
-    QCoro::Task<SettingsFailure> setPublicAnswers(bool enabled);
+    QCoro::Task<SettingsFailure> setBranding(BrandingChange change, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> uploadLogo(QByteArray image, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeLogo(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setPublicAnswers(bool enabled, stores::Tell told = {});
 
-    QCoro::Task<SettingsFailure> setInstall(InstallChange change);
+    QCoro::Task<SettingsFailure> setInstall(InstallChange change, stores::Tell told = {});
     // The new key or secret, when the service answered one; after an unknown outcome, the
     // install read again when it shows the rotation. An identify secret answered without one
     // is told as rotated with its secret not shown.
     using Rotated = QCoro::Task<stores::Written<std::optional<QString>, InstallConfig>>;
-    Rotated rotateWidgetKey();
-    Rotated rotateIdentifySecret();
+    Rotated rotateWidgetKey(stores::Tell told = {});
+    Rotated rotateIdentifySecret(stores::Tell told = {});
     // `taken` runs once the service took the origin, before the install is read again.
     QCoro::Task<SettingsFailure> addOrigin(
-        QString origin, bool portal, std::function<void()> taken = {});
-    QCoro::Task<SettingsFailure> removeOrigin(QString origin, bool portal);
+        QString origin, bool portal, std::function<void()> taken = {}, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeOrigin(QString origin, bool portal, stores::Tell told = {});
 
-    QCoro::Task<SettingsFailure> setDomain(QString domain);
-    QCoro::Task<SettingsFailure> verifyDomain();
-    QCoro::Task<SettingsFailure> removeDomain();
+    QCoro::Task<SettingsFailure> setDomain(QString domain, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> verifyDomain(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeDomain(stores::Tell told = {});
 
-    QCoro::Task<SettingsFailure> setInboxHandle(QString handle);
-    QCoro::Task<SettingsFailure> setSendDomain(QString domain, std::optional<QString> localPart);
-    QCoro::Task<SettingsFailure> verifySendDomain();
-    QCoro::Task<SettingsFailure> removeSendDomain();
-    QCoro::Task<SettingsFailure> setReplySignature(QString signature);
+    QCoro::Task<SettingsFailure> setInboxHandle(QString handle, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setSendDomain(
+        QString domain, std::optional<QString> localPart, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> verifySendDomain(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeSendDomain(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setReplySignature(QString signature, stores::Tell told = {});
 
-    QCoro::Task<SettingsFailure> setChannel(Chat chat, QString channelId);
-    QCoro::Task<SettingsFailure> disconnectDiscord();
-    QCoro::Task<SettingsFailure> disconnectHubspot();
-    QCoro::Task<SettingsFailure> disconnectWebflow();
-    QCoro::Task<SettingsFailure> removeWebflowSite(QString id);
-
-signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+    QCoro::Task<SettingsFailure> setChannel(Chat chat, QString channelId, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> disconnectDiscord(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> disconnectHubspot(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> disconnectWebflow(stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeWebflowSite(QString id, stores::Tell told = {});
 
 private:
-    // A branding write: once taken, published when it changes what other screens show of the
-    // workspace (`shown`), then the branding is read again.
-    QCoro::Task<SettingsFailure> brandingWritten(QCoro::Task<SettingsFailure> writing, bool shown);
+    // After a branding write taken (or perhaps taken): published when it changes what other
+    // screens show of the workspace (`shown`), then the branding is read again; true when that
+    // read answered.
+    QCoro::Task<bool> brandingReread(bool shown);
 
     APIClient &client_;
     WorkspaceEvents &events_;
@@ -212,26 +204,24 @@ public:
     QCoro::Task<> loadCredentials();
     QCoro::Task<> loadApiKeys();
 
-    QCoro::Task<SettingsFailure> setDoor(std::optional<bool> open, std::optional<bool> requests);
-    QCoro::Task<SettingsFailure> setExternalAgent(
-        std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
-    QCoro::Task<SettingsFailure> setCredentialTier(AnyID id, QString tool, QString tier);
-    QCoro::Task<SettingsFailure> revokeCredential(AnyID id);
+    QCoro::Task<SettingsFailure> setDoor(
+        std::optional<bool> open, std::optional<bool> requests, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setExternalAgent(std::optional<bool> liveReplies,
+        std::optional<qint64> dailyReplyCap, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setCredentialTier(
+        AnyID id, QString tool, QString tier, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> revokeCredential(AnyID id, stores::Tell told = {});
     // A key or credential minted or rotated: its secret, or, after an unknown outcome or an
     // answer without the secret, the row the list read again shows for it (its prefix in the
     // failure's `shown`).
     using MintedCredential = QCoro::Task<stores::Written<MintedKey, Credential>>;
     using MintedApiKey = QCoro::Task<stores::Written<MintedKey, ApiKey>>;
-    MintedCredential mintCredential(QString label, std::optional<QString> walletAddress);
+    MintedCredential mintCredential(
+        QString label, std::optional<QString> walletAddress, stores::Tell told = {});
 
-    MintedApiKey mintApiKey(QString label, QStringList scopes);
-    QCoro::Task<SettingsFailure> revokeApiKey(AnyID id);
-    MintedApiKey rotateApiKey(AnyID id);
-
-signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+    MintedApiKey mintApiKey(QString label, QStringList scopes, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> revokeApiKey(AnyID id, stores::Tell told = {});
+    MintedApiKey rotateApiKey(AnyID id, stores::Tell told = {});
 
 private:
     APIClient &client_;
@@ -261,19 +251,16 @@ public:
 
     QCoro::Task<SettingsFailure> setAutoFund(double usd, QString network,
         std::optional<QString> acceptance, std::optional<QStringList> sources,
-        std::optional<qint64> windowHours);
-    QCoro::Task<SettingsFailure> clearAutoFund();
+        std::optional<qint64> windowHours, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> clearAutoFund(stores::Tell told = {});
 
     using Added = QCoro::Task<stores::Written<stores::Taken, NFTCollection>>;
-    Added addCollection(
-        QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);
-    QCoro::Task<SettingsFailure> removeCollection(QString chain, QString address);
-    QCoro::Task<SettingsFailure> setDiscordAskChannels(QStringList channelIds);
-
-signals:
-    // A write's outcome turned out unknown (its deadline passed, a gateway answered for it):
-    // told at once, before the read again that may refine it ends.
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
+    Added addCollection(QString chain, QString address, QString standard,
+        std::optional<QStringList> tokenIds, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> removeCollection(
+        QString chain, QString address, stores::Tell told = {});
+    QCoro::Task<SettingsFailure> setDiscordAskChannels(
+        QStringList channelIds, stores::Tell told = {});
 
 private:
     APIClient &client_;

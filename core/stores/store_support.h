@@ -6,6 +6,7 @@
 // setters, newest-run-publishes, detached tasks, calls read as outcomes) is in core/async/.
 
 #include "client/i18n/texts.h"
+#include "core/async/clock.h"
 #include "core/async/outcome.h"
 
 #include <QtCore/QList>
@@ -86,6 +87,12 @@ struct WriteFailure {
     std::optional<Unsure> unsure;
     bool operator==(const WriteFailure &) const = default;
 };
+
+// Where one attempt of a write is told, at once, that its outcome turned out unknown (its
+// deadline passed, a gateway answered for it), before the read again ends. The attempt hands it
+// to the store's operation with the call, and the operation to its step (`WriteOnce::unknown`):
+// the words reach the attempt whose write it was, and no other. Empty: nobody is told.
+using Tell = std::function<void(const WriteFailure &)>;
 
 // What one press of a write came to: done with the service's answer (`value`), or failed
 // (`failure`); a failure whose outcome was unknown carries what the read found, and the record
@@ -168,17 +175,22 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 //   - `doubt`: where the store keeps this write left in doubt.
 //   - `write`: the write itself.
 //   - `unknown`: told at once when the write's outcome turns out unknown (its deadline passed, a
-//     gateway answered for it), before the read again: the screen words it then, and the read's
-//     end refines the words, never holds them back.
+//     gateway answered for it), before the read again: the attempt's `Tell`, or the store's own
+//     failure where the store keeps it. The screen words it then, and the read's end refines
+//     the words, never holds them back.
 //
-// A write that creates a record (`creates`) is told from what the service held right before it:
-// the step reads it again just before every such write, so nothing the store read earlier (its
-// own last creation, a record from elsewhere since) can be taken for this one. A record that
-// arrives from elsewhere between that read and the write is told apart only by what the read
-// shows of it; where the service shows nothing more than the name, that moment remains. Another
-// write that looks for what it changed (a rotation, a bounty, a claim, a reply) is told from what
-// the store holds, read first where it holds nothing yet (`readBefore`). A read before that
-// fails lets the write go with nothing to tell from: its outcome, if unknown, concludes nothing.
+// A write that creates a record (`creates`), or tells its outcome by a change it makes that
+// another could make too (`readsBefore`: a claim's credit), is told from what the service held
+// right before it: the step reads it again just before every such write, so nothing the store
+// read earlier (its own last creation, a record or a credit from elsewhere since) can be taken
+// for this one. A record that arrives from elsewhere between that read and the write is told
+// apart only by what the read shows of it; where the service shows nothing more than the name,
+// that moment remains. Another write that looks for what it changed (a rotation of one key, a
+// bounty, a reply of ours) is told from what the store holds, read first where it holds nothing
+// yet. A read before that fails, or does not answer within `readBeforeWithin`, lets the write go
+// with nothing to tell from: its outcome, if unknown, concludes nothing. So the words of an
+// unknown outcome come within `wordsWithin` of the press whatever the service does: past it with
+// the write sent and unanswered, `unknown` is told then, and the write's own end refines it.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
@@ -195,17 +207,26 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // Whether a write taken is read again before the step ends (a rotation's sheet opens first,
     // and its caller reads again after).
     bool readAfter = true;
-    std::function<void(const WriteFailure &)> unknown = {};
+    Tell unknown = {};
     // Whether the write makes a new record: then what was there is read right before every write.
     bool creates = false;
-    // Whether a write that changes a record, the store holding nothing read yet, reads it first;
-    // without it, an unknown outcome then concludes nothing.
-    bool readBefore = true;
+    // Whether a write that tells its outcome by a change is read right before every write, as a
+    // creation is, whatever the store holds (a change another could have made since the store's
+    // last read); without it, only where the store holds nothing read yet.
+    bool readsBefore = false;
     // Where the list read does not show all that was sent (a ticket's first message, a survey's
     // question): reads the record `find` took and answers whether it holds what was sent; none
     // when that read failed, which concludes nothing.
     std::function<QCoro::Task<std::optional<bool>>(const R &)> confirm = {};
+    // The clock of the step's deadlines (the event loop's timers when none).
+    async::Clock *clock = nullptr;
 };
+
+// How long the read right before a write may take before the write goes without it, and how
+// long after the press the words of a write still unanswered come: within the minute a write
+// waits for its answer, whatever the read before it met.
+inline constexpr int readBeforeWithin = 10'000;
+inline constexpr int wordsWithin = 60'000;
 
 // What the step found among what a read showed: the record, or none; `unread` when a record
 // looked like it but could not be read to confirm it.
@@ -234,13 +255,6 @@ QCoro::Task<Confirmed<R>> confirmedRecord(
             break;
     }
     co_return Confirmed<R>{};
-}
-
-// The `unknown` of a step that tells `store`'s `outcomeUnknown` signal (asked only while the
-// store lives).
-template <typename Store> std::function<void(const WriteFailure &)> toldTo(Store *store)
-{
-    return [store](const WriteFailure &failure) { Q_EMIT store->outcomeUnknown(failure); };
 }
 
 // Among the rows read `now`, the first that was not among those held `before` (by id) and that
@@ -291,6 +305,20 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
 {
     using Result = Written<T, R>;
     const QPointer<QObject> self(store);
+    async::Clock &clock = step.clock ? *step.clock : async::Clock::timers();
+    // Sent and still unanswered once `wordsWithin` passed since the press: its outcome is unknown
+    // to the person now, and told so; the write's own end refines it. The time is kept while
+    // this step runs (`due`, its context), and tells only while the store lives.
+    enum class Sending { waiting, sent, answered };
+    Sending sending = Sending::waiting;
+    QObject due;
+    if (step.unknown) {
+        clock.after(wordsWithin, &due, [&sending, self, tell = step.unknown] {
+            if (self && sending == Sending::sent)
+                tell(WriteFailure{APIError::outcomeUnknown(APIError::timedOutText()),
+                    Unsure{Unsure::Found::unread, true, {}}});
+        });
+    }
     // A write that creates nothing (no `find`) is read again all the same, and kept in no doubt.
     const bool doubted = step.find && step.doubt.kept;
     const auto kept = [&step, doubted]() -> std::optional<Doubt<Held>> {
@@ -346,7 +374,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             // A record like it could not be read, and the person was told so: the write goes,
             // told from what was there right before it.
             before = step.held();
-        } else if (!step.creates && open->beforeKnown) {
+        } else if (!step.creates && !step.readsBefore && open->beforeKnown) {
             // The person saw that the check failed and pressed again: the write goes, a change
             // told from what was held before the first write. A creation goes with nothing read
             // right before it to tell its record from.
@@ -355,16 +383,19 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
     } else if (step.find) {
         before = step.held ? step.held() : std::nullopt;
         // For a creation, what was there right before the write, read now: never an older copy.
-        if (step.creates || (!before && step.readBefore)) {
-            const bool read = co_await step.reread();
+        if (step.creates || step.readsBefore || !before) {
+            const std::optional<bool> read
+                = co_await async::within(step.reread(), readBeforeWithin, clock, store);
             if (!self)
                 co_return Result{
                     std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
-            before = read && step.held ? step.held() : std::nullopt;
+            before = read.value_or(false) && step.held ? step.held() : std::nullopt;
         }
     }
 
+    sending = Sending::sent;
     async::Outcome<T> done = co_await async::attempt(step.write());
+    sending = Sending::answered;
     if (!self) {
         if (done)
             co_return Result{std::move(*done), std::nullopt, std::nullopt};

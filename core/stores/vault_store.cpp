@@ -136,6 +136,8 @@ QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountU
     if (!self)
         co_return started.ok() ? CallResult::done : CallResult::failed;
     if (started.ok()) {
+        // Answered after its words at the deadline were told: they go.
+        async::setProperty(this, startError_, std::nullopt, announceVault);
         intents_.insert(network, std::move(*started.value));
         Q_EMIT changed();
         co_return CallResult::done;
@@ -174,8 +176,9 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         stores::doubtIn(claimDoubt_),
         [this, network, hash = txHash.trimmed()] { return client_.claimDeposit(network, hash); },
         {}, false};
-    // A claim is checked against the credit shown; with none read yet it is not read first.
-    step.readBefore = false;
+    // Another credit may have come since the vault was last read: the credit is read right
+    // before the claim, and only a rise past that counts as this claim's.
+    step.readsBefore = true;
     step.unknown = [this](const stores::WriteFailure &failure) {
         async::setProperty(
             this, claimResult_, std::optional<ClaimResult>(failure.error), announceVault);

@@ -239,5 +239,37 @@ TEST_F(KnowledgeStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
     }
 }
 
+// An article's changes a gateway answered for are read again: saved where the article listed
+// holds what was sent (the service applied them), else left in doubt with the words of changes
+// that may have been saved. Sent once either way.
+TEST_F(KnowledgeStoreTest, AnArticleSavedWithoutItsAnswerIsToldByTheReadAgain)
+{
+    for (const bool applied : {true, false}) {
+        SCOPED_TRACE(applied ? "applied" : "never arrived");
+        service.clear();
+        KnowledgeStore saving(*client);
+        scriptLoad();
+        test::await(saving.load());
+        service.answerAsGateway("PATCH", articlesPath + "/1", 502);
+        service.enqueueFor(articlesPath + "/1", ok());
+        scriptLoad(applied
+                ? articlesReply(R"([{"id":1,"title":"One, again"},{"id":2,"title":"Two"}])")
+                : articlesReply());
+        const bool saved = *test::await(saving.update(1, "One, again", "Body", std::nullopt)).value;
+        EXPECT_EQ(saved, applied);
+        EXPECT_EQ(service.count("PATCH", articlesPath + "/1"), 1);
+        EXPECT_EQ(service.count("GET", articlesPath), 2);
+        if (applied) {
+            EXPECT_EQ(saving.error(), std::nullopt);
+        } else {
+            ASSERT_TRUE(saving.error().has_value());
+            EXPECT_TRUE(saving.error()->isOutcomeUnknown());
+            ASSERT_TRUE(saving.unsure().has_value());
+            EXPECT_EQ(saving.unsure()->found, stores::Unsure::Found::nothing);
+            EXPECT_EQ(saving.unsureOf(), KnowledgeStore::Creation::change);
+        }
+    }
+}
+
 } // namespace knowledge_store_test
 } // namespace tolvane

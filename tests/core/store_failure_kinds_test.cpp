@@ -248,7 +248,8 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
             [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
                 TeamSettingsStore store(api);
                 const auto done = test::await(store.setRole(2, QStringLiteral("agent")));
-                return done.value ? *done.value : std::nullopt;
+                return done.value && *done.value ? std::optional((*done.value)->error)
+                                                 : std::nullopt;
             },
             // A write answered 2xx was taken, whatever its body.
             {"decoding"}},

@@ -357,8 +357,8 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
         QStringLiteral("/api/v1/app/team/devices/3"), Reply::error(403, "forbidden", "Not yours"));
     const auto refused = test::await(settings.revokeDevice(3, false));
     ASSERT_TRUE(refused.value && refused.value->has_value());
-    EXPECT_TRUE((*refused.value)->is<APIError::Forbidden>());
-    EXPECT_EQ((*refused.value)->message(), "Not yours");
+    EXPECT_TRUE((*refused.value)->error.is<APIError::Forbidden>());
+    EXPECT_EQ((*refused.value)->error.message(), "Not yours");
 
     // Overlapping reads: the newest started publishes; an overtaken one, even a failed one,
     // changes nothing, and the value read before stays through a failure.
@@ -473,6 +473,74 @@ TEST_F(StoresTest, ASettingsWriteOtherScreensShowIsPublished)
             EXPECT_EQ(service.count("GET", me), 0);
         }
     }
+}
+
+// A settings save whose outcome is unknown (left unanswered, or a gateway's 502 after the service
+// applied it) is read again like every write: its attempt is told at once, before that read, the
+// value it changed is read again into the store, and its failure carries the unknown outcome with
+// what the read came to. It went out once.
+TEST_F(StoresTest, ASettingsSaveWhoseOutcomeIsUnknownIsReadAgain)
+{
+    APIClient impatient(
+        session->client().context(), &network, {.requestTimeout = test::impatientTimeout});
+    WorkspaceEvents events;
+    SettingsStores settings(impatient, events);
+    const QString brandingPath = QStringLiteral("/api/v1/app/branding");
+    const QString accountPath = QStringLiteral("/api/v1/app/account");
+    const QByteArray branding
+        = R"({"brandColor":"#6366F1","name":"Acme","slug":"acme","fullWhiteLabel":false,"aiAutoDraftEnabled":true,"whiteLabelAllowed":true})";
+    const QByteArray account = R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})";
+    struct Case {
+        const char *name;
+        QString path;
+        int gateway; // 0: left unanswered
+        std::function<QCoro::Task<SettingsFailure>(const stores::Tell &)> save;
+    };
+    const auto renamed = [&settings](const stores::Tell &told) {
+        BrandingChange change;
+        change.name = QStringLiteral("Acme");
+        return settings.site().setBranding(change, told);
+    };
+    const Case cases[] = {
+        {"the workspace save left unanswered", brandingPath, 0, renamed},
+        {"the workspace save answered 502 after applying", brandingPath, 502, renamed},
+        {"the account save answered 502 after applying", accountPath, 502,
+            [&settings](const stores::Tell &told) {
+                return settings.account().saveAccount(QStringLiteral("Ann"), QString(), told);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        service.route("GET", brandingPath, Reply::data(branding));
+        service.route("GET", accountPath, Reply::data(account));
+        service.route("PATCH", c.path, Reply::data(c.path == brandingPath ? branding : account));
+        if (c.gateway)
+            service.loseAnswer("PATCH", c.path, c.gateway);
+        else
+            service.hold("PATCH", c.path);
+        int told = 0;
+        int readsWhenTold = -1;
+        const stores::Tell tell = [&](const stores::WriteFailure &failure) {
+            ++told;
+            readsWhenTold = service.count("GET", c.path);
+            EXPECT_TRUE(failure.error.isOutcomeUnknown());
+        };
+        const auto saved = test::await(c.save(tell));
+        ASSERT_TRUE(saved.value.has_value());
+        const SettingsFailure &failure = *saved.value;
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->error.isOutcomeUnknown());
+        ASSERT_TRUE(failure->unsure.has_value());
+        EXPECT_EQ(failure->unsure->found, stores::Unsure::Found::nothing);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(readsWhenTold, 0);
+        EXPECT_EQ(service.count("GET", c.path), 1);
+        EXPECT_EQ(service.count("PATCH", c.path), 1);
+        service.dropHeld();
+    }
+    EXPECT_TRUE(settings.site().branding().value().has_value());
+    EXPECT_TRUE(settings.account().account().value().has_value());
 }
 
 } // namespace stores_test

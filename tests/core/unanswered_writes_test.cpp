@@ -132,7 +132,9 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 const auto *failure = std::get_if<APIError>(&*store.claimResult());
                 return failure ? std::optional(*failure) : std::nullopt;
             },
-            {"POST /api/v1/app/bounties claim-deposit", "GET /api/v1/app/bounties"}},
+            // The credit is read right before the claim, and again after it.
+            {"GET /api/v1/app/bounties", "POST /api/v1/app/bounties claim-deposit",
+                "GET /api/v1/app/bounties"}},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);

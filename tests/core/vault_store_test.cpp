@@ -335,6 +335,9 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service.clear();
+        // The credit is read right before the claim.
+        service.enqueue(creditReply(true));
+        service.enqueue(ruleReply());
         service.enqueue(c.reply);
         if (c.reloads) {
             service.enqueue(creditReply(true));
@@ -343,11 +346,54 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
         test::await(store.claimDeposit("base", "  0xhash\n"));
         EXPECT_EQ(store.claimResult(), c.result);
         EXPECT_FALSE(store.isClaiming());
-        EXPECT_EQ(service.requests().size(), c.reloads ? 3 : 1);
-        EXPECT_EQ(service.requests()[0].json(),
+        EXPECT_EQ(service.requests().size(), c.reloads ? 5 : 3);
+        EXPECT_EQ(service.requests()[2].json(),
             json::parse(R"({"action":"claim-deposit","network":"base","txHash":"0xhash"})"));
     }
     EXPECT_TRUE(store.intents().isEmpty());
+}
+
+// A claim a gateway refused before the service saw it, with another credit come since the vault
+// was last read: the credit read right before the claim already holds that credit, so nothing
+// counts as this claim's and it is not said to be credited. A rise past that read is.
+TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
+{
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "the claim applied" : "the claim never arrived");
+        VaultStore vault{*client};
+        double balance = 120;
+        service.clear();
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.path != QLatin1String("/api/v1/app/bounties"))
+                return std::nullopt;
+            if (r.method == QLatin1String("POST")) {
+                if (applied)
+                    balance += 25;
+                return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+            }
+            const QByteArray usd = QByteArray::number(balance);
+            return Reply::data(R"({"credit":{"balanceUsd":)" + usd
+                + R"(,"byNetwork":[{"network":"base","balanceUsd":)" + usd
+                + R"(}],"topUpAmounts":[10],"maxBountyUsd":40}})");
+        });
+        service.setFallback(ruleReply());
+        test::await(vault.load());
+        ASSERT_TRUE(vault.credit().has_value());
+        balance += 50; // a deposit credited elsewhere since
+        const CallResult result = *test::await(vault.claimDeposit("base", "0xhash")).value;
+        EXPECT_EQ(service.count("POST", "/api/v1/app/bounties"), 1);
+        ASSERT_TRUE(vault.claimResult().has_value());
+        if (applied) {
+            EXPECT_EQ(result, CallResult::done);
+            EXPECT_EQ(vault.claimResult(),
+                std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, std::nullopt}));
+        } else {
+            EXPECT_EQ(result, CallResult::failed);
+            const auto *failure = std::get_if<APIError>(&*vault.claimResult());
+            ASSERT_TRUE(failure);
+            EXPECT_TRUE(failure->isOutcomeUnknown());
+        }
+    }
 }
 
 // A second start or claim while one of its kind runs sends nothing and says so; a start and a
@@ -356,18 +402,26 @@ TEST_F(VaultStoreTest, OneStartAndOneClaimAtATime)
 {
     const QByteArray started
         = R"({"intent":{"id":5,"network":"base","baseUsd":20,"exactUsdc":"20.01"},"address":"0xdep"})";
-    service.enqueue(Reply::data(started).after(300));
-    service.enqueue(Reply::data(R"({"credited":false})").after(100));
+    // The claim reads the credit right before it.
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (r.method == QLatin1String("GET"))
+            return r.path == QLatin1String("/api/v1/app/bounties") ? creditReply(true)
+                                                                   : ruleReply();
+        if (r.json().toObject().value("action") == QLatin1String("start-deposit"))
+            return Reply::data(started).after(300);
+        return Reply::data(R"({"credited":false})").after(100);
+    });
     auto start = store.startDeposit("base", 20);
     auto claim = store.claimDeposit("base", "0xabc");
-    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() >= 2; }));
-    ASSERT_EQ(service.requests().size(), 2);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return service.count("POST", "/api/v1/app/bounties") == 2; }));
+    const qsizetype sent = service.requests().size();
     EXPECT_TRUE(store.isStarting());
     EXPECT_TRUE(store.isClaiming());
 
     EXPECT_EQ(*test::await(store.startDeposit("polygon", 5)).value, CallResult::alreadyRunning);
     EXPECT_EQ(*test::await(store.claimDeposit("base", "0xdef")).value, CallResult::alreadyRunning);
-    EXPECT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests().size(), sent);
     EXPECT_TRUE(store.isStarting());
     EXPECT_TRUE(store.isClaiming());
 

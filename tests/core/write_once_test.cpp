@@ -12,6 +12,7 @@
 #include "core/stores/vault_store.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/manual_clock.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -804,6 +805,64 @@ TEST_F(WriteOnceTest, ANewTicketIsToldFromTheOpenTicketsJustBeforeItsWrite)
     }
 }
 
+// A ticket typed without a first message, refused by a gateway (before or after the service
+// applied it) while a ticket of the same subject and address arrives from elsewhere: the new one
+// is the ticket that holds all the list shows of what was sent, its priority and customer name
+// too; one that differs in either is another's, and nothing is concluded from it.
+TEST_F(WriteOnceTest, ANewTicketIsMatchedOnAllTheListShowsOfIt)
+{
+    struct Case {
+        const char *name;
+        bool applied;      // the service made this write's ticket before the gateway answered
+        const char *other; // the ticket from elsewhere: its priority and customer name
+        Found found;
+    };
+    for (const Case &c : {Case{"another priority", false, R"("priority":"low")", Found::nothing},
+             Case{"another customer name", false, R"("priority":"high","customer":{"name":"Bo")",
+                 Found::nothing},
+             Case{"both ours and another's", true, R"("priority":"low")", Found::record}}) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        QList<QByteArray> open;
+        qint64 nextId = 300;
+        const auto arrive = [&](const QByteArray &shown) {
+            QByteArray row = R"({"id":)" + QByteArray::number(nextId++)
+                + R"(,"subject":"Tin arrived dented","status":"active",)" + shown;
+            if (!shown.contains("customer"))
+                row += R"(,"customer":{"name":"Ana")";
+            row += R"(,"email":"ana@example.com"}})";
+            open.prepend(row);
+        };
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.path != QLatin1String("/api/v1/app/tickets"))
+                return std::nullopt;
+            if (r.method == QLatin1String("POST")) {
+                arrive(c.other);
+                if (c.applied)
+                    arrive(R"("priority":"high")");
+                return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+            }
+            return Reply::json(R"({"data":[)" + open.join(',')
+                + R"(],"page":1,"totalPages":1,"totalDocs":)" + QByteArray::number(open.size())
+                + '}');
+        });
+        InboxStore store(*client, cache, Defaults::inMemory());
+        test::await(store.load(true));
+        const auto created
+            = *test::await(store.createTicket("Tin arrived dented", "ana@example.com",
+                               QStringLiteral("Ana"), std::nullopt, QStringLiteral("high")))
+                   .value;
+        ASSERT_TRUE(created.failure && created.failure->unsure);
+        EXPECT_EQ(created.failure->unsure->found, c.found);
+        EXPECT_EQ(created.made(), c.found == Found::record);
+        if (c.found == Found::record) {
+            ASSERT_TRUE(created.record.has_value());
+            EXPECT_EQ(created.record->priority, std::optional<QString>("high"));
+        }
+        EXPECT_EQ(service.count("POST", "/api/v1/app/tickets"), 1);
+    }
+}
+
 // The read right before a creation fails: the creation goes all the same, and, its outcome
 // unknown, concludes nothing, even with a ticket of its subject and address among the open
 // tickets read after it that the inbox had not read before.
@@ -1232,10 +1291,62 @@ TEST_F(WriteOnceTest, TheWordsOfAnUnknownOutcomeShowWhenTheWritesDeadlinePasses)
     service.dropHeld();
 }
 
+// The service hung before the press: the read right before a creation is given up at its own
+// short deadline, the write goes, and, unanswered, its words come a minute after the press, not
+// a minute after the read before it gave up.
+TEST_F(WriteOnceTest, TheWordsComeWithinAMinuteOfThePressWithTheReadBeforeItHung)
+{
+    const QString listPath = QStringLiteral("/api/v1/app/kb/categories");
+    service.enqueueFor(listPath, Reply::data("[]"));
+    service.enqueueFor(listPath, Reply::data(R"([{"id":4,"name":"Billing"}])"));
+    service.route("POST", listPath, Reply::data(R"({"id":4})"));
+    service.hold("GET", listPath);
+    service.hold("POST", listPath);
+    test::ManualClock clock;
+    QObject owner;
+    std::optional<QList<KbCategory>> held;
+    stores::Doubts<QList<KbCategory>> doubts;
+    APIClient *api = client.get();
+    std::optional<qint64> toldAt;
+    auto step = stores::creatingRow<CreatedId, KbCategory>([&] { return held; },
+        [&, api]() -> QCoro::Task<bool> {
+            const auto read = co_await async::attempt(api->categories());
+            if (read)
+                held = *read;
+            co_return read.ok();
+        },
+        doubts, QStringLiteral("Billing"),
+        [](const KbCategory &row) { return row.name == QLatin1String("Billing"); },
+        [api] { return api->createCategory(QStringLiteral("Billing")); });
+    step.clock = &clock;
+    step.unknown = [&](const stores::WriteFailure &failure) {
+        if (!toldAt && failure.error.isOutcomeUnknown() && failure.unsure
+            && failure.unsure->found == Found::unread)
+            toldAt = clock.now();
+    };
+    auto pressed = stores::writeOnce(&owner, std::move(step));
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    clock.advance(stores::readBeforeWithin - 1);
+    test::runQueued();
+    EXPECT_EQ(service.count("POST", listPath), 0);
+    clock.advance(1);
+    ASSERT_TRUE(test::waitUntil([&] { return service.count("POST", listPath) == 1; }));
+    clock.advance(stores::wordsWithin - stores::readBeforeWithin - 1);
+    EXPECT_FALSE(toldAt.has_value());
+    clock.advance(1);
+    EXPECT_EQ(toldAt, std::optional<qint64>(stores::wordsWithin));
+
+    // The service wakes: the step ends, and the write went out once.
+    service.releaseHeld();
+    const auto written = test::await(std::move(pressed));
+    ASSERT_TRUE(written.value.has_value());
+    EXPECT_EQ(service.count("POST", listPath), 1);
+}
+
 // Every store's creating or money-moving write the service takes and never answers, nor the
-// reads after it: the words of its unknown outcome reach what the store publishes to its screen
-// (a signal, or its own failure state) when the write's deadline passes, before any read after
-// it is answered.
+// reads after it: the words of its unknown outcome reach the attempt that asked for it (its
+// `Tell`), or the store's own failure state, when the write's deadline passes, before any read
+// after it is answered.
 TEST_F(WriteOnceTest, EveryStoreTellsAnUnknownOutcomeWhenTheWritesDeadlinePasses)
 {
     // Makes the write, telling `told` with the failure the store published first.
@@ -1245,34 +1356,27 @@ TEST_F(WriteOnceTest, EveryStoreTellsAnUnknownOutcomeWhenTheWritesDeadlinePasses
         const char *write; // the name of the write in the creating writes' table
         std::function<void(APIClient &, const Told &)> run;
     };
-    const auto byStoreSignal = [](auto &store, const Told &told) {
-        using Store = std::remove_reference_t<decltype(store)>;
-        QObject::connect(&store, &Store::outcomeUnknown, &store, told);
-    };
     const std::vector<Case> cases{
-        {"the inbox's signal", "ticket",
+        {"the inbox's attempt", "ticket",
             [&](APIClient &api, const Told &told) {
                 InboxStore store(api, cache, Defaults::inMemory());
                 test::await(store.load(true));
-                byStoreSignal(store, told);
                 test::await(store.createTicket(
-                    "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt));
+                    "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt, told));
             }},
-        {"the board's signal", "survey",
+        {"the board's attempt", "survey",
             [&](APIClient &api, const Told &told) {
                 GrowStore store(api);
                 test::await(store.refresh(GrowStore::Key::surveys));
-                byStoreSignal(store, told);
                 SurveyInput input;
                 input.name = QStringLiteral("Exit");
-                test::await(store.saveSurvey(std::nullopt, input));
+                test::await(store.saveSurvey(std::nullopt, input, told));
             }},
-        {"the settings' signal", "API key",
+        {"the settings' attempt", "API key",
             [&](APIClient &api, const Told &told) {
                 AgentSettingsStore store(api);
                 test::await(store.loadApiKeys());
-                byStoreSignal(store, told);
-                test::await(store.mintApiKey("CI", {"tickets:read"}));
+                test::await(store.mintApiKey("CI", {"tickets:read"}, told));
             }},
         {"the vault's start failure", "deposit",
             [](APIClient &api, const Told &told) {

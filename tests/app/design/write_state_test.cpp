@@ -241,7 +241,8 @@ TEST_F(WriteStateTest, EveryFailedAttemptIsToldAlsoOneEqualToTheLast)
 
     const stores::Unsure found{stores::Unsure::Found::nothing, true, {}};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        WriteState::Step step = []() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        WriteState::Step step
+            = [](stores::Tell) -> QCoro::Task<std::optional<stores::WriteFailure>> {
             co_return stores::WriteFailure{APIError::outcomeUnknown("Socket operation timed out"),
                 stores::Unsure{stores::Unsure::Found::nothing, true, {}}};
         };
@@ -254,7 +255,7 @@ TEST_F(WriteStateTest, EveryFailedAttemptIsToldAlsoOneEqualToTheLast)
 // A step that ends after `ms`: left in doubt, refused, or done.
 WriteState::Step writeStateStep(int ms, std::optional<APIError> error, bool unsure = false)
 {
-    return [ms, error, unsure]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+    return [ms, error, unsure](stores::Tell) -> QCoro::Task<std::optional<stores::WriteFailure>> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
         if (!error)
             co_return std::nullopt;
@@ -275,8 +276,8 @@ QStringList writeStateTold(const WriteState &state)
 
 // Writes that overlap each keep their own failure and offer, in the order they ended, whichever
 // ends last: a doubt's words and the control it offers again are not lost to a write asked during
-// it. The same control's newer attempt replaces its older one; a spell begun once idle starts
-// afresh.
+// it. The same control's newer attempt replaces its older one; another control's, failed or not,
+// never does, also once the state was idle between them.
 TEST_F(WriteStateTest, OverlappingFailuresKeepEachItsOwnOffer)
 {
     const APIError unknown = APIError::outcomeUnknown("Socket operation timed out");
@@ -321,23 +322,24 @@ TEST_F(WriteStateTest, OverlappingFailuresKeepEachItsOwnOffer)
     test::await(std::move(older));
     EXPECT_EQ(writeStateTold(again), QStringList{"rotate-1"});
     test::await(again.run(writeStateStep(0, refused)));
-    EXPECT_EQ(writeStateTold(again), QStringList{"Refused"});
+    EXPECT_EQ(writeStateTold(again), (QStringList{"rotate-1", "Refused"}));
     test::await(again.run(writeStateStep(0, std::nullopt)));
+    EXPECT_EQ(writeStateTold(again), QStringList{"rotate-1"});
+    EXPECT_FALSE(again.saved());
+    test::await(again.run(writeStateStep(0, std::nullopt), rotation));
     EXPECT_EQ(writeStateTold(again), QStringList());
+    EXPECT_TRUE(again.saved());
 }
 
-// A store that tells an unknown outcome when the test says, as a write's deadline passes.
-class WriteStateStore : public QObject {
-    Q_OBJECT
-signals:
-    void outcomeUnknown(const tolvane::stores::WriteFailure &failure);
-};
-
-// A save that ends once `open` holds, with `outcome`.
-WriteState::Step writeStateGated(
-    std::shared_ptr<bool> open, std::optional<stores::WriteFailure> outcome)
+// A save that ends once `open` holds, with `outcome`; where it is told its write's outcome is
+// unknown goes to `told`, as a store's operation takes it.
+WriteState::Step writeStateGated(std::shared_ptr<bool> open,
+    std::optional<stores::WriteFailure> outcome, std::shared_ptr<stores::Tell> told = {})
 {
-    return [open, outcome]() -> QCoro::Task<std::optional<stores::WriteFailure>> {
+    return [open, outcome, told](
+               stores::Tell tell) -> QCoro::Task<std::optional<stores::WriteFailure>> {
+        if (told)
+            *told = std::move(tell);
         while (!*open)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return outcome;
@@ -379,7 +381,7 @@ stores::WriteFailure writeStateLeft(stores::Unsure::Found found)
 
 // An unknown outcome told while a save runs shows at once as that save's failure, in its own
 // words with nothing found yet, the state still busy; the save's own end then takes its place,
-// whatever the read after it found. Told while no save runs, it is another screen's.
+// whatever the read after it found. Told once its save ended, it shows nothing.
 TEST_F(WriteStateTest, AnUnknownOutcomeShowsAtOnceUntilItsSaveEnds)
 {
     using Found = stores::Unsure::Found;
@@ -395,17 +397,13 @@ TEST_F(WriteStateTest, AnUnknownOutcomeShowsAtOnceUntilItsSaveEnds)
              Case{"the read fails too", writeStateLeft(Found::unread), {"rotate-1"}, false},
          }) {
         SCOPED_TRACE(c.name);
-        WriteStateStore store;
         WriteState saving;
-        saving.hear(&store);
         QSignalSpy changed(&saving, &WriteState::errorChanged);
-        emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt});
-        EXPECT_EQ(changed.count(), 0);
-        EXPECT_FALSE(saving.error().has_value());
-
         auto open = std::make_shared<bool>(false);
-        auto save = saving.run(writeStateGated(open, c.ending), writeStateOffer("rotate-1"));
-        emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt});
+        auto told = std::make_shared<stores::Tell>();
+        auto save = saving.run(writeStateGated(open, c.ending, told), writeStateOffer("rotate-1"));
+        ASSERT_TRUE(*told);
+        (*told)({writeStateNoAnswer, std::nullopt});
         EXPECT_EQ(changed.count(), 1);
         EXPECT_TRUE(saving.isBusy());
         EXPECT_FALSE(saving.saved());
@@ -425,44 +423,49 @@ TEST_F(WriteStateTest, AnUnknownOutcomeShowsAtOnceUntilItsSaveEnds)
         EXPECT_EQ(saving.error().has_value(), c.ending.has_value());
         EXPECT_EQ(saving.saved(), c.saved);
         EXPECT_EQ(changed.count(), 2);
+
+        (*told)({writeStateNoAnswer, std::nullopt}); // its attempt is over
+        EXPECT_EQ(writeStateToldSoFar(saving), c.told);
+        EXPECT_EQ(changed.count(), 2);
     }
 }
 
-// The store cannot say whose write it was: its unknown outcome goes to the save under way that
-// began first and was not told one yet, in whichever state that hears the store it runs; a
-// state with no save under way shows nothing. Each save's end takes away only its own words.
-TEST_F(WriteStateTest, AnUnknownOutcomeGoesToTheSaveUnderWayThatBeganFirst)
+// An unknown outcome reaches the attempt whose write it was, wherever it runs and whenever it
+// began: not the one that began first, nor another screen's. Each save's end takes away only its
+// own words.
+TEST_F(WriteStateTest, AnUnknownOutcomeReachesTheAttemptWhoseWriteItWas)
 {
-    WriteStateStore store;
     WriteState page;
     WriteState sheet;
-    page.hear(&store);
-    sheet.hear(&store);
-    page.hear(&store); // heard once however often asked
-    const auto tell = [&store] { emit store.outcomeUnknown({writeStateNoAnswer, std::nullopt}); };
-
     auto sheetOpen = std::make_shared<bool>(false);
     auto leftOpen = std::make_shared<bool>(false);
     auto savedOpen = std::make_shared<bool>(false);
-    auto sheetSave = sheet.run(writeStateGated(sheetOpen, std::nullopt), writeStateOffer("a"));
-    auto left = page.run(writeStateGated(leftOpen, writeStateLeft(stores::Unsure::Found::nothing)),
+    auto sheetTold = std::make_shared<stores::Tell>();
+    auto leftTold = std::make_shared<stores::Tell>();
+    auto savedTold = std::make_shared<stores::Tell>();
+    auto sheetSave
+        = sheet.run(writeStateGated(sheetOpen, std::nullopt, sheetTold), writeStateOffer("a"));
+    auto left = page.run(
+        writeStateGated(leftOpen, writeStateLeft(stores::Unsure::Found::nothing), leftTold),
         writeStateOffer("b"));
-    auto saved = page.run(writeStateGated(savedOpen, std::nullopt), writeStateOffer("c"));
-    tell();
-    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList{"a\u2026"});
-    EXPECT_EQ(writeStateToldSoFar(page), QStringList());
-    tell();
-    tell();
-    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
-    tell(); // every save under way was told one
-    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
-    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList{"a\u2026"});
+    auto saved
+        = page.run(writeStateGated(savedOpen, std::nullopt, savedTold), writeStateOffer("c"));
+    const stores::WriteFailure noAnswer{writeStateNoAnswer, std::nullopt};
+
+    // The page's later write is the one that timed out: the sheet's, begun first, hears nothing.
+    (*savedTold)(noAnswer);
+    EXPECT_EQ(writeStateToldSoFar(page), QStringList{"c\u2026"});
+    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList());
+    (*leftTold)(noAnswer);
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"c\u2026", "b\u2026"}));
+    (*leftTold)(noAnswer); // told again, it is still one attempt's words
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"c\u2026", "b\u2026"}));
+    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList());
 
     *sheetOpen = true;
     test::await(std::move(sheetSave));
-    EXPECT_EQ(writeStateToldSoFar(sheet), QStringList());
     EXPECT_TRUE(sheet.saved());
-    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"b\u2026", "c\u2026"}));
+    EXPECT_EQ(writeStateToldSoFar(page), (QStringList{"c\u2026", "b\u2026"}));
 
     *savedOpen = true;
     test::await(std::move(saved));
@@ -478,7 +481,36 @@ TEST_F(WriteStateTest, AnUnknownOutcomeGoesToTheSaveUnderWayThatBeganFirst)
     EXPECT_FALSE(page.isBusy());
 }
 
+// An attempt's words stay until its own control's next attempt: a key created in doubt keeps
+// its words while a rotation of another key fails, and succeeds, after it; the next creation's
+// end alone replaces them.
+TEST_F(WriteStateTest, AnAttemptsWordsStayUntilItsControlsNextAttempt)
+{
+    const APIError refused = APIError::server(422, "Refused");
+    WriteState keys;
+    test::await(keys.run(writeStateStep(0, writeStateNoAnswer, true), writeStateOffer("create")));
+    EXPECT_EQ(writeStateToldSoFar(keys), QStringList{"create"});
+    test::await(keys.run(writeStateStep(0, refused), writeStateOffer("rotate-1")));
+    EXPECT_EQ(writeStateToldSoFar(keys), (QStringList{"create", "rotate-1"}));
+    test::await(keys.run(writeStateStep(0, writeStateNoAnswer, true), writeStateOffer("rotate-1")));
+    EXPECT_EQ(writeStateToldSoFar(keys), (QStringList{"create", "rotate-1"}));
+    test::await(keys.run(writeStateStep(0, std::nullopt), writeStateOffer("rotate-1")));
+    EXPECT_EQ(writeStateToldSoFar(keys), QStringList{"create"});
+    EXPECT_FALSE(keys.saved());
+    ASSERT_TRUE(keys.unsure().has_value());
+
+    // The next creation's words at its deadline take the place of the last one's.
+    auto open = std::make_shared<bool>(false);
+    auto told = std::make_shared<stores::Tell>();
+    auto creating = keys.run(writeStateGated(open, std::nullopt, told), writeStateOffer("create"));
+    EXPECT_EQ(writeStateToldSoFar(keys), QStringList{"create"});
+    (*told)({writeStateNoAnswer, std::nullopt});
+    EXPECT_EQ(writeStateToldSoFar(keys), QStringList{"create\u2026"});
+    *open = true;
+    test::await(std::move(creating));
+    EXPECT_EQ(writeStateToldSoFar(keys), QStringList());
+    EXPECT_TRUE(keys.saved());
+}
+
 } // namespace write_state_test
 } // namespace tolvane
-
-#include "write_state_test.moc"

@@ -341,8 +341,8 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
                 [&] { return child(page, "collection-ethereum:0xabc123") != nullptr; }));
         } else {
             // The words show as the write's deadline passes; they are these once read.
-            ASSERT_TRUE(test::waitUntil(
-                [&] { return !sheet->errorText().isEmpty() && !page->state()->isBusy(); }));
+            ASSERT_TRUE(
+                test::waitUntil([&] { return !sheet->errorText().isEmpty() && !sheet->isBusy(); }));
             EXPECT_EQ(sheet->errorText(),
                 "The collection may have been connected. Check the collections listed before "
                 "connecting it again.");

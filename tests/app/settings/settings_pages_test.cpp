@@ -178,6 +178,24 @@ TEST_F(SettingsPagesTest, WorkspaceSendsOnlyWhatChangedAndIsCleanAgain)
     check(*host, "settings-workspace-failed");
 }
 
+// A workspace save a gateway answered after the service applied it may have been saved: the
+// save bar says so, and the branding is read again, once, as after a save.
+TEST_F(SettingsPagesTest, AWorkspaceSaveWhoseOutcomeIsUnknownIsReadAgainAndSaidSo)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    service.clear();
+    service.loseAnswer("PATCH", "/api/v1/app/branding", 502);
+    type(page->nameField(), "Acme");
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(service.count("PATCH", "/api/v1/app/branding"), 1);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 1);
+    EXPECT_EQ(page->saveBar()->statusText(),
+        "No answer from the service: this change may have been saved. Check what this page "
+        "shows before saving again.");
+}
+
 // The save reloads the branding, which builds the logo's buttons again: Tab still goes on from the
 // save bar to the logo, where the person was, not to the window's frame.
 TEST_F(SettingsPagesTest, TabAfterAKeyboardSaveGoesOnToTheLogo)

@@ -465,9 +465,9 @@ TEST_F(InstallPageTest, AWidgetKeyRotationInDoubtShowsItsWordsWithItsRotate)
 }
 
 // The page has one save model: a widget key rotation that fails shows its failure in the line at
-// the form's foot, brought into view when it is out of it, and a later write of another setting
-// that succeeds clears it.
-TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
+// the form's foot, brought into view when it is out of it; a later write of another setting that
+// succeeds leaves it: only the next rotation's end takes its place.
+TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilTheNextRotation)
 {
     serve(installPath, installRecord("right", true));
     open();
@@ -488,11 +488,9 @@ TEST_F(InstallPageTest, AFailedRotationShowsAtTheFootUntilAnotherWriteSucceeds)
     service.route("PATCH", installPath, Reply::data(installRecord("left", true)));
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "position"), "left")));
     ASSERT_TRUE(waitForRequest("PATCH", installPath));
-    ASSERT_TRUE(test::waitUntil([&] { return !page->state()->error().has_value(); }));
     ASSERT_TRUE(idle(page->state()));
     settle();
-    EXPECT_EQ(shownFailures(page), QStringList());
-    test::saveScreenshots(*window, "settings-install-rotation-cleared");
+    EXPECT_EQ(shownFailures(page), QStringList{"The key store is busy."});
 }
 
 // Two writes that overlap keep each its own words and offer: a Position chosen while a widget key
