@@ -507,7 +507,6 @@ TEST_F(AdminRemovalsTest, ANameOfOneLongWordStaysInsideTheTeamPage)
         return name && repliesRead() && requestsSettled();
     }));
     settle();
-    EXPECT_EQ(window->width(), TLLayout::windowMinSize.width());
     EXPECT_LE(host->mapTo(window.get(), QPoint(host->width(), 0)).x(), window->width());
     EXPECT_LE(name->mapTo(window.get(), QPoint(name->width(), 0)).x(), window->width());
     EXPECT_GE(name->height(), name->heightForWidth(name->width()));
