@@ -86,7 +86,7 @@ struct Conversation {
         : context(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
           client(context, &network),
           inbox(client, DiskCache(dir.path() + QStringLiteral("/cache")), Defaults::inMemory()),
-          tickets(client, inbox, events, nullptr, nullptr)
+          tickets(client, inbox, events, nullptr, nullptr, std::nullopt, nullptr)
     {
         service.setRecording(false);
         context->setToken(QStringLiteral("device-token"));
