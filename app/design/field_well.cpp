@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -35,7 +36,10 @@ GrowingTextEdit::GrowingTextEdit(
     // Wrapping changes the line count with the width as well as with the text.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         [this] { textGrew(); });
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { textGrew(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        measured_.reset();
+        textGrew();
+    });
 }
 
 int GrowingTextEdit::heightForLines(int lines) const
@@ -56,21 +60,78 @@ int GrowingTextEdit::heightForText(qreal height) const
         + static_cast<int>(std::ceil(2 * document()->documentMargin()));
 }
 
+namespace {
+
+// Past this a block is measured apart from the editor's layout, on a growing prefix of its text,
+// so a long paragraph is wrapped only as far as the most lines reach and not again at every
+// width the field passes through while a page is laid out; the editor lays out only what it shows.
+constexpr int longBlock = 2'000;
+
+struct Probe {
+    int lines = 0;
+    qreal height = 0;
+};
+
+// The wrapped lines of `text` at `width` as the editor lays them out, stopping once past `most`.
+// Text added at the end of a paragraph never takes lines away, so lines past the most in a
+// prefix are past it in the whole.
+Probe probeLines(
+    const QString &text, const QFont &font, const QTextOption &option, qreal width, int most)
+{
+    Probe out;
+    for (qsizetype length = longBlock;; length *= 4) {
+        const bool whole = length >= text.size();
+        QTextLayout layout(whole ? text : text.left(length), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        out = {};
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            out.height += line.height();
+            if (++out.lines > most)
+                break;
+        }
+        layout.endLayout();
+        if (whole || out.lines > most)
+            return out;
+    }
+}
+
+} // namespace
+
 GrowingTextEdit::Extent GrowingTextEdit::extent() const
 {
     // The editor's own layout, so the count matches what it draws and scrolls by. Blocks it has
-    // not laid out yet are laid out here at the field's current width.
+    // not laid out yet are laid out here at the field's current width; long ones are probed.
     auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    const qreal margin = document()->documentMargin();
+    // The width the editor gives its own layout.
+    const qreal width = viewport()->width() > 0 ? viewport()->width() - 2 * margin
+                                                : qreal(std::numeric_limits<int>::max());
+    // Layouts ask for the hint many times over at one width: the text is measured once for it.
+    const Measured key{width, document()->defaultFont()};
+    if (measured_ && measured_->first == key)
+        return measured_->second;
     Extent out;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
-        const QRectF box = layout ? layout->blockBoundingRect(block) : QRectF();
-        out.lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-        out.height += box.height();
+        const bool laidOut = block.layout() && block.layout()->lineCount() > 0;
+        if (layout && !laidOut && block.length() > longBlock) {
+            const Probe probe = probeLines(block.text(), document()->defaultFont(),
+                document()->defaultTextOption(), width, maxLines_ - out.lines);
+            out.lines += std::max(1, probe.lines);
+            out.height += probe.height;
+        } else {
+            const QRectF box = layout ? layout->blockBoundingRect(block) : QRectF();
+            out.lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+            out.height += box.height();
+        }
         if (out.lines > maxLines_)
             break;
     }
+    measured_.emplace(key, out);
     return out;
 }
 

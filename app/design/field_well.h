@@ -7,6 +7,9 @@
 
 #include <QtWidgets/QPlainTextEdit>
 
+#include <optional>
+#include <utility>
+
 namespace tolvane {
 
 // While its text takes at most `maxLines` lines the field is exactly as tall as the text (never
@@ -41,9 +44,18 @@ private:
     int heightForText(qreal height) const;
     void textGrew();
 
+    // What the last extent was measured for: the width given to the text and its font; a
+    // change of the text forgets it.
+    struct Measured {
+        qreal width = 0;
+        QFont font;
+        bool operator==(const Measured &) const = default;
+    };
+
     int minLines_;
     int maxLines_;
     bool measuring_ = false;
+    mutable std::optional<std::pair<Measured, Extent>> measured_;
 };
 
 // The design's field well (tlFieldWell) behind its one child, `padding` inside it: the accent

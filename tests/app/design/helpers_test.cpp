@@ -1,6 +1,8 @@
 #include "app/design/copy_button.h"
 #include "app/design/desktop_open.h"
 #include "app/design/error_banner.h"
+#include "app/design/field_well.h"
+#include "app/design/font.h"
 #include "app/design/link_row.h"
 #include "app/design/popover.h"
 #include "app/design/reveal_sheet.h"
@@ -16,17 +18,22 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextLayout>
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 namespace tolvane::test {
 
@@ -492,6 +499,41 @@ TEST_F(WriteErrorTest, ShowsASignedOutFailureAndTakesNoSpaceWithoutOne)
     render(form, Scheme::light);
     EXPECT_FALSE(error->isVisible());
     EXPECT_EQ(below->y(), 0);
+}
+
+// A paragraph longer than the field measures apart from the editor's layout: the field's height
+// is still the one the editor's own lines give, past the most or under it.
+class GrowingFieldTest : public DesignTest { };
+
+TEST_F(GrowingFieldTest, AGrowingFieldMeasuresALongParagraphAsItsEditorLaysItOut)
+{
+    const struct {
+        const char *name;
+        QString text;
+        int width;
+    } cases[] = {
+        {"one word past the most", QStringLiteral("ab").repeated(50'000), 300},
+        {"words under the most", QStringLiteral("word ").repeated(600), 4'000},
+        {"words past the most", QStringLiteral("word ").repeated(600), 300},
+    };
+    for (const auto &c : cases) {
+        GrowingTextEdit field(1, 30, TLFont::body());
+        field.setAttribute(Qt::WA_DontShowOnScreen);
+        field.resize(c.width, 40);
+        field.show();
+        field.setPlainText(c.text);
+        const QSize probed = field.sizeHint();
+        const bool over = field.isOverflowing();
+        // The editor's own layout of the paragraph at that width.
+        QTextBlock block = field.document()->begin();
+        const qreal height = field.document()->documentLayout()->blockBoundingRect(block).height();
+        const int lines = block.layout()->lineCount();
+        EXPECT_EQ(over, lines > 30) << c.name;
+        if (lines <= 30)
+            EXPECT_EQ(probed.height(), field.heightForLines(0) + std::ceil(height)) << c.name;
+        else
+            EXPECT_EQ(probed.height(), field.heightForLines(30)) << c.name;
+    }
 }
 
 } // namespace helpers_test
