@@ -16,7 +16,6 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
 #include "core/stores/workspace_events.h"
-#include "tests/support/temp_home.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QElapsedTimer>
@@ -80,6 +79,17 @@ TicketThread conversation(int count, bool long_)
     return thread;
 }
 
+// The profile's folders in a temporary folder, so nothing of the user's is read or written.
+struct Home {
+    Home()
+    {
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toUtf8());
+    }
+    QTemporaryDir dir;
+};
+
 // A workspace's ticket stores over a fake service that serves one conversation.
 struct Conversation {
     Conversation(int count, bool long_)
@@ -118,7 +128,7 @@ struct Conversation {
         return view;
     }
 
-    test::TempHome home;
+    Home home;
     QTemporaryDir dir;
     FakeService service;
     QNetworkAccessManager network;

@@ -216,14 +216,14 @@ TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
     EXPECT_EQ(service.last().path, "/api/v1/app/tickets/3");
 }
 
-// A customer's e-mail of 45 lines on the stage, its copy menu open, while a teammate approves
-// that draft elsewhere: the queue read again moves the stage on, and the menu goes with the
-// message it stood on.
+// A customer's long e-mail (with its quoted history) on the stage, its copy menu open, while a
+// teammate approves that draft elsewhere: the queue read again moves the stage on, and the menu
+// goes with the message it stood on.
 TEST_F(ApprovalsStageTest, AMessagesMenuGoesWhenADecisionElsewhereMovesTheStageOn)
 {
     fill(2);
     QStringList lines;
-    for (int i = 1; i <= 45; ++i)
+    for (int i = 1; i <= 450; ++i)
         lines.append(QStringLiteral("Line %1 of the customer's e-mail.").arg(i));
     timelines[1] = QJsonArray{QJsonObject{{"id", 10}, {"type", "customer_message"},
         {"body", lines.join(u'\n')}, {"createdAt", "2024-05-01T10:00:00Z"}}};
