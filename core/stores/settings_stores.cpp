@@ -59,7 +59,7 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
 // it sent).
 template <typename T, typename Store, typename Reread>
 QCoro::Task<SettingsFailure> settingsSaved(Store *store, QCoro::Task<T> call, Reread reread,
-    stores::Tell tell, std::function<void()> taken = {})
+    stores::Tell tell, std::function<void()> taken = {}, bool readAfterSaved = true)
 {
     // A write that answers nothing is seen by the step as one answering that it was taken.
     using Value = std::conditional_t<std::is_void_v<T>, stores::Taken, T>;
@@ -82,7 +82,7 @@ QCoro::Task<SettingsFailure> settingsSaved(Store *store, QCoro::Task<T> call, Re
         co_return written.failure;
     if (taken)
         taken();
-    if (self)
+    if (self && readAfterSaved)
         co_await reread();
     co_return std::nullopt;
 }
@@ -210,9 +210,12 @@ QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(
 QCoro::Task<SettingsFailure> AccountSettingsStore::setNotification(
     QString type, bool enabled, bool workspace, stores::Tell told)
 {
-    return settingsSavedIn(
-        this, client_.setNotification(std::move(type), enabled, workspace), &notifications_,
-        [this] { return loadNotifications(); }, std::move(told));
+    // A switch that saved shows what it sent already: reading the page's value again on every
+    // flip would build the page anew under the person's hands. Only a doubt reads again.
+    return settingsSaved(
+        this, client_.setNotification(std::move(type), enabled, workspace),
+        [this] { return settingsReread(&notifications_, [this] { return loadNotifications(); }); },
+        std::move(told), {}, false);
 }
 
 TeamSettingsStore::TeamSettingsStore(APIClient &client, QObject *parent)
