@@ -1,15 +1,12 @@
 #include "app/design/plain_text.h"
 
-#include "app/design/elide.h"
-
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
 
 QString plainMenuText(const QString &text)
 {
-    // Drawn on one line as a label's value is: never only one of its length variants.
-    QString doubled = TLElide::drawable(text);
+    QString doubled = text;
     return doubled.replace(u'&', QLatin1String("&&"));
 }
 

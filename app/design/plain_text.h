@@ -10,8 +10,7 @@ class QWidget;
 
 namespace tolvane {
 
-// `text` as the title of a button, menu or action: every "&" doubled, so no mnemonic comes of it,
-// and drawable whole (TLElide::drawable).
+// `text` as the title of a button, menu or action: every "&" doubled, so no mnemonic comes of it.
 QString plainMenuText(const QString &text);
 
 // `text` as a tooltip that shows its characters as written, spaces and line breaks kept. Escaped
