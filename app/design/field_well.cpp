@@ -5,6 +5,7 @@
 #include "app/design/style.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
@@ -19,6 +20,63 @@
 
 namespace tolvane {
 
+namespace {
+
+// A word past this many characters is wrapped anywhere: the search for its end at each line costs
+// far more than the line, and no word a person writes is this long.
+constexpr qsizetype longWord = 2'000;
+
+bool holdsLongWord(const QString &text)
+{
+    if (text.size() <= longWord)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > longWord)
+            return true;
+        last = at;
+    }
+    return false;
+}
+
+// Whether a paragraph of `document` from the one holding `from` to the one holding `to` (all of
+// them without a range) holds a long word.
+bool holdsLongWord(const QTextDocument &document, int from = 0, int to = -1)
+{
+    if (document.characterCount() <= longWord)
+        return false;
+    QTextBlock block = document.findBlock(from);
+    const QTextBlock last = to < 0 ? document.lastBlock() : document.findBlock(to);
+    for (; block.isValid(); block = block.next()) {
+        if (block.length() > longWord && holdsLongWord(block.text()))
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+void tlWrapLongWordsAnywhere(QPlainTextEdit *editor)
+{
+    // Told before the document lays out what changed, so the text is laid out once, in its mode.
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, editor,
+        [editor](int from, int removed, int added) {
+            const bool anywhere = editor->wordWrapMode() == QTextOption::WrapAnywhere;
+            // What came in may hold a long word; what went may have taken the last one away.
+            bool wanted = holdsLongWord(*editor->document(), from, from + added);
+            if (!wanted && anywhere && removed > 0)
+                wanted = holdsLongWord(*editor->document());
+            else if (!wanted && anywhere)
+                wanted = true;
+            if (wanted != anywhere)
+                editor->setWordWrapMode(
+                    wanted ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        });
+}
+
 GrowingTextEdit::GrowingTextEdit(
     int minLines, int maxLines, const TLScaledFont &font, QWidget *parent)
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines)
@@ -29,6 +87,7 @@ GrowingTextEdit::GrowingTextEdit(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    tlWrapLongWordsAnywhere(this);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);

@@ -12,6 +12,12 @@
 
 namespace tolvane {
 
+// Wraps `editor`'s text anywhere while a paragraph holds a word far longer than a line, and at
+// word boundaries otherwise. Qt's wrapping at a word boundary looks for the end of the word at
+// every line before it breaks the word where the line ends: a 100,000-letter word takes seconds
+// to lay out at each width the editor passes through, and anywhere its lines are the same.
+void tlWrapLongWordsAnywhere(QPlainTextEdit *editor);
+
 // While its text takes at most `maxLines` lines the field is exactly as tall as the text (never
 // less than `minLines`), shows no scroll bar and keeps its first line at the top; past that it
 // stays `maxLines` tall and scrolls, with a scroll bar.

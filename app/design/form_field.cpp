@@ -9,8 +9,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include <climits>
-
 #include <algorithm>
 
 namespace tolvane {
@@ -80,6 +78,7 @@ TLTextArea::TLTextArea(int minHeight, QWidget *parent)
     editor_->document()->setDocumentMargin(0);
     // The text wraps at the field's width: there is never anything to scroll sideways.
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tlWrapLongWordsAnywhere(editor_);
     setMinimumHeight(minHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(editor_, &QPlainTextEdit::textChanged, this, &TLTextArea::textChanged);
@@ -105,6 +104,10 @@ constexpr TLType labelledInput = TLText::bodyLarge;
 constexpr TLType labelledHelp = TLText::meta;
 constexpr int labelledGap = TLSpace::s6;
 constexpr int labelledEditorPadding = TLSpace::s8;
+// An editor given no greatest height grows to this many lines and scrolls past them: its height
+// is the height of its whole text laid out, and a text of thousands of lines would be laid out
+// whole at every width its page passes through (and make a page thousands of lines long).
+constexpr int labelledEditorMostLines = 20;
 
 TLLabel *labelledText(const QString &text, const TLType &type, const TLColor &color)
 {
@@ -177,8 +180,9 @@ TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,
     // The editor grows with its text; the well bounds it between the two heights, and the text
     // scrolls once it passes the greatest.
     const int lineHeight = std::max(1, QFontMetrics(font).lineSpacing());
-    const int maxLines
-        = maxHeight ? std::max(1, (*maxHeight - 2 * padding) / lineHeight) : INT_MAX / 2;
+    const int maxLines = maxHeight
+        ? std::max(1, (*maxHeight - 2 * padding) / lineHeight)
+        : std::max(labelledEditorMostLines, (minHeight - 2 * padding) / lineHeight);
     editor_ = new GrowingTextEdit(1, maxLines, font);
     editor_->setObjectName(QStringLiteral("editorInput"));
     editor_->setAccessibleName(label);

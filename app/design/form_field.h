@@ -102,7 +102,8 @@ private:
 };
 
 // The same label over a multi-line editor in the well: at least `minHeight` points high, at most
-// `maxHeight` (no limit without one), growing with its text in between and scrolling past it.
+// `maxHeight` (without one, as many lines as `labelledEditorMostLines` or its least height holds),
+// growing with its text in between and scrolling past it.
 class TLLabelledEditor : public QWidget {
     Q_OBJECT
 public:

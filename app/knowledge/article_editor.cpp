@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
+#include "app/design/field_well.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -592,6 +593,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     editor->setAccessibleName(KnowledgeText::tr("Article"));
     editor->setFrameShape(QFrame::NoFrame);
     TLFont::set(editor, TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
+    tlWrapLongWordsAnywhere(editor);
     editor->setPlainText(body_);
     editor->moveCursor(QTextCursor::End);
     editor->viewport()->setAutoFillBackground(false);

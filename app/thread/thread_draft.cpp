@@ -251,6 +251,7 @@ EditDraftSheet::EditDraftSheet(
     editor_->setTabChangesFocus(true);
     editor_->viewport()->setAutoFillBackground(false);
     editor_->document()->setDocumentMargin(0);
+    tlWrapLongWordsAnywhere(editor_);
     editor_->setPlainText(draft.body);
     // The text wraps at the field's width: there is never anything to scroll sideways.
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

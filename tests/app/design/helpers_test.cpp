@@ -30,6 +30,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -533,6 +534,61 @@ TEST_F(GrowingFieldTest, AGrowingFieldMeasuresALongParagraphAsItsEditorLaysItOut
             EXPECT_EQ(probed.height(), field.heightForLines(0) + std::ceil(height)) << c.name;
         else
             EXPECT_EQ(probed.height(), field.heightForLines(30)) << c.name;
+    }
+}
+
+// A word far longer than a line is broken where the line ends, and the text's words are again
+// kept whole on their lines once no such word is left; the text is kept whole either way.
+TEST_F(GrowingFieldTest, AWordLongerThanAnyLineBreaksAnywhereAndOnlyWhileItIsThere)
+{
+    const QString word = QStringLiteral("ab").repeated(50'000);
+    const QString words = QStringLiteral("one two three four five six seven eight ").repeated(20);
+    QPlainTextEdit plain;
+    tlWrapLongWordsAnywhere(&plain);
+    GrowingTextEdit growing(1, 30, TLFont::body());
+    for (QPlainTextEdit *editor : std::initializer_list<QPlainTextEdit *>{&plain, &growing}) {
+        editor->setAttribute(Qt::WA_DontShowOnScreen);
+        editor->resize(300, 200);
+        editor->show();
+        const struct {
+            const char *name;
+            QString text;
+            bool anywhere;
+        } steps[] = {
+            {"words", words, false},
+            {"a long word", words + word, true},
+            {"the long word alone", word, true},
+            {"words again", words, false},
+        };
+        for (const auto &step : steps) {
+            editor->setPlainText(step.text);
+            QApplication::processEvents();
+            EXPECT_EQ(editor->toPlainText(), step.text) << step.name;
+            EXPECT_EQ(editor->wordWrapMode() == QTextOption::WrapAnywhere, step.anywhere)
+                << step.name;
+            // Every line of the paragraph within the editor's width, and words break only at
+            // their ends while none is long.
+            const QTextBlock block = editor->document()->begin();
+            editor->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout *layout = block.layout();
+            ASSERT_GT(layout->lineCount(), 1) << step.name;
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                EXPECT_LE(line.naturalTextWidth(), editor->viewport()->width()) << step.name;
+                const qsizetype end = line.textStart() + line.textLength();
+                if (!step.anywhere && end < step.text.size()) {
+                    EXPECT_EQ(step.text.at(end - 1), u' ') << step.name << " line " << i;
+                }
+            }
+        }
+        // Typing the long word away by hand brings the words back whole on their lines.
+        editor->setPlainText(words + word);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(int(words.size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        EXPECT_EQ(editor->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        EXPECT_EQ(editor->toPlainText(), words);
     }
 }
 

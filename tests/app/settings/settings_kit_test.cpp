@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(SettingsKitTest, RowsReportOnlyTheUsersEdits)
     QTest::mouseClick(toggle->control(), Qt::LeftButton);
     EXPECT_EQ(flips.size(), 1);
 
-    // The editor is at least its least height and grows without limit; one whose greatest
+    // The editor is at least its least height and grows with its text; one whose greatest
     // height equals its least keeps that height and scrolls.
     EXPECT_GE(editor->well()->height(), 110);
     const int before = editor->well()->sizeHint().height();
@@ -194,6 +195,15 @@ TEST_F(SettingsKitTest, RowsReportOnlyTheUsersEdits)
     fixed->setText(QString("line\n").repeated(30));
     QApplication::processEvents();
     EXPECT_EQ(fixed->well()->height(), 80);
+    // Without a greatest height it stops growing at twenty lines and scrolls to the rest: a text
+    // of thousands of lines is not laid out whole at every width.
+    const int twenty = editor->well()->sizeHint().height();
+    const QString thousand = QString("line\n").repeated(1'000);
+    editor->setText(thousand);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->well()->sizeHint().height(), twenty);
+    EXPECT_EQ(editor->text(), thousand);
+    EXPECT_GT(editor->editor()->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace settings_kit_test
