@@ -265,6 +265,9 @@ TLLabel::TLLabel(
     : QLabel(parent), color_(color)
 {
     setTextFormat(Qt::PlainText);
+    // Plain text holds no links: Qt's text control, which a label taking focus keeps, would lay
+    // the whole text out at the first press only to find none.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setText(text);
     TLFont::set(this, font);
     // Its own colour role: inside a button a label would otherwise inherit the button's text

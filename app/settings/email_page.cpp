@@ -133,6 +133,10 @@ SendingSection::SendingSection(EmailPage *page, const SendDomainState &loaded, Q
 
 void SendingSection::setValue(const SendDomainState &loaded)
 {
+    // A load that brings what is shown leaves the section as it is: a long signature is not
+    // laid out again, and what the person typed and where stay.
+    if (loaded == loaded_)
+        return;
     loaded_ = loaded;
     setUp_ = saveSignature_ = nullptr;
     const AdminRebuild rebuild(this);

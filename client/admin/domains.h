@@ -21,6 +21,7 @@ struct DnsRecord {
             optionalField("name", &DnsRecord::name), optionalField("value", &DnsRecord::value),
             optionalField("valid", &DnsRecord::valid)};
     }
+    bool operator==(const DnsRecord &) const = default;
 };
 
 struct DomainState {
@@ -59,6 +60,7 @@ struct SendDomainState {
             field("verified", &C::verified), field("records", &C::records),
             optionalField("replySignature", &C::replySignature)};
     }
+    bool operator==(const SendDomainState &) const = default;
 };
 
 struct InboxForwardingState {

@@ -24,9 +24,12 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QtMath>
 #include <QtGui/QClipboard>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -899,6 +902,30 @@ TEST_F(EmailPageTest, HandleDomainAndSignature)
     EXPECT_TRUE(test::waitUntil([&] {
         return events.spoken().contains(QStringLiteral("Removed \u201CMail.A.test\u201D"));
     })) << events.spoken().join(", ").toStdString();
+}
+
+// A read that brings back what the section shows leaves it as it is: the signature being typed
+// keeps its editor, its text and its cursor, and a long one is not laid out again.
+TEST_F(EmailPageTest, ASigningStateReadAgainUnchangedLeavesTheSignatureBeingTyped)
+{
+    serve(forwardingPath, R"({"verified":false,"planAllowed":true})");
+    serve(sendPath, R"({"enabled":false,"planAllowed":true,"localPart":"support","verified":false,
+        "records":[],"replySignature":"Kind regards"})");
+    open();
+    const QPointer<SettingsEditor> signature = child<SettingsEditor>(page, "signature");
+    ASSERT_NE(signature, nullptr);
+    signature->editor()->setFocus();
+    signature->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(signature->editor(), ", Ann");
+    signature->editor()->moveCursor(QTextCursor::Left);
+    const int cursor = signature->editor()->textCursor().position();
+
+    test::await(page->sending()->reload());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(child<SettingsEditor>(page, "signature"), signature.data());
+    EXPECT_EQ(signature->text(), "Kind regards, Ann");
+    EXPECT_EQ(signature->editor()->textCursor().position(), cursor);
+    EXPECT_TRUE(child<QAbstractButton>(page, "saveSignature")->isEnabled());
 }
 
 TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
