@@ -163,10 +163,16 @@ void ApprovalsStage::showDeciding()
     // The cards shown are told in place: rebuilding would take the focus off the one pressed.
     if (!content_ || !store_)
         return;
-    for (const PendingDraft &draft : store_->drafts()) {
-        if (QWidget *card
-            = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(draft.id)))
-            card->setProperty("deciding", store_->isDeciding(draft.id));
+    // One walk over the content finds every card: a search for each draft's would walk it once
+    // per draft of a long queue.
+    const QString named = QStringLiteral("draftCard-");
+    for (QWidget *card : content_->findChildren<QWidget *>()) {
+        if (!card->objectName().startsWith(named))
+            continue;
+        bool known = false;
+        const qint64 id = QStringView(card->objectName()).sliced(named.size()).toLongLong(&known);
+        if (known && ReviewQueue::position(id, store_->drafts()))
+            card->setProperty("deciding", store_->isDeciding(id));
     }
 }
 

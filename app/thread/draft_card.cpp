@@ -24,6 +24,8 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -577,38 +579,77 @@ QRectF DraftCard::cardRect() const
         m.haloReach, m.haloReach, -m.haloReach, -(m.haloReach + m.shadowRoom()));
 }
 
+namespace {
+
+// Past this many pixels a card's frame is not kept: a few cards of that size fill the cache.
+constexpr qint64 cachedFramePixels = 1'500'000;
+
+} // namespace
+
 void DraftCard::paintEvent(QPaintEvent *)
 {
     const Metrics &m = metrics(style_);
     const DraftSourceColors colors = DraftSourceColors::of(source_);
-    const QRectF card = cardRect();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    // The shadow: black at 55% spread over layers that widen and fade, moved down into the room
-    // kept below the card, so that no layer reaches the widget's edge and shows a cut.
     constexpr int shadowLayers = ThreadStyle::cardShadowLayers;
-    const qreal shift = m.shadowOffset / 2.0;
-    for (int i = shadowLayers; i >= 1; --i) {
-        const qreal spread = m.haloReach * i / qreal(shadowLayers);
-        const QRectF layer = card.translated(0, shift).adjusted(-spread, -spread, spread, spread);
-        painter.fillPath(tlRoundedRect(layer, m.radius + spread),
-            TL::shadow.resolve(this, ThreadStyle::cardShadowOpacity / (shadowLayers * 2.5)));
+    const QColor shadow
+        = TL::shadow.resolve(this, ThreadStyle::cardShadowOpacity / (shadowLayers * 2.5));
+    const QColor halo = colors.hue.resolve(this, 0.07);
+    const QColor fill = TL::cardRaised.resolve(this);
+    const QColor bar = colors.hue.resolve(this);
+    const QColor edge = colors.hue.resolve(this, 0.40);
+    const qreal ratio = devicePixelRatioF();
+    // The frame is the same for every card of one size, style and colours: drawn once and copied
+    // at each repaint. Its layers blend over the card's whole area, and every card in view
+    // repaints when one above it goes.
+    const QString key = QStringList{QStringLiteral("tolvane-draft-card"), QString::number(width()),
+        QString::number(height()), QString::number(ratio), QString::number(int(style_)),
+        QString::number(shadow.rgba()), QString::number(halo.rgba()), QString::number(fill.rgba()),
+        QString::number(bar.rgba()), QString::number(edge.rgba())}
+                            .join(u':');
+    const auto drawFrame = [&](QPainter &painter) {
+        const QRectF card = cardRect();
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The shadow: black at 55% spread over layers that widen and fade, moved down into the
+        // room kept below the card, so that no layer reaches the widget's edge and shows a cut.
+        const qreal shift = m.shadowOffset / 2.0;
+        for (int i = shadowLayers; i >= 1; --i) {
+            const qreal spread = m.haloReach * i / qreal(shadowLayers);
+            const QRectF layer
+                = card.translated(0, shift).adjusted(-spread, -spread, spread, spread);
+            painter.fillPath(tlRoundedRect(layer, m.radius + spread), shadow);
+        }
+        // The halo, the card, its source bar and its border.
+        const qreal reach = m.haloReach;
+        painter.fillPath(
+            tlRoundedRect(card.adjusted(-reach, -reach, reach, reach), m.haloRadius), halo);
+        const QPainterPath shape = tlRoundedRect(card, m.radius);
+        painter.fillPath(shape, fill);
+        painter.save();
+        painter.setClipPath(shape);
+        painter.fillRect(QRectF(card.left(), card.top(), cardSourceBar, card.height()), bar);
+        painter.restore();
+        painter.setPen(QPen(edge, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5));
+    };
+    QPainter painter(this);
+    // A card taller than a few screens is drawn each time: its copy would not stay in the cache.
+    const QSize pixels = size() * ratio;
+    if (qint64(pixels.width()) * pixels.height() > cachedFramePixels) {
+        drawFrame(painter);
+        return;
     }
-    // The halo, the card, its source bar and its border.
-    const qreal reach = m.haloReach;
-    painter.fillPath(tlRoundedRect(card.adjusted(-reach, -reach, reach, reach), m.haloRadius),
-        colors.hue.resolve(this, 0.07));
-    const QPainterPath shape = tlRoundedRect(card, m.radius);
-    painter.fillPath(shape, TL::cardRaised.resolve(this));
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(
-        QRectF(card.left(), card.top(), cardSourceBar, card.height()), colors.hue.resolve(this));
-    painter.restore();
-    painter.setPen(QPen(colors.hue.resolve(this, 0.40), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5));
+    QPixmap frame;
+    if (!QPixmapCache::find(key, &frame)) {
+        frame = QPixmap(pixels);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter drawn(&frame);
+        drawFrame(drawn);
+        drawn.end();
+        QPixmapCache::insert(key, frame);
+    }
+    painter.drawPixmap(0, 0, frame);
 }
 
 } // namespace tolvane
