@@ -32,7 +32,9 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <time.h>
 
@@ -267,6 +269,9 @@ void approveInQueue(benchmark::State &state)
         return;
     }
     qint64 worst = 0;
+    // Each decision's longest stall: their median says what a decision costs on a busy computer,
+    // where the longest of all may be another program's doing.
+    std::vector<qint64> stalls;
     for (auto _ : state) {
         const QList<PendingDraft> &drafts = section.queue.store.drafts();
         if (drafts.isEmpty()) {
@@ -275,12 +280,15 @@ void approveInQueue(benchmark::State &state)
         }
         const qint64 id = section.queue.router.draftId().value_or(drafts.first().id);
         section.stage->approve(id, !oneAtATime);
-        worst = std::max(worst, section.settle([&] {
+        stalls.push_back(section.settle([&] {
             return !section.queue.store.isDeciding(id)
                 && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt;
         }));
+        worst = std::max(worst, stalls.back());
     }
     state.counters["worst_ms"] = double(worst) / 1e6;
+    std::nth_element(stalls.begin(), stalls.begin() + stalls.size() / 2, stalls.end());
+    state.counters["median_stall_ms"] = double(stalls.at(stalls.size() / 2)) / 1e6;
     state.SetLabel(oneAtATime ? "one at a time" : "all drafts");
 }
 // Ten approvals in each queue: the 25 drafts of a small queue are the baseline.

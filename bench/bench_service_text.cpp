@@ -5,8 +5,11 @@
 // the page until its reads have answered and it has painted. The service runs on a thread of its
 // own, so the time column is the person's wait, the service's work included, and the CPU column
 // the window's own work. "repaint": one repaint of the window showing it. Last, a press and a
-// double click on a one-line copy row value of zero-width characters. The draft's stage and its
-// Edit sheet, and the email and account pages (a long signature, a long name) are among them.
+// double click on a one-line copy row value of zero-width characters, and the first press on an
+// API key's and a teammate's name on a page just shown. The draft's stage and its Edit sheet, and
+// the email and account pages (a long signature, a long name) are among them; every page is also
+// shown with 100,000 characters of right-to-left words (Hebrew with its points, Arabic with its
+// vowel marks).
 
 #include "app/approvals/approvals_stage.h"
 #include "app/design/label.h"
@@ -42,7 +45,7 @@ namespace {
 
 using namespace tolvane;
 
-enum class Value { ordinary, lines10k, lines100k, word100k };
+enum class Value { ordinary, lines10k, lines100k, word100k, rightToLeft100k };
 
 std::optional<QString> freeText(Value value)
 {
@@ -55,6 +58,12 @@ std::optional<QString> freeText(Value value)
         return QStringLiteral("ab\n").repeated(33'334).left(100'000);
     case Value::word100k:
         return QStringLiteral("ab").repeated(50'000);
+    case Value::rightToLeft100k:
+        // Hebrew letters with their points and Arabic with its vowel marks, in words.
+        return QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E"
+                                  u"\u062A\u064E\u0628\u064E ")
+            .repeated(6'667)
+            .left(100'000);
     }
     return std::nullopt;
 }
@@ -252,8 +261,8 @@ void repaintPage(benchmark::State &state)
 
 void pagesAndValues(benchmark::internal::Benchmark *benchmark)
 {
-    for (const Value value :
-        {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k}) {
+    for (const Value value : {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k,
+             Value::rightToLeft100k}) {
         for (int page = 0; page < int(std::size(pages)); ++page)
             benchmark->Args({page, static_cast<int>(value)});
     }
@@ -311,6 +320,57 @@ BENCHMARK(showEditSheet)
     ->UseRealTime()
     ->Iterations(3);
 
+// A press and a release of the left button at `at` in `widget`.
+void click(QWidget *widget, const QPointF &at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The first press on a name shown on a page just opened that is not selectable (an API key's
+// and a teammate's), from the press until the window has painted it.
+void pressName(benchmark::State &state)
+{
+    const bool keys = state.range(0) == 0;
+    const Page &page = *std::find_if(std::begin(pages), std::end(pages), [&](const Page &each) {
+        return each.settings == (keys ? SettingsPage::apiKeys : SettingsPage::team);
+    });
+    const QString nameKind = keys ? QStringLiteral("keyName") : QStringLiteral("memberName");
+    Program &shown = program(static_cast<Value>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.show(elsewhere);
+        shown.show(page);
+        TLLabel *name = nullptr;
+        for (TLLabel *label : shown.window->findChildren<TLLabel *>(nameKind)) {
+            if (label->isVisible() && !label->visibleRegion().isEmpty()) {
+                name = label;
+                break;
+            }
+        }
+        if (!name) {
+            state.SkipWithError("no name shown");
+            return;
+        }
+        const QPointF at = QRectF(name->visibleRegion().boundingRect()).center();
+        state.ResumeTiming();
+        click(name, at);
+        QCoreApplication::processEvents();
+        shown.window->repaint();
+    }
+    state.SetLabel(keys ? "API key name" : "teammate name");
+}
+BENCHMARK(pressName)
+    ->ArgsProduct({{0, 1}, {0, 2, 3, 4}})
+    ->ArgNames({"team", "value"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // A press and a double click on a copy row's one-line value, of ordinary characters and of
 // 100,000 zero-width ones: the first on a row just shown, as a person's first press is.
 void pressCopyRowValue(benchmark::State &state)
@@ -337,12 +397,7 @@ void pressCopyRowValue(benchmark::State &state)
         }
         const QPointF at(4, shown->height() / 2.0);
         state.ResumeTiming();
-        QMouseEvent press(QEvent::MouseButtonPress, at, shown->mapToGlobal(at), Qt::LeftButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, shown->mapToGlobal(at), Qt::LeftButton,
-            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown, &release);
+        click(shown, at);
         QMouseEvent twice(QEvent::MouseButtonDblClick, at, shown->mapToGlobal(at), Qt::LeftButton,
             Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(shown, &twice);
