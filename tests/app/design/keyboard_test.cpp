@@ -168,6 +168,127 @@ TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
     }
 }
 
+// Every kind of key the rule is asked about acts once for a key held down, its repeats reaching
+// nothing, and once for each deliberate press after it was let go: straight from the keyboard,
+// and with a screen reader listening whose bridge sends each press and release on late, without
+// its time, after the presses and the release that followed it.
+TEST_F(Keyboard, EveryKeyThatAsksActsOnceHeldAndOnceForEachPressAfter)
+{
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // Builds what the key acts on in `window` (a dialog where `sheet`), counting each act in
+        // `acts`; answers where the keys go.
+        std::function<QWidget *(QWidget &window, int &acts)> make;
+        bool sheet = false;
+    };
+    const auto counting = [](QAbstractButton *button, QWidget &window, int &acts) {
+        QObject::connect(button, &QAbstractButton::clicked, &window, [&acts] { ++acts; });
+        return button;
+    };
+    const auto shortcut = [](QKeySequence keys, bool asks) {
+        return [keys, asks](QWidget &window, int &acts) -> QWidget * {
+            auto *field = new QLineEdit;
+            window.layout()->addWidget(field);
+            auto *made = new QShortcut(keys, &window);
+            if (asks)
+                TLKeyboard::setAsksRule(made);
+            QObject::connect(made, &QShortcut::activated, &window, [&acts] { ++acts; });
+            return field;
+        };
+    };
+    const Case cases[] = {
+        {"Ctrl+S of an editor that saves", Qt::Key_S, Qt::ControlModifier,
+            shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), true)},
+        {"a decision key's shortcut", Qt::Key_Return, Qt::ControlModifier,
+            shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), false)},
+        {"Return on a button that asks", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *save = new TLButton(QStringLiteral("Save"));
+                TLKeyboard::setAsksRule(save);
+                window.layout()->addWidget(save);
+                return counting(save, window, acts);
+            }},
+        {"Space on a button that asks", Qt::Key_Space, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *save = new TLButton(QStringLiteral("Save"));
+                TLKeyboard::setAsksRule(save);
+                window.layout()->addWidget(save);
+                return counting(save, window, acts);
+            }},
+        {"Return in a sheet whose default button asks", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *field = new QLineEdit;
+                auto *add = new QPushButton(QStringLiteral("Add"));
+                TLKeyboard::setAsksRule(add);
+                window.layout()->addWidget(field);
+                window.layout()->addWidget(add);
+                add->setDefault(true);
+                counting(add, window, acts);
+                return field;
+            },
+            true},
+        {"Return on a decision's control", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *card = new QWidget;
+                auto *approve = new TLButton(QStringLiteral("Approve"));
+                (new QVBoxLayout(card))->addWidget(approve);
+                window.layout()->addWidget(card);
+                TLKeyboard::setDecisionItem(card);
+                QObject::connect(approve, &QAbstractButton::clicked, &window, [card, &acts] {
+                    if (TLKeyboard::decide(card))
+                        ++acts;
+                });
+                return approve;
+            }},
+        {"Return in a field that sends by key", Qt::Key_Return, Qt::NoModifier,
+            [](QWidget &window, int &acts) -> QWidget * {
+                auto *reply = new QLineEdit;
+                TLKeyboard::setSendsByKey(reply);
+                window.layout()->addWidget(reply);
+                QObject::connect(reply, &QLineEdit::returnPressed, &window, [&acts] { ++acts; });
+                return reply;
+            }},
+    };
+    using Through = test::KeyboardClock::Through;
+    for (const Case &c : cases) {
+        for (const Through through : {Through::keyboard, Through::reader}) {
+            SCOPED_TRACE(std::string(c.what)
+                + (through == Through::reader ? ", a reader listening" : ", the keyboard"));
+            test::KeyboardClock clock;
+            std::unique_ptr<QWidget> window(c.sheet ? new QDialog : new QWidget);
+            new QVBoxLayout(window.get());
+            int acts = 0;
+            QWidget *keys = c.make(*window, acts);
+            activate(*window);
+            keys->setFocus(Qt::TabFocusReason);
+            clock.look();
+            clock.hold(
+                keys, c.key, c.modifiers, 4000, [] {}, through);
+            EXPECT_EQ(acts, 1) << "held down four seconds";
+
+            // Let go; then pressed and let go twice, 1.2 s apart.
+            std::optional<test::ReaderBridge> bridge;
+            if (through == Through::reader)
+                bridge.emplace(clock, test::KeyboardClock::readerAnswerMs);
+            const auto at = [&] { return static_cast<ulong>(2'000'000 + clock.now()); };
+            for (int again = 0; again < 2; ++again) {
+                clock.advance(1200);
+                if (bridge)
+                    bridge->answerDue();
+                test::KeyboardClock::press(keys, c.key, c.modifiers, at(), false);
+                clock.advance(90);
+                test::KeyboardClock::release(keys, c.key, c.modifiers, at());
+            }
+            clock.advance(1200);
+            if (bridge)
+                bridge->answerDue();
+            EXPECT_EQ(acts, 3) << "two presses after the key was let go";
+        }
+    }
+}
+
 // The focus a decision moved takes no decision key for half a second from where it landed. Its
 // window activated again (a sheet's, once the page under it reloaded) is no new landing; a
 // decision that brings the focus back to the same control is one.
