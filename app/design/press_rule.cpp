@@ -94,13 +94,15 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 // without its time once the reader let it pass, however many presses and releases came
 // meanwhile. So the tracker is fed ahead of it: by the toolkit's first hook on every event sent
 // (`keysFirst`, before QApplication::notify and every event filter), on every platform (X,
-// Wayland, offscreen). There a press of a key already down is a repeat; so is a press of a key at
-// the moment, by the keyboard's own time, it went up (X sends a repeat as the key going up and
-// down again, and the toolkit marks it only when both halves are already in its queue). What a
-// key went down on stays with it: held down on what asks the rule, none of its repeats acts
-// wherever they go (the window behind a sheet it closed, a sheet's next pane). A reader's copy
-// is the next press or release of its key the reader has not sent back (it sends them in order):
-// it is judged as that press was, at the moment it went down.
+// Wayland, offscreen). There a press of a key already down is a repeat; so is a press of a key
+// that comes right after its release at the same moment of the keyboard's own time (X sends a
+// repeat as the key going up and down again, and the toolkit marks it only when both halves are
+// already in its queue). Only the key pressed last repeats (X and Wayland alike): once another
+// key went down, a press of one down before is a press of its own. What a key went down on stays
+// with it: held down on what asks the rule, none of its repeats acts wherever they go (the window
+// behind a sheet it closed, a sheet's next pane). A reader's copy is the next press or release of
+// its key the reader has not sent back (it sends them in order): it is judged as that press was,
+// at the moment it went down.
 class KeysDown {
 public:
     struct Press {
@@ -119,24 +121,34 @@ public:
         if (key.timestamp() == 0)
             return {pressNow(), key.isAutoRepeat(), pressHeldOnce(key, to)};
         const int code = key.key();
+        const quint64 stamp = key.timestamp();
         if (const auto last = lastPress_.constFind(code);
-            last != lastPress_.cend() && last->stamp == key.timestamp())
+            last != lastPress_.cend() && last->stamp == stamp)
             return last->press;
+        const std::optional<Up> up = std::exchange(lastUp_, std::nullopt);
         Press press;
-        const auto up = upAt_.constFind(code);
-        if (const auto down = down_.constFind(code); down != down_.cend()) {
-            press = {down->at, true, down->asked};
-        } else if (up != upAt_.cend() && key.timestamp() >= up->stamp
-            && key.timestamp() - up->stamp <= repeatPairMs) {
-            press = {up->press.at, true, up->press.asked};
-            down_.insert(code, up->press);
+        if (const auto down = down_.find(code); down != down_.end() && heldStill(*down, key)) {
+            press = {down->press.at, true, down->press.asked};
+            down->last = stamp;
+        } else if (up && up->key == code && up->stamp == stamp) {
+            // X's repeat: its two halves, one after the other at one moment.
+            Down again = up->down.value_or(
+                Down{{pressNow(), false, pressHeldOnce(key, to)}, pressModifiers(key), stamp});
+            press = {again.press.at, true, again.press.asked};
+            again.last = stamp;
+            down_.insert(code, again);
         } else {
-            // A repeat of a key that went down before this program had the keyboard.
+            // A press of its own (or a repeat of a key that went down before this program had
+            // the keyboard, marked as one).
             press = {pressNow(), key.isAutoRepeat(), pressHeldOnce(key, to)};
-            down_.insert(code, press);
+            if (!pressModifierKey(code)) {
+                down_.removeIf([](const QHash<int, Down>::iterator &other) {
+                    return !pressModifierKey(other.key());
+                });
+            }
+            down_.insert(code, Down{press, pressModifiers(key), stamp});
         }
-        upAt_.remove(code);
-        lastPress_.insert(code, {key.timestamp(), press});
+        lastPress_.insert(code, {stamp, press});
         return press;
     }
 
@@ -146,18 +158,31 @@ public:
         if (key.timestamp() == 0 || key.isAutoRepeat())
             return;
         const int code = key.key();
-        if (const auto up = upAt_.constFind(code);
-            up != upAt_.cend() && up->stamp == key.timestamp())
-            return;
-        const Press press = down_.take(code);
-        upAt_.insert(code, {key.timestamp(), press});
+        if (lastUp_ && lastUp_->key == code && lastUp_->stamp == key.timestamp())
+            return; // the same release, passed on to the focus
+        // A press after it is another, even within the same millisecond.
+        lastPress_.remove(code);
+        std::optional<Down> down;
+        if (const auto found = down_.constFind(code); found != down_.cend()) {
+            down = *found;
+            down_.erase(found);
+        }
+        lastUp_ = Up{code, key.timestamp(), down};
+    }
+
+    // A sheet opened or closed: the release of a key down now may go to a window the toolkit
+    // gives no key while a sheet covers it (or to one that went), and never come here.
+    void windowsChanged()
+    {
+        for (Down &down : down_)
+            down.unsure = true;
     }
 
     // The keyboard went to another program: the keys let go there are never told here.
     void forget()
     {
         down_.clear();
-        upAt_.clear();
+        lastUp_.reset();
     }
 
     // A press or release from the keyboard that the reader's bridge takes next, while one
@@ -204,19 +229,27 @@ public:
     const QEvent *hooked = nullptr;
 
 private:
-    // X's repeat: the key up and down again at one moment of the keyboard's clock (its two
-    // halves a millisecond apart at most); no hand lets go of a key and presses it again in this.
-    static constexpr quint64 repeatPairMs = 10;
+    // Longer than a keyboard waits before it repeats a key held down (half a second to two
+    // thirds of one on the desktops' defaults).
+    static constexpr quint64 unsureMs = 1000;
     // More than the reader ever holds at once; what it kept to itself goes first.
     static constexpr qsizetype heldMax = 64;
 
+    struct Down {
+        Press press;                     // the press that put it down
+        Qt::KeyboardModifiers modifiers; // held with it then
+        quint64 last = 0;                // the keyboard's time of its last press or repeat
+        bool unsure = false;             // its release may have gone where it is never told
+    };
     struct Judged {
         quint64 stamp = 0;
         Press press;
     };
+    // The last key event from the keyboard, when it was a release.
     struct Up {
+        int key = 0;
         quint64 stamp = 0;
-        Press press; // the press that put it down
+        std::optional<Down> down; // what it let go
     };
     struct Held {
         const QEvent *event = nullptr;
@@ -227,8 +260,21 @@ private:
         Press press;
     };
 
-    QHash<int, Press> down_;
-    QHash<int, Up> upAt_;
+    // Whether `key`, a press of a key down, is that key still held. Where its release may have
+    // gone where it is never told (a window a sheet covers: the toolkit drops it before any hook
+    // sees it, on every desktop), the rule keeps the safe side, a press lost rather than doubled:
+    // still held unless pressed with other modifiers, or longer after its last press or repeat
+    // than a keyboard waits before repeating.
+    static bool heldStill(const Down &down, const QKeyEvent &key)
+    {
+        if (!down.unsure || key.isAutoRepeat())
+            return true;
+        return pressModifiers(key) == down.modifiers && key.timestamp() >= down.last
+            && key.timestamp() - down.last <= unsureMs;
+    }
+
+    QHash<int, Down> down_;
+    std::optional<Up> lastUp_;
     QHash<int, Judged> lastPress_;
     QList<Held> held_;
     const Copying *copying_ = nullptr;
@@ -1105,6 +1151,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         // A sheet opening or closing covers or uncovers the windows under it.
         if (const auto *window = qobject_cast<QWidget *>(watched);
             window && window->isWindow() && window->windowModality() != Qt::NonModal) {
+            keysDown().windowsChanged();
             for (DecisionItem *item : std::as_const(DecisionItem::all()))
                 item->evaluate();
         }

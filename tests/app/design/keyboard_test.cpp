@@ -289,6 +289,94 @@ TEST_F(Keyboard, EveryKeyThatAsksActsOnceHeldAndOnceForEachPressAfter)
     }
 }
 
+// A key whose release never came: Return opened a sheet, and its release went to the window the
+// sheet covers, where the toolkit drops it. A press that can only be the person's own (another
+// key went down between, other modifiers, longer after than a keyboard waits before repeating)
+// acts in the sheet; one that may be the key still held is lost, never doubled.
+TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
+{
+    struct Case {
+        const char *what;
+        bool typedBetween;
+        int afterMs; // from the first press
+        Qt::KeyboardModifiers modifiers;
+        int acts;
+    };
+    const Case cases[] = {
+        {"a letter typed between", true, 300, Qt::NoModifier, 1},
+        {"pressed again 1.2 s later", false, 1200, Qt::NoModifier, 1},
+        {"pressed again with Ctrl", false, 700, Qt::ControlModifier, 1},
+        {"pressed again before a held key would repeat", false, 600, Qt::NoModifier, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *open = new TLButton(QStringLiteral("Create"));
+        (new QVBoxLayout(&window))->addWidget(open);
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::ApplicationModal);
+        auto *field = new QLineEdit;
+        auto *add = new QPushButton(QStringLiteral("Add"));
+        auto *column = new QVBoxLayout(&sheet);
+        column->addWidget(field);
+        column->addWidget(add);
+        add->setDefault(true);
+        TLKeyboard::setAsksRule(add);
+        auto *decide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &sheet);
+        int acts = 0;
+        QObject::connect(add, &QAbstractButton::clicked, &sheet, [&acts] { ++acts; });
+        QObject::connect(decide, &QShortcut::activated, &sheet, [&acts] { ++acts; });
+        QObject::connect(open, &QAbstractButton::clicked, &sheet, [&sheet, field] {
+            sheet.show();
+            QApplication::setActiveWindow(&sheet);
+            field->setFocus(Qt::OtherFocusReason);
+        });
+        activate(window);
+        open->setFocus(Qt::TabFocusReason);
+        const auto at = [&] { return static_cast<ulong>(3'000'000 + clock.now()); };
+        test::KeyboardClock::press(open, Qt::Key_Return, Qt::NoModifier, at(), false);
+        ASSERT_TRUE(sheet.isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        if (c.typedBetween) {
+            clock.advance(c.afterMs / 2);
+            test::KeyboardClock::press(field, Qt::Key_A, Qt::NoModifier, at(), false);
+            test::KeyboardClock::release(field, Qt::Key_A, Qt::NoModifier, at());
+            clock.advance(c.afterMs - c.afterMs / 2);
+        } else {
+            clock.advance(c.afterMs);
+        }
+        test::KeyboardClock::press(field, Qt::Key_Return, c.modifiers, at(), false);
+        clock.advance(90);
+        test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at());
+        EXPECT_EQ(acts, c.acts);
+    }
+}
+
+// X sends a held key's repeat as the key up and down again at one moment, one right after the
+// other: a letter typed and then pressed with Ctrl within the same few milliseconds (Ctrl going
+// down between) is a press of its own, and its shortcut acts.
+TEST_F(Keyboard, ALetterTypedThenPressedWithCtrlAtOnceActs)
+{
+    test::KeyboardClock clock;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(field);
+    auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window);
+    TLKeyboard::setAsksRule(save);
+    int saves = 0;
+    QObject::connect(save, &QShortcut::activated, &window, [&saves] { ++saves; });
+    activate(window);
+    field->setFocus();
+    ulong at = 4'000'000;
+    test::KeyboardClock::press(field, Qt::Key_S, Qt::NoModifier, at, false);
+    test::KeyboardClock::release(field, Qt::Key_S, Qt::NoModifier, ++at);
+    test::KeyboardClock::press(field, Qt::Key_Control, Qt::ControlModifier, ++at, false);
+    test::KeyboardClock::press(field, Qt::Key_S, Qt::ControlModifier, ++at, false);
+    test::KeyboardClock::release(field, Qt::Key_S, Qt::ControlModifier, ++at);
+    EXPECT_EQ(saves, 1);
+}
+
 // The focus a decision moved takes no decision key for half a second from where it landed. Its
 // window activated again (a sheet's, once the page under it reloaded) is no new landing; a
 // decision that brings the focus back to the same control is one.
