@@ -156,13 +156,21 @@ public:
     static constexpr qint64 readerAnswerMs = 25;
 
     // `key` held down in `keys` (its window made the active one) for `ms`: pressed, then the
-    // keyboard's repeats every 40 ms as this clock moves on, through the shortcuts first as a real
-    // key goes; then let go. `settle` runs after each press (what it set off ends).
+    // keyboard's repeats every 40 ms as this clock moves on, each to the focus as a real key's,
+    // through the shortcuts first; then let go. `settle` runs after each press (what it set off
+    // ends).
     void hold(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, int ms,
         const std::function<void()> &settle, Through through = Through::keyboard)
     {
-        // Gone once what it pressed closed it.
-        const QPointer<QWidget> target(keys);
+        // Each press and release goes where the keyboard sends it: to the focus, wherever the
+        // key moved it (a sheet's next pane, the window behind a sheet it closed); to `keys`
+        // while nothing has it.
+        const QPointer<QWidget> first(keys);
+        const auto to = [&first]() -> QWidget * {
+            if (QWidget *focus = QApplication::focusWidget())
+                return focus;
+            return first;
+        };
         activate(keys);
         std::optional<ReaderBridge> bridge;
         if (through == Through::reader)
@@ -174,21 +182,22 @@ public:
         };
         press(keys, key, modifiers, at(), false);
         settle();
-        for (int held = 40, count = 0; held <= ms && target; held += 40, ++count) {
+        for (int held = 40, count = 0; held <= ms && to(); held += 40, ++count) {
             advance(40);
             answer();
+            QWidget *target = to();
             if (!target)
                 break;
             if (bridge || count % 3 == 2) {
-                release(keys, key, modifiers, at());
-                press(keys, key, modifiers, at(), false);
+                release(target, key, modifiers, at());
+                press(target, key, modifiers, at(), false);
             } else {
-                press(keys, key, modifiers, at(), true);
+                press(target, key, modifiers, at(), true);
             }
             settle();
         }
-        if (target)
-            release(keys, key, modifiers, at());
+        if (QWidget *target = to())
+            release(target, key, modifiers, at());
         while (bridge && bridge->holds()) {
             advance(40);
             answer();
