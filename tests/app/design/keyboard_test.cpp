@@ -127,8 +127,9 @@ TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
 }
 
 // A shortcut that asks the rule acts once for a key held down, however the repeats arrive, and
-// once for each press after the key was let go: also with a screen reader listening, whose
-// bridge holds a release back while the shortcut hears the press that came with it.
+// once for each press after the key was let go, also right after its letter was typed alone:
+// also with a screen reader listening, whose bridge holds a release back while the shortcut hears
+// the press that came with it.
 TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
 {
     using Through = test::KeyboardClock::Through;
@@ -165,6 +166,21 @@ TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
                 bridge->answer();
         }
         EXPECT_EQ(saves, 3);
+
+        // S typed, then pressed with Ctrl within the same few milliseconds, Ctrl going down
+        // between: not X's repeat (the key up and down again at one moment, one right after the
+        // other) but a press of its own.
+        clock.advance(200);
+        auto at = static_cast<ulong>(2'000'000 + clock.now());
+        test::KeyboardClock::press(field, Qt::Key_S, Qt::NoModifier, at, false);
+        test::KeyboardClock::release(field, Qt::Key_S, Qt::NoModifier, ++at);
+        test::KeyboardClock::press(field, Qt::Key_Control, Qt::ControlModifier, ++at, false);
+        test::KeyboardClock::press(field, Qt::Key_S, Qt::ControlModifier, ++at, false);
+        test::KeyboardClock::release(field, Qt::Key_S, Qt::ControlModifier, ++at);
+        test::KeyboardClock::release(field, Qt::Key_Control, Qt::NoModifier, ++at);
+        if (bridge)
+            bridge->answer();
+        EXPECT_EQ(saves, 4) << "Ctrl+S right after S";
     }
 }
 
@@ -351,30 +367,6 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
         test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at());
         EXPECT_EQ(acts, c.acts);
     }
-}
-
-// X sends a held key's repeat as the key up and down again at one moment, one right after the
-// other: a letter typed and then pressed with Ctrl within the same few milliseconds (Ctrl going
-// down between) is a press of its own, and its shortcut acts.
-TEST_F(Keyboard, ALetterTypedThenPressedWithCtrlAtOnceActs)
-{
-    test::KeyboardClock clock;
-    QWidget window;
-    auto *field = new QLineEdit(&window);
-    (new QVBoxLayout(&window))->addWidget(field);
-    auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window);
-    TLKeyboard::setAsksRule(save);
-    int saves = 0;
-    QObject::connect(save, &QShortcut::activated, &window, [&saves] { ++saves; });
-    activate(window);
-    field->setFocus();
-    ulong at = 4'000'000;
-    test::KeyboardClock::press(field, Qt::Key_S, Qt::NoModifier, at, false);
-    test::KeyboardClock::release(field, Qt::Key_S, Qt::NoModifier, ++at);
-    test::KeyboardClock::press(field, Qt::Key_Control, Qt::ControlModifier, ++at, false);
-    test::KeyboardClock::press(field, Qt::Key_S, Qt::ControlModifier, ++at, false);
-    test::KeyboardClock::release(field, Qt::Key_S, Qt::ControlModifier, ++at);
-    EXPECT_EQ(saves, 1);
 }
 
 // The focus a decision moved takes no decision key for half a second from where it landed. Its
