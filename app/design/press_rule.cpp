@@ -1109,6 +1109,10 @@ void installPressRule()
     static bool installed = false;
     if (installed)
         return;
+    // The hook is the toolkit's own, ahead of the bridge on every desktop (X, Wayland): none
+    // leaves the keys to be told after it. What it never sees is a key event the toolkit drops
+    // before sending it, a release to a window a sheet covers; there the tracker keeps the safe
+    // side (see KeysDown::heldStill).
     installed = QInternal::registerCallback(QInternal::EventNotifyCallback, keysFirst);
     if (!installed)
         qWarning("The keys down are told from the key events the rules' filter sees.");
