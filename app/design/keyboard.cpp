@@ -189,6 +189,7 @@ void install()
         return;
     rules = new KeyboardRules(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(rules);
+    installPressRule();
 }
 
 void setLanding(QWidget *widget, Landing kind)

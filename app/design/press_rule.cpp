@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -53,22 +54,6 @@ qint64 pressNow()
     return machine.elapsed();
 }
 
-// While a screen reader's copy of a key is handled: when its key was pressed, before the reader
-// held it back.
-std::optional<qint64> &pressOrigin()
-{
-    static std::optional<qint64> origin;
-    return origin;
-}
-
-// The moment a press is judged at: when its key went down. What the person saw by then is what
-// it may act on, however late the key arrives.
-qint64 pressMoment()
-{
-    const qint64 now = pressNow();
-    return pressOrigin() ? std::min(*pressOrigin(), now) : now;
-}
-
 Qt::KeyboardModifiers pressModifiers(const QKeyEvent &key)
 {
     return key.modifiers() & ~Qt::KeypadModifier;
@@ -98,137 +83,217 @@ constexpr char sendsByKeyProperty[] = "tlSendsByKey";
 // On such a field while the focus a decision moved is in it and the person has not touched it.
 constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
 
-// Whether `key` is a screen reader's copy of a key: made without a time by Qt's bridge to the
-// reader (only while one listens) and posted, not sent by the window system.
-bool pressCopied(const QKeyEvent &key)
-{
-    return key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
-}
+// Whether `key`, a press (or its shortcut check) or a release, is one that, held down, presses
+// once (defined below with what it asks).
+bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 
-// A decision key held down repeats, and each repeat would act on whatever the window shows by
-// then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
-// at the same moment, and where the two arrive apart both read as real; a key that was up for no
-// time at all was never let go. A screen reader that takes the keys first sends them on as copies
-// without their time (Qt's bridge to it makes them): those are timed as they arrive here. The
-// bridge holds the release back until the reader answered, but not the shortcut check of the
-// press that came with it: while a reader listens, a press checked before the release of the last
-// one arrived is the key still held.
-class HeldKeys {
+// Which keys are down, a fact told by the keyboard's own events rather than by when they arrive.
+//
+// Qt's bridge to a screen reader is an application event filter: while a reader listens it holds
+// every press and release from the keyboard back, asks the reader, and posts the window a copy
+// without its time once the reader let it pass, however many presses and releases came
+// meanwhile. So the tracker is fed ahead of it: by the toolkit's first hook on every event sent
+// (`keysFirst`, before QApplication::notify and every event filter), on every platform (X,
+// Wayland, offscreen). There a press of a key already down is a repeat; so is a press of a key
+// that comes right after its release at the same moment of the keyboard's own time (X sends a
+// repeat as the key going up and down again, and the toolkit marks it only when both halves are
+// already in its queue). Only the key pressed last repeats (X and Wayland alike): once another
+// key went down, a press of one down before is a press of its own. What a key went down on stays
+// with it: held down on what asks the rule, none of its repeats acts wherever they go (the window
+// behind a sheet it closed, a sheet's next pane). A reader's copy is the next press or release of
+// its key the reader has not sent back (it sends them in order): it is judged as that press was,
+// at the moment it went down.
+class KeysDown {
 public:
-    // Notes a release or a press; whether a press (or its shortcut check) is a held key's repeat.
-    // Asked of every key event, at each widget it passes, so whether a key is down never waits on
-    // whether a rule cared about it; the time of a release counts only where `heldOnce` (the rule
-    // cares about that key there).
-    bool repeats(const QKeyEvent &key, bool heldOnce)
-    {
-        const bool listens = TLAccessible::readerListens();
-        const bool copied = pressCopied(key);
-        const qint64 now = pressNow();
-        if (key.type() == QEvent::KeyRelease) {
-            if (key.isAutoRepeat())
-                return false;
-            downAt_.removeIf([&key](const auto &down) { return down.key().key() == key.key(); });
-            // Events made without a time (by a program) say nothing about how long it was up.
-            if (!heldOnce)
-                return false;
-            if (copied)
-                releaseArrived_.insert(key.key(), now);
-            else if (key.timestamp() != 0)
-                releasedAt_.insert(key.key(), key.timestamp());
-            return false;
-        }
-        if (key.isAutoRepeat())
-            return true;
-        if (copied) {
-            downAt_.insert(pressed(key), now);
-            // The copy goes through the shortcuts again: it repeats where the press it copies
-            // did, told by then from its real time.
-            const auto last = lastPress_.constFind(key.key());
-            if (last != lastPress_.cend() && last->repeats && now - last->arrived <= heldDownMs)
-                return true;
-            const auto released = releaseArrived_.constFind(key.key());
-            return released != releaseArrived_.cend() && now - *released <= copiedGapMs;
-        }
-        if (key.timestamp() == 0)
-            return false;
-        // The shortcut check and the press that follows it are one press, told once.
-        if (const auto last = lastPress_.constFind(key.key());
-            last != lastPress_.cend() && last->timestamp == key.timestamp())
-            return last->repeats;
-        const auto released = releasedAt_.constFind(key.key());
-        bool repeat = released != releasedAt_.cend() && key.timestamp() >= *released
-            && key.timestamp() - *released <= heldGapMs;
-        if (listens) {
-            // A key held repeats with the modifiers it went down with: Ctrl+Return after a
-            // Return whose release went to a sheet that closed is a press of its own.
-            const auto down = downAt_.constFind(pressed(key));
-            repeat = repeat || (down != downAt_.cend() && now - *down <= heldDownMs);
-            downAt_.insert(pressed(key), now);
-            // Where no reader takes the keys, no copy ever comes: those older than any copy
-            // could be are let go.
-            QList<qint64> &uncopied = uncopied_[key.key()];
-            uncopied.removeIf([now](qint64 at) { return now - at > copyLateMs; });
-            uncopied.append(now);
-        }
-        lastPress_.insert(key.key(), {key.timestamp(), now, repeat});
-        return repeat;
-    }
-
-    // When the key of `copy` (a reader's copy of a press) went down: the oldest press of it the
-    // reader has not sent back yet. None where that press was not seen.
-    std::optional<qint64> pressedAt(const QKeyEvent &copy)
-    {
-        const auto pressed = uncopied_.find(copy.key());
-        if (pressed == uncopied_.end())
-            return std::nullopt;
-        const qint64 now = pressNow();
-        // One whose copy never came (its shortcut told late) stands for none.
-        while (!pressed->isEmpty() && now - pressed->constFirst() > copyLateMs)
-            pressed->removeFirst();
-        if (pressed->isEmpty())
-            return std::nullopt;
-        return pressed->takeFirst();
-    }
-
-    // A shortcut took the press of `key` just checked: no copy of it will come.
-    void tookByShortcut(int key)
-    {
-        const auto pressed = uncopied_.find(key);
-        if (pressed != uncopied_.end() && !pressed->isEmpty())
-            pressed->removeLast();
-    }
-
-private:
-    // Shorter than any key a hand lets go of and presses again; a copy's way through the screen
-    // reader adds a few milliseconds.
-    static constexpr quint64 heldGapMs = 10;
-    static constexpr qint64 copiedGapMs = 30;
-    // Longer than a keyboard waits before it repeats; a key whose release went to another window
-    // is taken as down no longer than this after its last press.
-    static constexpr qint64 heldDownMs = 1000;
-    // Longer than any reader takes to send a key back.
-    static constexpr qint64 copyLateMs = 3000;
-
     struct Press {
-        quint64 timestamp = 0;
-        qint64 arrived = 0;
-        bool repeats = false;
+        qint64 at = 0;       // when its key went down
+        bool repeat = false; // its key was down already
+        bool asked = false;  // its key went down on what asks the rule
     };
 
-    QHash<int, quint64> releasedAt_;
-    QHash<int, qint64> releaseArrived_;
-    static QKeyCombination pressed(const QKeyEvent &key)
+    // A press or its shortcut check, before anything acts on it. One from the keyboard (with its
+    // time) is judged once: its check, the press and the press passed on to the focus are one.
+    // One made by a program (no time, not a copy) repeats only where it says so.
+    Press judge(const QKeyEvent &key, const QObject *to)
     {
-        return QKeyCombination(pressModifiers(key), Qt::Key(key.key()));
+        if (copying_ && key.timestamp() == 0 && key.key() == copying_->key)
+            return copying_->press;
+        if (key.timestamp() == 0)
+            return {pressNow(), key.isAutoRepeat(), pressHeldOnce(key, to)};
+        const int code = key.key();
+        const quint64 stamp = key.timestamp();
+        if (const auto last = lastPress_.constFind(code);
+            last != lastPress_.cend() && last->stamp == stamp)
+            return last->press;
+        const std::optional<Up> up = std::exchange(lastUp_, std::nullopt);
+        Press press;
+        if (const auto down = down_.find(code); down != down_.end() && heldStill(*down, key)) {
+            press = {down->press.at, true, down->press.asked};
+            down->last = stamp;
+        } else if (up && up->key == code && up->stamp == stamp) {
+            // X's repeat: its two halves, one after the other at one moment.
+            Down again = up->down.value_or(
+                Down{{pressNow(), false, pressHeldOnce(key, to)}, pressModifiers(key), stamp});
+            press = {again.press.at, true, again.press.asked};
+            again.last = stamp;
+            down_.insert(code, again);
+        } else {
+            // A press of its own (or a repeat of a key that went down before this program had
+            // the keyboard, marked as one).
+            press = {pressNow(), key.isAutoRepeat(), pressHeldOnce(key, to)};
+            if (!pressModifierKey(code)) {
+                down_.removeIf([](const QHash<int, Down>::iterator &other) {
+                    return !pressModifierKey(other.key());
+                });
+            }
+            down_.insert(code, Down{press, pressModifiers(key), stamp});
+        }
+        lastPress_.insert(code, {stamp, press});
+        return press;
     }
 
-    // While a reader listens: when each key held down (with its modifiers) was last pressed, by
-    // arrival.
-    QHash<QKeyCombination, qint64> downAt_;
-    QHash<int, Press> lastPress_;
-    // While a reader listens: when each press whose copy has not come yet went down, in order.
-    QHash<int, QList<qint64>> uncopied_;
+    // A release from the keyboard: its key is up. A repeat's own release says nothing.
+    void release(const QKeyEvent &key)
+    {
+        if (key.timestamp() == 0 || key.isAutoRepeat())
+            return;
+        const int code = key.key();
+        if (lastUp_ && lastUp_->key == code && lastUp_->stamp == key.timestamp())
+            return; // the same release, passed on to the focus
+        // A press after it is another, even within the same millisecond.
+        lastPress_.remove(code);
+        std::optional<Down> down;
+        if (const auto found = down_.constFind(code); found != down_.cend()) {
+            down = *found;
+            down_.erase(found);
+        }
+        lastUp_ = Up{code, key.timestamp(), down};
+    }
+
+    // A sheet opened or closed: the release of a key down now may go to a window the toolkit
+    // gives no key while a sheet covers it (or to one that went), and never come here.
+    void windowsChanged()
+    {
+        for (Down &down : down_)
+            down.unsure = true;
+    }
+
+    // The keyboard went to another program: the keys let go there are never told here.
+    void forget()
+    {
+        down_.clear();
+        lastUp_.reset();
+    }
+
+    // A press or release from the keyboard that the reader's bridge takes next, while one
+    // listens: its copy comes back later. Seen again (passed on to the focus), the bridge let it
+    // through, and no copy comes.
+    void passes(const QKeyEvent &key, const Press &press)
+    {
+        if (!held_.isEmpty() && held_.constLast().event == &key
+            && held_.constLast().type == key.type() && held_.constLast().stamp == key.timestamp()) {
+            held_.removeLast();
+            return;
+        }
+        if (held_.size() >= heldMax)
+            held_.removeFirst();
+        held_.append({&key, key.type(), key.key(), key.modifiers(), key.timestamp(), press});
+    }
+
+    // Whether `copy`, an event without time a program posted, is a reader's copy; if so, what
+    // the press it copies was. Those the reader kept to itself before it are let go.
+    std::optional<Press> copied(const QKeyEvent &copy)
+    {
+        const auto match = std::find_if(held_.cbegin(), held_.cend(), [&copy](const Held &held) {
+            return held.type == copy.type() && held.key == copy.key()
+                && held.modifiers == copy.modifiers();
+        });
+        if (match == held_.cend())
+            return std::nullopt;
+        const Press press = match->press;
+        held_.erase(held_.cbegin(), match + 1);
+        return press;
+    }
+
+    // While a reader's copy of a press of `key` is delivered (its shortcut check included): it
+    // is judged as the press it copies.
+    struct Copying {
+        int key = 0;
+        Press press;
+    };
+    const Copying *copying() const { return copying_; }
+    void setCopying(const Copying *copying) { copying_ = copying; }
+
+    // The last key event the first hook handled: the rules' filter leaves it alone as it is
+    // passed on to the focus and up to its parents.
+    const QEvent *hooked = nullptr;
+
+private:
+    // Longer than a keyboard waits before it repeats a key held down (half a second to two
+    // thirds of one on the desktops' defaults).
+    static constexpr quint64 unsureMs = 1000;
+    // More than the reader ever holds at once; what it kept to itself goes first.
+    static constexpr qsizetype heldMax = 64;
+
+    struct Down {
+        Press press;                     // the press that put it down
+        Qt::KeyboardModifiers modifiers; // held with it then
+        quint64 last = 0;                // the keyboard's time of its last press or repeat
+        bool unsure = false;             // its release may have gone where it is never told
+    };
+    struct Judged {
+        quint64 stamp = 0;
+        Press press;
+    };
+    // The last key event from the keyboard, when it was a release.
+    struct Up {
+        int key = 0;
+        quint64 stamp = 0;
+        std::optional<Down> down; // what it let go
+    };
+    struct Held {
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 stamp = 0;
+        Press press;
+    };
+
+    // Whether `key`, a press of a key down, is that key still held. Where its release may have
+    // gone where it is never told (a window a sheet covers: the toolkit drops it before any hook
+    // sees it, on every desktop), the rule keeps the safe side, a press lost rather than doubled:
+    // still held unless pressed with other modifiers, or longer after its last press or repeat
+    // than a keyboard waits before repeating.
+    static bool heldStill(const Down &down, const QKeyEvent &key)
+    {
+        if (!down.unsure || key.isAutoRepeat())
+            return true;
+        return pressModifiers(key) == down.modifiers && key.timestamp() >= down.last
+            && key.timestamp() - down.last <= unsureMs;
+    }
+
+    QHash<int, Down> down_;
+    std::optional<Up> lastUp_;
+    QHash<int, Judged> lastPress_;
+    QList<Held> held_;
+    const Copying *copying_ = nullptr;
 };
+
+KeysDown &keysDown()
+{
+    static KeysDown keys;
+    return keys;
+}
+
+// The moment a press is judged at: when its key went down. What the person saw by then is what
+// it may act on, however late a reader's copy of it arrives.
+qint64 pressMoment()
+{
+    const qint64 now = pressNow();
+    const KeysDown::Copying *copying = keysDown().copying();
+    return copying ? std::min(copying->press.at, now) : now;
+}
 
 // Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
 // is not where the person aimed the key that decided. A second press of that key, meant for the
@@ -240,10 +305,16 @@ bool pressInsideDecisionItem(const QWidget *widget);
 
 class FocusAfterDecision {
 public:
-    // A decision was taken (its key went in, or a press decided): the focus it moves is its.
-    void decided()
+    // A decision was taken (its key went in, a key pressed what asks the rule, or a press
+    // decided): the focus it moves is its. `key`, where a key took it, presses nothing where that
+    // focus lands for `seenMs` either, whatever it lands on (a sheet's next pane, the window
+    // behind a sheet it closed): a second press of it was aimed at what it took.
+    void decided(QKeyCombination key = {})
     {
         moving_ = true;
+        // A press the key made (the button it pressed deciding in turn) keeps the key.
+        if (key.key() != Qt::Key_unknown)
+            decidedBy_ = key;
         // Where it lands next is a new landing, even on the widget that had the focus.
         landed_ = nullptr;
     }
@@ -253,6 +324,7 @@ public:
     void input(QWidget *touched)
     {
         moving_ = false;
+        decidedBy_ = {};
         landed_ = nullptr;
         for (QWidget *widget = touched; widget; widget = widget->parentWidget()) {
             if (widget->property(reachedByDecisionProperty).toBool())
@@ -285,11 +357,16 @@ public:
         const QWidget *focus = QApplication::focusWidget();
         if (!focus)
             return false;
-        // Only a press that would decide is held: Done or Edit decides nothing.
-        if (isPressKey(key.key(), key.modifiers()) && focus == landed_
-            && pressMoment() - landedAt_ < seenMs
-            && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
-            return true;
+        if (focus == landed_ && pressMoment() - landedAt_ < seenMs) {
+            // Only a press that would decide is held: Done or Edit decides nothing; but the key
+            // that moved the focus here presses nothing yet, whatever it would press.
+            if (isPressKey(key.key(), key.modifiers())
+                && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
+                return true;
+            if (decidedBy_.key() != Qt::Key_unknown
+                && QKeyCombination(pressModifiers(key), Qt::Key(key.key())) == decidedBy_)
+                return true;
+        }
         return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
     }
 
@@ -302,6 +379,7 @@ public:
 
 private:
     bool moving_ = false;
+    QKeyCombination decidedBy_;
     QPointer<QWidget> landed_;
     qint64 landedAt_ = 0;
 };
@@ -838,7 +916,10 @@ bool pressAsksShortcut(const QKeyEvent &key, const QObject *watched)
     if (pressModifierKey(key.key()))
         return false;
     const QKeySequence pressed(QKeyCombination(pressModifiers(key), Qt::Key(key.key())));
+    // A key first comes to the window, on its way to the focus there.
     const auto *target = qobject_cast<const QWidget *>(watched);
+    if (!target)
+        target = QApplication::focusWidget();
     const QWidget *window = target ? target->window() : nullptr;
     for (const QPointer<QShortcut> &shortcut : std::as_const(askingShortcuts())) {
         if (!shortcut || !shortcut->isEnabled() || !shortcut->keys().contains(pressed))
@@ -896,12 +977,6 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched)
     return pressAsksShortcut(key, watched);
 }
 
-HeldKeys &heldKeys()
-{
-    static HeldKeys held;
-    return held;
-}
-
 } // namespace
 
 // Whether `widget` is the content a scroll area moves: its place changes as the area scrolls.
@@ -957,50 +1032,102 @@ bool isPressKey(int key, Qt::KeyboardModifiers modifiers)
         && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+namespace {
+
+// The rule's part of a key event (a press, its shortcut check, a release) where it goes: whether
+// it is taken (a held key's repeat, a press where a decision's focus stands).
+bool pressKey(QObject *watched, QKeyEvent &key)
+{
+    if (key.type() == QEvent::KeyRelease) {
+        keysDown().release(key);
+        return false;
+    }
+    const KeysDown::Press press = keysDown().judge(key, watched);
+    if ((press.repeat && (press.asked || pressHeldOnce(key, watched)))
+        || focusAfterDecision().holds(key)) {
+        // Accepted and kept: no shortcut fires, and no widget takes the key instead.
+        key.accept();
+        return true;
+    }
+    if (pressModifierKey(key.key()))
+        return false; // not an input of its own
+    releaseViewHolds();
+    if (isDecisionKey(key.key(), key.modifiers()) || (press.asked && !press.repeat)) {
+        focusAfterDecision().decided(QKeyCombination(pressModifiers(key), Qt::Key(key.key())));
+    } else {
+        // A key a shortcut takes (Ctrl+2) reaches no widget as a press: its check counts.
+        focusAfterDecision().input(QApplication::focusWidget());
+    }
+    return false;
+}
+
+// The toolkit's first hook on every event sent (see KeysDown): every key event comes here before
+// QApplication::notify, every event filter and the reader's bridge among them.
+bool keysFirst(void **data)
+{
+    auto *receiver = static_cast<QObject *>(data[0]);
+    auto *event = static_cast<QEvent *>(data[1]);
+    if (!receiver || !event)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    if (!QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    KeysDown &keys = keysDown();
+    auto *key = static_cast<QKeyEvent *>(event);
+    bool &result = *static_cast<bool *>(data[2]);
+    const bool listens = TLAccessible::readerListens();
+    if (type != QEvent::ShortcutOverride && key->timestamp() == 0 && !key->spontaneous() && listens
+        && !keys.copying()) {
+        // A reader's copy, posted late: delivered as the press it copies, at the moment its key
+        // went down, its shortcut check and its way to the focus included.
+        if (const std::optional<KeysDown::Press> press = keys.copied(*key)) {
+            const KeysDown::Copying copying{key->key(), *press};
+            keys.setCopying(&copying);
+            const auto done = qScopeGuard([&keys] { keys.setCopying(nullptr); });
+            result = QCoreApplication::sendEvent(receiver, event);
+            return true;
+        }
+    }
+    keys.hooked = event;
+    if (pressKey(receiver, *key)) {
+        result = true;
+        return true;
+    }
+    if (type != QEvent::ShortcutOverride && key->timestamp() != 0 && listens)
+        keys.passes(
+            *key, type == QEvent::KeyPress ? keys.judge(*key, receiver) : KeysDown::Press());
+    return false;
+}
+
+} // namespace
+
+void installPressRule()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    // The hook is the toolkit's own, ahead of the bridge on every desktop (X, Wayland): none
+    // leaves the keys to be told after it. What it never sees is a key event the toolkit drops
+    // before sending it, a release to a window a sheet covers; there the tracker keeps the safe
+    // side (see KeysDown::heldStill).
+    installed = QInternal::registerCallback(QInternal::EventNotifyCallback, keysFirst);
+    if (!installed)
+        qWarning("The keys down are told from the key events the rules' filter sees.");
+}
+
 bool pressRuleFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress && !pressOrigin()) {
-        // A reader's copy of a press is handled as at the moment its key went down: its copy and
-        // the shortcut check the copy makes, wherever they go.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (pressCopied(*key)) {
-            if (const std::optional<qint64> at = heldKeys().pressedAt(*key)) {
-                pressOrigin() = *at;
-                const auto reset = qScopeGuard([] { pressOrigin().reset(); });
-                QCoreApplication::sendEvent(watched, event);
-                return true;
-            }
-        }
-    }
-    if (type == QEvent::Shortcut && !pressOrigin()) {
-        const QKeySequence keys = static_cast<QShortcutEvent *>(event)->key();
-        if (!keys.isEmpty())
-            heldKeys().tookByShortcut(keys[0].key());
-    }
     if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
         || type == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool decisionKey = isDecisionKey(key->key(), key->modifiers());
-        const bool heldOnce = pressHeldOnce(*key, watched);
-        const bool repeat = heldKeys().repeats(*key, heldOnce);
-        if ((repeat && heldOnce)
-            || (type != QEvent::KeyRelease && focusAfterDecision().holds(*key))) {
-            // Accepted and kept: no shortcut fires, and no widget takes the key instead.
-            event->accept();
-            return true;
-        }
-        if (type != QEvent::KeyRelease && !pressModifierKey(key->key()))
-            releaseViewHolds();
-        if (type == QEvent::KeyRelease || pressModifierKey(key->key())) {
-            // Not an input of its own.
-        } else if (decisionKey) {
-            focusAfterDecision().decided();
-        } else {
-            // A key a shortcut takes (Ctrl+2) reaches no widget as a press: its check counts.
-            focusAfterDecision().input(QApplication::focusWidget());
-        }
-        return false;
+        // Handled where it came first; one sent straight to the application (a test's keys) is
+        // handled here.
+        if (event == keysDown().hooked)
+            return false;
+        return pressKey(watched, *static_cast<QKeyEvent *>(event));
     }
     switch (type) {
     case QEvent::InputMethod:
@@ -1014,6 +1141,11 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
         releaseViewHolds();
         break;
+    case QEvent::ApplicationStateChange:
+        if (static_cast<QApplicationStateChangeEvent *>(event)->applicationState()
+            != Qt::ApplicationActive)
+            keysDown().forget();
+        break;
     case QEvent::FocusIn:
         if (auto *widget = qobject_cast<QWidget *>(watched))
             focusAfterDecision().focusCame(widget);
@@ -1023,6 +1155,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         // A sheet opening or closing covers or uncovers the windows under it.
         if (const auto *window = qobject_cast<QWidget *>(watched);
             window && window->isWindow() && window->windowModality() != Qt::NonModal) {
+            keysDown().windowsChanged();
             for (DecisionItem *item : std::as_const(DecisionItem::all()))
                 item->evaluate();
         }
@@ -1162,7 +1295,7 @@ void useClock(std::function<qint64()> nowMs)
     pressClock() = std::move(nowMs);
     // What was measured on the clock before means nothing on this one.
     focusAfterDecision() = FocusAfterDecision();
-    heldKeys() = HeldKeys();
+    keysDown() = KeysDown();
     for (DecisionItem *item : std::as_const(DecisionItem::all()))
         item->restart();
 }

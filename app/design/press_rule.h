@@ -20,10 +20,13 @@
 // is asked: its repeats reach no shortcut and no field. So a decision key; Return, Enter or Space
 // on a decision item or on a control that asks the rule (`setAsksRule`), Return in a sheet whose
 // default button asks it; the key that sends a field that sends by key; and the key of a shortcut
-// that asks the rule (a save that writes). Where a decision moved the focus, no key that presses
-// (a decision key, Return, Enter, Space) acts for `seenMs`; a field that sends by key (the reply,
-// `setSendsByKey`) reached that way sends by no key until the person touched it (a key, a
-// click).
+// that asks the rule (a save that writes). Whether a key is down is told by the key events
+// themselves, taken before anything else sees them (a screen reader's bridge holds them back and
+// sends copies late): a key that went down on what asks the rule acts once, on what was there
+// when it went down, wherever its repeats go. Where a decision moved the focus, no key that
+// presses (a decision key, Return, Enter, Space) acts for `seenMs`, nor the key that pressed what
+// asks the rule; a field that sends by key (the reply, `setSendsByKey`) reached that way sends by
+// no key until the person touched it (a key, a click).
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
@@ -90,6 +93,10 @@ void setArriving(QWidget *widget, bool arriving);
 // Ctrl+Enter: approve, send; Ctrl+Shift+R: reject).
 bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers);
 bool isPressKey(int key, Qt::KeyboardModifiers modifiers);
+
+// For the keyboard rules' install (keyboard.cpp): has every key event reach the press rule before
+// anything else sees it, Qt's bridge to a screen reader included. Idempotent.
+void installPressRule();
 
 // For the keyboard rules' one application-wide filter (keyboard.cpp): the press rule's part of
 // every event; true when the event is taken (a held key's repeat, a press where a decision's

@@ -15,6 +15,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -23,9 +24,11 @@ namespace tolvane::test {
 // What the toolkit's bridge to a screen reader does with keys: it takes every press and
 // release first, asks the reader, and posts the window a copy without its time once the reader
 // let it pass, there to go through the shortcuts again. Put in front of the keyboard rules, as the
-// bridge is once a reader starts listening. The reader answers only when the test says
-// (`answer`), each event `answerMs` after the last on `clock`: a release's copy and its press's
-// come apart, however close the keys were.
+// bridge is once a reader starts listening. The reader answers when the test says: `answer`, each
+// event `answerMs` after the last on `clock` (a release's copy and its press's come apart,
+// however close the keys were); or `answerDue`, those the reader answered by now, taking them in
+// turn, `answerMs` each, as a busy reader does: copies come late, further behind the faster the
+// keys come, between the presses and releases that followed them.
 class ReaderBridge : public QObject {
 public:
     explicit ReaderBridge(ManualClock &clock, qint64 answerMs = 35)
@@ -59,6 +62,22 @@ public:
         }
     }
 
+    // Posts the copies of the keys the reader answered by now, in the order they were held.
+    void answerDue()
+    {
+        while (!held_.isEmpty() && held_.constFirst().answered <= clock_.now()) {
+            const Held held = held_.takeFirst();
+            if (!held.to) {
+                delete held.copy;
+                continue;
+            }
+            QCoreApplication::postEvent(held.to, held.copy);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    bool holds() const { return !held_.isEmpty(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -72,7 +91,8 @@ protected:
         // The bridge sees a key first at the window, and its copy goes there.
         const auto *widget = qobject_cast<QWidget *>(watched);
         QWindow *window = widget ? widget->window()->windowHandle() : nullptr;
-        held_.append({window ? static_cast<QObject *>(window) : watched,
+        answering_ = std::max(answering_, clock_.now()) + answerMs_;
+        held_.append({answering_, window ? static_cast<QObject *>(window) : watched,
             new QKeyEvent(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
                 key->count())});
@@ -81,12 +101,15 @@ protected:
 
 private:
     struct Held {
+        qint64 answered;
         QPointer<QObject> to;
         QKeyEvent *copy;
     };
 
     ManualClock &clock_;
     qint64 answerMs_;
+    // When the reader is done with the keys it was asked about so far.
+    qint64 answering_ = 0;
     QList<Held> held_;
 };
 
@@ -123,48 +146,62 @@ public:
         // toolkit cannot tell (up and down again at one moment).
         keyboard,
         // With a screen reader listening: every repeat sent as X sends it, and the toolkit's
-        // bridge to the reader holding each press and release back until the reader answered,
-        // then posting a copy without its time. The shortcuts hear the press at once.
+        // bridge to the reader holding each press and release back, posting a copy without its
+        // time once the reader, taking `readerAnswerMs` over each key in turn, answered: more
+        // than the keyboard's repeats leave it, so the copies fall ever further behind, a release's
+        // apart from its press's, and come after the release at the end. The shortcuts hear the
+        // press at once.
         reader,
     };
+    static constexpr qint64 readerAnswerMs = 25;
 
     // `key` held down in `keys` (its window made the active one) for `ms`: pressed, then the
-    // keyboard's repeats every 40 ms as this clock moves on, through the shortcuts first as a real
-    // key goes; then let go. `settle` runs after each press (what it set off ends).
+    // keyboard's repeats every 40 ms as this clock moves on, each to the focus as a real key's,
+    // through the shortcuts first; then let go. `settle` runs after each press (what it set off
+    // ends).
     void hold(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, int ms,
         const std::function<void()> &settle, Through through = Through::keyboard)
     {
-        // Gone once what it pressed closed it.
-        const QPointer<QWidget> target(keys);
+        // Each press and release goes where the keyboard sends it: to the focus, wherever the
+        // key moved it (a sheet's next pane, the window behind a sheet it closed); to `keys`
+        // while nothing has it.
+        const QPointer<QWidget> first(keys);
+        const auto to = [&first]() -> QWidget * {
+            if (QWidget *focus = QApplication::focusWidget())
+                return focus;
+            return first;
+        };
         activate(keys);
         std::optional<ReaderBridge> bridge;
         if (through == Through::reader)
-            bridge.emplace(*this);
+            bridge.emplace(*this, readerAnswerMs);
         const auto at = [this] { return static_cast<ulong>(1'000'000 + now()); };
-        if (bridge) {
-            press(keys, key, modifiers, at(), false);
-            bridge->answer();
-        } else {
-            QTest::keyPress(keys, key, modifiers);
-        }
+        const auto answer = [&] {
+            if (bridge)
+                bridge->answerDue();
+        };
+        press(keys, key, modifiers, at(), false);
         settle();
-        for (int held = 40, count = 0; held <= ms && target; held += 40, ++count) {
+        for (int held = 40, count = 0; held <= ms && to(); held += 40, ++count) {
             advance(40);
+            answer();
+            QWidget *target = to();
+            if (!target)
+                break;
             if (bridge || count % 3 == 2) {
-                release(keys, key, modifiers, at());
-                press(keys, key, modifiers, at(), false);
-                if (bridge)
-                    bridge->answer();
+                release(target, key, modifiers, at());
+                press(target, key, modifiers, at(), false);
             } else {
-                press(keys, key, modifiers, 0, true);
+                press(target, key, modifiers, at(), true);
             }
             settle();
         }
-        if (target && bridge) {
-            release(keys, key, modifiers, at());
-            bridge->answer();
-        } else if (target) {
-            QTest::keyRelease(keys, key, modifiers);
+        if (QWidget *target = to())
+            release(target, key, modifiers, at());
+        while (bridge && bridge->holds()) {
+            advance(40);
+            answer();
+            settle();
         }
     }
 

@@ -976,6 +976,34 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
     }
 }
 
+// The same through a screen reader's late copies, the bridge holding each key back and sending it
+// on without its time, tens to hundreds of milliseconds behind: one approval, of the draft shown
+// when the key went down, none of the next (paid, for an outside agent's); a press after the key
+// went up decides the draft then shown.
+TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnceThroughAReadersLateCopies)
+{
+    for (const bool bounty : {false, true}) {
+        SCOPED_TRACE(bounty ? "outside agent" : "KELO");
+        const qint64 base = bounty ? 200 : 100;
+        fillWithSecond(base, bounty);
+        router.setDraftId(base + 1);
+        auto stage = open();
+        activate(*stage);
+        settle();
+        clock.hold(
+            keyTarget(*stage), Qt::Key_Return, Qt::ControlModifier, 2000,
+            [&] { ASSERT_TRUE(requestsSettled()); }, test::KeyboardClock::Through::reader);
+        ASSERT_TRUE(waitUntil([&] { return router.draftId() == base + 2; }));
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(decisions(), QStringList{QStringLiteral("approve %1").arg(base + 1)});
+
+        settle();
+        approveKeys(*stage);
+        ASSERT_TRUE(waitUntil([&] { return approvals() == 2; }));
+        EXPECT_EQ(decisions().last(), QStringLiteral("approve %1").arg(base + 2));
+    }
+}
+
 // The way through the queue by keys: Return on a row opens the draft, Ctrl+Return approves it.
 // The keys reach the next draft's title, read as that draft (its title, who drafted it and the
 // reply): not its approve button, not a row of the queue; then the screen reader hears

@@ -5,6 +5,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/component_pixels.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QJsonDocument>
@@ -255,6 +256,40 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
             delete sheet.data();
         }
         EXPECT_EQ(service.count("POST", path), posts + 1);
+    }
+}
+
+// Return held four seconds in the subject field, where it presses Create, on a creation answered
+// by a gateway after the service made it and whose reads fail: one ticket sent, however long
+// after Create was offered again beside its words the repeats arrive, straight from the keyboard
+// and through a screen reader's late copies.
+TEST_F(NewTicketSheetTest, AReturnHeldOnCreateSendsOneTicket)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    using Through = test::KeyboardClock::Through;
+    for (const Through through : {Through::keyboard, Through::reader}) {
+        SCOPED_TRACE(through == Through::reader ? "a reader listening" : "the keyboard");
+        service.clear();
+        router.setSection(Section::approvals);
+        router.setTicketId(std::nullopt);
+        router.setShowNewTicket(true);
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, "ava@example.com", "Order late");
+        service.enqueueFor(
+            path, Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})"));
+        service.enqueueFor(path, Reply::data(R"({"ticketId":130})"));
+        service.loseAnswer("POST", path, 502);
+        for (int read = 0; read < 2; ++read)
+            service.enqueueFor(path, Reply::error(500, "boom", "Server trouble"));
+        const qsizetype posts = service.count("POST", path);
+        clock.look();
+        clock.hold(
+            sheet->subjectField(), Qt::Key_Return, Qt::NoModifier, 4000,
+            [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isBusy(); })); }, through);
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_TRUE(sheet->error().has_value());
+        delete sheet.data();
     }
 }
 

@@ -127,8 +127,9 @@ TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
 }
 
 // A shortcut that asks the rule acts once for a key held down, however the repeats arrive, and
-// once for each press after the key was let go: also with a screen reader listening, whose
-// bridge holds a release back while the shortcut hears the press that came with it.
+// once for each press after the key was let go, also right after its letter was typed alone:
+// also with a screen reader listening, whose bridge holds a release back while the shortcut hears
+// the press that came with it.
 TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
 {
     using Through = test::KeyboardClock::Through;
@@ -165,6 +166,206 @@ TEST_F(Keyboard, AShortcutThatAsksActsOnceForAHeldKeyAndAgainForEachPress)
                 bridge->answer();
         }
         EXPECT_EQ(saves, 3);
+
+        // S typed, then pressed with Ctrl within the same few milliseconds, Ctrl going down
+        // between: not X's repeat (the key up and down again at one moment, one right after the
+        // other) but a press of its own.
+        clock.advance(200);
+        auto at = static_cast<ulong>(2'000'000 + clock.now());
+        test::KeyboardClock::press(field, Qt::Key_S, Qt::NoModifier, at, false);
+        test::KeyboardClock::release(field, Qt::Key_S, Qt::NoModifier, ++at);
+        test::KeyboardClock::press(field, Qt::Key_Control, Qt::ControlModifier, ++at, false);
+        test::KeyboardClock::press(field, Qt::Key_S, Qt::ControlModifier, ++at, false);
+        test::KeyboardClock::release(field, Qt::Key_S, Qt::ControlModifier, ++at);
+        test::KeyboardClock::release(field, Qt::Key_Control, Qt::NoModifier, ++at);
+        if (bridge)
+            bridge->answer();
+        EXPECT_EQ(saves, 4) << "Ctrl+S right after S";
+    }
+}
+
+// Every kind of key the rule is asked about acts once for a key held down, its repeats reaching
+// nothing, and once for each deliberate press after it was let go: straight from the keyboard,
+// and with a screen reader listening whose bridge sends each press and release on late, without
+// its time, after the presses and the release that followed it.
+TEST_F(Keyboard, EveryKeyThatAsksActsOnceHeldAndOnceForEachPressAfter)
+{
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // Builds what the key acts on in `window` (a dialog where `sheet`), counting each act in
+        // `acts`; answers where the keys go.
+        std::function<QWidget *(QWidget &window, int &acts)> make;
+        bool sheet = false;
+    };
+    const auto counting = [](QAbstractButton *button, QWidget &window, int &acts) {
+        QObject::connect(button, &QAbstractButton::clicked, &window, [&acts] { ++acts; });
+        return button;
+    };
+    const auto shortcut = [](QKeySequence keys, bool asks) {
+        return [keys, asks](QWidget &window, int &acts) -> QWidget * {
+            auto *field = new QLineEdit;
+            window.layout()->addWidget(field);
+            auto *made = new QShortcut(keys, &window);
+            if (asks)
+                TLKeyboard::setAsksRule(made);
+            QObject::connect(made, &QShortcut::activated, &window, [&acts] { ++acts; });
+            return field;
+        };
+    };
+    const Case cases[] = {
+        {"Ctrl+S of an editor that saves", Qt::Key_S, Qt::ControlModifier,
+            shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), true)},
+        {"a decision key's shortcut", Qt::Key_Return, Qt::ControlModifier,
+            shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), false)},
+        {"Return on a button that asks", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *save = new TLButton(QStringLiteral("Save"));
+                TLKeyboard::setAsksRule(save);
+                window.layout()->addWidget(save);
+                return counting(save, window, acts);
+            }},
+        {"Space on a button that asks", Qt::Key_Space, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *save = new TLButton(QStringLiteral("Save"));
+                TLKeyboard::setAsksRule(save);
+                window.layout()->addWidget(save);
+                return counting(save, window, acts);
+            }},
+        {"Return in a sheet whose default button asks", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *field = new QLineEdit;
+                auto *add = new QPushButton(QStringLiteral("Add"));
+                TLKeyboard::setAsksRule(add);
+                window.layout()->addWidget(field);
+                window.layout()->addWidget(add);
+                add->setDefault(true);
+                counting(add, window, acts);
+                return field;
+            },
+            true},
+        {"Return on a decision's control", Qt::Key_Return, Qt::NoModifier,
+            [&](QWidget &window, int &acts) -> QWidget * {
+                auto *card = new QWidget;
+                auto *approve = new TLButton(QStringLiteral("Approve"));
+                (new QVBoxLayout(card))->addWidget(approve);
+                window.layout()->addWidget(card);
+                TLKeyboard::setDecisionItem(card);
+                QObject::connect(approve, &QAbstractButton::clicked, &window, [card, &acts] {
+                    if (TLKeyboard::decide(card))
+                        ++acts;
+                });
+                return approve;
+            }},
+        {"Return in a field that sends by key", Qt::Key_Return, Qt::NoModifier,
+            [](QWidget &window, int &acts) -> QWidget * {
+                auto *reply = new QLineEdit;
+                TLKeyboard::setSendsByKey(reply);
+                window.layout()->addWidget(reply);
+                QObject::connect(reply, &QLineEdit::returnPressed, &window, [&acts] { ++acts; });
+                return reply;
+            }},
+    };
+    using Through = test::KeyboardClock::Through;
+    for (const Case &c : cases) {
+        for (const Through through : {Through::keyboard, Through::reader}) {
+            SCOPED_TRACE(std::string(c.what)
+                + (through == Through::reader ? ", a reader listening" : ", the keyboard"));
+            test::KeyboardClock clock;
+            std::unique_ptr<QWidget> window(c.sheet ? new QDialog : new QWidget);
+            new QVBoxLayout(window.get());
+            int acts = 0;
+            QWidget *keys = c.make(*window, acts);
+            activate(*window);
+            keys->setFocus(Qt::TabFocusReason);
+            clock.look();
+            clock.hold(
+                keys, c.key, c.modifiers, 4000, [] {}, through);
+            EXPECT_EQ(acts, 1) << "held down four seconds";
+
+            // Let go; then pressed and let go twice, 1.2 s apart.
+            std::optional<test::ReaderBridge> bridge;
+            if (through == Through::reader)
+                bridge.emplace(clock, test::KeyboardClock::readerAnswerMs);
+            const auto at = [&] { return static_cast<ulong>(2'000'000 + clock.now()); };
+            for (int again = 0; again < 2; ++again) {
+                clock.advance(1200);
+                if (bridge)
+                    bridge->answerDue();
+                test::KeyboardClock::press(keys, c.key, c.modifiers, at(), false);
+                clock.advance(90);
+                test::KeyboardClock::release(keys, c.key, c.modifiers, at());
+            }
+            clock.advance(1200);
+            if (bridge)
+                bridge->answerDue();
+            EXPECT_EQ(acts, 3) << "two presses after the key was let go";
+        }
+    }
+}
+
+// A key whose release never came: Return opened a sheet, and its release went to the window the
+// sheet covers, where the toolkit drops it. A press that can only be the person's own (another
+// key went down between, other modifiers, longer after than a keyboard waits before repeating)
+// acts in the sheet; one that may be the key still held is lost, never doubled.
+TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
+{
+    struct Case {
+        const char *what;
+        bool typedBetween;
+        int afterMs; // from the first press
+        Qt::KeyboardModifiers modifiers;
+        int acts;
+    };
+    const Case cases[] = {
+        {"a letter typed between", true, 300, Qt::NoModifier, 1},
+        {"pressed again 1.2 s later", false, 1200, Qt::NoModifier, 1},
+        {"pressed again with Ctrl", false, 700, Qt::ControlModifier, 1},
+        {"pressed again before a held key would repeat", false, 600, Qt::NoModifier, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *open = new TLButton(QStringLiteral("Create"));
+        (new QVBoxLayout(&window))->addWidget(open);
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::ApplicationModal);
+        auto *field = new QLineEdit;
+        auto *add = new QPushButton(QStringLiteral("Add"));
+        auto *column = new QVBoxLayout(&sheet);
+        column->addWidget(field);
+        column->addWidget(add);
+        add->setDefault(true);
+        TLKeyboard::setAsksRule(add);
+        auto *decide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &sheet);
+        int acts = 0;
+        QObject::connect(add, &QAbstractButton::clicked, &sheet, [&acts] { ++acts; });
+        QObject::connect(decide, &QShortcut::activated, &sheet, [&acts] { ++acts; });
+        QObject::connect(open, &QAbstractButton::clicked, &sheet, [&sheet, field] {
+            sheet.show();
+            QApplication::setActiveWindow(&sheet);
+            field->setFocus(Qt::OtherFocusReason);
+        });
+        activate(window);
+        open->setFocus(Qt::TabFocusReason);
+        const auto at = [&] { return static_cast<ulong>(3'000'000 + clock.now()); };
+        test::KeyboardClock::press(open, Qt::Key_Return, Qt::NoModifier, at(), false);
+        ASSERT_TRUE(sheet.isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        if (c.typedBetween) {
+            clock.advance(c.afterMs / 2);
+            test::KeyboardClock::press(field, Qt::Key_A, Qt::NoModifier, at(), false);
+            test::KeyboardClock::release(field, Qt::Key_A, Qt::NoModifier, at());
+            clock.advance(c.afterMs - c.afterMs / 2);
+        } else {
+            clock.advance(c.afterMs);
+        }
+        test::KeyboardClock::press(field, Qt::Key_Return, c.modifiers, at(), false);
+        clock.advance(90);
+        test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at());
+        EXPECT_EQ(acts, c.acts);
     }
 }
 

@@ -33,6 +33,38 @@ const QString credentialsPath = QStringLiteral("/api/v1/app/agents/credentials")
 const QString keysPath = QStringLiteral("/api/v1/app/api-keys");
 const QString secret = QStringLiteral("ag_secret_5f1e2d3c4b");
 
+// Return held four seconds in the sheet of a new secret, where it presses Create, straight from
+// the keyboard and through a screen reader's late copies: one write, and the secret's sheet that
+// opens under the held key stays on its secret (its Done takes none of the repeats).
+template <typename Page>
+void holdReturnOnCreate(Page *page, const std::function<QLineEdit *()> &openSheet,
+    const std::function<qsizetype()> &posts, const QString &shown,
+    const std::function<bool()> &idle)
+{
+    using Through = test::KeyboardClock::Through;
+    for (const Through through : {Through::keyboard, Through::reader}) {
+        SCOPED_TRACE(through == Through::reader ? "a reader listening" : "the keyboard");
+        test::KeyboardClock clock;
+        QLineEdit *label = openSheet();
+        ASSERT_NE(label, nullptr);
+        QTest::keyClicks(label, QStringLiteral("Held"));
+        label->setFocus(Qt::TabFocusReason);
+        clock.look();
+        const qsizetype sent = posts();
+        clock.hold(
+            label, Qt::Key_Return, Qt::NoModifier, 4000,
+            [&] { ASSERT_TRUE(test::waitUntil(idle)); }, through);
+        EXPECT_EQ(posts(), sent + 1);
+        const QPointer<RevealSheet> reveal = page->reveal();
+        ASSERT_FALSE(reveal.isNull());
+        EXPECT_TRUE(reveal->isVisible());
+        EXPECT_EQ(reveal->shownSecret(), shown);
+        clock.look();
+        reveal->doneButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull() || !reveal->isVisible(); }));
+    }
+}
+
 class AgentsPageTest : public test::AdminFixture {
 protected:
     void SetUp() override
@@ -179,6 +211,26 @@ TEST_F(AgentsPageTest, AMintWithAnEmptyWalletShowsItsSecretOnceAndKeepsNoCopy)
     ASSERT_TRUE(click(reveal->doneButton()));
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
     EXPECT_FALSE(anyWidgetShows(secret));
+}
+
+TEST_F(AgentsPageTest, AReturnHeldOnCreateMintsOneCredentialAndKeepsItsSecretShown)
+{
+    open();
+    answer("POST", credentialsPath,
+        QStringLiteral(R"({"id":"cred-9","plaintextKey":"%1","keyPrefix":"ag_9"})")
+            .arg(secret)
+            .toUtf8());
+    holdReturnOnCreate(
+        page.data(),
+        [&]() -> QLineEdit * {
+            if (!click(child<QAbstractButton>(page, "newCredential")))
+                return nullptr;
+            CredentialSheet *sheet = page->sheet();
+            return test::waitUntil([&] { return sheet->isVisible(); }) ? sheet->label()->lineEdit()
+                                                                       : nullptr;
+        },
+        [&] { return to("POST", credentialsPath).size(); }, secret,
+        [&] { return idle(page->state()); });
 }
 
 // One credential at a time: pressing "Create" again, or Return (the default button), while the
@@ -559,6 +611,22 @@ TEST_F(ApiKeysPageTest, ADoubleReturnKeepsTheNewSecretShown)
         EXPECT_EQ(to("POST", c.path).size(), sent + 1);
         ASSERT_TRUE(idle(page->state()));
     }
+}
+
+TEST_F(ApiKeysPageTest, AReturnHeldOnCreateMintsOneKeyAndKeepsItsSecretShown)
+{
+    open();
+    answer("POST", keysPath, R"({"id":44,"plaintextKey":"tk_created_held"})");
+    holdReturnOnCreate(
+        page.data(),
+        [&]() -> QLineEdit * {
+            page->openSheet();
+            return test::waitUntil([&] { return page->sheet()->isVisible(); })
+                ? page->sheet()->label()->lineEdit()
+                : nullptr;
+        },
+        [&] { return to("POST", keysPath).size(); }, QStringLiteral("tk_created_held"),
+        [&] { return idle(page->state()); });
 }
 
 // A key that arrives after its page was left is still shown, once, where the member now is: it

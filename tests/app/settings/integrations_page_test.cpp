@@ -9,6 +9,7 @@
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QComboBox>
@@ -227,6 +228,44 @@ TEST_F(CollectionsPageTest, ConnectingWithTheSheet)
     ASSERT_TRUE(test::waitUntil([&] { return page->sheet() == nullptr; }));
     EXPECT_EQ(bodyOf("POST", collectionsPath),
         R"({"address":"So1ana","chain":"solana","standard":"erc721"})");
+}
+
+// Return held down in the sheet, straight from the keyboard or through a screen reader's bridge
+// that sends each key on late: one collection connected, and once the sheet closed on it, the
+// rest of the key presses nothing in the window behind it (where the focus went back to
+// "Connect a collection").
+TEST_F(CollectionsPageTest, AReturnHeldOnConnectConnectsOnceAndPressesNothingBehind)
+{
+    using Through = test::KeyboardClock::Through;
+    serveCollections(true, 5, twoCollections, R"([])");
+    open();
+    int clicks = 0;
+    for (QAbstractButton *button : page->window()->findChildren<QAbstractButton *>())
+        QObject::connect(button, &QAbstractButton::clicked, page, [&clicks] { ++clicks; });
+    int connected = 0;
+    for (const Through through : {Through::keyboard, Through::reader}) {
+        SCOPED_TRACE(through == Through::reader ? "a reader listening" : "the keyboard");
+        test::KeyboardClock clock;
+        QAbstractButton *opener = child<QAbstractButton>(page, "connectCollection");
+        opener->setFocus(Qt::TabFocusReason);
+        opener->click();
+        const QPointer<AddCollectionSheet> sheet = page->sheet();
+        ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+        clicks = 0;
+        sheet->address()->setText(QStringLiteral("0xheld%1").arg(++connected));
+        QWidget *keys = sheet->address()->edit();
+        keys->setFocus(Qt::TabFocusReason);
+        const qsizetype posts = to("POST", collectionsPath).size();
+        clock.look();
+        clock.hold(
+            keys, Qt::Key_Return, Qt::NoModifier, 4000,
+            [&] { ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isBusy(); })); },
+            through);
+        EXPECT_TRUE(test::waitUntil([&] { return sheet.isNull(); })) << "the sheet stayed";
+        EXPECT_EQ(to("POST", collectionsPath).size(), posts + 1);
+        EXPECT_EQ(page->sheet(), nullptr) << "the sheet opened again";
+        EXPECT_EQ(clicks, 0) << "a control behind the sheet was pressed";
+    }
 }
 
 // A collection connected with its answer cut short, or answered by a gateway after the service

@@ -8,6 +8,7 @@
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -109,6 +110,42 @@ TEST_F(SettingsKitTest, SaveBarFollowsItsStateAndDirtyFlag)
     EXPECT_EQ(bar->statusText(), "That colour is not allowed");
     EXPECT_TRUE(bar->button()->isEnabled());
     test::saveScreenshots(window, "settings-savebar-failed");
+}
+
+// Ctrl+S held four seconds on a page whose save fails, Save offered again at once beside its
+// words, straight from the keyboard and through a screen reader's late copies: one save.
+TEST_F(SettingsKitTest, CtrlSHeldDownSavesOnce)
+{
+    using Through = test::KeyboardClock::Through;
+    for (const Through through : {Through::keyboard, Through::reader}) {
+        SCOPED_TRACE(through == Through::reader ? "a reader listening" : "the keyboard");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *state = new WriteState(&window);
+        Gate gate{true, true};
+        int saves = 0;
+        auto *field = new QLineEdit;
+        auto *bar = new SettingsSaveBar(
+            state, "Save changes",
+            [&] {
+                ++saves;
+                async::detach(state)(state->run([&gate] { return gatedSave(&gate); }), "save");
+            },
+            &window);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        column->addWidget(bar);
+        window.show();
+        bar->setDirty(true);
+        field->setFocus();
+        clock.look();
+        clock.hold(
+            field, Qt::Key_S, Qt::ControlModifier, 4000,
+            [&] { ASSERT_TRUE(waitUntil([&] { return !state->isBusy(); })); }, through);
+        EXPECT_EQ(saves, 1);
+        EXPECT_TRUE(bar->button()->isEnabled());
+        EXPECT_EQ(bar->statusText(), "That colour is not allowed");
+    }
 }
 
 TEST_F(SettingsKitTest, FramesPlaceTheColumnAtTheLeadingEdge)

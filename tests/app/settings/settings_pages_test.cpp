@@ -24,6 +24,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -38,6 +39,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
 
 namespace tolvane {
 namespace settings_pages_test {
@@ -559,6 +562,87 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     const QPointer<InviteSheet> watched(sheet);
     sheet->accept();
     ASSERT_TRUE(deleted(watched));
+}
+
+// Return held down on "Add to the team", or pressed twice at once, straight from the keyboard or
+// through a screen reader's bridge that sends each key on late: one invitation, and the pane that
+// takes the form's place ("Open in Mail" its default, focused) takes none of the key's repeats
+// nor its second press: the mail program is never started.
+TEST_F(SettingsPagesTest, AReturnHeldOrDoubledOnAddInvitesOnceAndStartsNoMail)
+{
+    using Through = test::KeyboardClock::Through;
+    const QString path = QStringLiteral("/api/v1/app/team");
+    struct Case {
+        const char *what;
+        Through through;
+        bool doubled; // else held four seconds
+    };
+    const Case cases[] = {
+        {"held", Through::keyboard, false},
+        {"held, a reader listening", Through::reader, false},
+        {"doubled", Through::keyboard, true},
+        {"doubled, a reader listening", Through::reader, true},
+    };
+    int member = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock keyClock;
+        auto *page = open<TeamContent>(SettingsPage::team);
+        ASSERT_NE(page, nullptr);
+        page->inviteButton()->click();
+        const QPointer<InviteSheet> sheet(page->sheet());
+        ASSERT_FALSE(sheet.isNull());
+        QTest::keyClicks(
+            sheet->emailField()->lineEdit(), QStringLiteral("held%1@example.com").arg(++member));
+        QTest::keyClicks(sheet->nameField()->lineEdit(), QStringLiteral("Held"));
+        QWidget *keys = sheet->nameField()->lineEdit();
+        keys->setFocus(Qt::TabFocusReason);
+        const int posts = service.count("POST", path);
+        const auto invited = [&] { return !sheet || (!sheet->isBusy() && repliesRead()); };
+        keyClock.look();
+        if (!c.doubled) {
+            keyClock.hold(
+                keys, Qt::Key_Return, Qt::NoModifier, 4000,
+                [&] { ASSERT_TRUE(waitUntil(invited)); }, c.through);
+        } else {
+            std::optional<test::ReaderBridge> bridge;
+            if (c.through == Through::reader)
+                bridge.emplace(keyClock, test::KeyboardClock::readerAnswerMs);
+            const auto at = [&] { return static_cast<ulong>(5'000'000 + keyClock.now()); };
+            QApplication::setActiveWindow(sheet);
+            // Each press goes where the focus is when it comes: the form's field, then what
+            // took the form's place.
+            const auto key = [&](bool press) {
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (press)
+                    test::KeyboardClock::press(focus, Qt::Key_Return, Qt::NoModifier, at(), false);
+                else
+                    test::KeyboardClock::release(focus, Qt::Key_Return, Qt::NoModifier, at());
+            };
+            const auto moveOn = [&](int ms) {
+                keyClock.advance(ms);
+                if (bridge)
+                    bridge->answerDue();
+                ASSERT_TRUE(waitUntil(invited));
+            };
+            key(true);
+            moveOn(70);
+            key(false);
+            moveOn(80);
+            key(true);
+            moveOn(70);
+            key(false);
+            for (int late = 0; late < 4; ++late)
+                moveOn(70);
+        }
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_TRUE(sheet->isInvited());
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        EXPECT_TRUE(opened.isEmpty()) << "the mail program started";
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
 }
 
 // An invitation whose answer does not come is worded as the write's deadline passes, while the
