@@ -540,6 +540,67 @@ TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
     }
 }
 
+// A draft is approved only with all of it shown on its card: wherever a long draft would have
+// been cut (a paragraph past 400 lines, a list item past 20,000 characters, a code block),
+// every block shows all of its text, the card is as tall as all of it, and the draft is approved
+// once read from its start down to the buttons.
+TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
+{
+    QStringList lines;
+    for (int i = 1; i <= 450; ++i)
+        lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
+    const QString last = QStringLiteral("The end of the reply.");
+    const QString words = QStringLiteral("The parcel is on its way again. ").repeated(700);
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"450 lines", lines.join(u'\n') + u'\n' + last},
+        {"a list item of 22,000 characters", QStringLiteral("- ") + words + last},
+        {"a code block",
+            QStringLiteral("```\n") + lines.join(u'\n') + u'\n' + last + QStringLiteral("\n```")},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        events.clear();
+        QWidget window;
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *view = new DraftCard(
+            DraftSource::kelo(), std::nullopt, each.text, DraftCard::Style::inline_, true,
+            [this] { events.append("approve"); }, [this] { events.append("edit"); },
+            [this] { events.append("reject"); });
+        scroll->setWidget(view);
+        window.resize(640, 420);
+        activate(window);
+        QCoreApplication::processEvents();
+
+        const auto *article = view->findChild<MarkdownArticle *>();
+        ASSERT_NE(article, nullptr);
+        QString drawn;
+        for (const MarkdownText *block : article->findChildren<MarkdownText *>()) {
+            EXPECT_FALSE(block->shownText().contains(QChar(TLBoundedText::ellipsis)));
+            EXPECT_GE(block->height(), block->heightForWidth(block->width()));
+            drawn += block->shownText();
+        }
+        EXPECT_TRUE(drawn.endsWith(last));
+        EXPECT_GE(drawn.size(), each.text.size() - 16);
+        EXPECT_GE(article->height(), article->heightForWidth(article->width()));
+
+        // Read from its start, then down to the buttons below its last line.
+        TLKeyboard::bringIntoView(view);
+        QCoreApplication::processEvents();
+        clock.look();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        clock.advance(TLKeyboard::seenMs);
+        QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
+        EXPECT_EQ(events, QStringList{"approve"});
+    }
+}
+
 TEST_F(DraftCardTest, Screenshots)
 {
     QWidget page;

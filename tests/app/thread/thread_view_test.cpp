@@ -234,6 +234,93 @@ TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
     EXPECT_EQ(rows.at(5), view->draftLines().at(1));
 }
 
+// A conversation of any length shows each message whole, to its last line, while only the
+// entries in or near the view hold their bubbles; read upward from its end, what shows moves by
+// just what was scrolled, however the entries that came near measured.
+TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearTheView)
+{
+    QString mail;
+    for (int i = 0; mail.size() < 25'000; ++i)
+        mail += QStringLiteral("> On Monday the courier wrote: parcel %1 is held at the depot "
+                               "until the customs form is signed and sent back to us.\n")
+                    .arg(i);
+    mail += QStringLiteral("The last line of the e-mail.");
+    TicketThread &thread = world.threads[1];
+    thread.timeline.clear();
+    constexpr int count = 211;
+    constexpr int longAt = 105;
+    for (int i = 0; i < count; ++i) {
+        thread.timeline.append(makeEntry(100 + i,
+            i % 2 == 0 ? QStringLiteral("customer_message") : QStringLiteral("agent_reply"),
+            i == longAt ? mail
+                        : QStringLiteral("Message %1: could you send replacements for the "
+                                         "crushed tins? ")
+                              .repeated(1 + i % 4)
+                              .arg(i),
+            i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Ann")));
+    }
+    auto view = makeView(1, {720, 560});
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == count; }));
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    QWidget *viewport = view->timeline()->viewport();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    const auto filled = [&] {
+        int n = 0;
+        for (const ThreadMessage *message : view->messages())
+            n += message->isFilled() ? 1 : 0;
+        return n;
+    };
+    const auto expectNear = [&] {
+        // Every entry in view holds its bubble; none far from it does.
+        for (ThreadMessage *message : view->messages()) {
+            const QRect place(message->mapTo(viewport, QPoint(0, 0)), message->size());
+            const bool far
+                = place.bottom() < -3 * viewport->height() || place.top() > 4 * viewport->height();
+            EXPECT_TRUE(!place.intersects(viewport->rect()) || message->isFilled());
+            EXPECT_TRUE(!far || !message->isFilled());
+        }
+    };
+    EXPECT_TRUE(view->messages().last()->isFilled());
+    EXPECT_FALSE(view->messages().first()->isFilled());
+    EXPECT_LT(filled(), 40);
+    expectNear();
+
+    ThreadMessage *longOne = view->messages().at(longAt);
+    bool readToItsEnd = false;
+    const int step = viewport->height() - viewport->height() / 8;
+    while (bar->value() > 0) {
+        SCOPED_TRACE(bar->value());
+        // What shows in the middle of the view.
+        ThreadMessage *middle = nullptr;
+        for (ThreadMessage *message : view->messages()) {
+            const QRect place(message->mapTo(viewport, QPoint(0, 0)), message->size());
+            if (place.contains(QPoint(place.x(), viewport->height() / 2)))
+                middle = message;
+        }
+        const int before = middle ? middle->mapTo(viewport, QPoint(0, 0)).y() : 0;
+        const int moved = std::min(step, bar->value());
+        bar->setValue(bar->value() - moved);
+        QCoreApplication::processEvents();
+        if (middle) {
+            EXPECT_EQ(middle->mapTo(viewport, QPoint(0, 0)).y(), before + moved);
+        }
+        expectNear();
+        if (longOne->isFilled() && longOne->isVisible()) {
+            TLLabel *body = longOne->bubble()->bodyLabel();
+            EXPECT_TRUE(body->shownText().endsWith(QStringLiteral("The last line of the e-mail.")));
+            EXPECT_FALSE(body->shownText().contains(QChar(TLBoundedText::ellipsis)));
+            // Its height holds every line, and the bubble all of the label.
+            EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+            EXPECT_TRUE(longOne->bubble()->bubble()->rect().contains(body->geometry()));
+            readToItsEnd = true;
+        }
+    }
+    EXPECT_TRUE(readToItsEnd);
+    EXPECT_TRUE(view->messages().first()->isFilled());
+    EXPECT_FALSE(view->messages().last()->isFilled());
+    EXPECT_LT(filled(), 40);
+}
+
 TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
 {
     auto view = makeView();
