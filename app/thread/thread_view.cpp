@@ -153,11 +153,18 @@ TicketThreadView::TicketThreadView(
     column_->addWidget(body_, 1);
 
     connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::closeConversation);
-    // Scrolling, and a new size of the view or the timeline (a resize, another text size), bring
-    // the entries near the view in.
+    // Scrolling brings the entries near the view in at once. A new size of the view or the
+    // timeline (a resize, another text size) does once the layouts are done: the bar tells of its
+    // new range (and the value it clamped) in the middle of laying out the panes around it, while
+    // the view may still stand at a height it had for a moment (none, a few points), where
+    // entries near it would be taken for far. Still before the frame is drawn, which waits for
+    // what comes first.
     QScrollBar *bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &TicketThreadView::fillNearView);
-    connect(bar, &QScrollBar::rangeChanged, this, &TicketThreadView::fillNearView);
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!fillQueued_)
+            fillNearView();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, &TicketThreadView::fillNearViewSoon);
 }
 
 TicketThreadView::~TicketThreadView() = default;
@@ -397,15 +404,34 @@ void TicketThreadView::scrollToEnd()
             bar->setValue(end);
             return;
         }
+        // Toward the end as it stands at each step: the entries the glide passes take their
+        // bubbles and their own heights on the way, and the end moves with them.
+        const int from = bar->value();
         scrolling_ = new QVariantAnimation(this);
         TLMotion::apply(*scrolling_, TLMotion::standard());
-        scrolling_->setStartValue(bar->value());
-        scrolling_->setEndValue(end);
+        scrolling_->setStartValue(0.0);
+        scrolling_->setEndValue(1.0);
         connect(scrolling_, &QVariantAnimation::valueChanged, bar,
-            [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+            [bar, from](const QVariant &progress) {
+                bar->setValue(from + qRound((bar->maximum() - from) * progress.toDouble()));
+            });
         connect(bar, &QAbstractSlider::sliderPressed, scrolling_, &QAbstractAnimation::stop);
         scrolling_->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+void TicketThreadView::fillNearViewSoon()
+{
+    if (fillQueued_)
+        return;
+    fillQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fillQueued_ = false;
+            fillNearView();
+        },
+        Qt::QueuedConnection);
 }
 
 void TicketThreadView::fillNearView()
@@ -429,7 +455,11 @@ void TicketThreadView::fillNearView()
             std::max(scrolled->heightForWidth(scrolled->width()), scroll_->viewport()->height()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     };
+    // A timeline at its end stays there, though what settles now moves the end.
+    const bool wasAtEnd = bar->value() >= bar->maximum();
     settle();
+    if (wasAtEnd)
+        bar->setValue(bar->maximum());
     // A few passes: entries filled shorter than they stood for bring more into reach.
     for (int pass = 0; pass < 8; ++pass) {
         const int view = std::max(scroll_->viewport()->height(), 1);

@@ -114,6 +114,8 @@ private:
     // their heights; an entry filled above the visible part keeps what shows where it stood, and
     // a timeline scrolled to its end stays there.
     void fillNearView();
+    // fillNearView once what is being handled now (a layout, a scroll) is done; once for many.
+    void fillNearViewSoon();
     void placeHeader();
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
@@ -135,6 +137,7 @@ private:
     QVBoxLayout *scrolledColumn_;
     bool headerScrolls_ = false;
     bool filling_ = false;
+    bool fillQueued_ = false;
     QWidget *timelineContent_;
     QVBoxLayout *timelineColumn_;
     QWidget *bannerHolder_;

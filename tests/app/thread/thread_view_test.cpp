@@ -321,6 +321,57 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     EXPECT_LT(filled(), 40);
 }
 
+// A long conversation left with a reply being written opens again at its end, its newest
+// message in view above the composer that holds the reply, however the composer's height and
+// the entries filled on the way moved the end.
+TEST_F(ThreadViewTest, ALongConversationOpensAtItsEndWithTheReplyBeingWritten)
+{
+    TicketThread &thread = world.threads[1];
+    thread.timeline.clear();
+    for (int i = 0; i < 211; ++i)
+        thread.timeline.append(makeEntry(100 + i,
+            i % 2 == 0 ? QStringLiteral("customer_message") : QStringLiteral("agent_reply"),
+            QStringLiteral("Message %1: could you send replacements for the crushed tins? ")
+                .repeated(1 + i % 4)
+                .arg(i)));
+    auto view = makeView(1, {720, 560});
+    fitConversation(*view);
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    const auto atItsEnd = [&] {
+        return waitUntil([&] {
+            return loaded(*view) && view->store()->ticketId() == 1 && view->messages().size() == 211
+                && view->findChild<Composer *>() && bar->maximum() > 0
+                && bar->value() == bar->maximum();
+        });
+    };
+    ASSERT_TRUE(atItsEnd());
+    // Lines enough to make the composer taller.
+    const QStringList lines{QStringLiteral("Sorry about the tins."),
+        QStringLiteral("Both ship tomorrow."), QStringLiteral("No cost to you."),
+        QStringLiteral("Ann")};
+    ComposerField *field = view->findChild<Composer *>()->field();
+    for (const QString &line : lines) {
+        if (line != lines.first())
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, line);
+    }
+    const QString reply = lines.join(u'\n');
+    ASSERT_EQ(field->toPlainText(), reply);
+
+    view->setTicketId(2);
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->store()->ticketId() == 2; }));
+    view->setTicketId(1);
+    ASSERT_TRUE(atItsEnd());
+    test::runQueued();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->findChild<Composer *>()->field()->toPlainText(), reply);
+    ThreadMessage *newest = view->messages().last();
+    QWidget *viewport = view->timeline()->viewport();
+    EXPECT_TRUE(newest->isFilled());
+    EXPECT_TRUE(viewport->rect().contains(
+        QRect(newest->mapTo(viewport, QPoint(0, 0)), newest->size()).bottomLeft()));
+}
+
 TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
 {
     auto view = makeView();
