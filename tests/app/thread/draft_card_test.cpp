@@ -543,7 +543,7 @@ TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
 // A draft is approved only with all of it shown on its card: wherever a long draft would have
 // been cut (a paragraph past 400 lines, a list item past 20,000 characters, a code block),
 // every block shows all of its text, the card is as tall as all of it, and the draft is approved
-// once read from its start down to the buttons.
+// once read from its start down to the buttons, never with only its end and buttons seen.
 TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
 {
     QStringList lines;
@@ -568,11 +568,18 @@ TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
         box->setContentsMargins(0, 0, 0, 0);
         auto *scroll = new TLScrollArea;
         box->addWidget(scroll);
+        // The card below what shows first.
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QWidget;
+        above->setFixedHeight(700);
+        column->addWidget(above);
         auto *view = new DraftCard(
             DraftSource::kelo(), std::nullopt, each.text, DraftCard::Style::inline_, true,
             [this] { events.append("approve"); }, [this] { events.append("edit"); },
             [this] { events.append("reject"); });
-        scroll->setWidget(view);
+        column->addWidget(view);
+        scroll->setWidget(content);
         window.resize(640, 420);
         activate(window);
         QCoreApplication::processEvents();
@@ -588,6 +595,14 @@ TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
         EXPECT_TRUE(drawn.endsWith(last));
         EXPECT_GE(drawn.size(), each.text.size() - 16);
         EXPECT_GE(article->height(), article->heightForWidth(article->width()));
+
+        // Its end and its buttons alone, however long in view: not read.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        clock.look();
+        clock.advance(TLKeyboard::seenMs);
+        QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
+        EXPECT_TRUE(events.isEmpty());
 
         // Read from its start, then down to the buttons below its last line.
         TLKeyboard::bringIntoView(view);

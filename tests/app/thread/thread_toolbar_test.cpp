@@ -260,7 +260,7 @@ TEST_F(ThreadToolbarTest, NoNameHoldsTheToolbarWiderThanItsPane)
 {
     const test::TempHome home; // the text size set here is this test's only
     const QString names[] = {
-        QStringLiteral("Maximiliana Aurelia Konstantinopoulou-Wettergren"),
+        QStringLiteral("Maximiliana Aurelias Konstantinopoulou-Wettergren"),
         QStringLiteral("M").repeated(49),
     };
     for (const TextSize::Case size : {TextSize::Case::standard, TextSize::Case::huge}) {
