@@ -10,6 +10,7 @@
 #include "core/util/graphemes.h"
 
 #include "tests/support/design_fixture.h"
+#include "tests/support/long_mail.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
@@ -727,12 +728,7 @@ TEST(Label, LaysOutABoundedAmountOfAnyValue)
 // text's last line, never "…".
 TEST(Label, ATextReadWholeShowsToItsLastLine)
 {
-    QString mail;
-    for (int i = 0; mail.size() < 25'000; ++i)
-        mail += QStringLiteral("> On Monday the courier wrote: the parcel %1 is held at the depot "
-                               "until the customs form is signed and sent back to us.\n")
-                    .arg(i);
-    mail += QStringLiteral("The last line of the e-mail.");
+    const QString mail = test::longMail(QStringLiteral("The last line of the e-mail."));
     QString lines;
     for (int i = 1; i <= 450; ++i)
         lines += QStringLiteral("Line %1 of the draft.\n").arg(i);

@@ -50,6 +50,33 @@ protected:
         return view;
     }
 
+    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
+    // out of view at first, its presses written to `events`; `scroll` is the column's.
+    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
+        const QString &text, int height)
+    {
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QWidget;
+        above->setObjectName(QStringLiteral("aboveTheCard"));
+        above->setFixedHeight(700);
+        column->addWidget(above);
+        auto *view = new DraftCard(
+            source, std::nullopt, text, DraftCard::Style::inline_, true,
+            [this] { events.append("approve"); }, [this] { events.append("edit"); },
+            [this] { events.append("reject"); });
+        column->addWidget(view);
+        scroll->setWidget(content);
+        window.resize(640, height);
+        activate(window);
+        QCoreApplication::processEvents();
+        return view;
+    }
+
     static QString labelText(const QWidget &parent, const char *name)
     {
         const auto *label = parent.findChild<QLabel *>(QLatin1String(name));
@@ -232,27 +259,12 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
 TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new TLScrollArea;
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    auto *above = new QWidget;
-    above->setFixedHeight(700);
-    column->addWidget(above);
     QStringList lines;
     for (int i = 1; i <= 30; ++i)
         lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
-    auto *view = new DraftCard(
-        DraftSource::outsideAgent(std::nullopt), std::nullopt, lines.join(QStringLiteral("\n\n")),
-        DraftCard::Style::inline_, true, [this] { events.append("approve"); },
-        [this] { events.append("edit"); }, [this] { events.append("reject"); });
-    column->addWidget(view);
-    scroll->setWidget(content);
-    window.resize(640, 360);
-    activate(window);
-    QCoreApplication::processEvents();
+    TLScrollArea *scroll = nullptr;
+    DraftCard *view = cardBelowTheView(window, scroll, DraftSource::outsideAgent(std::nullopt),
+        lines.join(QStringLiteral("\n\n")), 360);
     ASSERT_TRUE(view->ownsShortcuts());
     auto *approve = shown<TLButton>(*view, "approveButton");
     auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
@@ -306,7 +318,7 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     // Moved in its column (something came above it): not what the person read there; it is
     // read and counted again from there.
     events.clear();
-    above->setFixedHeight(720);
+    scroll->widget()->findChild<QWidget *>(QStringLiteral("aboveTheCard"))->setFixedHeight(720);
     QCoreApplication::processEvents();
     scrollTo(bar->maximum());
     clock.look();
@@ -564,25 +576,8 @@ TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
         SCOPED_TRACE(each.name);
         events.clear();
         QWidget window;
-        auto *box = new QVBoxLayout(&window);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new TLScrollArea;
-        box->addWidget(scroll);
-        // The card below what shows first.
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        auto *above = new QWidget;
-        above->setFixedHeight(700);
-        column->addWidget(above);
-        auto *view = new DraftCard(
-            DraftSource::kelo(), std::nullopt, each.text, DraftCard::Style::inline_, true,
-            [this] { events.append("approve"); }, [this] { events.append("edit"); },
-            [this] { events.append("reject"); });
-        column->addWidget(view);
-        scroll->setWidget(content);
-        window.resize(640, 420);
-        activate(window);
-        QCoreApplication::processEvents();
+        TLScrollArea *scroll = nullptr;
+        DraftCard *view = cardBelowTheView(window, scroll, DraftSource::kelo(), each.text, 420);
 
         const auto *article = view->findChild<MarkdownArticle *>();
         ASSERT_NE(article, nullptr);

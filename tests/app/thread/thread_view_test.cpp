@@ -17,6 +17,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/inbox_fixture.h"
 #include "tests/support/keyboard_clock.h"
+#include "tests/support/long_mail.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
@@ -239,12 +240,7 @@ TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
 // just what was scrolled, however the entries that came near measured.
 TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearTheView)
 {
-    QString mail;
-    for (int i = 0; mail.size() < 25'000; ++i)
-        mail += QStringLiteral("> On Monday the courier wrote: parcel %1 is held at the depot "
-                               "until the customs form is signed and sent back to us.\n")
-                    .arg(i);
-    mail += QStringLiteral("The last line of the e-mail.");
+    const QString mail = test::longMail(QStringLiteral("The last line of the e-mail."));
     TicketThread &thread = world.threads[1];
     thread.timeline.clear();
     constexpr int count = 211;
