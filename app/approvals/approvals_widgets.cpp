@@ -186,6 +186,8 @@ StageBubble::StageBubble(
     column->addLayout(header);
     text_ = new TLLabel(text, TLFont::reading(), TL::textBody);
     text_->setObjectName(QStringLiteral("customerMessageText"));
+    // The message the draft answers is read whole.
+    text_->setReadsWhole(true);
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text_);

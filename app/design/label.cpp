@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -116,6 +117,7 @@ QString oneLinePiece(
 // text layout honours; the "\r" of a "\r\n" a zero-width space, so positions stay the text's.
 QString withLayoutBreaks(QString laid)
 {
+    laid = TLElide::drawable(std::move(laid));
     for (qsizetype i = 0; i < laid.size(); ++i) {
         if (!breaksLine(laid[i]))
             continue;
@@ -162,6 +164,42 @@ QString breakableWords(const QString &text)
     }
     flush(text.size());
     return changed ? out : text;
+}
+
+// Whether `text` opens a directional embedding, override or isolate.
+bool opensDirection(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2068);
+    });
+}
+
+// An elided line whose kept part opens a direction (an override, an embedding) would draw the
+// "…" inside it, where it no longer ends what shows: each part is closed in an isolate of its
+// own, so the "…" stands where the text was cut.
+QString closedBeforeEllipsis(const QString &shown, Qt::TextElideMode mode)
+{
+    if (!opensDirection(shown))
+        return shown;
+    const QChar mark(TLBoundedText::ellipsis);
+    qsizetype at = -1;
+    if (mode == Qt::ElideRight) {
+        at = shown.lastIndexOf(mark);
+    } else if (mode == Qt::ElideLeft) {
+        at = shown.indexOf(mark);
+    } else {
+        for (qsizetype i = shown.indexOf(mark); i >= 0; i = shown.indexOf(mark, i + 1)) {
+            if (at < 0 || std::abs(i - shown.size() / 2) < std::abs(at - shown.size() / 2))
+                at = i;
+        }
+    }
+    if (at < 0)
+        return shown;
+    const auto isolated = [](const QString &part) {
+        return opensDirection(part) ? QChar(0x2068) + part + QChar(0x2069) : part;
+    };
+    return isolated(shown.left(at)) + mark + isolated(shown.mid(at + 1));
 }
 
 } // namespace
@@ -212,8 +250,8 @@ QString laidOut(const QString &text, qsizetype chars, int lines, bool *cut)
 QString capped(const QString &text)
 {
     if (text.size() <= maxChars)
-        return text;
-    return prefix(text, maxChars) + QChar(ellipsis);
+        return TLElide::drawable(text);
+    return TLElide::drawable(prefix(text, maxChars) + QChar(ellipsis));
 }
 
 int lineWidth(const QFont &font, const QString &text, int cap)
@@ -254,10 +292,12 @@ QString tlOneLineText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar &c : text) {
-        if (breaksLine(c))
+        // A tab too: Qt draws it to its tab stop but measures it as one character, which would
+        // cut a value that has its room.
+        if (breaksLine(c) || c == u'\t')
             c = u' ';
     }
-    return text;
+    return TLElide::drawable(std::move(text));
 }
 
 TLLabel::TLLabel(
@@ -284,7 +324,8 @@ bool TLLabel::isPlain() const
     keepLinesFor({text(), font(), alignment()});
     if (!plain_) {
         const QString &own = text();
-        plain_ = own.size() <= plainChars && std::none_of(own.begin(), own.end(), breaksLine);
+        plain_ = own.size() <= plainChars && std::none_of(own.begin(), own.end(), breaksLine)
+            && !holdsVariants();
     }
     return *plain_;
 }
@@ -342,7 +383,7 @@ const TLLabel::OneLine &TLLabel::oneLineAt(int width) const
                 shown = line + ellipsis;
         }
     }
-    shownLine_.shown = shown;
+    shownLine_.shown = closedBeforeEllipsis(shown, elideMode_);
     return shownLine_;
 }
 
@@ -366,7 +407,7 @@ QSize TLLabel::sizeHint() const
                 font(), withLayoutBreaks(laid), 80 * fontMetrics().averageCharWidth());
         const QMargins margins = contentsMargins();
         const int frame = 2 * margin() + margins.left() + margins.right();
-        if (pastBound()) {
+        if (pastBound() || isLong()) {
             return QSize(oneLineWidth_ + frame,
                 TLBoundedText::hintHeight(*this,
                     fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom()));
@@ -439,6 +480,15 @@ int TLLabel::shownLineCount() const
     return std::max(1, (height + spacing / 2) / spacing);
 }
 
+void TLLabel::setReadsWhole(bool whole)
+{
+    readsWhole_ = whole;
+    if (whole)
+        setBound(std::numeric_limits<qsizetype>::max(), std::numeric_limits<int>::max());
+    else
+        setBound(TLBoundedText::maxChars, TLBoundedText::maxLines);
+}
+
 void TLLabel::setBound(qsizetype chars, int lines)
 {
     boundChars_ = std::max<qsizetype>(1, chars);
@@ -455,7 +505,9 @@ bool TLLabel::laysOwnLines() const
         return true;
     if (isOneLine())
         return false;
-    return pastBound();
+    // Qt would lay all of a long text out on every measure, and draw only a part of one with
+    // length variants.
+    return pastBound() || isLong() || holdsVariants();
 }
 
 bool TLLabel::pastBound() const
@@ -464,9 +516,37 @@ bool TLLabel::pastBound() const
     return laidCut_;
 }
 
+bool TLLabel::isLong() const
+{
+    keepLinesFor({text(), font(), alignment()});
+    if (!long_) {
+        bool cut = false;
+        TLBoundedText::laidOut(text(), TLBoundedText::maxChars, TLBoundedText::maxLines, &cut);
+        long_ = cut;
+    }
+    return *long_;
+}
+
+bool TLLabel::holdsVariants() const
+{
+    return text().contains(QChar(TLElide::lengthVariants));
+}
+
 bool TLLabel::selectsWhole() const
 {
-    return textInteractionFlags().testFlag(Qt::TextSelectableByMouse) && pastBound();
+    if (!textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+        return false;
+    if (pastBound())
+        return true;
+    if (!readsWhole_)
+        return false;
+    keepLinesFor({text(), font(), alignment()});
+    if (!readLong_) {
+        bool cut = false;
+        TLBoundedText::laidOut(text(), TLBoundedText::readChars, TLBoundedText::readLines, &cut);
+        readLong_ = cut;
+    }
+    return *readLong_;
 }
 
 void TLLabel::selectWhole(bool selected)
@@ -567,6 +647,8 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     laid_.reset();
     laidCut_ = false;
     wholeSelected_ = false;
+    long_.reset();
+    readLong_.reset();
 }
 
 const QTextLayout &TLLabel::lines(int width) const

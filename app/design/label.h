@@ -32,8 +32,9 @@ namespace TLBoundedText {
 inline constexpr qsizetype maxChars = 2000;
 inline constexpr int maxLines = 40;
 inline constexpr char16_t ellipsis = u'\u2026';
-// What a text that is read whole (a message, a block of an article) lays out: far more than a
-// name needs, and still a bounded amount.
+// A text that is read whole (a message, a block of an article or a draft) is shown whole,
+// however long (TLLabel::setReadsWhole). Past this much a selection of it is all of it or none
+// (a selection handed to Qt's text control would shape all of it).
 inline constexpr qsizetype readChars = 20'000;
 inline constexpr int readLines = 400;
 
@@ -113,6 +114,12 @@ public:
     void setBound(qsizetype chars, int lines);
     qsizetype boundChars() const { return boundChars_; }
     int boundLines() const { return boundLines_; }
+    // A text a person reads whole before acting on it (a message, a draft's preview): shown
+    // whole however long, never cut. Past a label's bound it lays out its own lines, once for
+    // each width it is given, and draws only those the paint reaches; a page keeps the cost
+    // bounded by showing such labels only in or near its view. Off by default.
+    void setReadsWhole(bool whole);
+    bool readsWhole() const { return readsWhole_; }
     // The text within the bound (TLBoundedText::laidOut), before it is broken into lines: all of
     // it that is ever measured or drawn. Kept for the text.
     const QString &laidText() const;
@@ -194,6 +201,10 @@ private:
     bool selectsByMouse() const;
     // Whether the text goes past the label's bound (TLBoundedText::laidOut cut it).
     bool pastBound() const;
+    // Whether the text goes past the bound of any label (shown whole, it is long all the same).
+    bool isLong() const;
+    // Whether Qt would draw only a part of the text (TLElide::drawable).
+    bool holdsVariants() const;
     // Whether the label keeps its own all-or-nothing selection (above): it is selectable and its
     // text goes past the bound. Qt's text control is then never given the text.
     bool selectsWhole() const;
@@ -218,10 +229,13 @@ private:
     mutable TLLabelHeights qtHeights_; // Qt's, for a text it lays out itself
     mutable int oneLineWidth_ = -1;    // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
-    mutable std::optional<bool> plain_;   // whether linesKey_'s text is plain (OneLine)
-    mutable std::optional<QString> laid_; // linesKey_'s text as laid out
-    mutable bool laidCut_ = false;        // whether laid_ was cut
-    mutable bool wholeSelected_ = false;  // a label that selectsWhole(): whether it is selected
+    mutable std::optional<bool> plain_;    // whether linesKey_'s text is plain (OneLine)
+    mutable std::optional<QString> laid_;  // linesKey_'s text as laid out
+    mutable bool laidCut_ = false;         // whether laid_ was cut
+    mutable bool wholeSelected_ = false;   // a label that selectsWhole(): whether it is selected
+    mutable std::optional<bool> long_;     // isLong() for linesKey_'s text
+    mutable std::optional<bool> readLong_; // past what a selection takes in part
+    bool readsWhole_ = false;
     qsizetype boundChars_ = TLBoundedText::maxChars;
     int boundLines_ = TLBoundedText::maxLines;
     mutable int oneLineHint_ = -1;    // the width a one-line label asks for
@@ -229,8 +243,8 @@ private:
     mutable OneLine shownLine_;
 };
 
-// A value's text on one line: each line break (and line or paragraph separator) a space, "\r\n"
-// one space.
+// A value's text on one line: each line break (and line or paragraph separator) and tab a space,
+// "\r\n" one space, and drawable (TLElide::drawable) whole.
 QString tlOneLineText(QString text);
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,

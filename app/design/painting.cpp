@@ -1,6 +1,7 @@
 #include "app/design/painting.h"
 
 #include "app/design/card.h"
+#include "app/design/elide.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QtMath>
@@ -34,7 +35,8 @@ void tlOutlined(
 
 int tlTextWidth(const QFont &font, const QString &text)
 {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+    // Qt would measure only the first of length variants: the width of all of it.
+    return qCeil(QFontMetricsF(font).horizontalAdvance(TLElide::drawable(text)));
 }
 
 qreal tlLayLines(QTextLayout &layout, const QTextOption &option, qreal width, qreal spacing)
@@ -82,6 +84,11 @@ int tlLayBrokenWords(QTextLayout &layout, Qt::Alignment alignment, int width, in
             wordEnd = next > start ? next : text.size();
             measured = start;
             rest = 0;
+            // A word that fits a line even drawn in characters twice the font's widest (a
+            // fallback font's) breaks at its end: only a longer one is measured, so a long text
+            // is shaped once, by its lines.
+            if (2 * qreal(wordEnd - start) * metrics.maxWidth() <= width)
+                measured = wordEnd;
         }
         while (rest <= surely && measured < wordEnd) {
             const qsizetype length = std::min(wordEnd - measured, piece);

@@ -1,12 +1,15 @@
 #include "app/design/plain_text.h"
 
+#include "app/design/elide.h"
+
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
 
 QString plainMenuText(const QString &text)
 {
-    QString doubled = text;
+    // Drawn on one line as a label's value is: never only one of its length variants.
+    QString doubled = TLElide::drawable(text);
     return doubled.replace(u'&', QLatin1String("&&"));
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace tolvane {
 
-// `text` as the title of a button, menu or action: every "&" doubled, so no mnemonic comes of it.
+// `text` as the title of a button, menu or action: every "&" doubled, so no mnemonic comes of it,
+// and drawable whole (TLElide::drawable).
 QString plainMenuText(const QString &text);
 
 // `text` as a tooltip that shows its characters as written, spaces and line breaks kept. Escaped

@@ -8,16 +8,12 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
-#include "app/design/popup_menu.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QUrl>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -114,13 +110,11 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
     const TLColor &color, QWidget *parent)
     : QLabel(parent), source_(source), mode_(mode), color_(color)
 {
-    bool cut = false;
-    const QString laid
-        = TLBoundedText::laidOut(source, TLBoundedText::readChars, TLBoundedText::readLines, &cut);
-    // Past a label's bound, a block is long: Qt's hints of it would lay it out whole.
-    long_ = laid != TLBoundedText::laidOut(laid);
+    // A block is read whole, however long: what a person approves or follows is never cut.
+    // Past a label's bound it is long: Qt's hints of it would lay it out whole.
+    long_ = source != TLBoundedText::laidOut(source);
     if (mode == Mode::inlineMarkup)
-        runs_ = readInline(laid);
+        runs_ = readInline(source);
     TLFont::set(this, font);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -143,19 +137,7 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
         }
     } else {
         setTextFormat(Qt::PlainText);
-        setText(laid);
-    }
-    if (cut) {
-        QString whole = source_;
-        if (mode == Mode::inlineMarkup) {
-            if (const auto runs = readInline(source_)) {
-                whole.clear();
-                for (const InlineRun &run : *runs)
-                    whole += run.text;
-            }
-        }
-        setAccessibleName(whole);
-        whole_ = whole;
+        setText(source);
     }
     connect(this, &QLabel::linkActivated, this, [this](const QString &href) {
         if (const auto url = ExternalLink::web(href))
@@ -173,44 +155,6 @@ QString MarkdownText::shownText() const
     for (const InlineRun &run : *runs_)
         text += run.text;
     return text;
-}
-
-QString MarkdownText::copiedText() const
-{
-    // Qt's selection holds each line break as a paragraph separator, and copies it as a break.
-    QString selected = selectedText();
-    selected.replace(QChar::ParagraphSeparator, u'\n');
-    if (whole_.isEmpty() || !hasSelectedText())
-        return selected;
-    // Up to the cut, the text shown is the whole text's start.
-    const int start = selectionStart();
-    if (start < 0 || start + selected.size() < shownText().size())
-        return selected;
-    return whole_.mid(start);
-}
-
-void MarkdownText::keyPressEvent(QKeyEvent *event)
-{
-    if (!whole_.isEmpty() && event->matches(QKeySequence::Copy)) {
-        if (hasSelectedText())
-            QGuiApplication::clipboard()->setText(copiedText());
-        event->accept();
-        return;
-    }
-    QLabel::keyPressEvent(event);
-}
-
-void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (whole_.isEmpty()) {
-        QLabel::contextMenuEvent(event);
-        return;
-    }
-    tlPopUpCopyMenu(
-        this, event->globalPos(), hasSelectedText(),
-        [this] { QGuiApplication::clipboard()->setText(copiedText()); },
-        [this] { setSelection(0, static_cast<int>(shownText().size())); });
-    event->accept();
 }
 
 QSize MarkdownText::sizeHint() const

@@ -26,9 +26,8 @@ class QUrl;
 namespace tolvane {
 
 // One block's text. `inline` texts are read by `readInline` (plain when it fails); `verbatim`
-// texts (code blocks) show every character as typed. A block lays out as much of its source as
-// any text read whole does (TLBoundedText::readChars and readLines), ending in "…" where it was
-// cut; the whole text is then its accessible name.
+// texts (code blocks) show every character as typed. A block is read whole: it shows all of its
+// source however long, laid out once for each width it is given.
 class MarkdownText : public QLabel {
     Q_OBJECT
 public:
@@ -54,18 +53,12 @@ public:
     // layouts ask for a few widths again and again).
     int heightForWidth(int width) const override;
 
-    // What a copy of the selection takes. A block cut at the bound copies past its cut: a
-    // selection that reaches its end (the "…") takes the rest of the whole text with it.
-    QString copiedText() const;
-
 signals:
     // A web address was activated (anything else never reaches here).
     void webLinkActivated(const QUrl &url);
 
 protected:
     bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     // The focus ring around a text whose links the keyboard reached.
     void paintEvent(QPaintEvent *event) override;
     // Tab and Shift+Tab step through the links: the one reached is announced.
@@ -87,8 +80,6 @@ private:
     // and a short block's hint is Qt's.
     mutable int hintWidth_ = -1;
     bool long_ = false;
-    // The whole text without markup, of a block cut at the bound; empty for a whole one.
-    QString whole_;
 };
 
 class MarkdownTable : public QWidget {

@@ -177,6 +177,8 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         first->setSpacing(style.nameGap);
         auto *name = teamLabel(member.name, style.nameSize, QFont::DemiBold, TL::textPrimary);
         name->setObjectName(QStringLiteral("memberName"));
+        // A name may be one word longer than the row: it breaks anywhere in it.
+        name->setBreaksWords(true);
         adminListRow(row, QStringLiteral("members"), QString::number(member.id), name);
         first->addWidget(name);
         const bool isMe = signedIn && myId == member.id;

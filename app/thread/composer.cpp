@@ -168,7 +168,9 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     auto *caption = new TLLabel(ThreadText::tr("Replying to the customer"),
         TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
     caption->setObjectName(QStringLiteral("composerCaption"));
-    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // One line where it fits; in a pane narrower than its words it wraps, never widening it.
+    caption->setWordWrap(true);
+    caption->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     caption_ = caption;
     actionRow_->addWidget(caption);
     actionRow_->setAlignment(caption, Qt::AlignLeft);

@@ -118,11 +118,11 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     header->addWidget(when);
     column->addWidget(headerHolder);
 
-    // The primary text colour faded a little. A message is read whole far more often than a name
-    // is: it lays out more of a long text than a label does, and still a bounded amount.
+    // The primary text colour faded a little. A message is read whole, however long: the
+    // timeline makes its bubble only near the view (ThreadMessage).
     auto *body = new TLLabel(
         text, TLFont::of(ThreadStyle::messageBody), TL::textPrimary.faded(bodyOpacity), card_);
-    body->setBound(TLBoundedText::readChars, TLBoundedText::readLines);
+    body->setReadsWhole(true);
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -145,7 +145,7 @@ int MessageBubble::idealBubbleWidth() const
         widestLine_ = 0;
         // A line of a label's bound is wider than any bubble: no more of a longer one is
         // measured.
-        for (const QString &line : body_->laidText().split(u'\n'))
+        for (const QString &line : body_->text().split(u'\n'))
             widestLine_ = std::max(widestLine_,
                 metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars))
                     + 1);

@@ -166,6 +166,8 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     previewStack->addWidget(new Eyebrow(QStringLiteral("DRAFT"), TL::accentText));
     auto *body = new TLLabel(draft.body, TLFont::of(ThreadStyle::draftText), TL::textBody);
     body->setObjectName(QStringLiteral("draftBody"));
+    // What is rejected is read whole first.
+    body->setReadsWhole(true);
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     previewStack->addWidget(body);

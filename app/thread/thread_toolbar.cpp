@@ -1,6 +1,7 @@
 #include "app/thread/thread_toolbar.h"
 
 #include "app/design/color.h"
+#include "app/design/elide.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -24,18 +25,23 @@ namespace tolvane {
 
 namespace {
 
-// The row wraps its items and keeps each title whole, up to a line's worth: an item given less
-// than a longer title needs (a teammate's name of any length) ends it with "…" in the room it
-// has, so one title never holds the conversation wider than its pane.
+// The row wraps its items and keeps each title whole where its line has the room: an item given
+// less than a longer title needs (a teammate's name of any length) ends it with "…" in the room
+// it has, down to the "…" alone, so no title holds the conversation wider than its pane at any
+// text size.
 class ToolbarItem : public QToolButton {
 public:
-    ToolbarItem() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+    ToolbarItem()
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        TLElide::allow(this);
+    }
 
     QSize minimumSizeHint() const override
     {
         QSize hint = sizeHint();
         const int title = tlTextWidth(font(), text());
-        const int least = std::min(title, 32 * fontMetrics().averageCharWidth());
+        const int least = std::min(title, tlTextWidth(font(), QStringLiteral("\u2026")));
         hint.setWidth(hint.width() - (title - least));
         return hint;
     }

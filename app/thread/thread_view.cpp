@@ -19,6 +19,8 @@
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
@@ -151,6 +153,18 @@ TicketThreadView::TicketThreadView(
     column_->addWidget(body_, 1);
 
     connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::closeConversation);
+    // Scrolling brings the entries near the view in at once. A new size of the view or the
+    // timeline (a resize, another text size) does once the layouts are done: the bar tells of its
+    // new range (and the value it clamped) in the middle of laying out the panes around it, while
+    // the view may still stand at a height it had for a moment (none, a few points), where
+    // entries near it would be taken for far. Still before the frame is drawn, which waits for
+    // what comes first.
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!fillQueued_)
+            fillNearView();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, &TicketThreadView::fillNearViewSoon);
 }
 
 TicketThreadView::~TicketThreadView() = default;
@@ -299,6 +313,10 @@ void TicketThreadView::threadChanged()
     }
     headerHolder_->setVisible(header_ != nullptr);
 
+    // What the entries stood for, so the conversation read again stands where it stood.
+    QHash<qint64, std::pair<QString, ThreadMessage::Kept>> kept;
+    for (const ThreadMessage *message : std::as_const(messages_))
+        kept.insert(message->entryId(), {message->body(), message->kept()});
     qDeleteAll(messages_);
     messages_.clear();
     qDeleteAll(draftLines_);
@@ -331,6 +349,19 @@ void TicketThreadView::threadChanged()
             timelineColumn_->insertWidget(index++, message);
             message->stackUnder(draftHolder_);
             messages_.append(message);
+            if (const auto before = kept.constFind(entryId);
+                before != kept.constEnd() && before->first == entry.body)
+                message->takeOver(before->second);
+        }
+        // The conversation opens at its end: what reaches twice the window's height from there
+        // is there when it is first drawn.
+        const int reach = 2 * std::max(window()->height(), height());
+        const int width = std::max(timelineContent_->width(), 1);
+        int filled = 0;
+        for (auto at = messages_.rbegin();
+             kept.isEmpty() && at != messages_.rend() && filled <= reach; ++at) {
+            (*at)->fill();
+            filled += (*at)->heightForWidth(width);
         }
     }
     if (hadFocus && !TLKeyboard::holdsFocus(this))
@@ -373,15 +404,101 @@ void TicketThreadView::scrollToEnd()
             bar->setValue(end);
             return;
         }
+        // Toward the end as it stands at each step: the entries the glide passes take their
+        // bubbles and their own heights on the way, and the end moves with them.
+        const int from = bar->value();
         scrolling_ = new QVariantAnimation(this);
         TLMotion::apply(*scrolling_, TLMotion::standard());
-        scrolling_->setStartValue(bar->value());
-        scrolling_->setEndValue(end);
+        scrolling_->setStartValue(0.0);
+        scrolling_->setEndValue(1.0);
         connect(scrolling_, &QVariantAnimation::valueChanged, bar,
-            [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+            [bar, from](const QVariant &progress) {
+                bar->setValue(from + qRound((bar->maximum() - from) * progress.toDouble()));
+            });
         connect(bar, &QAbstractSlider::sliderPressed, scrolling_, &QAbstractAnimation::stop);
         scrolling_->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+void TicketThreadView::fillNearViewSoon()
+{
+    if (fillQueued_)
+        return;
+    fillQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fillQueued_ = false;
+            fillNearView();
+        },
+        Qt::QueuedConnection);
+}
+
+void TicketThreadView::fillNearView()
+{
+    // A timeline not on screen keeps what it holds until it shows again.
+    if (filling_ || messages_.isEmpty() || !scroll_->widget() || !scroll_->isVisible())
+        return;
+    const QScopedValueRollback<bool> inside(filling_, true);
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    QWidget *scrolled = scroll_->widget();
+    const QWidget *focus = window()->focusWidget();
+    // An entry's place in what scrolls.
+    const auto place = [&](const QWidget *entry) {
+        return QRect(entry->mapTo(scrolled, QPoint(0, 0)), entry->size());
+    };
+    // The layouts and the scroll range brought up to what the entries hold now: a filled entry's
+    // height reaches the timeline's layout only through the requests it posted.
+    const auto settle = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scrolled->resize(scrolled->width(),
+            std::max(scrolled->heightForWidth(scrolled->width()), scroll_->viewport()->height()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    // A timeline at its end stays there, though what settles now moves the end.
+    const bool wasAtEnd = bar->value() >= bar->maximum();
+    settle();
+    if (wasAtEnd)
+        bar->setValue(bar->maximum());
+    // A few passes: entries filled shorter than they stood for bring more into reach.
+    for (int pass = 0; pass < 8; ++pass) {
+        const int view = std::max(scroll_->viewport()->height(), 1);
+        const int top = bar->value();
+        const bool atEnd = top >= bar->maximum();
+        const QRect near(0, top - view, std::max(scrolled->width(), 1), 3 * view);
+        // What shows at the top of the view stays where it is, however the entries filled above
+        // it measure.
+        const ThreadMessage *anchor = nullptr;
+        for (const ThreadMessage *message : std::as_const(messages_)) {
+            if (place(message).bottom() >= top) {
+                anchor = message;
+                break;
+            }
+        }
+        const int anchorAt = anchor ? place(anchor).top() : 0;
+        bool filled = false;
+        for (ThreadMessage *message : std::as_const(messages_)) {
+            if (!message->isFilled() && place(message).intersects(near))
+                filled = message->fill() || filled;
+        }
+        if (!filled)
+            break;
+        settle();
+        if (atEnd)
+            bar->setValue(bar->maximum());
+        else if (anchor)
+            bar->setValue(top + place(anchor).top() - anchorAt);
+    }
+    // Bubbles far from the view go again, each entry keeping the height it had, so nothing
+    // moves; the one the keys are in stays.
+    const int view = std::max(scroll_->viewport()->height(), 1);
+    const QRect kept(0, bar->value() - 2 * view, std::max(scrolled->width(), 1), 5 * view);
+    for (ThreadMessage *message : std::as_const(messages_)) {
+        if (!message->isFilled() || message->height() <= 0 || place(message).intersects(kept)
+            || (focus && message->isAncestorOf(focus)))
+            continue;
+        message->empty();
+    }
 }
 
 void TicketThreadView::syncComposer()

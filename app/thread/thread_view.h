@@ -109,6 +109,13 @@ private:
     void updateBanner();
     void syncComposer();
     void scrollToEnd();
+    // Fills the entries within a view's height of the visible part of the timeline (and the one
+    // the keys are in) with their bubbles, and empties those two views' heights away, keeping
+    // their heights; an entry filled above the visible part keeps what shows where it stood, and
+    // a timeline scrolled to its end stays there.
+    void fillNearView();
+    // fillNearView once what is being handled now (a layout, a scroll) is done; once for many.
+    void fillNearViewSoon();
     void placeHeader();
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
@@ -129,6 +136,8 @@ private:
     QScrollArea *scroll_;
     QVBoxLayout *scrolledColumn_;
     bool headerScrolls_ = false;
+    bool filling_ = false;
+    bool fillQueued_ = false;
     QWidget *timelineContent_;
     QVBoxLayout *timelineColumn_;
     QWidget *bannerHolder_;

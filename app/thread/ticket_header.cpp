@@ -1,5 +1,6 @@
 #include "app/thread/ticket_header.h"
 
+#include "app/design/clear_layout.h"
 #include "app/design/fit.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -11,10 +12,13 @@
 #include "app/thread/thread_text.h"
 
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 namespace tolvane {
 
@@ -164,22 +168,141 @@ void TicketHeader::paintEvent(QPaintEvent *)
 
 ThreadMessage::ThreadMessage(
     const TimelineEntry &entry, std::function<void()> retract, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent),
+      entryId_(entry.id),
+      kind_(messageKind(entry.type)),
+      author_(messageAuthor(entry)),
+      time_(Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc())),
+      body_(entry.body)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    bubble_ = new MessageBubble(messageKind(entry.type), messageAuthor(entry),
-        Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()), entry.body, this);
-    column->addWidget(bubble_);
+    // No layout of its own: the timeline's asks the entry for its height, filled or not.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= body_.size(); ++i) {
+        if (i == body_.size() || body_[i] == u'\n') {
+            lineLengths_.append(int(i - from));
+            from = i + 1;
+        }
+    }
     if (retract && isRetractable(entry.type)) {
         auto *action = new QAction(ThreadText::tr("Retract reply"), this);
         action->setObjectName(QStringLiteral("retractReply"));
         connect(action, &QAction::triggered, this, [retract] { retract(); });
         actions_.append(action);
     }
+}
+
+MessageBubble *ThreadMessage::bubble()
+{
+    fill();
+    return bubble_;
+}
+
+bool ThreadMessage::fill()
+{
+    if (bubble_)
+        return false;
+    bubble_ = new MessageBubble(kind_, author_, time_, body_, this);
+    bubble_->setGeometry(rect());
+    // Shown now, so what the view shows is drawn in the frame that brought it near.
+    bubble_->show();
+    updateGeometry();
+    return true;
+}
+
+void ThreadMessage::empty()
+{
+    if (!bubble_)
+        return;
+    if (width() > 0)
+        keep();
+    tlRetire(bubble_);
+    bubble_ = nullptr;
+    updateGeometry();
+}
+
+ThreadMessage::Kept ThreadMessage::kept() const
+{
+    if (bubble_ && width() > 0)
+        return {width(), bubble_->heightForWidth(width()), TLFont::generation(), true};
+    return {keptWidth_, keptHeight_, keptGeneration_, false};
+}
+
+void ThreadMessage::takeOver(const Kept &kept)
+{
+    keptWidth_ = kept.width;
+    keptHeight_ = kept.height;
+    keptGeneration_ = kept.generation;
+    if (kept.filled)
+        fill();
+    updateGeometry();
+}
+
+int ThreadMessage::heightForWidth(int width) const
+{
+    if (bubble_)
+        return bubble_->heightForWidth(width);
+    return heightAway(width);
+}
+
+QSize ThreadMessage::sizeHint() const
+{
+    if (bubble_)
+        return bubble_->sizeHint();
+    // Its height where it stands, once placed; before, at a width a bubble of average lines has.
+    return QSize(ThreadStyle::bubbleMinWidth,
+        heightAway(testAttribute(Qt::WA_Resized) ? width() : 2 * ThreadStyle::bubbleMinWidth));
+}
+
+QSize ThreadMessage::minimumSizeHint() const
+{
+    if (bubble_)
+        return bubble_->minimumSizeHint();
+    return QSize(0, 0);
+}
+
+void ThreadMessage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (bubble_) {
+        bubble_->setGeometry(rect());
+        keep();
+    }
+}
+
+void ThreadMessage::keep()
+{
+    // The bubble's own height at the entry's width: a layout squeezed for a moment (its room not
+    // yet grown to a bubble just made) is no height to stand for.
+    keptWidth_ = width();
+    keptHeight_ = bubble_->heightForWidth(width());
+    keptGeneration_ = TLFont::generation();
+}
+
+int ThreadMessage::heightAway(int width) const
+{
+    if (width == keptWidth_ && keptGeneration_ == TLFont::generation())
+        return keptHeight_;
+    // The bubble's lines at a width of characters of average width: a likely height, laid out
+    // only once the entry comes near the view.
+    static const TLKeptFont body(TLFont::of(ThreadStyle::messageBody));
+    static const TLKeptFont author(TLFont::of(ThreadStyle::author));
+    const QFontMetrics bodyMetrics(body.font());
+    const QMargins padding = ThreadStyle::bubblePadding;
+    const int inner = std::max(1,
+        (kind_ == MessageKind::internalNote
+                ? width
+                : int(std::floor(width * TLLayout::bubbleWidthFraction)))
+            - padding.left() - padding.right());
+    const int average = std::max(1, bodyMetrics.averageCharWidth());
+    qint64 lines = 0;
+    for (const int length : lineLengths_)
+        lines += std::max<qint64>(1, (qint64(length) * average + inner - 1) / inner);
+    const qint64 height = padding.top() + QFontMetrics(author.font()).lineSpacing()
+        + ThreadStyle::bubbleLineGap + lines * bodyMetrics.lineSpacing() + padding.bottom();
+    return int(std::min<qint64>(height, QWIDGETSIZE_MAX / 2));
 }
 
 void ThreadMessage::contextMenuEvent(QContextMenuEvent *event)

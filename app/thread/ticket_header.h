@@ -41,6 +41,10 @@ private:
     TLFit *fit_;
 };
 
+// A timeline entry holds its bubble only while it is in or near the view (the timeline fills and
+// empties it as it scrolls, `TicketThreadView`): away from the view it is as tall as its bubble
+// was at that width and text size, else as tall as its text is thought to take, and lays out
+// nothing. A conversation of any length costs what its view shows.
 class ThreadMessage : public QWidget {
     Q_OBJECT
 public:
@@ -48,16 +52,57 @@ public:
     ThreadMessage(
         const TimelineEntry &entry, std::function<void()> retract, QWidget *parent = nullptr);
 
-    MessageBubble *bubble() const { return bubble_; }
+    // The bubble, made now where the entry holds none.
+    MessageBubble *bubble();
+    bool isFilled() const { return bubble_ != nullptr; }
+    // Makes the bubble; true when it was not there.
+    bool fill();
+    // Lets the bubble go, the entry keeping its height.
+    void empty();
+    // The height the entry stands for away from the view; an entry made again for the same
+    // message (the conversation read again) takes it over, with whether it was filled, so
+    // nothing moves.
+    struct Kept {
+        int width = -1;
+        int height = 0;
+        int generation = -1;
+        bool filled = false;
+    };
+    Kept kept() const;
+    void takeOver(const Kept &kept);
+    qint64 entryId() const { return entryId_; }
+    const QString &body() const { return body_; }
     // What the context menu offers: "Retract reply" for a sent reply, nothing otherwise.
     QList<QAction *> menuActions() const { return actions_; }
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    MessageBubble *bubble_;
+    // The height of the bubble the entry had at `width` and this text size, else a likely one
+    // from the length of each line of its text.
+    int heightAway(int width) const;
+    // Keeps the bubble's height at the entry's width.
+    void keep();
+
+    qint64 entryId_;
+    MessageKind kind_;
+    QString author_;
+    QString time_;
+    QString body_;
+    QList<int> lineLengths_; // of the body's lines, in characters
+    MessageBubble *bubble_ = nullptr;
     QList<QAction *> actions_;
+    // The height the bubble last had, at which width and text size.
+    int keptWidth_ = -1;
+    int keptHeight_ = 0;
+    int keptGeneration_ = -1;
 };
 
 } // namespace tolvane

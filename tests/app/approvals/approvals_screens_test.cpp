@@ -1,7 +1,9 @@
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
+#include "app/approvals/approvals_widgets.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/design/label.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -86,6 +88,25 @@ TEST_F(ApprovalsScreensTest, WelcomePages)
         if (page < 3)
             sheet.next();
     }
+}
+
+// The customer's message beside a draft is read whole, however long: a 45-line e-mail shows to
+// its last line.
+TEST(StageBubbleTest, TheCustomersMessageShowsWhole)
+{
+    QStringList lines;
+    for (int i = 1; i <= 45; ++i)
+        lines.append(QStringLiteral("Line %1 of a long e-mail with its quoted history.").arg(i));
+    const QString text = lines.join(QStringLiteral("\n\n"));
+    StageBubble bubble(QStringLiteral("Ava"), QStringLiteral("5m"), text);
+    bubble.resize(480, bubble.heightForWidth(480));
+    bubble.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *label = bubble.findChild<TLLabel *>(QStringLiteral("customerMessageText"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->shownText().size(), text.size());
+    EXPECT_TRUE(label->shownText().endsWith(lines.last()));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
 }
 
 } // namespace approvals_screens_test

@@ -1,3 +1,4 @@
+#include "app/design/elide.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
@@ -9,12 +10,14 @@
 #include "core/util/graphemes.h"
 
 #include "tests/support/design_fixture.h"
+#include "tests/support/long_mail.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
@@ -716,6 +719,135 @@ TEST(Label, LaysOutABoundedAmountOfAnyValue)
             if (!each.cut && !breaksWords) {
                 EXPECT_EQ(label->shownText(), each.text);
             }
+        }
+    }
+}
+
+// A text read whole (a message, a draft's preview) shows every line however long, in its own
+// lines laid out once for each width: its height holds them all, and what it draws ends with the
+// text's last line, never "…".
+TEST(Label, ATextReadWholeShowsToItsLastLine)
+{
+    const QString mail = test::longMail(QStringLiteral("The last line of the e-mail."));
+    QString lines;
+    for (int i = 1; i <= 450; ++i)
+        lines += QStringLiteral("Line %1 of the draft.\n").arg(i);
+    lines += QStringLiteral("Line 451, the last.");
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"a 25,000-character e-mail", mail},
+        {"450 lines", lines},
+        {"one word of 30,000 characters", QStringLiteral("ab").repeated(15'000) + u'!'},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *label = new TLLabel(each.text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(label);
+        column->addStretch(1);
+        host.resize(320, 200);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        for (const int width : {320, 600}) {
+            SCOPED_TRACE(width);
+            const int height = label->heightForWidth(width);
+            label->resize(width, height);
+            const QString shown = label->shownText();
+            EXPECT_EQ(shown.size(), each.text.size());
+            EXPECT_TRUE(shown.endsWith(each.text.section(u'\n', -1)));
+            EXPECT_FALSE(shown.contains(QChar(TLBoundedText::ellipsis)));
+            const int spacing = label->fontMetrics().lineSpacing();
+            EXPECT_GT(label->shownLineCount(), TLBoundedText::readLines);
+            EXPECT_GE(height, (label->shownLineCount() - 1) * spacing);
+            // Measured, drawn and measured again at one width: laid out once.
+            const int laid = label->linesLaidOut();
+            label->heightForWidth(width);
+            EXPECT_FALSE(label->grab().isNull());
+            label->heightForWidth(width);
+            EXPECT_EQ(label->linesLaidOut(), laid);
+        }
+        // Copied whole.
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), each.text);
+    }
+}
+
+// Format and separator characters in a value never cut it silently on one line: a label given
+// its hint shows all of it, one given less ends in "…". Qt reads U+009C as the separator of
+// length variants and would draw only the part before or after it: it is drawn as the
+// replacement character, so the label draws what a label of that text draws.
+TEST(Label, AwkwardCharactersNeverCutAOneLineValueSilently)
+{
+    const struct {
+        const char *name;
+        char32_t character;
+    } cases[] = {
+        {"string terminator (length variants)", 0x9C},
+        {"next line", 0x85},
+        {"other C1 control", 0x9B},
+        {"null", 0x0},
+        {"escape", 0x1B},
+        {"tab", 0x9},
+        {"soft hyphen", 0xAD},
+        {"zero width space", 0x200B},
+        {"right-to-left mark", 0x200F},
+        {"right-to-left override", 0x202E},
+        {"left-to-right embedding", 0x202A},
+        {"right-to-left isolate", 0x2067},
+        {"first strong isolate", 0x2068},
+        {"line separator", 0x2028},
+        {"paragraph separator", 0x2029},
+        {"byte order mark", 0xFEFF},
+        {"interlinear annotation", 0xFFF9},
+        {"object replacement", 0xFFFC},
+        {"language tag", 0xE0001},
+    };
+    const auto drawn = [](QLabel &label) {
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+        return image;
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString value = QStringLiteral("Anna Berg") + QString::fromUcs4(&each.character, 1)
+            + QStringLiteral("Customer Support Europe");
+        for (const bool elides : {false, true}) {
+            SCOPED_TRACE(elides ? "elides" : "one line");
+            TLLabel label(value, TLFont::body());
+            if (elides)
+                label.setElideMode(Qt::ElideRight);
+            else
+                label.setOneLine(true);
+            label.resize(label.sizeHint());
+            const QString shown = label.shownText();
+            EXPECT_FALSE(shown.contains(QChar(TLElide::lengthVariants)));
+            // All of it at its hint: both ends show, and the hint holds what is drawn.
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Anna Berg")));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("Customer Support Europe")));
+            TLLabel same(shown, TLFont::body());
+            same.resize(label.size());
+            EXPECT_EQ(drawn(label), drawn(same));
+            if (!elides)
+                continue;
+            // Less room: its start, then "…", drawn after the rest of what shows.
+            label.resize(label.width() / 2, label.height());
+            const QString cut = label.shownText();
+            // (An isolate may come first, closing what the value opened before the "…".)
+            EXPECT_LE(cut.indexOf(QStringLiteral("Anna")), 1);
+            EXPECT_TRUE(cut.contains(QChar(TLBoundedText::ellipsis)));
+            const QString afterEllipsis = cut.section(QChar(TLBoundedText::ellipsis), -1);
+            for (const QChar c : afterEllipsis)
+                EXPECT_FALSE(c.isPrint() && !c.isSpace()) << int(c.unicode());
+            EXPECT_LE(tlTextWidth(label.font(), cut), label.width());
         }
     }
 }

@@ -46,6 +46,8 @@ TEST(PlainMenuText, TitlesShowAsWrittenAndGrabNoShortcut)
         EXPECT_TRUE(tool.shortcut().isEmpty());
     }
     EXPECT_EQ(plainMenuText(QStringLiteral("Tom & Jerry")), "Tom && Jerry");
+    // Qt would draw only one of a title's length variants: all of it shows.
+    EXPECT_EQ(plainMenuText(QStringLiteral("Anna\u009CBerg")), QStringLiteral("Anna\uFFFDBerg"));
     // Unhelped, the same name takes Alt+J.
     QPushButton raw(QStringLiteral("Tom & Jerry"));
     EXPECT_FALSE(raw.shortcut().isEmpty());

@@ -118,28 +118,22 @@ TEST_F(MarkdownArticleTest, CodeBlocksShowEveryCharacterAsTyped)
     EXPECT_FALSE(code->runs());
 }
 
-// A block longer than it lays out is cut with "…", and copies past its cut: a selection that
-// reaches the "…" takes the rest of the whole text; one that stops short, only itself. Both for
-// a paragraph and for code.
-TEST_F(MarkdownArticleTest, ACutBlockCopiesTheWholeTextFromItsSelection)
+// A block is read whole, however long: a paragraph past any label's bound and a code block of a
+// thousand lines show every character and copy all of it.
+TEST_F(MarkdownArticleTest, ALongBlockShowsAndCopiesAllOfIt)
 {
     const QString paragraph = QStringLiteral("word ").repeated(6'000).trimmed();
-    const QString code = QStringLiteral("line\n").repeated(1'000).trimmed();
+    const QString code = QStringLiteral("line\n").repeated(1'000) + QStringLiteral("last line");
     for (const QString &source : {paragraph, QStringLiteral("```\n") + code + "\n```"}) {
         const QString whole = source == paragraph ? paragraph : code;
         MarkdownArticle article(source);
         auto *block = article.findChild<MarkdownText *>();
         ASSERT_NE(block, nullptr);
-        ASSERT_LT(block->shownText().size(), whole.size());
+        EXPECT_EQ(block->shownText(), whole);
         block->setFocus();
         QTest::keyClick(block, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(block, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
-
-        block->setSelection(5, 10);
-        EXPECT_EQ(block->copiedText(), whole.mid(5, 10));
-        block->setSelection(5, static_cast<int>(block->shownText().size()) - 5);
-        EXPECT_EQ(block->copiedText(), whole.mid(5));
     }
 }
 

@@ -487,6 +487,33 @@ TEST_F(AdminRemovalsTest, ThePagesFitAtTheLargestText)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
+// A teammate's name holding a run of letters longer than its row breaks inside the run: at Huge
+// in the smallest window the Team page and the name stay inside the window.
+TEST_F(AdminRemovalsTest, ANameOfOneLongWordStaysInsideTheTeamPage)
+{
+    const test::TempHome standard; // the text size set here is this test's only
+    TextSize::defaults().setText(
+        QLatin1String(TextSize::defaultsKey), TextSize(TextSize::Case::huge).rawValue());
+    const QByteArray run = QByteArray("W").repeated(50);
+    serve(QStringLiteral("/api/v1/app/team"),
+        R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo )"
+            + run + R"(","email":"bo@example.com","role":"agent"}])");
+    router.setSettingsPage(SettingsPage::team);
+    SettingsDetailHost *host = showSettings(TLLayout::windowMinSize);
+    QWidget *name = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        name = named(host, "member-2", "memberName");
+        return name && repliesRead() && requestsSettled();
+    }));
+    settle();
+    EXPECT_LE(host->mapTo(window.get(), QPoint(host->width(), 0)).x(), window->width());
+    EXPECT_LE(name->mapTo(window.get(), QPoint(name->width(), 0)).x(), window->width());
+    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, QStringLiteral("team, huge")));
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
 // Where the text of `widget` starts, in its window: a label's text stands inside its margins.
 int textLeft(const QWidget *widget)
 {

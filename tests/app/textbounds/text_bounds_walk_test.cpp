@@ -116,13 +116,11 @@ protected:
             for (QLabel *label : top->findChildren<QLabel *>()) {
                 if (!label->isVisibleTo(top))
                     continue;
-                // A block of an article or a draft is read whole: it lays out as much as any
-                // text read whole, in as many lines as its width makes of that.
-                if (auto *block = qobject_cast<MarkdownText *>(label)) {
-                    EXPECT_LE(block->shownText().size(), TLBoundedText::readChars + 1)
-                        << block->objectName().toStdString();
+                // A block of an article or a draft, a message, is read whole: it shows all of
+                // it, and its page makes it only in or near its view.
+                auto *own = qobject_cast<TLLabel *>(label);
+                if (qobject_cast<MarkdownText *>(label) || (own && own->readsWhole()))
                     continue;
-                }
                 expectBounded(*label);
                 ++checked;
             }

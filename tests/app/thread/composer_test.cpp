@@ -1,3 +1,4 @@
+#include "app/design/text_size.h"
 #include "app/design/transitions.h"
 #include "app/thread/composer.h"
 #include "app/thread/conversation.h"
@@ -8,6 +9,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -193,6 +195,43 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Keep me"));
     EXPECT_TRUE(sendButton()->isEnabled());
     EXPECT_FALSE(shown<QWidget>(*composer, "sendProgress"));
+}
+
+// The longest caption at Huge in the smallest window's conversation pane (435 points): it wraps,
+// and neither it nor Send holds the composer wider than the pane.
+TEST_F(ComposerTest, TheLongestCaptionWrapsInsideANarrowPaneAtTheLargestText)
+{
+    const test::TempHome home; // the text size set here is this test's only
+    TextSize::defaults().setText(
+        QLatin1String(TextSize::defaultsKey), TextSize(TextSize::Case::huge).rawValue());
+    QWidget pane;
+    auto *box = new QVBoxLayout(&pane);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *narrow = new Composer(store.get());
+    box->addWidget(narrow);
+    pane.resize(435, 300);
+    activate(pane);
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    service.hold(QStringLiteral("POST"), replyPath);
+    QTest::keyClicks(narrow->field(), QStringLiteral("FIRST-PART"));
+    QTest::keyClick(narrow->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    narrow->field()->selectAll();
+    QTest::keyClicks(narrow->field(), QStringLiteral("FIRST-pART SECOND-PART"));
+    service.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
+    auto *caption = shown<QLabel>(*narrow, "composerCaption");
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(caption->text(), QStringLiteral("Reply sent. Your changed text is still here."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(narrow->minimumSizeHint().width(), 435);
+    EXPECT_EQ(narrow->width(), 435);
+    EXPECT_LE(caption->mapTo(narrow, QPoint(caption->width(), 0)).x(), 435);
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+    auto *send = shown<QPushButton>(*narrow, "sendButton");
+    ASSERT_NE(send, nullptr);
+    EXPECT_LE(send->mapTo(narrow, QPoint(send->width(), 0)).x(), 435);
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 // The person goes on typing while Send spins: the reply that goes out is what was there at the

@@ -50,6 +50,33 @@ protected:
         return view;
     }
 
+    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
+    // out of view at first, its presses written to `events`; `scroll` is the column's.
+    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
+        const QString &text, int height)
+    {
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QWidget;
+        above->setObjectName(QStringLiteral("aboveTheCard"));
+        above->setFixedHeight(700);
+        column->addWidget(above);
+        auto *view = new DraftCard(
+            source, std::nullopt, text, DraftCard::Style::inline_, true,
+            [this] { events.append("approve"); }, [this] { events.append("edit"); },
+            [this] { events.append("reject"); });
+        column->addWidget(view);
+        scroll->setWidget(content);
+        window.resize(640, height);
+        activate(window);
+        QCoreApplication::processEvents();
+        return view;
+    }
+
     static QString labelText(const QWidget &parent, const char *name)
     {
         const auto *label = parent.findChild<QLabel *>(QLatin1String(name));
@@ -232,27 +259,12 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
 TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new TLScrollArea;
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    auto *above = new QWidget;
-    above->setFixedHeight(700);
-    column->addWidget(above);
     QStringList lines;
     for (int i = 1; i <= 30; ++i)
         lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
-    auto *view = new DraftCard(
-        DraftSource::outsideAgent(std::nullopt), std::nullopt, lines.join(QStringLiteral("\n\n")),
-        DraftCard::Style::inline_, true, [this] { events.append("approve"); },
-        [this] { events.append("edit"); }, [this] { events.append("reject"); });
-    column->addWidget(view);
-    scroll->setWidget(content);
-    window.resize(640, 360);
-    activate(window);
-    QCoreApplication::processEvents();
+    TLScrollArea *scroll = nullptr;
+    DraftCard *view = cardBelowTheView(window, scroll, DraftSource::outsideAgent(std::nullopt),
+        lines.join(QStringLiteral("\n\n")), 360);
     ASSERT_TRUE(view->ownsShortcuts());
     auto *approve = shown<TLButton>(*view, "approveButton");
     auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
@@ -306,7 +318,7 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     // Moved in its column (something came above it): not what the person read there; it is
     // read and counted again from there.
     events.clear();
-    above->setFixedHeight(720);
+    scroll->widget()->findChild<QWidget *>(QStringLiteral("aboveTheCard"))->setFixedHeight(720);
     QCoreApplication::processEvents();
     scrollTo(bar->maximum());
     clock.look();
@@ -537,6 +549,65 @@ TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
         const auto *article = view->findChild<MarkdownArticle *>();
         EXPECT_GE(article->height(), article->heightForWidth(article->width()));
         EXPECT_GT(view->heightForWidth(300), view->heightForWidth(900));
+    }
+}
+
+// A draft is approved only with all of it shown on its card: wherever a long draft would have
+// been cut (a paragraph past 400 lines, a list item past 20,000 characters, a code block),
+// every block shows all of its text, the card is as tall as all of it, and the draft is approved
+// once read from its start down to the buttons, never with only its end and buttons seen.
+TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
+{
+    QStringList lines;
+    for (int i = 1; i <= 450; ++i)
+        lines.append(QStringLiteral("Line %1 of the reply.").arg(i));
+    const QString last = QStringLiteral("The end of the reply.");
+    const QString words = QStringLiteral("The parcel is on its way again. ").repeated(700);
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"450 lines", lines.join(u'\n') + u'\n' + last},
+        {"a list item of 22,000 characters", QStringLiteral("- ") + words + last},
+        {"a code block",
+            QStringLiteral("```\n") + lines.join(u'\n') + u'\n' + last + QStringLiteral("\n```")},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        events.clear();
+        QWidget window;
+        TLScrollArea *scroll = nullptr;
+        DraftCard *view = cardBelowTheView(window, scroll, DraftSource::kelo(), each.text, 420);
+
+        const auto *article = view->findChild<MarkdownArticle *>();
+        ASSERT_NE(article, nullptr);
+        QString drawn;
+        for (const MarkdownText *block : article->findChildren<MarkdownText *>()) {
+            EXPECT_FALSE(block->shownText().contains(QChar(TLBoundedText::ellipsis)));
+            EXPECT_GE(block->height(), block->heightForWidth(block->width()));
+            drawn += block->shownText();
+        }
+        EXPECT_TRUE(drawn.endsWith(last));
+        EXPECT_GE(drawn.size(), each.text.size() - 16);
+        EXPECT_GE(article->height(), article->heightForWidth(article->width()));
+
+        // Its end and its buttons alone, however long in view: not read.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        clock.look();
+        clock.advance(TLKeyboard::seenMs);
+        QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
+        EXPECT_TRUE(events.isEmpty());
+
+        // Read from its start, then down to the buttons below its last line.
+        TLKeyboard::bringIntoView(view);
+        QCoreApplication::processEvents();
+        clock.look();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        clock.advance(TLKeyboard::seenMs);
+        QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
+        EXPECT_EQ(events, QStringList{"approve"});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/label.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
@@ -164,6 +165,28 @@ TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
         EXPECT_EQ(service.requests().at(service.requests().size() - 2).body, c.body);
     }
     EXPECT_EQ(requestCount(QStringLiteral("POST"), rejectPath), 3);
+}
+
+// What is rejected is read whole first: the sheet's preview of a 45-line draft shows it to its
+// last line, in a body that scrolls.
+TEST_F(ThreadDraftTest, TheRejectSheetPreviewsTheWholeDraft)
+{
+    QStringList lines;
+    for (int i = 1; i <= 45; ++i)
+        lines.append(
+            QStringLiteral("Line %1 of a reply that is read before it is rejected.").arg(i));
+    PendingDraft draft = store->thread()->pendingDrafts.first();
+    draft.body = lines.join(QStringLiteral("\n\n"));
+    RejectSheet sheet(
+        draft, [](const std::optional<QString> &) {}, window.get());
+    sheet.show();
+    QCoreApplication::processEvents();
+    auto *body = sheet.findChild<TLLabel *>(QStringLiteral("draftBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->shownText().size(), draft.body.size());
+    EXPECT_TRUE(body->shownText().endsWith(lines.last()));
+    EXPECT_GE(body->shownLineCount(), 2 * 45 - 1);
+    EXPECT_GE(body->height(), body->heightForWidth(body->width()));
 }
 
 TEST_F(ThreadDraftTest, CancellingASheetDecidesNothing)

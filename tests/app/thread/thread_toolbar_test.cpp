@@ -1,7 +1,9 @@
+#include "app/design/text_size.h"
 #include "app/thread/thread_toolbar.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
 #include <QtGui/QAction>
@@ -217,8 +219,11 @@ TEST_F(ThreadToolbarTest, ItemsWrapWholeWhereTheConversationIsNarrow)
         SCOPED_TRACE(width);
         heightAt(width);
         EXPECT_TRUE(test::fitsWithoutCuts(holder));
-        EXPECT_EQ(shown->findChild<QToolButton *>(QStringLiteral("assignButton"))->text(),
-            QStringLiteral("Assigned: Malik Osei"));
+        // Whole where a line holds it; narrower than the title, it ends in "…" inside the pane.
+        auto *assign = shown->findChild<QToolButton *>(QStringLiteral("assignButton"));
+        EXPECT_EQ(assign->text(), QStringLiteral("Assigned: Malik Osei"));
+        EXPECT_EQ(assign->width() >= assign->sizeHint().width(), width > 180);
+        EXPECT_LE(shown->width(), width);
     }
     // One line where there is room, more where there is not.
     const int oneLine = heightAt(900);
@@ -247,6 +252,39 @@ TEST_F(ThreadToolbarTest, ANameLongerThanTheRowIsCutToItsRoom)
     EXPECT_LE(assign->geometry().right(), shown->width());
     EXPECT_EQ(assign->accessibleName(), QStringLiteral("Assigned: ") + name);
     test::saveScreenshots(holder, QStringLiteral("thread-toolbar-long-name"));
+}
+
+// No teammate's name holds the toolbar wider than the conversation's pane, at any text size: in
+// the smallest window at Huge the pane is 435 points, and a 49-character name ends in "…" there.
+TEST_F(ThreadToolbarTest, NoNameHoldsTheToolbarWiderThanItsPane)
+{
+    const test::TempHome home; // the text size set here is this test's only
+    const QString names[] = {
+        QStringLiteral("Maximiliana Aurelias Konstantinopoulou-Wettergren"),
+        QStringLiteral("M").repeated(49),
+    };
+    for (const TextSize::Case size : {TextSize::Case::standard, TextSize::Case::huge}) {
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(size).rawValue());
+        for (const QString &name : names) {
+            SCOPED_TRACE((TextSize(size).rawValue() + u' ' + name).toStdString());
+            loadThread(test::threadJson(
+                QByteArray(",\"status\":\"active\",\"assignee\":{\"id\":5,\"name\":\"")
+                + name.toUtf8() + "\"}"));
+            QWidget holder;
+            ThreadToolbar *shown = atopColumn(holder, store.get());
+            holder.resize(435, 300);
+            holder.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_LE(shown->minimumSizeHint().width(), 435);
+            EXPECT_EQ(holder.width(), 435);
+            EXPECT_LE(shown->width(), 435);
+            auto *assign = shown->findChild<QToolButton *>(QStringLiteral("assignButton"));
+            ASSERT_NE(assign, nullptr);
+            EXPECT_LE(assign->geometry().right(), shown->width());
+        }
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace thread_toolbar_test

@@ -17,6 +17,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/inbox_fixture.h"
 #include "tests/support/keyboard_clock.h"
+#include "tests/support/long_mail.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
@@ -232,6 +233,139 @@ TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
     EXPECT_EQ(rows.at(3), view->draftLines().at(0));
     EXPECT_EQ(rows.at(4), view->messages().at(3));
     EXPECT_EQ(rows.at(5), view->draftLines().at(1));
+}
+
+// A conversation of any length shows each message whole, to its last line, while only the
+// entries in or near the view hold their bubbles; read upward from its end, what shows moves by
+// just what was scrolled, however the entries that came near measured.
+TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearTheView)
+{
+    const QString mail = test::longMail(QStringLiteral("The last line of the e-mail."));
+    TicketThread &thread = world.threads[1];
+    thread.timeline.clear();
+    constexpr int count = 211;
+    constexpr int longAt = 105;
+    for (int i = 0; i < count; ++i) {
+        thread.timeline.append(makeEntry(100 + i,
+            i % 2 == 0 ? QStringLiteral("customer_message") : QStringLiteral("agent_reply"),
+            i == longAt ? mail
+                        : QStringLiteral("Message %1: could you send replacements for the "
+                                         "crushed tins? ")
+                              .repeated(1 + i % 4)
+                              .arg(i),
+            i % 2 == 0 ? QStringLiteral("Ava") : QStringLiteral("Ann")));
+    }
+    auto view = makeView(1, {720, 560});
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == count; }));
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    QWidget *viewport = view->timeline()->viewport();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    const auto filled = [&] {
+        int n = 0;
+        for (const ThreadMessage *message : view->messages())
+            n += message->isFilled() ? 1 : 0;
+        return n;
+    };
+    const auto expectNear = [&] {
+        // Every entry in view holds its bubble; none far from it does.
+        for (ThreadMessage *message : view->messages()) {
+            const QRect place(message->mapTo(viewport, QPoint(0, 0)), message->size());
+            const bool far
+                = place.bottom() < -3 * viewport->height() || place.top() > 4 * viewport->height();
+            EXPECT_TRUE(!place.intersects(viewport->rect()) || message->isFilled());
+            EXPECT_TRUE(!far || !message->isFilled());
+        }
+    };
+    EXPECT_TRUE(view->messages().last()->isFilled());
+    EXPECT_FALSE(view->messages().first()->isFilled());
+    EXPECT_LT(filled(), 40);
+    expectNear();
+
+    ThreadMessage *longOne = view->messages().at(longAt);
+    bool readToItsEnd = false;
+    const int step = viewport->height() - viewport->height() / 8;
+    while (bar->value() > 0) {
+        SCOPED_TRACE(bar->value());
+        // What shows in the middle of the view.
+        ThreadMessage *middle = nullptr;
+        for (ThreadMessage *message : view->messages()) {
+            const QRect place(message->mapTo(viewport, QPoint(0, 0)), message->size());
+            if (place.contains(QPoint(place.x(), viewport->height() / 2)))
+                middle = message;
+        }
+        const int before = middle ? middle->mapTo(viewport, QPoint(0, 0)).y() : 0;
+        const int moved = std::min(step, bar->value());
+        bar->setValue(bar->value() - moved);
+        QCoreApplication::processEvents();
+        if (middle) {
+            EXPECT_EQ(middle->mapTo(viewport, QPoint(0, 0)).y(), before + moved);
+        }
+        expectNear();
+        if (longOne->isFilled() && longOne->isVisible()) {
+            TLLabel *body = longOne->bubble()->bodyLabel();
+            EXPECT_TRUE(body->shownText().endsWith(QStringLiteral("The last line of the e-mail.")));
+            EXPECT_FALSE(body->shownText().contains(QChar(TLBoundedText::ellipsis)));
+            // Its height holds every line, and the bubble all of the label.
+            EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+            EXPECT_TRUE(longOne->bubble()->bubble()->rect().contains(body->geometry()));
+            readToItsEnd = true;
+        }
+    }
+    EXPECT_TRUE(readToItsEnd);
+    EXPECT_TRUE(view->messages().first()->isFilled());
+    EXPECT_FALSE(view->messages().last()->isFilled());
+    EXPECT_LT(filled(), 40);
+}
+
+// A long conversation left with a reply being written opens again at its end, its newest
+// message in view above the composer that holds the reply, however the composer's height and
+// the entries filled on the way moved the end.
+TEST_F(ThreadViewTest, ALongConversationOpensAtItsEndWithTheReplyBeingWritten)
+{
+    TicketThread &thread = world.threads[1];
+    thread.timeline.clear();
+    for (int i = 0; i < 211; ++i)
+        thread.timeline.append(makeEntry(100 + i,
+            i % 2 == 0 ? QStringLiteral("customer_message") : QStringLiteral("agent_reply"),
+            QStringLiteral("Message %1: could you send replacements for the crushed tins? ")
+                .repeated(1 + i % 4)
+                .arg(i)));
+    auto view = makeView(1, {720, 560});
+    fitConversation(*view);
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    const auto atItsEnd = [&] {
+        return waitUntil([&] {
+            return loaded(*view) && view->store()->ticketId() == 1 && view->messages().size() == 211
+                && view->findChild<Composer *>() && bar->maximum() > 0
+                && bar->value() == bar->maximum();
+        });
+    };
+    ASSERT_TRUE(atItsEnd());
+    // Lines enough to make the composer taller.
+    const QStringList lines{QStringLiteral("Sorry about the tins."),
+        QStringLiteral("Both ship tomorrow."), QStringLiteral("No cost to you."),
+        QStringLiteral("Ann")};
+    ComposerField *field = view->findChild<Composer *>()->field();
+    for (const QString &line : lines) {
+        if (line != lines.first())
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, line);
+    }
+    const QString reply = lines.join(u'\n');
+    ASSERT_EQ(field->toPlainText(), reply);
+
+    view->setTicketId(2);
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->store()->ticketId() == 2; }));
+    view->setTicketId(1);
+    ASSERT_TRUE(atItsEnd());
+    test::runQueued();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->findChild<Composer *>()->field()->toPlainText(), reply);
+    ThreadMessage *newest = view->messages().last();
+    QWidget *viewport = view->timeline()->viewport();
+    EXPECT_TRUE(newest->isFilled());
+    EXPECT_TRUE(viewport->rect().contains(
+        QRect(newest->mapTo(viewport, QPoint(0, 0)), newest->size()).bottomLeft()));
 }
 
 TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
