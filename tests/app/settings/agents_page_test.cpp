@@ -396,6 +396,21 @@ protected:
         ASSERT_TRUE(idle(page->state()));
     }
 
+    // The new-key sheet open with "CI" typed, its Create to be answered by a gateway after the
+    // service minted the key.
+    ApiKeySheet *sheetMintingUnseen()
+    {
+        EXPECT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+        ApiKeySheet *sheet = page->sheet();
+        EXPECT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+        if (!sheet)
+            return nullptr;
+        type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+        answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+        service.loseAnswer("POST", keysPath, 502);
+        return sheet;
+    }
+
     ApiKeysPage *open()
     {
         page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
@@ -897,12 +912,8 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "Could not check whether the key was rotated: nothing was sent. Rotate it again to rotate "
         "it anyway.");
 
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     settle();
     clock.look();
     ASSERT_TRUE(click(sheet->createButton()));
@@ -1030,12 +1041,8 @@ TEST_F(ApiKeysPageTest, EachWriteKeepsItsWordsWhenAnotherControlFails)
     const auto attempt = [&](Write write) {
         switch (write) {
         case Write::create: {
-            ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-            ApiKeySheet *sheet = page->sheet();
-            ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
-            type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-            answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-            service.loseAnswer("POST", keysPath, 502);
+            ApiKeySheet *sheet = sheetMintingUnseen();
+            ASSERT_NE(sheet, nullptr);
             ASSERT_TRUE(click(sheet->createButton()));
             ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
             ASSERT_TRUE(idle(page->state()));
@@ -1213,14 +1220,10 @@ TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
     open();
     ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
 
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     settle();
     EXPECT_EQ(shownFailures(sheet), QStringList());
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
     clock.look();
     ASSERT_TRUE(click(sheet->createButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
@@ -1238,12 +1241,8 @@ TEST_F(ApiKeysPageTest, ACreationInDoubtIsHeardOnce)
     const QString doubt = QStringLiteral(
         "The key may have been created. Check the keys listed here before creating another.");
     open();
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
     test::AccessibleEventLog heard;
     ASSERT_TRUE(click(sheet->createButton()));
