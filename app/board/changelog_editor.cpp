@@ -119,10 +119,12 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    // A new entry made unseen is no failure to try again blindly.
-    if (!entry_)
-        setUnknownOutcomeText(BoardText::tr(
-            "The entry may have been created. Check the changelog before creating it again."));
+    // An entry made or changed unseen is no failure to try again blindly.
+    setUnknownOutcomeText(entry_
+            ? BoardText::tr("No answer from the service: the changes may have been saved. Check "
+                            "the entry before saving again.")
+            : BoardText::tr(
+                "The entry may have been created. Check the changelog before creating it again."));
     connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
     deleteOnceClosed();
     syncCanSave();

@@ -329,10 +329,12 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    // A new survey made unseen is no failure to try again blindly.
-    if (!survey_)
-        setUnknownOutcomeText(BoardText::tr("The survey may have been created. Check the surveys "
-                                            "listed before creating it again."));
+    // A survey made or changed unseen is no failure to try again blindly.
+    setUnknownOutcomeText(survey_
+            ? BoardText::tr("No answer from the service: the changes may have been saved. Check "
+                            "the survey before saving again.")
+            : BoardText::tr("The survey may have been created. Check the surveys listed before "
+                            "creating it again."));
     connect(this, &GrowSheet::saveRequested, this, &SurveyEditor::save);
     deleteOnceClosed();
     setCanSave(SurveyRules::canSave(input_));

@@ -291,9 +291,11 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
         return;
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
+    // Named as its own control: a key's revocation ends only its own words, never those of a
+    // creation left in doubt, which stay until the next creation.
     tl::launch(this)(
         w_->run([store, id, hold](stores::Tell told) { return store->revokeApiKey(id, told); },
-            adminSaying(this, said)),
+            WriteState::Offer{{}, QStringLiteral("revoke-") + id.value}, adminSaying(this, said)),
         "API key revoke");
 }
 

@@ -55,14 +55,20 @@ quint64 UnsentReplies::beginSend(qint64 workspaceId, qint64 ticketId)
     return kept.sending;
 }
 
-void UnsentReplies::endSend(
-    qint64 workspaceId, qint64 ticketId, quint64 send, const std::optional<QString> &sent)
+void UnsentReplies::endSend(qint64 workspaceId, qint64 ticketId, quint64 send,
+    const std::optional<QString> &sent, std::optional<ReplyInDoubt> inDoubt)
 {
     UnsentReply kept = reply(workspaceId, ticketId);
     if (send == 0 || kept.sending != send)
         return;
     kept.sending = 0;
-    keep(workspaceId, ticketId, sent ? kept.settled(*sent) : kept);
+    if (sent) {
+        kept = kept.settled(*sent);
+        kept.inDoubt.reset(); // a reply that went is no longer looked for
+    } else if (inDoubt) {
+        kept.inDoubt = std::move(inDoubt);
+    }
+    keep(workspaceId, ticketId, kept);
 }
 
 void UnsentReplies::clear()

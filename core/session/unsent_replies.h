@@ -2,14 +2,18 @@
 
 // The replies being written in a signed-in session, each kept by its workspace and ticket while
 // the program runs: what a conversation's composer held when the conversation went (another
-// ticket chosen, another section, a workspace switch), so the next conversation of that ticket
-// brings it back. A conversation's own store ends with its screen; this outlives it, and the
-// session clears it at sign-out. Memory only, never on disk: it is text written to a customer.
+// ticket chosen, another section, a workspace switch), and the reply sent with no answer that it
+// still said may have been sent, so the next conversation of that ticket brings both back. A
+// conversation's own store ends with its screen; this outlives it, and the session clears it at
+// sign-out. Memory only, never on disk: it is text written to a customer.
 //
 // Another workspace's ticket of the same id never sees a reply kept here. The conversation's
 // store (`ThreadStore`) writes every change of its draft through and follows what is kept from
 // elsewhere (a send that ended after its store went); screens reach it only through that store.
 
+#include "client/transport/api_error.h"
+
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -18,6 +22,22 @@
 #include <utility>
 
 namespace tolvane {
+
+// A reply that went out with no answer and has not shown in the conversation since: it may still
+// land, so a press of Send reads the conversation first, and the conversation says so wherever it
+// is opened again. Kept with the reply being written, as its conversation's store leaves it.
+struct ReplyInDoubt {
+    QString text; // the words that went, trimmed
+    // The entries the conversation held when it went, by id: a reply among them is not this one.
+    QList<qint64> before;
+    APIError error;
+    // The last press read the conversation first, the read failed, and it said so.
+    bool checkFailed = false;
+    // Whether `before` was read right before it went (else nothing tells this reply apart).
+    bool beforeKnown = true;
+
+    bool operator==(const ReplyInDoubt &) const = default;
+};
 
 // One ticket's reply being written.
 struct UnsentReply {
@@ -30,11 +50,13 @@ struct UnsentReply {
     bool keptAfterSend = false;
     // The send of this reply that is on its way (`UnsentReplies::beginSend`), 0 when none.
     quint64 sending = 0;
+    // The last reply sent whose outcome is unknown, until a read shows it or it is sent again.
+    std::optional<ReplyInDoubt> inDoubt;
 
     bool operator==(const UnsentReply &) const = default;
 
-    // Nothing typed and nothing on its way: nothing to keep.
-    bool isEmpty() const { return text.isEmpty() && !keptAfterSend && sending == 0; }
+    // Nothing typed, nothing on its way and nothing in doubt: nothing to keep.
+    bool isEmpty() const { return text.isEmpty() && !keptAfterSend && sending == 0 && !inDoubt; }
 
     // After a reply `sent` went out (the text as pressed, trimmed): what the person typed while it
     // was on its way is their next reply, and the words that went must not go a second time with
@@ -57,11 +79,11 @@ public:
 
     // A send of the ticket's reply begins: the number it is kept by while on its way.
     quint64 beginSend(qint64 workspaceId, qint64 ticketId);
-    // That send ended with no store left to settle it; `sent` the words that went, when they did.
-    // Only while the reply kept still names that send: one cleared since (a sign-out) is never
-    // brought back.
-    void endSend(
-        qint64 workspaceId, qint64 ticketId, quint64 send, const std::optional<QString> &sent);
+    // That send ended with no store left to settle it; `sent` the words that went, when they did,
+    // or `inDoubt` when they went with no answer. Only while the reply kept still names that
+    // send: one cleared since (a sign-out) is never brought back.
+    void endSend(qint64 workspaceId, qint64 ticketId, quint64 send,
+        const std::optional<QString> &sent, std::optional<ReplyInDoubt> inDoubt = std::nullopt);
 
     // Forgets every reply (sign-out).
     void clear();

@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace tolvane {
 
 QList<GrowStore::Key> GrowStore::allKeys()
@@ -191,6 +193,47 @@ QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
         made.record ? std::optional(made.record->id) : std::nullopt};
 }
 
+// What an update reads again: the list it changes in place, where no row is new. A row the write
+// sent to that the record itself shows as not holding what was sent is the only candidate: no
+// other is looked for.
+template <typename Row> struct UpdatedRows {
+    QList<Row> rows;
+};
+
+// An update of one row of `key`'s list (`rows`, the store's) through the store's one write step:
+// an outcome left unknown is read again, and counts as saved only where the row read holds what
+// was sent (`sent`, and `confirm` where the list does not show all of it). Sent again, an update
+// changes nothing more, so no doubt of it is kept.
+template <typename Row, typename Sent>
+QCoro::Task<GrowStore::Saved> boardUpdated(GrowStore *store, GrowStore::Key key,
+    const QList<Row> &rows, Sent sent, std::function<QCoro::Task<>()> write, stores::Tell tell,
+    std::function<QCoro::Task<std::optional<bool>>(const std::type_identity_t<Row> &)> confirm = {})
+{
+    const QPointer<GrowStore> self(store);
+    stores::WriteOnce<UpdatedRows<Row>, std::optional<AnyID>, Row> step;
+    step.held = [self, key, &rows] {
+        return self->isLoaded(key) && !self->loadFailure(key)
+            ? std::optional(UpdatedRows<Row>{rows})
+            : std::nullopt;
+    };
+    step.reread = [self, key] { return boardReread(self, key); };
+    step.find = [sent = std::move(sent)](
+                    const UpdatedRows<Row> &, const UpdatedRows<Row> &now) -> std::optional<Row> {
+        const auto found = std::find_if(now.rows.cbegin(), now.rows.cend(), sent);
+        return found == now.rows.cend() ? std::nullopt : std::optional(*found);
+    };
+    step.write = [write = std::move(write)]() -> QCoro::Task<std::optional<AnyID>> {
+        co_await write();
+        co_return std::nullopt;
+    };
+    step.confirm = std::move(confirm);
+    step.unknown = std::move(tell);
+    stores::Written<std::optional<AnyID>, Row> made
+        = co_await stores::writeOnce(store, std::move(step));
+    // Found, it is the record the editor has open: nothing new to select.
+    co_return GrowStore::Saved{std::move(made.value), std::move(made.failure), std::nullopt};
+}
+
 } // namespace
 
 QCoro::Task<std::optional<SignalDetail>> GrowStore::readSignal(AnyID id, QPointer<QObject> reader)
@@ -330,7 +373,6 @@ QCoro::Task<bool> GrowStore::deleteSurvey(AnyID id)
 QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     std::optional<AnyID> id, QString title, QString body, stores::Tell told)
 {
-    const QPointer<GrowStore> self(this);
     if (!id) {
         QCoro::Task<Saved> creating = boardCreated(
             this, Key::changelog, changelog_, changelogDoubts_, title,
@@ -343,21 +385,23 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
             std::move(told));
         co_return co_await std::move(creating);
     }
-    QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
-    const auto done = co_await async::attempt(std::move(call));
-    if (!done)
-        co_return Saved{std::nullopt, stores::WriteFailure{done.error(), std::nullopt}, {}};
-    if (self) {
-        QCoro::Task<> reload = self->refresh(Key::changelog);
-        co_await std::move(reload);
-    }
-    co_return Saved{std::optional<AnyID>(), std::nullopt, {}};
+    const AnyID entry = *id;
+    QCoro::Task<Saved> updating = boardUpdated(
+        this, Key::changelog, changelog_,
+        [entry, title, body](const ChangelogRow &row) {
+            return row.id == entry && row.title == title
+                && stores::previewOf(body, row.bodyPreview);
+        },
+        [this, entry, title, body]() -> QCoro::Task<> {
+            co_await client_.updateChangelog(entry, title, body);
+        },
+        std::move(told));
+    co_return co_await std::move(updating);
 }
 
 QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(
     std::optional<AnyID> id, SurveyInput input, stores::Tell told)
 {
-    const QPointer<GrowStore> self(this);
     if (!id) {
         const QString name = input.name;
         // The list shows no question: the name, the type and where it shows tell it, and the
@@ -380,15 +424,25 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(
             });
         co_return co_await std::move(creating);
     }
-    QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
-    const auto done = co_await async::attempt(std::move(call));
-    if (!done)
-        co_return Saved{std::nullopt, stores::WriteFailure{done.error(), std::nullopt}, {}};
-    if (self) {
-        QCoro::Task<> reload = self->refresh(Key::surveys);
-        co_await std::move(reload);
-    }
-    co_return Saved{std::optional<AnyID>(), std::nullopt, {}};
+    const AnyID survey = *id;
+    // The list shows no question: the survey itself, read, holds the question sent.
+    QCoro::Task<Saved> updating = boardUpdated(
+        this, Key::surveys, surveys_,
+        [survey, name = input.name, type = input.type, where = input.urlPattern](
+            const SurveyRow &row) {
+            return row.id == survey && row.name == name && row.type == type
+                && (!where || row.urlPattern == *where);
+        },
+        [this, survey, input]() -> QCoro::Task<> { co_await client_.updateSurvey(survey, input); },
+        std::move(told),
+        [this, question = input.question.simplified()](
+            const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
+            const auto read = co_await async::attempt(client_.survey(row.id));
+            if (!read)
+                co_return std::nullopt;
+            co_return read->question.simplified() == question;
+        });
+    co_return co_await std::move(updating);
 }
 
 void GrowStore::setRoadmap(QList<RoadmapIssue> roadmap)

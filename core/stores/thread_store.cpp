@@ -76,7 +76,47 @@ void ThreadStore::keepDraftIn(UnsentReplies &replies, qint64 workspaceId)
 
 UnsentReply ThreadStore::heldDraft() const
 {
-    return UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_};
+    std::optional<ReplyInDoubt> inDoubt;
+    if (unanswered_) {
+        QList<qint64> before;
+        before.reserve(unanswered_->before.size());
+        for (const TimelineEntry &entry : unanswered_->before)
+            before.append(entry.id);
+        inDoubt = ReplyInDoubt{unansweredText_, std::move(before), unanswered_->error,
+            unanswered_->checkFailed, unanswered_->beforeKnown};
+    }
+    return UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_, std::move(inDoubt)};
+}
+
+void ThreadStore::takeDoubt(const std::optional<ReplyInDoubt> &inDoubt)
+{
+    if (inDoubt == heldDraft().inDoubt)
+        return;
+    const bool wasInDoubt = unanswered_.has_value();
+    if (inDoubt) {
+        // Only the ids of what was held before tell the reply apart (`newReply`).
+        Timeline before;
+        before.reserve(inDoubt->before.size());
+        for (const qint64 id : inDoubt->before) {
+            TimelineEntry entry;
+            entry.id = id;
+            before.append(entry);
+        }
+        unanswered_ = stores::Doubt<Timeline>{
+            std::move(before), inDoubt->error, inDoubt->checkFailed, inDoubt->beforeKnown};
+        unansweredText_ = inDoubt->text;
+    } else {
+        unanswered_.reset();
+    }
+    // A conversation opened again says what the one before it said of the reply, until its read
+    // shows the reply or not; one that saw it land elsewhere says nothing more of it.
+    const auto *shown = error_ ? std::get_if<Unanswered>(&*error_) : nullptr;
+    const bool worded = shown && shown->write == Unanswered::Write::reply
+        && shown->failure.error.isOutcomeUnknown();
+    if (unanswered_ && !worded)
+        setError(doubt(fresh_));
+    else if (!unanswered_ && wasInDoubt && worded)
+        setError(std::nullopt);
 }
 
 void ThreadStore::takeDraft(const UnsentReply &reply)
@@ -87,6 +127,7 @@ void ThreadStore::takeDraft(const UnsentReply &reply)
     cursor_ = reply.cursor;
     anchor_ = reply.anchor;
     sending_ = reply.sending;
+    takeDoubt(reply.inDoubt);
     if (moved)
         emit draftChanged();
 }
@@ -188,8 +229,10 @@ bool ThreadStore::show(TicketThread thread, bool keepsError)
     if (!arrived) {
         // A load without the reply says nothing of it: it may still land. A check that failed
         // before is answered now: the reply is not there yet.
-        if (unanswered_)
+        if (unanswered_ && unanswered_->checkFailed) {
             unanswered_->checkFailed = false;
+            remember();
+        }
         if (!keepsError)
             setError(unanswered_ ? std::optional<Failure>(doubt(true)) : std::nullopt);
         return false;
@@ -311,12 +354,31 @@ QCoro::Task<bool> ThreadStore::send()
     step.find = [this, text, &posted](const Timeline &before, const Timeline &now) {
         return newReply(before, now, posted ? text : unansweredText_);
     };
-    step.doubt = stores::doubtIn(unanswered_);
-    step.write = [this, text, &posted]() -> QCoro::Task<stores::Taken> {
+    // Kept with the reply being written too, so the next conversation of the ticket still says
+    // the reply may have been sent, and looks for it.
+    step.doubt = {[this] { return unanswered_; },
+        [this](stores::Doubt<Timeline> doubt) {
+            unanswered_ = std::move(doubt);
+            remember();
+        },
+        [this] {
+            unanswered_.reset();
+            remember();
+        }};
+    // What the conversation held as the reply went, for a doubt told after this store went.
+    std::optional<QList<qint64>> heldAsSent;
+    step.write = [this, text, &posted, &heldAsSent]() -> QCoro::Task<stores::Taken> {
         // A reply in doubt that the press showed absent is sent again: from here on the step
         // looks for this one, and no load counts a copy of it as the one in doubt.
         posted = true;
+        if (thread_) {
+            heldAsSent.emplace();
+            for (const TimelineEntry &entry : thread_->timeline)
+                heldAsSent->append(entry.id);
+        }
         unanswered_.reset();
+        unansweredText_ = text;
+        remember();
         co_await client_.reply(ticketId_, text);
         co_return stores::Taken{};
     };
@@ -329,9 +391,15 @@ QCoro::Task<bool> ThreadStore::send()
         = stores::writeOnce(this, std::move(step));
     const auto written = co_await std::move(stepping);
     if (!self) {
+        // The conversation went before the answer: the next one of the ticket says what came of
+        // it, a reply with no answer as one that may have been sent.
+        std::optional<ReplyInDoubt> inDoubt;
+        if (posted && written.failure && written.failure->error.isOutcomeUnknown())
+            inDoubt = ReplyInDoubt{text, heldAsSent.value_or(QList<qint64>()),
+                written.failure->error, false, heldAsSent.has_value()};
         if (kept)
-            kept->endSend(
-                workspace, ticket, sendNumber, written.ok() ? std::optional(text) : std::nullopt);
+            kept->endSend(workspace, ticket, sendNumber,
+                written.ok() ? std::optional(text) : std::nullopt, std::move(inDoubt));
         co_return false;
     }
     if (sending_ == sendNumber) {
@@ -366,7 +434,6 @@ QCoro::Task<bool> ThreadStore::send()
     if (failure.unsure->sent) {
         // The service may have posted it before the answer was lost, and the read after it did
         // not show it: it may still land, and every later load looks for it.
-        unansweredText_ = text;
         setError(Unanswered{Unanswered::Write::reply, failure});
         co_return false;
     }

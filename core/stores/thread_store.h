@@ -37,6 +37,7 @@ namespace tolvane {
 class APIClient;
 class UnsentReplies;
 class Wins;
+struct ReplyInDoubt;
 struct UnsentReply;
 
 class ThreadStore : public QObject {
@@ -159,6 +160,9 @@ private:
     UnsentReply heldDraft() const;
     // Takes `reply` as the draft, telling `draftChanged` when its text or `keptAfterSend` moved.
     void takeDraft(const UnsentReply &reply);
+    // Takes the reply in doubt kept for the ticket (by a conversation before this one, or beside
+    // it), with its words.
+    void takeDoubt(const std::optional<ReplyInDoubt> &inDoubt);
     // Writes the draft through to where it is kept, if anywhere.
     void remember();
     // What is kept for a ticket changed: this ticket's, changed from elsewhere (a send that

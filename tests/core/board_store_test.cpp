@@ -8,6 +8,7 @@
 #include <QtTest/QSignalSpy>
 
 #include <functional>
+#include <vector>
 
 namespace tolvane {
 namespace board_store_test {
@@ -485,6 +486,103 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         ASSERT_TRUE(survey.value && survey.value->made());
         EXPECT_EQ(survey.value->record->value, "s-1");
         EXPECT_EQ(service.count("POST", surveysPath), 1);
+    }
+}
+
+// An entry's or a survey's update answered by a gateway after the service applied it, or left
+// unanswered to its deadline, is read again before the save ends: saved only where the row read
+// (and, for a survey, the survey itself read) holds what was sent; else its outcome stays unknown,
+// with what the read found. One update was sent.
+TEST_F(GrowStoreTest, AnUpdateWithoutItsAnswerIsReadAgainAndSavedOnlyWhereItShows)
+{
+    APIClient impatient{context, &network, {.requestTimeout = test::impatientTimeout}};
+    const QByteArray entrySent
+        = R"([{"id":1,"title":"Faster","status":"published","updatedAt":"2024-06-01",)"
+          R"("bodyPreview":"Search is faster"}])";
+    const QByteArray surveySent = R"([{"id":"s-1","name":"Leaving","type":"csat",)"
+                                  R"("status":"active","urlPattern":"","updatedAt":"2024-06-01",)"
+                                  R"("questionCount":1}])";
+    const auto surveyAsking = [](const char *question) {
+        return Reply::data(
+            R"({"id":"s-1","name":"Leaving","type":"csat","status":"active","urlPattern":"",)"
+            R"("updatedAt":"2024-06-01","questionCount":1,"question":")"
+            + QByteArray(question) + R"("})");
+    };
+    using Found = stores::Unsure::Found;
+    enum class Lost { gateway, deadline };
+    struct Case {
+        const char *name;
+        bool survey;
+        Lost lost;
+        std::optional<Reply> read; // the list read after it; none: refused
+        std::optional<Reply> surveyRead;
+        std::optional<Found> found; // none: saved
+    };
+    const Case cases[] = {
+        {"an entry, a gateway, shown", false, Lost::gateway, Reply::data(entrySent), {}, {}},
+        {"an entry, a gateway, not shown", false, Lost::gateway, Reply::data(changelogRows), {},
+            Found::nothing},
+        {"an entry, a gateway, the read refused", false, Lost::gateway, {}, {}, Found::unread},
+        {"an entry, its deadline, shown", false, Lost::deadline, Reply::data(entrySent), {}, {}},
+        {"an entry, its deadline, not shown", false, Lost::deadline, Reply::data(changelogRows), {},
+            Found::nothing},
+        {"a survey, a gateway, shown", true, Lost::gateway, Reply::data(surveySent),
+            surveyAsking("Why leave?"), {}},
+        {"a survey, a gateway, its question not shown", true, Lost::gateway,
+            Reply::data(surveySent), surveyAsking("Was it quick?"), Found::nothing},
+        {"a survey, a gateway, the name not shown", true, Lost::gateway,
+            Reply::data(surveyRows("Exit")), {}, Found::nothing},
+        {"a survey, a gateway, the survey unread", true, Lost::gateway, Reply::data(surveySent),
+            Reply::error(500, "boom", "Down"), Found::unread},
+        {"a survey, its deadline, shown", true, Lost::deadline, Reply::data(surveySent),
+            surveyAsking("Why leave?"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        GrowStore grow(c.lost == Lost::deadline ? impatient : *client);
+        const QString list = c.survey ? surveysPath : changelogPath;
+        const QString path = list + (c.survey ? "/s-1" : "/1");
+        service.enqueueFor(list, Reply::data(c.survey ? surveyRows("Exit") : changelogRows));
+        test::await(grow.refresh(c.survey ? Key::surveys : Key::changelog));
+        if (c.lost == Lost::gateway)
+            service.loseAnswer("PATCH", path, 502);
+        else
+            service.hold("PATCH", path);
+        service.enqueueFor(list, c.read.value_or(Reply::error(500, "boom", "Down")));
+        // The write goes by its own reply; the survey's read after it takes the next.
+        service.enqueueForWrite(path, Reply::data(R"({"ok":true})"));
+        if (c.surveyRead)
+            service.enqueueFor(path, *c.surveyRead);
+        std::vector<stores::WriteFailure> told;
+        const stores::Tell tell = [&told](const stores::WriteFailure &f) { told.push_back(f); };
+        GrowStore::Saved saved;
+        if (c.survey) {
+            SurveyInput input;
+            input.name = QStringLiteral("Leaving");
+            input.question = QStringLiteral("Why leave?");
+            saved = *test::await(grow.saveSurvey(AnyID{QStringLiteral("s-1")}, input, tell)).value;
+        } else {
+            saved = *test::await(
+                grow.saveChangelogEntry(AnyID(qint64(1)), "Faster", "Search is faster now.", tell))
+                         .value;
+        }
+        service.releaseHeld();
+        EXPECT_EQ(service.count("PATCH", path), 1);
+        EXPECT_EQ(service.count("GET", list), 2); // the list, then once again after the write
+        // The words of an unknown outcome were told as it turned out unknown.
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told.front().error.isOutcomeUnknown());
+        if (!c.found) {
+            EXPECT_TRUE(saved.made());
+            EXPECT_FALSE(saved.record.has_value());
+            continue;
+        }
+        EXPECT_FALSE(saved.made());
+        ASSERT_TRUE(saved.failure && saved.failure->unsure);
+        EXPECT_TRUE(saved.failure->error.isOutcomeUnknown());
+        EXPECT_EQ(saved.failure->unsure->found, *c.found);
+        EXPECT_TRUE(saved.failure->unsure->sent);
     }
 }
 

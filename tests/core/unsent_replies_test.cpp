@@ -222,5 +222,93 @@ TEST_F(UnsentRepliesTest, ASendEndingAfterSignOutTouchesNothingWrittenSince)
     EXPECT_EQ(open()->draft(), sent + QStringLiteral(" Written again"));
 }
 
+// A reply that went out with no answer, not in the conversation read after it, may still land:
+// the next conversation of the ticket says so from its opening and keeps its words, whether the
+// gateway answered before its conversation went or after, and after a switch away and back. A read
+// that shows the reply counts it as sent there: the words leave, and nothing more is said. Sign-out
+// takes it with the words.
+TEST_F(UnsentRepliesTest, AReplyThatMayHaveBeenSentIsStillSaidSoInTheNextConversation)
+{
+    const QString sent = QStringLiteral("The parcel left today.");
+    struct Case {
+        const char *what;
+        bool leavesFirst; // the conversation goes before the gateway answers
+        bool switches;    // to workspace 8 and back before the ticket is opened again
+        bool signsOut;
+    };
+    for (const Case &c : {Case{"answered, then left", false, false, false},
+             Case{"left before the answer", true, false, false},
+             Case{"answered, a switch away and back", false, true, false},
+             Case{"left before the answer, a switch away and back", true, true, false},
+             Case{"signed out", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        session->unsentReplies().clear();
+        service.route(QStringLiteral("GET"), threadPath, threadWith({}));
+        auto sender = open();
+        test::await(sender->load());
+        sender->setDraft(sent);
+        const int posts = service.count(QStringLiteral("POST"), replyPath);
+        service.answerAsGateway(QStringLiteral("POST"), replyPath, 502);
+        if (c.leavesFirst)
+            service.hold(QStringLiteral("POST"), replyPath);
+        auto sending = sender->send();
+        if (c.leavesFirst) {
+            ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+            sender.reset();
+            service.releaseHeld();
+        }
+        test::await(std::move(sending));
+        if (sender) {
+            ASSERT_TRUE(sender->replyInDoubt());
+            sender.reset();
+        }
+        if (c.switches) {
+            switchTo(8);
+            if (HasFatalFailure())
+                return;
+            EXPECT_FALSE(open()->replyInDoubt());
+            switchTo(7);
+            if (HasFatalFailure())
+                return;
+        }
+        if (c.signsOut) {
+            test::await(session->signOut());
+            test::await(session->adopt(QStringLiteral("device-token")));
+            makeBundle();
+            if (HasFatalFailure())
+                return;
+            auto next = open();
+            EXPECT_FALSE(next->replyInDoubt());
+            EXPECT_FALSE(next->error().has_value());
+            EXPECT_EQ(next->draft(), QString());
+            continue;
+        }
+
+        auto again = open();
+        EXPECT_EQ(again->draft(), sent);
+        EXPECT_TRUE(again->replyInDoubt());
+        const auto *said
+            = again->error() ? std::get_if<ThreadStore::Unanswered>(&*again->error()) : nullptr;
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->write, ThreadStore::Unanswered::Write::reply);
+        EXPECT_TRUE(said->failure.error.isOutcomeUnknown());
+        // Read, still not there: it says so still.
+        test::await(again->load());
+        EXPECT_TRUE(again->replyInDoubt());
+        ASSERT_TRUE(again->error().has_value());
+        EXPECT_TRUE(std::holds_alternative<ThreadStore::Unanswered>(*again->error()));
+        // Read once it landed: sent.
+        service.route(QStringLiteral("GET"), threadPath,
+            threadWith(R"({"id":9,"type":"agent_reply","body":"The parcel left today."})"));
+        test::await(again->load());
+        EXPECT_FALSE(again->replyInDoubt());
+        EXPECT_FALSE(again->error().has_value());
+        EXPECT_EQ(again->draft(), QString());
+        again.reset();
+        EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
+        EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts + 1);
+    }
+}
+
 } // namespace unsent_replies_test
 } // namespace tolvane

@@ -246,6 +246,47 @@ TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
     EXPECT_EQ(service.count("GET", "/api/v1/app/changelog"), 1); // nothing reloaded
 }
 
+// An edit answered by a gateway after the service applied it is read again before the sheet says
+// anything: shown in the list read, it saved, and the sheet closes; the read refused, the sheet
+// says the changes may have been saved and offers Save again beside those words. One edit was sent.
+TEST_F(ChangelogScreensTest, AnEditWithoutItsAnswerIsSavedOnlyWhereTheReadShowsIt)
+{
+    const QString entryPath = QStringLiteral("/api/v1/app/changelog/c-2");
+    seed();
+    openSection();
+    for (const bool readFails : {false, true}) {
+        SCOPED_TRACE(readFails ? "the read refused" : "the read shows it");
+        ChangelogEntryPage *page = openEntry("c-2");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(click(page, "editEntry"));
+        const QPointer<ChangelogEditor> editor = page->editorSheet();
+        ASSERT_NE(editor, nullptr);
+        const QString title = readFails ? "Faster delivery, again" : "Faster delivery to Norway";
+        editor->titleField()->setText(title);
+        service.clear();
+        service.loseAnswer("PATCH", entryPath, 502);
+        if (readFails)
+            service.route("GET", "/api/v1/app/changelog", Reply::error(500, "boom", "Down"));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/changelog") > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return !editor || !editor->writeState()->isBusy(); }));
+        EXPECT_EQ(service.count("PATCH", entryPath), 1);
+        if (!readFails) {
+            EXPECT_TRUE(deleted(editor));
+            ASSERT_TRUE(waitUntil([&] { return page->entry()->title == title; }));
+            continue;
+        }
+        ASSERT_NE(editor->errorLabel(), nullptr);
+        EXPECT_EQ(editor->errorLabel()->text(),
+            "No answer from the service: the changes may have been saved. Check the entry before "
+            "saving again.");
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->saveButton()->isEnabled());
+        editor->reject();
+        ASSERT_TRUE(deleted(editor));
+    }
+}
+
 // Save offered again after a new entry left in doubt, the read after it failing too: the rest of
 // a double click (at 80 and 150 ms) and Ctrl+S pressed twice, before the words beside Save were
 // in view half a second, save nothing more.

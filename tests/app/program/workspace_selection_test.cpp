@@ -3,10 +3,12 @@
 // other workspace; a switch back finds them again, and a route's own ticket opens in the
 // workspace it names. A reply being written stays with its ticket the same way: another ticket,
 // another section or a switch and back find it as it was left (text, cursor, selection), the
-// other workspace's ticket of the same id never shows it, and after sign-out it is gone.
+// other workspace's ticket of the same id never shows it, and after sign-out it is gone; so does a
+// reply sent with no answer, still said to be one that may have been sent.
 
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/error_banner.h"
 #include "app/program/program_screens.h"
 #include "app/reports/report_detail.h"
 #include "app/root/main_view.h"
@@ -358,6 +360,80 @@ TEST_F(UnsentReplyTest, AReplyBeingWrittenStaysWithItsTicketUntilSignOut)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(state(openReply(126, 8)), QStringLiteral(" @0>0"));
+}
+
+// A reply sent with no answer, not in the conversation when it was read again: the conversation
+// says it may have been sent and keeps its words. Left (another ticket, Knowledge, a switch to
+// another workspace) and opened again, it says so still, with the words, and Send reads the
+// conversation first; the other workspace's ticket of the same id says nothing. Sign-out takes
+// both.
+TEST_F(UnsentReplyTest, AReplyThatMayHaveBeenSentIsStillSaidSoWhenItsTicketComesBack)
+{
+    const QString replyPath = harborTicket + QStringLiteral("/reply");
+    const QString mayHaveBeenSent = QStringLiteral("No answer from the service: this reply may "
+                                                   "have been sent. Check the conversation before "
+                                                   "sending it again.");
+    const QString text = QStringLiteral("Replacements are on their way.");
+    start();
+    if (HasFatalFailure())
+        return;
+    service.route(QStringLiteral("POST"), replyPath, Reply::data(R"({"ok":true})"));
+    const auto banner = [&]() -> QString {
+        auto *view = qobject_cast<TicketThreadView *>(split()->detailScreen());
+        if (!view)
+            return QStringLiteral("(no conversation)");
+        return view->errorBanner() ? view->errorBanner()->text() : QString();
+    };
+
+    ComposerField *field = openReply(126, 7);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, text);
+    service.answerAsGateway(QStringLiteral("POST"), replyPath, 502);
+    auto *send
+        = split()->detailScreen()->findChild<QAbstractButton *>(QStringLiteral("sendButton"));
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shownThread() && shownThread()->replyInDoubt() && !shownThread()->isSending();
+    }));
+    ASSERT_TRUE(test::requestsSettled(network)) << "after the send";
+    EXPECT_EQ(banner(), mayHaveBeenSent);
+    const QString kept = state(field);
+
+    const auto comesBack = [&](const char *after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(state(openReply(126, 7)), kept);
+        EXPECT_TRUE(test::waitUntil([&] { return banner() == mayHaveBeenSent; }))
+            << banner().toStdString();
+        EXPECT_TRUE(shownThread()->replyInDoubt());
+        EXPECT_TRUE(test::requestsSettled(network));
+    };
+    EXPECT_EQ(state(openReply(127, 7)), QStringLiteral(" @0>0"));
+    EXPECT_EQ(banner(), QString());
+    comesBack("another ticket");
+    router().setSection(Section::knowledge);
+    ASSERT_TRUE(test::waitUntil([&] { return shownThread() == nullptr; }));
+    comesBack("Knowledge");
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 8)), QStringLiteral(" @0>0"));
+    ASSERT_TRUE(test::requestsSettled(network)) << "in workspace 8";
+    EXPECT_EQ(banner(), QString());
+    switchTo(7);
+    if (HasFatalFailure())
+        return;
+    comesBack("a workspace switch");
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+
+    test::await(session().signOut());
+    ASSERT_EQ(session().state(), Session::State::signedOut);
+    test::await(session().adopt(QStringLiteral("device-token")));
+    ASSERT_TRUE(waitForMain(7));
+    EXPECT_EQ(state(openReply(126, 7)), QStringLiteral(" @0>0"));
+    ASSERT_TRUE(test::requestsSettled(network)) << "signed in again";
+    EXPECT_EQ(banner(), QString());
+    EXPECT_FALSE(shownThread()->replyInDoubt());
 }
 
 } // namespace workspace_selection_test

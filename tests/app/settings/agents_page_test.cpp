@@ -448,6 +448,21 @@ protected:
         ASSERT_TRUE(idle(page->state()));
     }
 
+    // The new-key sheet open with "CI" typed, its Create to be answered by a gateway after the
+    // service minted the key.
+    ApiKeySheet *sheetMintingUnseen()
+    {
+        EXPECT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+        ApiKeySheet *sheet = page->sheet();
+        EXPECT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+        if (!sheet)
+            return nullptr;
+        type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+        answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+        service.loseAnswer("POST", keysPath, 502);
+        return sheet;
+    }
+
     ApiKeysPage *open()
     {
         page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
@@ -965,12 +980,8 @@ TEST_F(ApiKeysPageTest, ControlsOfferedAgainTakeNoPressBeforeTheirWordsWereSeen)
         "Could not check whether the key was rotated: nothing was sent. Rotate it again to rotate "
         "it anyway.");
 
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     settle();
     clock.look();
     ASSERT_TRUE(click(sheet->createButton()));
@@ -1074,6 +1085,90 @@ TEST_F(ApiKeysPageTest, ARevocationDuringARotationLeavesTheRotationItsWordsAndIt
         clock.look();
         EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
         EXPECT_EQ(to("POST", rotatePath).size(), posts + 1);
+        delete page.data();
+    }
+}
+
+// Each attempt's words stay until that control's next attempt: a creation left in doubt, a key's
+// rotation left in doubt and another key's revocation refused, one after the other in either order,
+// each keeps its words on the page when the other ends.
+TEST_F(ApiKeysPageTest, EachWriteKeepsItsWordsWhenAnotherControlFails)
+{
+    const QString created = QStringLiteral(
+        "The key may have been created. Check the keys listed here before creating another.");
+    const QString rotated
+        = QStringLiteral("The key may have been rotated, and its old secret may no longer work. "
+                         "Rotate it again to see a new secret.");
+    const QString refused = QStringLiteral("The key is in use");
+    const QByteArray listed = R"([
+        {"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"},
+        {"id":42,"label":"Changelog bot","keyPrefix":"tk_4m","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"}])";
+    enum class Write { create, rotate, revoke };
+    const auto attempt = [&](Write write) {
+        switch (write) {
+        case Write::create: {
+            ApiKeySheet *sheet = sheetMintingUnseen();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(click(sheet->createButton()));
+            ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+            ASSERT_TRUE(idle(page->state()));
+            ASSERT_EQ(shownFailures(sheet), QStringList{created});
+            sheet->reject();
+            ASSERT_TRUE(test::waitUntil([&] { return !sheet->isVisible(); }));
+            return;
+        }
+        case Write::rotate:
+            answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+            service.loseAnswer("POST", rotatePath, 502);
+            ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+            break;
+        case Write::revoke:
+            service.route(
+                "DELETE", keysPath + "/42", Reply::error(422, "refused", refused.toUtf8()));
+            ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
+            break;
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return page->state()->isBusy(); }));
+        ASSERT_TRUE(idle(page->state()));
+    };
+    const auto words = [&](Write write) {
+        return write == Write::create ? created : write == Write::rotate ? rotated : refused;
+    };
+    struct Case {
+        const char *name;
+        Write first;
+        Write then;
+    };
+    for (const Case &c : {
+             Case{"a creation, then a rotation", Write::create, Write::rotate},
+             Case{"a rotation, then a creation", Write::rotate, Write::create},
+             Case{"a creation, then a revocation", Write::create, Write::revoke},
+             Case{"a revocation, then a creation", Write::revoke, Write::create},
+             Case{"a rotation, then a revocation", Write::rotate, Write::revoke},
+             Case{"a revocation, then a rotation", Write::revoke, Write::rotate},
+         }) {
+        SCOPED_TRACE(c.name);
+        serve(keysPath, listed);
+        // Fresh stores each time: a write left in doubt before would be looked for first.
+        WorkspaceEvents events;
+        SettingsStores fresh(session->client(), events);
+        page = show(new ApiKeysPage(SettingsEnvironment{
+            *session, router, fresh, SettingsParts{}, QStringLiteral("API keys")}));
+        ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        // Every read after a write refused: nothing concludes, and the rows stay as they are.
+        service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
+        ASSERT_NO_FATAL_FAILURE(attempt(c.first));
+        ASSERT_EQ(shownFailures(page), QStringList{words(c.first)});
+        ASSERT_NO_FATAL_FAILURE(attempt(c.then));
+        settle();
+        // The page's line tells the writes it holds each on a line of its own.
+        QStringList said = shownFailures(page).join(u'\n').split(u'\n');
+        said.sort();
+        QStringList expected{words(c.first), words(c.then)};
+        expected.sort();
+        EXPECT_EQ(said, expected);
         delete page.data();
     }
 }
@@ -1193,14 +1288,10 @@ TEST_F(ApiKeysPageTest, TheNewKeySheetShowsOnlyItsOwnAttempts)
     open();
     ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
 
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     settle();
     EXPECT_EQ(shownFailures(sheet), QStringList());
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
     clock.look();
     ASSERT_TRUE(click(sheet->createButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
@@ -1218,12 +1309,8 @@ TEST_F(ApiKeysPageTest, ACreationInDoubtIsHeardOnce)
     const QString doubt = QStringLiteral(
         "The key may have been created. Check the keys listed here before creating another.");
     open();
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
-    ApiKeySheet *sheet = page->sheet();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
-    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
-    answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-    service.loseAnswer("POST", keysPath, 502);
+    ApiKeySheet *sheet = sheetMintingUnseen();
+    ASSERT_NE(sheet, nullptr);
     service.route("GET", keysPath, Reply::error(500, "boom", "Server trouble"));
     test::AccessibleEventLog heard;
     ASSERT_TRUE(click(sheet->createButton()));

@@ -426,44 +426,67 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
     }
 }
 
-// A widget key rotation answered by a gateway at the largest text in a short window: its words
-// stand beside "Rotate widget key", far above the form's foot, and come into view with it; Rotate,
-// pressed where it stands once they were in view half a second, rotates again.
-TEST_F(InstallPageTest, AWidgetKeyRotationInDoubtShowsItsWordsWithItsRotate)
+// A rotation answered by a gateway at a large text in a short window: a widget key's words stand
+// beside "Rotate widget key", far above the form's foot, an identify secret's at the form's foot;
+// each comes into view with its button, and the button, pressed where it stands once they were in
+// view half a second, rotates again.
+TEST_F(InstallPageTest, ARotationInDoubtShowsItsWordsWithItsRotate)
 {
     const test::TempHome standard; // the text size set here is this test's only
-    TextSize::defaults().setText(
-        QLatin1String(TextSize::defaultsKey), TextSize(TextSize::Case::huge).rawValue());
-    test::KeyboardClock clock;
-    serve(installPath, installRecord("right", true));
-    router.setSettingsPage(SettingsPage::install);
-    SettingsDetailHost *host = showSettings(QSize(1152, 670));
-    ASSERT_TRUE(test::waitUntil([&] { return child(host, "rotateWidgetKey") != nullptr; }));
-    settle();
-    auto *shown = host->findChild<InstallPage *>();
-    ASSERT_NE(shown, nullptr);
-    service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_2"})"));
-    service.loseAnswer("POST", rotatePath, 502);
-    ASSERT_TRUE(click(child<QAbstractButton>(host, "rotateWidgetKey")));
-    ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 1; }));
-    ASSERT_TRUE(test::waitUntil([&] { return shown->state()->error().has_value(); }));
-    ASSERT_TRUE(idle(shown->state()));
-    const QPointer<QAbstractButton> rotate = child<QAbstractButton>(host, "rotateWidgetKey");
-    ASSERT_NE(rotate, nullptr);
-    const WriteError *words = lineSaying(host,
-        "The widget key may not have been rotated: the key shown above, starting "
-        "\u201Cwk_live_1\u201D, is still the live one.");
-    ASSERT_NE(words, nullptr) << shownFailures(host).join(" | ").toStdString();
-    EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }));
-    EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
-    clock.look();
-    settle();
-    EXPECT_TRUE(inView(words) && inView(rotate));
-    EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
-    QTest::mouseClick(rotate, Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 2; }));
-    ASSERT_TRUE(idle(shown->state()));
-    window.reset();
+    struct Case {
+        const char *name;
+        const char *button;
+        TextSize::Case text;
+        const char *answer;
+        const char *said;
+    };
+    const char *widgetSaid = "The widget key may not have been rotated: the key shown above, "
+                             "starting \u201Cwk_live_1\u201D, is still the live one.";
+    for (const Case &c : {
+             Case{"the widget key, the largest text", "rotateWidgetKey", TextSize::Case::huge,
+                 R"({"widgetKey":"wk_live_2"})", widgetSaid},
+             Case{"the widget key, a large text", "rotateWidgetKey", TextSize::Case::large,
+                 R"({"widgetKey":"wk_live_2"})", widgetSaid},
+             Case{"the identify secret, the largest text", "identify", TextSize::Case::huge,
+                 R"({"secret":"id_unseen_1"})",
+                 "The identify secret may have been rotated, and its old secret may no longer "
+                 "work. Rotate it again to see a new secret."},
+         }) {
+        SCOPED_TRACE(c.name);
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(c.text).rawValue());
+        test::KeyboardClock clock;
+        serve(installPath, installRecord("right", true));
+        // Fresh stores each time: a rotation left in doubt before would be looked for first.
+        settings.reset();
+        router.setSettingsPage(SettingsPage::install);
+        SettingsDetailHost *host = showSettings(QSize(1152, 670));
+        ASSERT_TRUE(test::waitUntil([&] { return child(host, c.button) != nullptr; }));
+        settle();
+        auto *shown = host->findChild<InstallPage *>();
+        ASSERT_NE(shown, nullptr);
+        const qsizetype posts = to("POST", rotatePath).size();
+        service.route("POST", rotatePath, Reply::data(c.answer));
+        service.loseAnswer("POST", rotatePath, 502);
+        ASSERT_TRUE(click(child<QAbstractButton>(host, c.button)));
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == posts + 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return shown->state()->error().has_value(); }));
+        ASSERT_TRUE(idle(shown->state()));
+        const QPointer<QAbstractButton> rotate = child<QAbstractButton>(host, c.button);
+        ASSERT_NE(rotate, nullptr);
+        const WriteError *words = lineSaying(host, QString::fromUtf8(c.said));
+        ASSERT_NE(words, nullptr) << shownFailures(host).join(" | ").toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return inView(words) && inView(rotate); }));
+        EXPECT_FALSE(TLKeyboard::takesDecision(rotate));
+        clock.look();
+        settle();
+        EXPECT_TRUE(inView(words) && inView(rotate));
+        EXPECT_TRUE(TLKeyboard::takesDecision(rotate));
+        QTest::mouseClick(rotate, Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == posts + 2; }));
+        ASSERT_TRUE(idle(shown->state()));
+        window.reset();
+    }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
