@@ -641,8 +641,8 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
     for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != approve; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), approve) << "Tab did not reach the approve button";
-    test::runQueued();
-    EXPECT_TRUE(shows(stagePane(), stageCard(parcel)))
+    // Brought into view as the keys came, by a motion that may still be on its way.
+    EXPECT_TRUE(test::waitUntil([&] { return shows(stagePane(), stageCard(parcel)); }, 10000))
         << "the reply's start and the button Tab reached are not in view";
     decidesOnlyInView(stagePane(), stageCard(parcel), parcel);
     if (HasFatalFailure())

@@ -23,6 +23,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -30,6 +32,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
 
 namespace tolvane {
 namespace thread_view_test {
@@ -259,7 +263,16 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == count; }));
     QScrollBar *bar = view->timeline()->verticalScrollBar();
     QWidget *viewport = view->timeline()->viewport();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // The glide to the end over: it would move the view under the reading below. The bar can
+    // stand at its end while the glide still runs, when entries it passed came shorter.
+    const auto gliding = [&] {
+        const auto motions = view->findChildren<QVariantAnimation *>();
+        return std::any_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
+            return motion->state() == QAbstractAnimation::Running;
+        });
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return bar->maximum() > 0 && bar->value() == bar->maximum() && !gliding(); }));
     const auto filled = [&] {
         int n = 0;
         for (const ThreadMessage *message : view->messages())
@@ -647,10 +660,11 @@ TEST_F(ThreadViewTest, AReplyBeingWrittenComesBackWithItsTicket)
     EXPECT_EQ(state(), left);
 
     // Off screen and back: a fresh conversation of the ticket, and the reply as it was.
-    const ThreadStore *before = view->store();
+    // Told by the old store going, not by address: a new one may take the freed memory.
+    const QPointer<const ThreadStore> before = view->store();
     view->hide();
     view->show();
-    ASSERT_NE(view->store(), before);
+    ASSERT_TRUE(before.isNull());
     ASSERT_TRUE(shows(1));
     EXPECT_EQ(state(), left);
 
