@@ -234,6 +234,28 @@ QCoro::Task<GrowStore::Saved> boardUpdated(GrowStore *store, GrowStore::Key key,
     co_return GrowStore::Saved{std::move(made.value), std::move(made.failure), std::nullopt};
 }
 
+// A survey's list row shows what of `input` was sent: its name, type and where it shows. The
+// list shows no question.
+std::function<bool(const SurveyRow &)> surveyRowShows(const SurveyInput &input)
+{
+    return [name = input.name, type = input.type, where = input.urlPattern](const SurveyRow &row) {
+        return row.name == name && row.type == type && (!where || row.urlPattern == *where);
+    };
+}
+
+// Whether the survey itself, read, holds the question sent (none where it cannot be read).
+std::function<QCoro::Task<std::optional<bool>>(const SurveyRow &)> surveyHoldsQuestion(
+    APIClient &client, const QString &question)
+{
+    return [&client, question = question.simplified()](
+               const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
+        const auto survey = co_await async::attempt(client.survey(row.id));
+        if (!survey)
+            co_return std::nullopt;
+        co_return survey->question.simplified() == question;
+    };
+}
+
 } // namespace
 
 QCoro::Task<std::optional<SignalDetail>> GrowStore::readSignal(AnyID id, QPointer<QObject> reader)
@@ -404,44 +426,21 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(
 {
     if (!id) {
         const QString name = input.name;
-        // The list shows no question: the name, the type and where it shows tell it, and the
-        // survey itself, read, holds the question sent.
         QCoro::Task<Saved> creating = boardCreated(
-            this, Key::surveys, surveys_, surveyDoubts_, name,
-            [name, type = input.type, where = input.urlPattern](const SurveyRow &row) {
-                return row.name == name && row.type == type && (!where || row.urlPattern == *where);
-            },
+            this, Key::surveys, surveys_, surveyDoubts_, name, surveyRowShows(input),
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
             },
-            std::move(told),
-            [this, question = input.question.simplified()](
-                const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
-                const auto survey = co_await async::attempt(client_.survey(row.id));
-                if (!survey)
-                    co_return std::nullopt;
-                co_return survey->question.simplified() == question;
-            });
+            std::move(told), surveyHoldsQuestion(client_, input.question));
         co_return co_await std::move(creating);
     }
     const AnyID survey = *id;
-    // The list shows no question: the survey itself, read, holds the question sent.
     QCoro::Task<Saved> updating = boardUpdated(
         this, Key::surveys, surveys_,
-        [survey, name = input.name, type = input.type, where = input.urlPattern](
-            const SurveyRow &row) {
-            return row.id == survey && row.name == name && row.type == type
-                && (!where || row.urlPattern == *where);
-        },
+        [survey, shows = surveyRowShows(input)](
+            const SurveyRow &row) { return row.id == survey && shows(row); },
         [this, survey, input]() -> QCoro::Task<> { co_await client_.updateSurvey(survey, input); },
-        std::move(told),
-        [this, question = input.question.simplified()](
-            const SurveyRow &row) -> QCoro::Task<std::optional<bool>> {
-            const auto read = co_await async::attempt(client_.survey(row.id));
-            if (!read)
-                co_return std::nullopt;
-            co_return read->question.simplified() == question;
-        });
+        std::move(told), surveyHoldsQuestion(client_, input.question));
     co_return co_await std::move(updating);
 }
 
