@@ -423,7 +423,10 @@ bool SplitLayout::focusNextPrevChild(bool next)
     // reader announces before focus lands where it belongs. The focus is held where it is for
     // this turn instead: whoever closed the page lands it on what comes next, else it lands on
     // the columns once the turn is over.
-    // A focused button disabled while its work runs (a removal) hands focus on the same way.
+    // A focused button disabled while its work runs (a rotation, a removal) keeps the focus while
+    // it shows: landed elsewhere, the keys would leave the place the person acts on next (the
+    // button offered again, the row that takes a removed one's place), and a second press would
+    // act on whatever they landed on.
     QWidget *focus = QApplication::focusWidget();
     if (focus && (!focus->isVisible() || !focus->isEnabled()) && isAncestorOf(focus)
         && focusWatch_) {
@@ -454,6 +457,8 @@ void SplitLayout::landThrownFocus(QWidget *thrownTo)
             QWidget *focus = QApplication::focusWidget();
             if (focus != thrown.data() || (!wasNull && !thrown) || !isVisible())
                 return;
+            if (thrown && thrown->isVisible())
+                return; // only disabled: it takes the keys again once its work is over
             if (page && page == detailScreen_ && TLKeyboard::land(page))
                 return;
             if (!TLKeyboard::land(listScreen_))

@@ -32,7 +32,7 @@ QList<QScrollArea *> pressAreasAbove(const QWidget *item)
 
 // Where the vertical scroll bar of `area` stands with `item` brought into view (see
 // bringIntoView), from `from`: `from` itself when all of it shows there.
-int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
+int intoViewValue(const QScrollArea *area, const QWidget *item, int from, Keys keys)
 {
     const QWidget *content = area ? area->widget() : nullptr;
     if (!item || !content || !content->isAncestorOf(item))
@@ -63,10 +63,10 @@ int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
     // they are), with as much of what follows as fits; the rest comes into view as they move on.
     // Either way the reading starts at the keys.
     bool fromItsStart = false;
-    const QWidget *keys = item->window()->focusWidget();
-    if (keys && keys != item && content->isAncestorOf(keys) && !item->isAncestorOf(keys)
-        && keys->isVisibleTo(content)) {
-        const QRect landed(keys->mapTo(content, QPoint(0, 0)), keys->size());
+    const QWidget *focus = keys == Keys::shownWithIt ? item->window()->focusWidget() : nullptr;
+    if (focus && focus != item && content->isAncestorOf(focus) && !item->isAncestorOf(focus)
+        && focus->isVisibleTo(content)) {
+        const QRect landed(focus->mapTo(content, QPoint(0, 0)), focus->size());
         if (landed.top() < region.top()) {
             if (region.bottom() + 1 - landed.top() + 2 * room <= view) {
                 region |= landed;
@@ -92,11 +92,11 @@ int intoViewValue(const QScrollArea *area, const QWidget *item, int from)
 }
 
 // Scrolls each scroll area above `item`, the nearest first.
-void pressScrollIntoView(QWidget *item)
+void pressScrollIntoView(QWidget *item, Keys keys)
 {
     for (QScrollArea *area : pressAreasAbove(item)) {
         QScrollBar *bar = area->verticalScrollBar();
-        bar->setValue(intoViewValue(area, item, bar->value()));
+        bar->setValue(intoViewValue(area, item, bar->value(), keys));
     }
 }
 
@@ -121,7 +121,7 @@ public:
     }
 
     // Holds `item` in view, and nothing else in its panes.
-    static ViewHold *hold(QWidget *item)
+    static ViewHold *hold(QWidget *item, Keys keys)
     {
         const QList<QScrollArea *> areas = pressAreasAbove(item);
         ViewHold *held = nullptr;
@@ -136,7 +136,10 @@ public:
         }
         for (ViewHold *other : std::as_const(others))
             other->end();
-        return held ? held : new ViewHold(item);
+        if (!held)
+            held = new ViewHold(item);
+        held->keys_ = keys;
+        return held;
     }
 
     // Holds nothing from now on; gone once the events under way are handled.
@@ -162,7 +165,7 @@ public:
         if (!all().contains(this))
             return;
         scrolling_ = true;
-        pressScrollIntoView(item());
+        pressScrollIntoView(item(), keys_);
         scrolling_ = false;
     }
 
@@ -228,6 +231,7 @@ private:
 
     QList<QPointer<QWidget>> watched_;
     QList<QMetaObject::Connection> bars_;
+    Keys keys_ = Keys::shownWithIt;
     bool pending_ = false;
     bool scrolling_ = false;
     bool ranging_ = false;
@@ -240,13 +244,13 @@ void pressDetail::releaseViewHolds()
     ViewHold::release();
 }
 
-void bringIntoView(QWidget *item)
+void bringIntoView(QWidget *item, Keys keys)
 {
     if (!item)
         return;
     // The layouts pending now may still move it, and panes laid out later (a banner, the
     // composer) may make its pane shorter: it is kept in view until the person acts.
-    ViewHold *hold = ViewHold::hold(item);
+    ViewHold *hold = ViewHold::hold(item, keys);
     hold->scroll();
     hold->again();
 }

@@ -15,6 +15,10 @@ namespace tolvane::TLKeyboard {
 // layouts pending now have settled, and whenever a pane above it changes size or place (a
 // banner or a composer laid out later), until the person's next key, click or wheel, or until
 // something else is brought into view in one of its panes.
-void bringIntoView(QWidget *item);
+// `Keys::leftWhereTheyAre` leaves the focus out of it: a control offered again beside the words of
+// its failure (offerAgain) is what the person looks at next wherever the keys stand, and a landing
+// far above it would otherwise take the view away from those words.
+enum class Keys { shownWithIt, leftWhereTheyAre };
+void bringIntoView(QWidget *item, Keys keys = Keys::shownWithIt);
 
 } // namespace tolvane::TLKeyboard

@@ -130,7 +130,7 @@ void offerAgain(QWidget *control, QWidget *words, bool shown)
     if (shown && words) {
         control->setProperty(offered, true);
         TLKeyboard::setDecisionItem(control, {words});
-        TLKeyboard::bringIntoView(control);
+        TLKeyboard::bringIntoView(control, TLKeyboard::Keys::leftWhereTheyAre);
     } else if (control->property(offered).toBool()) {
         // Once offered again it stays a decision item; only the words it waited on went.
         control->setProperty(offered, false);

@@ -376,7 +376,7 @@ void InstallContent::build(const InstallConfig &loaded)
                   return each.failure.unsure.has_value() && !each.interim;
               });
         if (!failure->isHidden() && !offering)
-            TLKeyboard::bringIntoView(failure);
+            TLKeyboard::bringIntoView(failure, TLKeyboard::Keys::leftWhereTheyAre);
     });
     add(failure);
     sync();

@@ -1189,6 +1189,10 @@ TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
         QSize room;
         bool readRefused;
         bool byKeys; // pressed with Space where the keys are, else clicked
+        // The keys landed on the page's first control while the rotation ran, as the window
+        // lands them when the button they were on is disabled under them: the words, not where
+        // the keys are, come into view.
+        bool keysAtTop = false;
     };
     for (const Case &c : {
              Case{"the first key", false, TextSize::Case::standard, TLLayout::windowDefaultSize,
@@ -1201,6 +1205,8 @@ TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
                  QSize(1152, 670), false, true},
              Case{"the last key at a large text, the list read again", true, TextSize::Case::large,
                  QSize(1152, 670), false, true},
+             Case{"the last key clicked, the keys on the page's first control", true,
+                 TextSize::Case::huge, QSize(1152, 670), false, false, true},
          }) {
         SCOPED_TRACE(c.name);
         test::KeyboardClock clock;
@@ -1242,9 +1248,17 @@ TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
             clock.look();
             QTest::keyClick(pressed, Qt::Key_Space);
         } else {
+            if (c.keysAtTop)
+                service.hold("GET", keysPath);
             ASSERT_TRUE(click(pressed));
         }
         ASSERT_TRUE(test::waitUntil([&] { return to("POST", path).size() == posts + 1; }));
+        if (c.keysAtTop) {
+            ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+            QApplication::setActiveWindow(window.get());
+            child(host, "apiReference")->setFocus(Qt::OtherFocusReason);
+            service.releaseHeld();
+        }
         auto *shown = host->findChild<ApiKeysPage *>();
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return shown->state()->error().has_value(); }));
