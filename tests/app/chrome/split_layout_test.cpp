@@ -271,6 +271,41 @@ TEST_F(SplitLayoutTest, FocusLandsOnNewScreensAndF5RefreshesThemFromAnywhere)
     EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->detailScreen())->refreshes, 1);
 }
 
+// A focused button disabled while its work runs (a rotation) keeps the keys, once the turn is over
+// too: landed on the page's first control instead, the rest of the person's presses would act on
+// that control, far from the words its work ends in. A button hidden with its page still hands
+// them on.
+TEST_F(SplitLayoutTest, AFocusedButtonDisabledWhileItsWorkRunsKeepsTheKeys)
+{
+    SectionScreens screens;
+    screens.list = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("list-") + rawValue(section));
+    };
+    screens.detail = [](Section section) -> QWidget * {
+        auto *screen = new RefreshingScreen(QStringLiteral("detail-") + rawValue(section));
+        auto *working = new QPushButton(QStringLiteral("Rotate"));
+        working->setObjectName(QStringLiteral("working"));
+        screen->layout()->addWidget(working);
+        return screen;
+    };
+    auto layout = makeLayout(screens);
+    layout->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layout.get()));
+    router.setSection(Section::settings);
+    auto *working = layout->detailScreen()->findChild<QPushButton *>(QStringLiteral("working"));
+    ASSERT_NE(working, nullptr);
+    working->setFocus(Qt::TabFocusReason);
+    working->setEnabled(false);
+    test::runQueued();
+    EXPECT_EQ(QApplication::focusWidget(), working);
+    working->setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), working);
+    working->hide();
+    test::runQueued();
+    EXPECT_NE(QApplication::focusWidget(), working);
+    EXPECT_TRUE(layout->isAncestorOf(QApplication::focusWidget()));
+}
+
 // Entering a section says which it is, with the window it opens in; Reports names the report it
 // opens on as well, as opening that report names it. Return on the KELO card says Approvals so.
 TEST_F(SplitLayoutTest, EnteringASectionSaysItAndTheReportItOpensOn)
