@@ -11,6 +11,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QSet>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 
 namespace tolvane {
@@ -41,7 +42,21 @@ private:
     static QString name() { return QStringLiteral("tlHeardWords"); }
 };
 
-// The words a line shows that wait to be said until it comes on screen.
+// Whether words `line` shows now reach a listener: it shows, and its window is the one the person
+// is in. A reader drops what a window behind the active one says (a sheet shown with words
+// already in it, said before it took the keys from the window under it), so such words wait
+// until their window is active. With none of the program's windows active (the program in the
+// background), they are said where they show.
+bool heardWhereShown(const QWidget *line)
+{
+    if (!line->isVisible())
+        return false;
+    const QWidget *active = QApplication::activeWindow();
+    return !active || active == line->window();
+}
+
+// The words a line shows that wait to be said until it comes on screen, in the window the person
+// is in.
 class UnsaidWords : public QObject {
 public:
     struct Word {
@@ -77,11 +92,33 @@ public:
             TLAccessible::announceInWindow(static_cast<QWidget *>(parent()), said.join(u'\n'));
     }
 
+    // Says them where they reach a listener, else as they come to.
+    void sayWhenHeard()
+    {
+        auto *line = static_cast<QWidget *>(parent());
+        if (words.isEmpty())
+            return;
+        if (heardWhereShown(line)) {
+            say();
+            return;
+        }
+        // A line not placed yet waits for its own Show.
+        QWidget *window = line->window();
+        if (window != line && window != window_) {
+            if (window_)
+                window_->removeEventFilter(this);
+            window_ = window;
+            window_->installEventFilter(this);
+        }
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched == parent())
-            say();
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show && watched == parent())
+            || (type == QEvent::WindowActivate && watched == window_))
+            sayWhenHeard();
         return false;
     }
 
@@ -92,6 +129,8 @@ private:
         line->installEventFilter(this);
     }
     static QString name() { return QStringLiteral("tlUnsaidWords"); }
+
+    QPointer<QWidget> window_; // the window whose activation they wait for
 };
 
 // Says each of `words` (its key and text) that `owner` has not had heard yet: now where `line`
@@ -102,8 +141,7 @@ void hearWords(QWidget *line, QObject *owner, const QList<std::pair<QString, QSt
     unsaid->words.clear();
     for (const auto &[key, text] : words)
         unsaid->words.append({owner, key, text});
-    if (line->isVisible())
-        unsaid->say();
+    unsaid->sayWhenHeard();
 }
 
 } // namespace
@@ -120,6 +158,12 @@ void sayWords(QWidget *line, const std::optional<QString> &words)
         return;
     }
     hearWords(line, line, {{*words, *words}});
+}
+
+void hearAnew(QWidget *line)
+{
+    if (line)
+        HeardWords::of(line)->keys.clear();
 }
 
 void offerAgain(QWidget *control, QWidget *words, bool shown)

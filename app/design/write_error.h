@@ -31,11 +31,15 @@ void offerAgain(QWidget *control, QWidget *words, bool shown = true);
 
 // Shows nothing itself: says `words`, which `line` shows now (none: it shows none), the one way
 // the words of a write (its failure, what the read after an unknown outcome found) shown in a line
-// of their own are heard. Each is said once, as it shows: now where the line is on screen, else as
-// it comes on screen; the line keeps them as its alert (its name to a reader). Words shown again
+// of their own are heard. Each is said once, as it shows: now where the line is on screen in the
+// window the person is in, else as it comes on screen there (a sheet's words as the sheet takes
+// the keys); the line keeps them as its alert (its name to a reader). Words shown again
 // say nothing, however often they are told, until the line showed none. WriteError says its words
 // this way.
 void sayWords(QWidget *line, const std::optional<QString> &words);
+// The next words `line` is told (sayWords) are a new attempt's: said even where they are the words
+// it shows already, which the attempt before it (or another editor's, shown as it opened) left.
+void hearAnew(QWidget *line);
 
 class WriteError : public QWidget {
     Q_OBJECT

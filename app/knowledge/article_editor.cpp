@@ -381,6 +381,8 @@ void ArticleEditor::save()
     WriteState::Work then = [editor = QPointer<ArticleEditor>(this), onSaved = onSaved_] {
         return finishArticle(editor, onSaved);
     };
+    // The words this attempt ends in are its own, also where they are those shown now.
+    hearAnew(errorLine_);
     tl::launch(this)(state_->run(std::move(work), std::move(then)), "article save");
 }
 

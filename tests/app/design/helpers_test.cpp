@@ -9,12 +9,14 @@
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
 
+#include "tests/support/accessibility_check.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/keyboard_clock.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
@@ -500,6 +502,43 @@ TEST_F(WriteErrorTest, ShowsASignedOutFailureAndTakesNoSpaceWithoutOne)
     render(form, Scheme::light);
     EXPECT_FALSE(error->isVisible());
     EXPECT_EQ(below->y(), 0);
+}
+
+// Words a line shows in a window behind the one the person is in (a sheet shown with words already
+// in it, before it took the keys) are said once that window is active, not lost to the reader:
+// said then, they would count as heard, and the same words of the next attempt would say nothing.
+TEST_F(WriteErrorTest, WordsShownInAWindowBehindAreSaidOnceItIsActive)
+{
+    QWidget front;
+    front.resize(300, 200);
+    front.show();
+    QApplication::setActiveWindow(&front);
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+    QWidget sheet;
+    auto *column = new QVBoxLayout(&sheet);
+    auto *line = new QLabel(QStringLiteral("The article may have been created."));
+    column->addWidget(line);
+    sheet.resize(300, 200);
+    sheet.show();
+    test::runQueued();
+    QApplication::setActiveWindow(&front);
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+
+    test::AccessibleEventLog heard;
+    const QString words = line->text();
+    sayWords(line, words);
+    test::runQueued();
+    EXPECT_EQ(heard.spoken().count(words), 0) << heard.spoken().join(" | ").toStdString();
+    QApplication::setActiveWindow(&sheet);
+    test::runQueued();
+    EXPECT_EQ(heard.spoken().count(words), 1) << heard.spoken().join(" | ").toStdString();
+    // The same words shown again say nothing more; new words are said where the person is.
+    sayWords(line, words);
+    const QString next = QStringLiteral("Could not check whether the article was created.");
+    sayWords(line, next);
+    test::runQueued();
+    EXPECT_EQ(heard.spoken().count(words), 1);
+    EXPECT_EQ(heard.spoken().count(next), 1);
 }
 
 // A paragraph longer than the field measures apart from the editor's layout: the field's height

@@ -233,6 +233,38 @@ TEST_F(ArticleEditorTest, TheWordsOfAnUnknownOutcomeAreSaidOnce)
     }
 }
 
+// A second editor opened while a creation is still in doubt shows that doubt's words as it opens;
+// its own save, answered the same way, ends in the same words, which are its attempt's and are said
+// again, not taken for those already heard.
+TEST_F(ArticleEditorTest, AnotherAttemptsSameWordsAreSaidAgain)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    const QString doubt = QStringLiteral(
+        "The article may have been created. Check the articles listed before creating it again.");
+    test::await(store->load());
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    test::AccessibleEventLog heard;
+    for (const char *title : {"First", "Second"}) {
+        SCOPED_TRACE(title);
+        ArticleEditor *editor = open();
+        test::runQueued();
+        editor->setTitleText(QString::fromLatin1(title));
+        editor->setBody("Made unseen.");
+        service.loseAnswer("POST", path, 502);
+        const qsizetype before = heard.spoken().count(doubt);
+        const int posts = service.count("POST", path);
+        editor->save();
+        ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        EXPECT_EQ(editor->findChild<QLabel *>("editorErrorText")->text(), doubt);
+        EXPECT_EQ(heard.spoken().count(doubt), before + 1)
+            << heard.spoken().join(" | ").toStdString();
+        editor->reject();
+        test::runQueued();
+    }
+}
+
 // Ctrl+S held down for over two seconds on a new article whose write is answered 502 after it
 // was made, the reads failing: the first press writes, and none of the keyboard's repeats does
 // anything more, however long after the words beside Save came into view they arrive. Also with a
