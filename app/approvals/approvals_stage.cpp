@@ -27,6 +27,7 @@
 #include "core/stores/approvals_store.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -425,12 +426,16 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
         return;
     const QList<PendingDraft> before = listBuiltFrom_;
     listBuiltFrom_ = drafts;
-    const auto listed = [](const QList<PendingDraft> &list, qint64 id) {
-        return std::any_of(
-            list.cbegin(), list.cend(), [id](const PendingDraft &each) { return each.id == id; });
-    };
-    const auto kept = [&drafts](const PendingDraft &draft) {
-        return std::find(drafts.cbegin(), drafts.cend(), draft) != drafts.cend();
+    // Looked up by id: a list of hundreds is walked once, not once per draft.
+    QHash<qint64, const PendingDraft *> now;
+    for (const PendingDraft &draft : drafts)
+        now.insert(draft.id, &draft);
+    QSet<qint64> was;
+    for (const PendingDraft &draft : before)
+        was.insert(draft.id);
+    const auto kept = [&now](const PendingDraft &draft) {
+        const PendingDraft *same = now.value(draft.id);
+        return same && *same == draft;
     };
     // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
     // is made again in place; the others keep their cards, and an open sheet with them.
@@ -449,7 +454,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             entries.insert(draft.id, entry);
             continue;
         }
-        if (!listed(drafts, draft.id))
+        if (!now.contains(draft.id))
             TLTransition::cardGoes(entry);
         allDraftsColumn_->removeWidget(entry);
         tlRetire(entry);
@@ -471,7 +476,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             entry->show();
         }
         ++index;
-        if (comes && !listed(before, draft.id) && isVisible())
+        if (comes && !was.contains(draft.id) && isVisible())
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
