@@ -1,14 +1,17 @@
 // "All drafts" at a queue's size: the main thread's time to open the page with 25, 100 and 250
 // waiting drafts (built, laid out and first drawn), and to take one wheel notch over it (the
 // scroll, the cards it brings in, the press rule's look at what moved, and the frame), each
-// beside the 25 drafts of a small queue in the same run. Then an approval in a queue of each
-// size, with the queue list beside the stage as the section shows them, one at a time and in
-// "All drafts": the main thread's longest stall (its own CPU time between two beats of a
-// heartbeat) from the press until the queue and the stage show what follows.
+// beside the 25 drafts of a small queue in the same run. Then ten approvals in a queue of 25,
+// 100 and 250 drafts, beside an ordinary queue of 12 in the same run, in each place a decision
+// shows: on the stage and in "All drafts" (each with the queue list beside it, as the section
+// shows them), and in the queue list alone; for each decision, from the press until the window
+// has drawn what follows, the main thread's longest stall (its own CPU time between two beats of
+// a heartbeat) and all its work.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
 #include "app/design/appearance.h"
+#include "app/design/launch.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
 #include "client/api_client.h"
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <time.h>
@@ -172,10 +176,15 @@ void wheelNotch(benchmark::State &state)
 }
 BENCHMARK(wheelNotch)->Arg(25)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
 
-// The Approvals section as the window shows it: the queue list beside the stage, the first draft
-// chosen, each approval answered at once by the service.
+// Where a decision is taken and shown: on the stage (one at a time) and in "All drafts", each
+// with the queue list beside it as the section shows them; and the queue list alone, told of a
+// decision as it is of one taken anywhere (its conversation, the stage).
+enum class Place { stage, allDrafts, queue };
+
+// The Approvals section as the window shows it, the first draft chosen, each approval answered
+// at once by the service.
 struct Section {
-    Section(int count, bool oneAtATime) : queue(count)
+    Section(int count, Place place) : queue(count)
     {
         // Each draft's ticket, read for the stage: its customer and the message the draft
         // answers.
@@ -203,47 +212,57 @@ struct Section {
                         {"pendingDrafts",
                             QJsonArray()}}).toJson(QJsonDocument::Compact));
             });
-        queue.router.setApprovalsOneAtATime(oneAtATime);
+        queue.router.setApprovalsOneAtATime(place != Place::allDrafts);
         view = new ApprovalsView(queue.store, queue.router);
-        stage = new ApprovalsStage(
-            queue.store,
-            [this](QObject *parent) { return new ReviewContext(queue.client, parent); },
-            queue.router, programParts(), Defaults::inMemory());
         auto *row = new QHBoxLayout(&window);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(view, 1);
-        row->addWidget(stage, 2);
+        if (place != Place::queue) {
+            stage = new ApprovalsStage(
+                queue.store,
+                [this](QObject *parent) { return new ReviewContext(queue.client, parent); },
+                queue.router, programParts(), Defaults::inMemory());
+            row->addWidget(stage, 2);
+        }
         window.resize(1180, 760);
         queue.router.setDraftId(queue.store.drafts().first().id);
         window.show();
         settle([] { return true; });
     }
 
-    // Runs the event loop until `done` and nothing is on its way; the most work the main thread
-    // did between two beats of a millisecond heartbeat meanwhile, in nanoseconds of its own CPU
-    // time: the longest stall the window's thread made, however busy the computer is.
-    template <typename Done> qint64 settle(Done done)
+    // Runs the event loop until `done` and nothing is on its way, and a few beats past it (the
+    // frame that shows it, and what the answer set off). What the main thread did meanwhile, in
+    // nanoseconds of its own CPU time, however busy the computer is: the most it did between
+    // two beats of a millisecond heartbeat (the longest stall of the window), and all of it.
+    struct Work {
+        qint64 stall = 0;
+        qint64 total = 0;
+    };
+    template <typename Done> Work settle(Done done)
     {
-        qint64 worst = 0;
-        qint64 last = threadTime();
+        Work work;
+        const qint64 start = threadTime();
+        qint64 last = start;
         QTimer heartbeat;
         heartbeat.setInterval(1);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             const qint64 now = threadTime();
-            worst = std::max(worst, now - last);
+            work.stall = std::max(work.stall, now - last);
             last = now;
         });
         heartbeat.start();
         QElapsedTimer clock;
         clock.start();
-        // A few beats past the end: the frame that shows it, and what the answer set off.
         int quiet = 0;
         while (quiet < 20 && clock.elapsed() < 10'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             quiet = done() && !queue.store.isLoading() ? quiet + 1 : 0;
         }
-        return std::max(worst, threadTime() - last);
+        const qint64 end = threadTime();
+        work.stall = std::max(work.stall, end - last);
+        work.total = end - start;
+        return work;
     }
 
     static qint64 threadTime()
@@ -256,45 +275,80 @@ struct Section {
     Queue queue;
     QWidget window;
     ApprovalsView *view;
-    ApprovalsStage *stage;
+    ApprovalsStage *stage = nullptr;
 };
 
+const char *placeName(Place place)
+{
+    switch (place) {
+    case Place::stage:
+        return "on the stage";
+    case Place::allDrafts:
+        return "in all drafts";
+    case Place::queue:
+        return "in the queue";
+    }
+    return "";
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values.at(values.size() / 2);
+}
+
+// Each decision from the press (the call the card's Approve makes; the store's approval for the
+// queue alone) until the window has drawn what follows: the longest stall and all the main
+// thread's work of each. Their medians say what a decision costs on a busy computer, where the
+// worst may be another program's doing.
 void approveInQueue(benchmark::State &state)
 {
     TLAppearance::setReduceMotion(true);
-    const bool oneAtATime = state.range(1) == 0;
-    Section section(int(state.range(0)), oneAtATime);
-    if (section.queue.store.drafts().size() != state.range(0)) {
+    const auto place = Place(state.range(1));
+    // One more, decided first: what a first decision of the run makes once (glyphs drawn, styles
+    // read) is no decision's cost.
+    Section section(int(state.range(0)) + 1, place);
+    if (section.queue.store.drafts().size() != state.range(0) + 1) {
         state.SkipWithError("the queue did not load");
         return;
     }
-    qint64 worst = 0;
-    // Each decision's longest stall: their median says what a decision costs on a busy computer,
-    // where the longest of all may be another program's doing.
-    std::vector<qint64> stalls;
-    for (auto _ : state) {
+    const auto decide = [&]() -> std::optional<Section::Work> {
         const QList<PendingDraft> &drafts = section.queue.store.drafts();
-        if (drafts.isEmpty()) {
+        if (drafts.isEmpty())
+            return std::nullopt;
+        const qint64 id = section.queue.router.draftId().value_or(drafts.first().id);
+        if (section.stage)
+            section.stage->approve(id, place == Place::allDrafts);
+        else
+            tl::launch(section.view)(section.queue.store.approve(id), "bench approval");
+        return section.settle([&] {
+            return !section.queue.store.isDeciding(id)
+                && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt;
+        });
+    };
+    decide();
+    std::vector<qint64> stalls;
+    std::vector<qint64> totals;
+    for (auto _ : state) {
+        const std::optional<Section::Work> work = decide();
+        if (!work) {
             state.SkipWithError("the queue ran out");
             return;
         }
-        const qint64 id = section.queue.router.draftId().value_or(drafts.first().id);
-        section.stage->approve(id, !oneAtATime);
-        stalls.push_back(section.settle([&] {
-            return !section.queue.store.isDeciding(id)
-                && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt;
-        }));
-        worst = std::max(worst, stalls.back());
+        stalls.push_back(work->stall);
+        totals.push_back(work->total);
     }
-    state.counters["worst_ms"] = double(worst) / 1e6;
-    std::nth_element(stalls.begin(), stalls.begin() + stalls.size() / 2, stalls.end());
-    state.counters["median_stall_ms"] = double(stalls.at(stalls.size() / 2)) / 1e6;
-    state.SetLabel(oneAtATime ? "one at a time" : "all drafts");
+    state.counters["worst_ms"] = double(*std::max_element(stalls.begin(), stalls.end())) / 1e6;
+    state.counters["median_stall_ms"] = double(median(stalls)) / 1e6;
+    state.counters["median_work_ms"] = double(median(totals)) / 1e6;
+    state.SetLabel(placeName(place));
 }
-// Ten approvals in each queue: the 25 drafts of a small queue are the baseline.
+// Ten approvals in each queue at each place: the 12 drafts of an ordinary small queue are the
+// baseline.
 BENCHMARK(approveInQueue)
-    ->ArgsProduct({{25, 100, 250}, {0, 1}})
-    ->ArgNames({"drafts", "allDrafts"})
+    ->ArgsProduct(
+        {{12, 25, 100, 250}, {int(Place::stage), int(Place::allDrafts), int(Place::queue)}})
+    ->ArgNames({"drafts", "place"})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -27,6 +27,8 @@
 #include "core/stores/approvals_store.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
@@ -255,6 +257,9 @@ bool ApprovalsStage::refreshContext()
     QWidget *card = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(draft->id));
     if (!stack || !line || !card || stack->indexOf(card) < 0)
         return false;
+    ShownContext shown = shownContext(*draft);
+    if (shown == stageContext_)
+        return true;
     QWidget *message = content_->findChild<QWidget *>(QStringLiteral("customerMessage"));
     if (!message)
         message = content_->findChild<QWidget *>(QStringLiteral("contextProblem"));
@@ -275,9 +280,25 @@ bool ApprovalsStage::refreshContext()
         stack->insertWidget(stack->indexOf(card), now);
         now->show();
     }
+    stageContext_ = std::move(shown);
     // The card moved down below the message: it is brought into view and seen anew.
     TLKeyboard::bringIntoView(card);
     return true;
+}
+
+ApprovalsStage::ShownContext ApprovalsStage::shownContext(const PendingDraft &draft) const
+{
+    // As buildTicketLine and buildMessageArea show it.
+    ShownContext shown;
+    if (const Ticket *ticket = shownTicket())
+        shown.ticket = *ticket;
+    if (!context_ || !draft.ticketId)
+        return shown;
+    if (shown.ticket && context_->customerMessage())
+        shown.message = *context_->customerMessage();
+    else if (answeredTicket_ == draft.ticketId && context_->error())
+        shown.problem = ApprovalsCopy::contextProblem(*context_->error());
+    return shown;
 }
 
 const Ticket *ApprovalsStage::shownTicket() const
@@ -405,12 +426,16 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
         return;
     const QList<PendingDraft> before = listBuiltFrom_;
     listBuiltFrom_ = drafts;
-    const auto listed = [](const QList<PendingDraft> &list, qint64 id) {
-        return std::any_of(
-            list.cbegin(), list.cend(), [id](const PendingDraft &each) { return each.id == id; });
-    };
-    const auto kept = [&drafts](const PendingDraft &draft) {
-        return std::find(drafts.cbegin(), drafts.cend(), draft) != drafts.cend();
+    // Looked up by id: a list of hundreds is walked once, not once per draft.
+    QHash<qint64, const PendingDraft *> now;
+    for (const PendingDraft &draft : drafts)
+        now.insert(draft.id, &draft);
+    QSet<qint64> was;
+    for (const PendingDraft &draft : before)
+        was.insert(draft.id);
+    const auto kept = [&now](const PendingDraft &draft) {
+        const PendingDraft *same = now.value(draft.id);
+        return same && *same == draft;
     };
     // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
     // is made again in place; the others keep their cards, and an open sheet with them.
@@ -429,7 +454,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             entries.insert(draft.id, entry);
             continue;
         }
-        if (!listed(drafts, draft.id))
+        if (!now.contains(draft.id))
             TLTransition::cardGoes(entry);
         allDraftsColumn_->removeWidget(entry);
         tlRetire(entry);
@@ -451,7 +476,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             entry->show();
         }
         ++index;
-        if (comes && !listed(before, draft.id) && isVisible())
+        if (comes && !was.contains(draft.id) && isVisible())
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
@@ -498,6 +523,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     stack->setSpacing(ApprovalsStyle::stageGap);
 
     stageDraft_ = draft;
+    stageContext_ = shownContext(draft);
     const QList<PendingDraft> drafts = store_->drafts();
     const std::optional<qsizetype> place = ReviewQueue::position(draft.id, drafts);
     auto *positionRow = new QHBoxLayout;
@@ -767,11 +793,14 @@ int ApprovalsStage::estimatedEntryHeight() const
     return ApprovalsStyle::estimatedEntryLines * QFontMetrics(TLFont::body()).lineSpacing();
 }
 
-void ApprovalsStage::fillNearView()
+void ApprovalsStage::fillNearView(Reach reach)
 {
     if (!allDraftsScroll_ || !allDraftsColumn_ || filling_)
         return;
     const QScopedValueRollback<bool> inside(filling_, true);
+    // Entries out of sight are filled once what shows is drawn: a decision or a notch of the
+    // wheel that brings one near pays for what it shows, and the next turn for the rest.
+    bool later = false;
     QScrollBar *bar = allDraftsScroll_->verticalScrollBar();
     QWidget *list = allDraftsScroll_->widget();
     // The entry the keys are in, and those beside it: Tab and Shift+Tab go on to a card.
@@ -792,14 +821,20 @@ void ApprovalsStage::fillNearView()
         const int viewHeight = std::max(allDraftsScroll_->viewport()->height(), 1);
         const int top = bar->value();
         const QRect near(0, top - viewHeight, std::max(list->width(), 1), 3 * viewHeight);
+        const QRect shows(0, top, std::max(list->width(), 1), viewHeight);
         int shifted = 0; // how far entries filled above the view moved what shows
         bool filled = false;
         for (qsizetype at = 0; at < listBuiltFrom_.size(); ++at) {
             QWidget *entry = allDraftsEntries_.value(listBuiltFrom_.at(at).id);
             if (!entry || entry->property(entryFilled).toBool())
                 continue;
-            if (!entry->geometry().intersects(near) && std::abs(at - focusAt) > 1)
+            const bool besideKeys = std::abs(at - focusAt) <= 1;
+            if (!entry->geometry().intersects(near) && !besideKeys)
                 continue;
+            if (reach == Reach::inView && !entry->geometry().intersects(shows) && !besideKeys) {
+                later = true;
+                continue;
+            }
             const bool above = entry->geometry().bottom() < top;
             const int before = entry->height();
             fillEntry(listBuiltFrom_.at(at));
@@ -832,6 +867,13 @@ void ApprovalsStage::fillNearView()
         tlClearLayout(entry->layout());
         entry->setMinimumHeight(height);
         entry->setProperty(entryFilled, false);
+    }
+    if (later && !fillPending_) {
+        fillPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            fillPending_ = false;
+            fillNearView(Reach::near);
+        });
     }
 }
 

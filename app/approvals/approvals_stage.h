@@ -163,6 +163,16 @@ private:
     // The context of the draft on the stage came (or failed): its ticket's facts and customer's
     // message shown in place. False where the stage must be built again.
     bool refreshContext();
+    // What the stage shows of its draft's context: the ticket's facts, and the customer's message
+    // or the problem reading it. A load tells of its ticket, its message and its end apart: the
+    // stage shows each change once, not once per signal.
+    struct ShownContext {
+        std::optional<Ticket> ticket;
+        std::optional<TimelineEntry> message;
+        std::optional<QString> problem;
+        bool operator==(const ShownContext &) const = default;
+    };
+    ShownContext shownContext(const PendingDraft &draft) const;
     std::optional<qint64> currentTicketId() const;
     void sync();
     // The cards shown follow the decisions under way.
@@ -182,8 +192,10 @@ private:
     bool fillEntry(const PendingDraft &draft);
     // Fills the entries within a view's height of the visible part of the list, those around
     // the keys too; an entry filled above the visible part keeps what shows where it stood.
-    // Entries far from the view are emptied again, keeping their height.
-    void fillNearView();
+    // Entries far from the view are emptied again, keeping their height. Asked for what is in
+    // view, it fills the rest of what is near on the event loop's next turn.
+    enum class Reach { inView, near };
+    void fillNearView(Reach reach = Reach::inView);
     // The height an entry not filled yet stands for: what the filled ones take on average.
     int estimatedEntryHeight() const;
     // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
@@ -224,6 +236,7 @@ private:
     Showing showing_ = Showing::emptyStage;
     std::optional<qint64> shownDraftId_;
     std::optional<PendingDraft> stageDraft_; // the draft the stage was built from
+    ShownContext stageContext_;              // what the stage shows of its context
     bool syncing_ = false;                   // inside sync(), which rebuilds once at its end
     bool emptyStageBlank_ = false;           // the empty stage shown says nothing
     bool caughtUp_ = false;                  // the empty stage shown says "All caught up"
@@ -233,7 +246,8 @@ private:
     QVBoxLayout *allDraftsColumn_ = nullptr;
     QPointer<QScrollArea> allDraftsScroll_;
     QHash<qint64, QPointer<QWidget>> allDraftsEntries_;
-    bool filling_ = false; // inside fillNearView
+    bool filling_ = false;     // inside fillNearView
+    bool fillPending_ = false; // the entries near the view are filled on the next turn
 };
 
 } // namespace tolvane

@@ -271,6 +271,7 @@ void ApprovalsView::syncRows(const QList<PendingDraft> &before)
 QueueRow *ApprovalsView::makeRow(const PendingDraft &draft, bool isCurrent, const QDateTime &now)
 {
     auto *row = new QueueRow(draft, isCurrent, now, queueList_);
+    TLKeyboard::setLanding(row, TLKeyboard::Landing::list);
     const qint64 id = draft.id;
     connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setDraftId(id); });
     return row;
@@ -355,15 +356,22 @@ void ApprovalsView::syncCurrent()
 void ApprovalsView::syncLanding()
 {
     // Focus lands on the current draft's row, else on the first; the queue is one Tab stop, there.
+    // Each row is made to land as one of the list: only the current one changes.
     const std::optional<qint64> current = router_.draftId();
     const QList<QueueRow *> queue = rows();
     QueueRow *currentRow = nullptr;
     for (QueueRow *row : queue) {
-        const bool isCurrent = current == row->draftId();
-        TLKeyboard::setLanding(
-            row, isCurrent ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
-        if (isCurrent)
+        if (current == row->draftId()) {
             currentRow = row;
+            break;
+        }
+    }
+    if (landingRow_ != currentRow) {
+        if (landingRow_)
+            TLKeyboard::setLanding(landingRow_, TLKeyboard::Landing::list);
+        if (currentRow)
+            TLKeyboard::setLanding(currentRow, TLKeyboard::Landing::current);
+        landingRow_ = currentRow;
     }
     if (queueList_)
         TLKeyboard::setListRows(queueList_, queue, currentRow);

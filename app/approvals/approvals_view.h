@@ -98,6 +98,8 @@ private:
     QStackedWidget *pages_;
     QScrollArea *queueScroll_;
     QWidget *queueList_ = nullptr;
+    // The row focus lands on as the current draft's.
+    QPointer<QueueRow> landingRow_;
     QWidget *loading_;
     EmptyStateView *empty_;
     QWidget *failedHolder_;

@@ -23,7 +23,13 @@ using namespace literals;
 
 ElidedText::ElidedText(const QString &text, const TLScaledFont &font, const TLColor &color,
     Qt::TextElideMode mode, QWidget *parent)
-    : QWidget(parent), text_(text), color_(color), mode_(mode)
+    : QWidget(parent),
+      text_(text),
+      // Line breaks in a service text must not start a second line; a row measures and draws no
+      // more of a value than the kit's bound.
+      line_(tlOneLineText(TLBoundedText::capped(text))),
+      color_(color),
+      mode_(mode)
 {
     TLFont::set(this, font);
     setAccessibleName(text);
@@ -34,16 +40,17 @@ ElidedText::ElidedText(const QString &text, const TLScaledFont &font, const TLCo
 
 QString ElidedText::shownText() const
 {
-    // Line breaks in a service text must not start a second line; a row measures and draws no
-    // more of a value than the kit's bound.
-    const QString line = tlOneLineText(TLBoundedText::capped(text_));
-    return fontMetrics().elidedText(line, mode_, width());
+    if (shownWidth_ != width() || shownFont_ != font()) {
+        shown_ = fontMetrics().elidedText(line_, mode_, width());
+        shownWidth_ = width();
+        shownFont_ = font();
+    }
+    return shown_;
 }
 
 QSize ElidedText::sizeHint() const
 {
-    return QSize(
-        tlTextWidth(font(), tlOneLineText(TLBoundedText::capped(text_))), fontMetrics().height());
+    return QSize(tlTextWidth(font(), line_), fontMetrics().height());
 }
 
 QSize ElidedText::minimumSizeHint() const
@@ -139,9 +146,16 @@ void ProgressStrip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    // A long queue has hundreds of capsules: their colours are looked up once, and those left no
+    // width by the gaps draw nothing.
+    const QColor each = TL::hairline.resolve(this);
+    const QColor current = TL::accent.resolve(this);
     for (int i = 0; i < count_; ++i) {
-        painter.setBrush((i == current_ ? TL::accent : TL::hairline).resolve(this));
-        painter.drawPath(tlRoundedRect(capsuleRect(i), ApprovalsStyle::progressRadius));
+        const QRectF capsule = capsuleRect(i);
+        if (capsule.width() <= 0)
+            continue;
+        painter.setBrush(i == current_ ? current : each);
+        painter.drawPath(tlRoundedRect(capsule, ApprovalsStyle::progressRadius));
     }
 }
 

@@ -35,8 +35,15 @@ protected:
 
 private:
     QString text_;
+    // The text on one line within the kit's bound: what is measured and cut.
+    QString line_;
     TLColor color_;
     Qt::TextElideMode mode_;
+    // What fits, kept with the width and font it was cut for: a list's rows are drawn again each
+    // time the list moves under them.
+    mutable QString shown_;
+    mutable int shownWidth_ = -1;
+    mutable QFont shownFont_;
 };
 
 // A failure in place: the warning symbol, the text as given and a small bordered button.

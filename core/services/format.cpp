@@ -3,6 +3,8 @@
 #include "client/i18n/texts.h"
 #include "core/util/icu_text.h"
 
+#include <QtCore/QHash>
+
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/measunit.h>
@@ -25,7 +27,7 @@ UDate icuDate(const QDateTime &time)
     return static_cast<UDate>(time.toMSecsSinceEpoch());
 }
 
-QString formatDate(const QDateTime &time, const FormatEnv &env, bool withTime)
+QString formatDateWithIcu(const QDateTime &time, const FormatEnv &env, bool withTime)
 {
     const icu::Locale locale = icuLocale(env.locale, env.calendar);
     std::unique_ptr<icu::DateFormat> formatter(withTime
@@ -43,7 +45,7 @@ QString formatDate(const QDateTime &time, const FormatEnv &env, bool withTime)
     return fromIcu(out);
 }
 
-QString nowText(const QLocale &locale)
+QString nowTextWithIcu(const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::RelativeDateTimeFormatter formatter(icuLocale(locale), status);
@@ -55,7 +57,7 @@ QString nowText(const QLocale &locale)
     return fromIcu(out);
 }
 
-QString narrowUnit(qint64 count, const icu::MeasureUnit &unit, const QLocale &locale)
+QString narrowUnitWithIcu(qint64 count, const icu::MeasureUnit &unit, const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString out = icu::number::NumberFormatter::withLocale(icuLocale(locale))
@@ -66,6 +68,39 @@ QString narrowUnit(qint64 count, const icu::MeasureUnit &unit, const QLocale &lo
     if (U_FAILURE(status))
         return QString::number(count);
     return fromIcu(out);
+}
+
+// Screens show the same ages and dates again and again (a queue's rows, each card made anew), and
+// ICU reads its locale's data to make each formatter, many times what a format costs: each thread
+// keeps what it wrote, by everything ICU is given (`key`).
+template <typename Write> QString remembered(const QString &key, Write write)
+{
+    thread_local QHash<QString, QString> written;
+    if (const auto known = written.constFind(key); known != written.cend())
+        return *known;
+    if (written.size() >= 512)
+        written.clear();
+    return written.insert(key, write()).value();
+}
+
+QString formatDate(const QDateTime &time, const FormatEnv &env, bool withTime)
+{
+    const QString key = QString::number(time.toMSecsSinceEpoch()) + (withTime ? u'T' : u'D')
+        + env.locale.name() + u'@' + env.calendar + u'/'
+        + QString::fromLatin1(env.zone.isValid() ? env.zone.id() : QByteArray("UTC"));
+    return remembered(key, [&] { return formatDateWithIcu(time, env, withTime); });
+}
+
+QString nowText(const QLocale &locale)
+{
+    return remembered(locale.name(), [&] { return nowTextWithIcu(locale); });
+}
+
+QString narrowUnit(qint64 count, const icu::MeasureUnit &unit, const QLocale &locale)
+{
+    return remembered(
+        QString::number(count) + QString::fromLatin1(unit.getSubtype()) + u'@' + locale.name(),
+        [&] { return narrowUnitWithIcu(count, unit, locale); });
 }
 
 // ---- the strict RFC 3339 reader ----------------------------------------------------------------

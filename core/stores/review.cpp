@@ -78,9 +78,16 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
 
 void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)
 {
-    async::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
-    async::setProperty(
-        this, customerMessage_, std::move(message), &ReviewContext::customerMessageChanged);
+    // Both change before either is told: a listener never sees a ticket beside another ticket's
+    // message, and shows the two at once.
+    const bool ticketMoved = ticket_ != ticket;
+    const bool messageMoved = customerMessage_ != message;
+    ticket_ = std::move(ticket);
+    customerMessage_ = std::move(message);
+    if (ticketMoved)
+        emit ticketChanged();
+    if (messageMoved)
+        emit customerMessageChanged();
 }
 
 namespace ReviewQueue {

@@ -1179,6 +1179,194 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysLandOnWhatTookTheDraftsPlace)
     }
 }
 
+// What the section shows of its queue, read alike from the queue list and the stage beside it.
+struct SectionPicture {
+    QString subtitle;
+    // Each row in order: its draft, title, preview, age, what a listener hears, and the current.
+    QStringList rows;
+    // One at a time: where the draft stands, its title and what a listener hears of it, the
+    // ticket's customer, the customer's message and the card with its Approve's name.
+    QStringList stage;
+    // "All drafts": the drafts in order; each filled entry's title and its Approve's name.
+    QList<qint64> entries;
+    QMap<qint64, QString> filled;
+    // The row the keys land on in the queue.
+    QString landsOn;
+};
+
+SectionPicture pictureOf(ApprovalsView &queue, ApprovalsStage &stage)
+{
+    SectionPicture picture;
+    picture.subtitle = queue.subtitle();
+    for (QueueRow *row : queue.rows())
+        picture.rows.append(QStringList{QString::number(row->draftId()), row->title(),
+            row->preview(), row->age(), row->accessibleName(), row->accessibleDescription(),
+            row->isCurrent() ? QStringLiteral("current") : QString()}
+                                .join(QStringLiteral(" | ")));
+    const auto text = [&](const QString &name) {
+        const QLabel *label = shown<QLabel>(stage, name);
+        return label ? label->text() : QStringLiteral("(none)");
+    };
+    const auto approveName = [](QWidget *within) {
+        QWidget *approve = within ? within->findChild<QWidget *>("approveButton") : nullptr;
+        return approve ? spokenName(approve) : QStringLiteral("(no card)");
+    };
+    if (stage.showing() == ApprovalsStage::Showing::stage) {
+        const auto *strip = shown<ProgressStrip>(stage, "stageProgress");
+        const std::optional<PendingDraft> draft = stage.currentDraft();
+        picture.stage = QStringList{text("stagePosition"),
+            strip ? QStringLiteral("%1 of %2").arg(strip->current()).arg(strip->count())
+                  : QStringLiteral("(no strip)"),
+            text("stageTitle"), spokenName(shown<QWidget>(stage, "stageTitle")),
+            text("ticketCustomer"), text("customerMessageText"),
+            approveName(draft ? shown<QWidget>(stage, QStringLiteral("draftCard-%1").arg(draft->id))
+                              : nullptr)};
+    }
+    if (auto *list = shown<QWidget>(queue, "queueList"); list && TLKeyboard::land(list)) {
+        const auto *row = qobject_cast<const QueueRow *>(list->window()->focusWidget());
+        picture.landsOn = row ? row->title() : QStringLiteral("(no row)");
+    }
+    if (auto *list = shown<QWidget>(stage, "allDraftsList")) {
+        QLayout *column = list->layout();
+        for (int at = 0; at < column->count(); ++at) {
+            QWidget *entry = column->itemAt(at)->widget();
+            if (!entry)
+                continue;
+            const qint64 id = entry->objectName().section(u'-', 1).toLongLong();
+            picture.entries.append(id);
+            if (auto *title = entry->findChild<QLabel *>())
+                picture.filled.insert(
+                    id, title->text() + QStringLiteral(" | ") + approveName(entry));
+        }
+    }
+    return picture;
+}
+
+// Each decision changes in place only what it changed: the rows of the drafts that stayed, the
+// stage's parts that hold, the cards of "All drafts". What shows after a few decisions, in each
+// place one is taken, is what a section built afresh over the same queue shows (the order, titles,
+// counts, what a listener hears of each draft), and the keys stand on what took the decided
+// draft's place.
+TEST_F(ApprovalsStageTest, AfterDecisionsTheSectionShowsWhatOneBuiltAfreshShows)
+{
+    enum class Place { stage, allDrafts, queue };
+    struct Case {
+        const char *what;
+        Place place;
+        QList<qint64> decided; // in turn, each chosen first
+        qint64 landsOn;
+    };
+    const Case cases[] = {
+        {"on the stage", Place::stage, {102, 108, 103}, 104},
+        {"in all drafts", Place::allDrafts, {102, 101, 103}, 104},
+        {"in the queue (a decision taken elsewhere)", Place::queue, {102, 108, 103}, 104},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        // Every third an outside agent's, whose names say what approving pays.
+        for (int i = 1; i <= 8; ++i)
+            addDraft(100 + i, i, QStringLiteral("Reply %1").arg(i),
+                i % 3 == 0 ? std::optional(
+                    QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"))
+                           : std::nullopt);
+        test::await(store.load());
+        service.clear();
+        router.setApprovalsOneAtATime(c.place != Place::allDrafts);
+        router.setDraftId(c.decided.first());
+        QWidget window;
+        ApprovalsView *queue = nullptr;
+        ApprovalsStage *stage = besideQueue(window, queue);
+        window.resize(1100, 720);
+        window.show();
+        activate(window);
+        ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 8; }));
+        ASSERT_TRUE(requestsSettled());
+
+        for (const qint64 id : c.decided) {
+            router.setDraftId(id);
+            ASSERT_TRUE(requestsSettled());
+            test::runQueued();
+            switch (c.place) {
+            case Place::stage:
+            case Place::allDrafts: {
+                QWidget *approve = button(*stage, id, "approveButton");
+                ASSERT_NE(approve, nullptr) << id;
+                approve->setFocus(Qt::TabFocusReason);
+                settle();
+                QTest::keyClick(approve, Qt::Key_Space);
+                ASSERT_TRUE(store.isDeciding(id)) << id;
+                break;
+            }
+            case Place::queue:
+                settle();
+                queue->row(id)->setFocus(Qt::TabFocusReason);
+                test::await(store.approve(id));
+                break;
+            }
+            ASSERT_TRUE(waitUntil([&] { return !queue->row(id) && !store.isDeciding(id); })) << id;
+            ASSERT_TRUE(requestsSettled());
+            test::runQueued();
+        }
+        if (c.place == Place::stage) {
+            // The context's load tells of the ticket, its message and its end apart: the stage
+            // made its ticket's facts once, and tells nothing again that did not change.
+            ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage).endsWith(u'4'); }));
+            const QPointer<QWidget> facts = shown<QWidget>(*stage, "ticketLine");
+            const QPointer<QWidget> message = shown<QWidget>(*stage, "customerMessage");
+            emit stage->context()->ticketChanged();
+            emit stage->context()->customerMessageChanged();
+            EXPECT_TRUE(facts && facts == shown<QWidget>(*stage, "ticketLine"));
+            EXPECT_TRUE(message && message == shown<QWidget>(*stage, "customerMessage"));
+        }
+
+        // The keys went on to what took the decided draft's place.
+        EXPECT_EQ(router.draftId(), c.landsOn);
+        QWidget *focus = window.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        switch (c.place) {
+        case Place::stage:
+            EXPECT_EQ(focus->objectName(), "stageTitle");
+            break;
+        case Place::allDrafts:
+            EXPECT_EQ(focus, button(*stage, c.landsOn, "approveButton"));
+            break;
+        case Place::queue:
+            EXPECT_EQ(focus, queue->row(c.landsOn));
+            break;
+        }
+
+        QWidget fresh;
+        ApprovalsView *freshQueue = nullptr;
+        ApprovalsStage *freshStage = besideQueue(fresh, freshQueue);
+        fresh.resize(window.size());
+        fresh.show();
+        ASSERT_TRUE(waitUntil([&] { return !store.isLoading(); }));
+        ASSERT_TRUE(requestsSettled());
+        if (c.place != Place::allDrafts) {
+            ASSERT_TRUE(waitUntil([&] { return !bubbleText(*freshStage).isEmpty(); }));
+            ASSERT_TRUE(waitUntil([&] { return !bubbleText(*stage).isEmpty(); }));
+        }
+        test::runQueued();
+
+        const SectionPicture after = pictureOf(*queue, *stage);
+        const SectionPicture built = pictureOf(*freshQueue, *freshStage);
+        EXPECT_EQ(after.subtitle, built.subtitle);
+        EXPECT_EQ(after.rows, built.rows);
+        EXPECT_EQ(after.stage, built.stage);
+        EXPECT_EQ(after.entries, built.entries);
+        EXPECT_EQ(after.landsOn, built.landsOn);
+        EXPECT_EQ(after.landsOn, QStringLiteral("Subject %1").arg(c.landsOn - 100));
+        EXPECT_EQ(after.rows.size(), 8 - c.decided.size());
+        for (auto each = after.filled.cbegin(); each != after.filled.cend(); ++each) {
+            if (built.filled.contains(each.key())) {
+                EXPECT_EQ(each.value(), built.filled.value(each.key())) << each.key();
+            }
+        }
+        EXPECT_FALSE(after.filled.isEmpty() && c.place == Place::allDrafts);
+    }
+}
+
 // At the largest text in the smallest window the stage's Approve stands below the view while the
 // keys are on the draft's title: Ctrl+Return approves no draft whose button the person has not
 // seen, but it does not do nothing without a word either: it brings Approve into view and says

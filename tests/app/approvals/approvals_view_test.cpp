@@ -5,6 +5,7 @@
 #include "app/approvals/queue_row.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/font.h"
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -285,6 +286,34 @@ TEST_F(ApprovalsViewTest, ServiceTextsArePlainText)
     store.setError(APIError::server(500, "<a href='x'>link</a>"));
     EXPECT_EQ(
         view->errorBanner()->findChild<QLabel *>("errorBannerText")->textFormat(), Qt::PlainText);
+}
+
+// A row's line is cut for the width and the text size it is drawn at, however often it is drawn
+// between changes of either.
+TEST(ElidedTextTest, TheCutFollowsTheWidthAndTheFont)
+{
+    ElidedText line(QStringLiteral("Where is my parcel?\nOrder #4821 left the warehouse today"),
+        TLFont::of(TLText::rowDetail), TL::textTertiary);
+    const QString whole
+        = QStringLiteral("Where is my parcel? Order #4821 left the warehouse today");
+    const auto cut
+        = [&](int width) { return line.fontMetrics().elidedText(whole, Qt::ElideRight, width); };
+    line.resize(2000, 20);
+    EXPECT_EQ(line.shownText(), whole);
+    line.resize(120, 20);
+    const QString narrow = line.shownText();
+    EXPECT_TRUE(narrow.endsWith(u'…')) << narrow.toStdString();
+    EXPECT_EQ(narrow, cut(120));
+    QFont larger = line.font();
+    if (larger.pixelSize() > 0)
+        larger.setPixelSize(larger.pixelSize() * 2);
+    else
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+    line.setFont(larger);
+    EXPECT_EQ(line.shownText(), cut(120));
+    EXPECT_LT(line.shownText().size(), narrow.size());
+    line.resize(2000, 20);
+    EXPECT_EQ(line.shownText(), whole);
 }
 
 } // namespace approvals_view_test
