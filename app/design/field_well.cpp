@@ -5,8 +5,8 @@
 #include "app/design/style.h"
 
 #include <QtCore/QScopedValueRollback>
-#include <QtCore/QTimer>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -136,13 +136,15 @@ QString heldInParagraphs(const QString &text)
 void GrowingTextEdit::setText(const QString &text)
 {
     // The document's layout lays out a paragraph that changed while the number of paragraphs
-    // stays, and the field's cursor lays out the paragraph it leaves and the one it enters. So
-    // each edit here changes the number of paragraphs, and the cursor moves only between empty
-    // ones: the field empties to two of them, its cursor goes to the first, the text comes in
-    // at the start of the second with a paragraph break after it, and the breaks around it go.
-    // Within an edit block the cursor that edits does not lay out where it stands either.
+    // stays, the editor lays out the paragraphs an edit adding one paragraph at the end touched,
+    // and the field's cursor lays out the paragraph it leaves and the one it enters. So each
+    // edit here changes the number of paragraphs by other than one, and the cursor moves only
+    // between empty ones: the field empties to two of them, its cursor goes to the first, the
+    // text comes in at the start of the second with two paragraph breaks after it, and the
+    // breaks around it go. Within an edit block the cursor that edits does not lay out where it
+    // stands either.
     QTextDocument *content = document();
-    const QChar paragraph = QChar::ParagraphSeparator;
+    const QString breaks(2, QChar::ParagraphSeparator);
     const bool undo = content->isUndoRedoEnabled();
     content->setUndoRedoEnabled(false);
     QTextCursor edit(content);
@@ -156,11 +158,11 @@ void GrowingTextEdit::setText(const QString &text)
             edit.insertText(with);
         edit.endEditBlock();
     };
-    replace(0, content->characterCount() - 1, paragraph);
+    replace(0, content->characterCount() - 1, breaks.left(1));
     setTextCursor(QTextCursor(content));
-    replace(1, 1, heldInParagraphs(text) + paragraph);
+    replace(1, 1, heldInParagraphs(text) + breaks);
     replace(0, 1, {});
-    replace(content->characterCount() - 2, content->characterCount() - 1, {});
+    replace(content->characterCount() - 3, content->characterCount() - 1, {});
     content->setUndoRedoEnabled(undo);
     content->setModified(false);
 }
@@ -243,6 +245,12 @@ GrowingTextEdit::Extent GrowingTextEdit::extent() const
         if (!block.isVisible())
             continue;
         const bool laidOut = settled && block.layout() && block.layout()->lineCount() > 0;
+        if (layout && !laidOut && block.length() > longBlock && viewport()->width() <= 0) {
+            // Without a width the paragraph would be measured whole on one line: it is taken to
+            // pass the most, as at any width a field has, until the field has one.
+            out.lines = maxLines_ + 1;
+            break;
+        }
         if (layout && !laidOut && (block.length() > longBlock || !settled)) {
             const Probe probe = probeLines(block.text(), document()->defaultFont(),
                 document()->defaultTextOption(), width, maxLines_ - out.lines);
