@@ -6,8 +6,10 @@
 
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -97,8 +99,72 @@ GrowingTextEdit::GrowingTextEdit(
         [this] { textGrew(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         measured_.reset();
+        longParagraph_.reset();
         textGrew();
     });
+}
+
+namespace {
+
+// A text of more lines than this is held in paragraphs of this many lines each (see
+// heldInParagraphs).
+constexpr qsizetype paragraphLines = 64;
+
+// `text` as the field holds it. A document takes a visible moment to take in thousands of
+// paragraphs, and the editor makes a layout for every one of them at each new width, though it
+// lays out only those it shows; a text of thousands of lines is held in paragraphs of
+// `paragraphLines` lines, the lines within one broken by line separators, which the editor
+// breaks and steps through as it does paragraphs and which the field's text reads back as line
+// breaks. Line breaks as setPlainText takes them: "\r\n" and a lone "\r" are one each.
+QString heldInParagraphs(const QString &text)
+{
+    if (text.count(u'\n') + text.count(u'\r') <= paragraphLines)
+        return text;
+    QString held = text;
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    held.replace(u'\r', u'\n');
+    qsizetype lines = 0;
+    for (QChar &at : held) {
+        if (at == u'\n' && ++lines % paragraphLines != 0)
+            at = QChar::LineSeparator;
+    }
+    return held;
+}
+
+} // namespace
+
+void GrowingTextEdit::setText(const QString &text)
+{
+    // The document's layout lays out a paragraph that changed while the number of paragraphs
+    // stays, the editor lays out the paragraphs an edit adding one paragraph at the end touched,
+    // and the field's cursor lays out the paragraph it leaves and the one it enters. So each
+    // edit here changes the number of paragraphs by other than one, and the cursor moves only
+    // between empty ones: the field empties to two of them, its cursor goes to the first, the
+    // text comes in at the start of the second with two paragraph breaks after it, and the
+    // breaks around it go. Within an edit block the cursor that edits does not lay out where it
+    // stands either.
+    QTextDocument *content = document();
+    const QString breaks(2, QChar::ParagraphSeparator);
+    const bool undo = content->isUndoRedoEnabled();
+    content->setUndoRedoEnabled(false);
+    QTextCursor edit(content);
+    const auto replace = [&](int from, int to, const QString &with) {
+        edit.beginEditBlock();
+        edit.setPosition(from);
+        edit.setPosition(to, QTextCursor::KeepAnchor);
+        if (with.isEmpty())
+            edit.removeSelectedText();
+        else
+            edit.insertText(with);
+        edit.endEditBlock();
+    };
+    replace(0, content->characterCount() - 1, breaks.left(1));
+    setTextCursor(QTextCursor(content));
+    replace(1, 1, heldInParagraphs(text) + breaks);
+    replace(0, 1, {});
+    replace(content->characterCount() - 3, content->characterCount() - 1, {});
+    content->setUndoRedoEnabled(undo);
+    content->setModified(false);
 }
 
 int GrowingTextEdit::heightForLines(int lines) const
@@ -172,12 +238,20 @@ GrowingTextEdit::Extent GrowingTextEdit::extent() const
     const Measured key{width, document()->defaultFont()};
     if (measured_ && measured_->first == key)
         return measured_->second;
+    // Lines laid out at a width the field has left are not its lines.
+    const bool settled = !unsettledFrom_;
     Extent out;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
-        const bool laidOut = block.layout() && block.layout()->lineCount() > 0;
-        if (layout && !laidOut && block.length() > longBlock) {
+        const bool laidOut = settled && block.layout() && block.layout()->lineCount() > 0;
+        if (layout && !laidOut && block.length() > longBlock && viewport()->width() <= 0) {
+            // Without a width the paragraph would be measured whole on one line: it is taken to
+            // pass the most, as at any width a field has, until the field has one.
+            out.lines = maxLines_ + 1;
+            break;
+        }
+        if (layout && !laidOut && (block.length() > longBlock || !settled)) {
             const Probe probe = probeLines(block.text(), document()->defaultFont(),
                 document()->defaultTextOption(), width, maxLines_ - out.lines);
             out.lines += std::max(1, probe.lines);
@@ -224,16 +298,111 @@ void GrowingTextEdit::textGrew()
     // the text, so nothing is hidden and there is nothing to scroll. A scroll bar that narrows
     // the text can only add lines, so it goes only once the text fits again beside it.
     const bool over = isOverflowing();
-    const Qt::ScrollBarPolicy policy = over ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    // Past the most the text scrolls, so the bar is there from the start: one that came only
+    // once the scroll range was known would narrow the text, laid out by then, a second time.
+    const Qt::ScrollBarPolicy policy = over ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
+    else if (over && isVisible() && !verticalScrollBar()->isVisible()) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(policy);
+    }
     if (!over && height() >= sizeHint().height())
         verticalScrollBar()->setValue(0);
 }
 
+bool GrowingTextEdit::holdsLongParagraph() const
+{
+    if (!longParagraph_) {
+        longParagraph_ = false;
+        if (document()->characterCount() > longBlock) {
+            for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+                if (block.length() > longBlock) {
+                    longParagraph_ = true;
+                    break;
+                }
+            }
+        }
+    }
+    return *longParagraph_;
+}
+
+void GrowingTextEdit::settleWidth()
+{
+    if (!unsettledFrom_)
+        return;
+    QResizeEvent resized(viewport()->size(), *unsettledFrom_);
+    unsettledFrom_.reset();
+    QPlainTextEdit::resizeEvent(&resized);
+    if (showUnsettled_) {
+        showUnsettled_ = false;
+        QShowEvent shown;
+        QPlainTextEdit::showEvent(&shown);
+    }
+}
+
+void GrowingTextEdit::showEvent(QShowEvent *event)
+{
+    // The editor places its cursor and works out its scroll range when first shown, which
+    // lays out the text: at the width it is drawn at, as after a resize.
+    if (unsettledFrom_) {
+        showUnsettled_ = true;
+        return;
+    }
+    QPlainTextEdit::showEvent(event);
+}
+
+bool GrowingTextEdit::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+        settleWidth();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool GrowingTextEdit::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+        settleWidth();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
 void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width() && holdsLongParagraph()) {
+        // At a new width the editor lays its text out again and works out its scroll range from
+        // the end of the text, which lays a long last paragraph out whole, at each width a page
+        // passes through while it is laid out (without and with its scroll bar, say). The field
+        // takes its new width when it is drawn or used, so the paragraph is laid out once, at
+        // the width it is drawn at; until then it measures its text apart from the editor's
+        // lines (extent).
+        if (!unsettledFrom_) {
+            unsettledFrom_ = event->oldSize();
+            // Drawn or not (a field kept off the screen), it takes its width once the events
+            // waiting now have run.
+            QTimer::singleShot(0, this, &GrowingTextEdit::settleWidth);
+        }
+        // Whether the text passes the most at the new width, and so scrolls with a bar.
+        textGrew();
+        viewport()->update();
+    } else {
+        QPlainTextEdit::resizeEvent(event);
+    }
     // Typing a line scrolls the cursor into view before the field has grown to hold it: once it
     // has, the text goes back to its first line.
     if (!isOverflowing() && height() >= sizeHint().height())

@@ -20,12 +20,21 @@ void tlWrapLongWordsAnywhere(QPlainTextEdit *editor);
 
 // While its text takes at most `maxLines` lines the field is exactly as tall as the text (never
 // less than `minLines`), shows no scroll bar and keeps its first line at the top; past that it
-// stays `maxLines` tall and scrolls, with a scroll bar.
+// stays `maxLines` tall and scrolls, with a scroll bar. While it holds a paragraph past 2,000
+// characters, a new width is taken when the field is next drawn or used, so the paragraph is
+// laid out once at the width it is drawn at, not at each width a page passes through.
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     GrowingTextEdit(
         int minLines, int maxLines, const TLScaledFont &font, QWidget *parent = nullptr);
+
+    // Puts `text` in the field as setPlainText does (the cursor at its start, nothing to undo, not
+    // modified; toPlainText reads it back) without laying out any of it: setPlainText lays a
+    // paragraph out as it comes in, at whatever width the field has then, and again to place the
+    // cursor, so a long paragraph is shaped whole two or three times before the field is shown
+    // at its own width. A text of thousands of lines is held in paragraphs of many lines each.
+    void setText(const QString &text);
 
     // The height of `lines` lines of the field's font, frame included.
     int heightForLines(int lines) const;
@@ -36,9 +45,17 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Whether a paragraph of the text is past the length measured apart (kept for the text).
+    bool holdsLongParagraph() const;
+    // Gives the editor the width a resize left for later (see resizeEvent).
+    void settleWidth();
+
     struct Extent {
         int lines = 0;
         qreal height = 0; // of the lines counted
@@ -61,7 +78,12 @@ private:
     int minLines_;
     int maxLines_;
     bool measuring_ = false;
+    // The size the editor last laid its text out for, while a new width waits.
+    std::optional<QSize> unsettledFrom_;
+    // Whether the editor was shown while its width waited.
+    bool showUnsettled_ = false;
     mutable std::optional<std::pair<Measured, Extent>> measured_;
+    mutable std::optional<bool> longParagraph_;
 };
 
 // The design's field well (tlFieldWell) behind its one child, `padding` inside it: the accent

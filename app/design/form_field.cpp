@@ -212,7 +212,7 @@ QString TLLabelledEditor::text() const
 void TLLabelledEditor::setText(const QString &text)
 {
     filling_ = true;
-    editor_->setPlainText(text);
+    editor_->setText(text);
     filling_ = false;
 }
 

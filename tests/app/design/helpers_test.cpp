@@ -33,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -628,6 +629,57 @@ TEST_F(GrowingFieldTest, AWordLongerThanAnyLineBreaksAnywhereAndOnlyWhileItIsThe
         cursor.removeSelectedText();
         EXPECT_EQ(editor->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
         EXPECT_EQ(editor->toPlainText(), words);
+    }
+}
+
+// Filled with setText, the field holds what setPlainText gives it (line breaks as that reads
+// them, the cursor at the start, nothing to undo), whatever it held, without laying out a long
+// paragraph before it is shown; shown, it lays the text out at its own width, and a text past the
+// most scrolls with a bar.
+TEST_F(GrowingFieldTest, AFieldFilledWithALongTextHoldsItWholeAndLaysItOutOnlyAtItsWidth)
+{
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"empty", QString()},
+        {"a few lines", QStringLiteral("Ann\nSeven support\n")},
+        {"line breaks of every kind", QStringLiteral("a\r\nb\rc\nd\r")},
+        {"thousands of lines", QStringLiteral("line\r\n").repeated(3'000)},
+        {"one word", QStringLiteral("ab").repeated(50'000)},
+        {"right-to-left words",
+            QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u0643\u062A\u0628 ").repeated(10'000)},
+    };
+    for (const auto &c : cases) {
+        QPlainTextEdit reference;
+        reference.setPlainText(c.text);
+        GrowingTextEdit field(1, 20, TLFont::body());
+        field.setAttribute(Qt::WA_DontShowOnScreen);
+        field.setPlainText(QStringLiteral("Held before"));
+        field.setText(c.text);
+        EXPECT_EQ(field.toPlainText(), reference.toPlainText()) << c.name;
+        EXPECT_EQ(field.textCursor().position(), 0) << c.name;
+        EXPECT_FALSE(field.document()->isUndoAvailable()) << c.name;
+        EXPECT_FALSE(field.document()->isModified()) << c.name;
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+            if (block.length() > 2'000) {
+                EXPECT_EQ(block.layout()->lineCount(), 0) << c.name << " laid out unseen";
+            }
+        }
+        field.resize(300, 40);
+        field.show();
+        // Two widths in a row, as a page passes through while it is laid out.
+        field.resize(280, 40);
+        QApplication::processEvents();
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+            field.document()->documentLayout()->blockBoundingRect(block);
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), field.viewport()->width())
+                    << c.name;
+            }
+        }
+        EXPECT_EQ(field.verticalScrollBar()->isVisible(), field.isOverflowing()) << c.name;
+        EXPECT_EQ(field.toPlainText(), reference.toPlainText()) << c.name;
     }
 }
 

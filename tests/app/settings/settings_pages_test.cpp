@@ -956,6 +956,29 @@ TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)
     check(*host, "settings-account-failed");
 }
 
+// A signature of thousands of lines ending in a word longer than any line is in the editor
+// whole, leaves the page clean, and goes out whole with what is typed at its end.
+TEST_F(SettingsPagesTest, AccountKeepsALongSignatureWholeAndSavesItWhole)
+{
+    const QString signature = QStringLiteral("Ann, Seven support\n").repeated(3'000)
+        + QStringLiteral("ab").repeated(50'000);
+    account.insert("signature", signature);
+    auto *page = open<AccountContent>(SettingsPage::account);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->signatureEditor()->text(), signature);
+    EXPECT_FALSE(page->isDirty());
+    QPlainTextEdit *editor = page->signatureEditor()->editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "!");
+    EXPECT_TRUE(page->isDirty());
+    service.clear();
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(account.value("signature").toString(), signature + "!");
+    EXPECT_FALSE(page->isDirty());
+}
+
 // A field Tab reaches at the window's bottom edge scrolls into view whole, not only its caret's
 // line.
 TEST_F(SettingsPagesTest, AFieldTabReachesAtTheBottomEdgeShowsWhole)
