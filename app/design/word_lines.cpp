@@ -30,12 +30,7 @@ float lineHeight(float ascent, float descent)
 } // namespace
 
 TLWordLines::TLWordLines(QString text, const QFont &font, Qt::Alignment alignment)
-    : text_(std::move(text)),
-      font_(font),
-      alignment_(alignment),
-      // One QTextLayout of the text takes its direction from its first strong character, for
-      // every line.
-      rightToLeft_(text_.isRightToLeft())
+    : text_(std::move(text)), font_(font), alignment_(alignment)
 { }
 
 TLWordLines::Shaped TLWordLines::shape(const QString &piece)
@@ -82,7 +77,15 @@ void TLWordLines::measure()
     }
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text_);
     qsizetype start = 0;
+    bool rightToLeft = false;
+    bool paragraphStart = true;
     while (start < text_.size()) {
+        if (paragraphStart) {
+            qsizetype end = text_.indexOf(QChar::LineSeparator, start);
+            if (end < 0)
+                end = text_.size();
+            rightToLeft = QStringView(text_).sliced(start, end - start).isRightToLeft();
+        }
         breaks.setPosition(start);
         qsizetype end = breaks.toNextBoundary();
         if (end <= start)
@@ -95,7 +98,8 @@ void TLWordLines::measure()
         const Shaped word = shape(text_.sliced(start, core - start));
         const float trailing = spacesEnd > core ? spaces(text_.sliced(core, spacesEnd - core)) : 0;
         words_.push_back({start, end - start, word.width, word.width + trailing, word.ascent,
-            word.descent, paragraphEnd});
+            word.descent, paragraphEnd, rightToLeft});
+        paragraphStart = paragraphEnd;
         start = end;
     }
 }
@@ -124,7 +128,7 @@ void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &
         QTextBoundaryFinder::Grapheme, text_.constData() + word.start, word.length);
     qsizetype from = 0;
     float used = 0;
-    Line line{word.start, 0, 0, empty_.ascent, empty_.descent};
+    Line line{word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
     while (from < word.length) {
         characters.setPosition(from);
         qsizetype to = characters.toNextBoundary();
@@ -136,7 +140,7 @@ void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &
             : shape(piece);
         if (line.length > 0 && used + shaped.width > width) {
             lines.push_back(line);
-            line = {word.start + from, 0, 0, empty_.ascent, empty_.descent};
+            line = {word.start + from, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
             used = 0;
         }
         line.length += to - from;
@@ -195,7 +199,7 @@ const TLWordLines::Broken &TLWordLines::broken(int width)
             used += word.advance - word.width;
         } else {
             if (!open) {
-                line = {word.start, 0, 0, empty_.ascent, empty_.descent};
+                line = {word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
                 open = true;
             }
             line.length = word.start + word.length - line.start;
@@ -210,7 +214,7 @@ const TLWordLines::Broken &TLWordLines::broken(int width)
         close();
     // After a last line break, and in an empty text, one empty line.
     if (words_.empty() || words_.back().paragraphEnd)
-        lines.push_back({text_.size(), 0, 0, empty_.ascent, empty_.descent});
+        lines.push_back({text_.size(), 0, 0, empty_.ascent, empty_.descent, false});
     float y = 0;
     for (Line &each : lines) {
         each.y = y;
@@ -233,12 +237,21 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
     auto line = std::upper_bound(lines.cbegin(), lines.cend(), top, [](qreal y, const Line &each) {
         return y < each.y + lineHeight(each.ascent, each.descent);
     });
-    QTextOption option(alignment_);
+    QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
     for (; line != lines.cend() && line->y <= bottom; ++line) {
+        Qt::Alignment alignment = alignment_;
+        if (line->rightToLeft && !(alignment & Qt::AlignAbsolute)
+            && (alignment & (Qt::AlignLeft | Qt::AlignRight)))
+            alignment ^= Qt::AlignLeft | Qt::AlignRight;
+        option.setAlignment(alignment);
+        option.setTextDirection(line->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        // Without the spaces it ends in, which hang past the edge of a wrapped line, so the
+        // line aligns on its words.
         qsizetype length = line->length;
         if (length > 0 && text_[line->start + length - 1] == QChar::LineSeparator)
+            --length;
+        while (length > 0 && isSpace(text_[line->start + length - 1]))
             --length;
         QTextLayout layout(text_.sliced(line->start, length), font_);
         layout.setTextOption(option);

@@ -5,8 +5,9 @@
 // is laid out, which for 100,000 characters of a script with marks (Hebrew points, Arabic vowels)
 // takes tens of milliseconds a width, and a layout asks for a few widths, a resize for a new one
 // each step. A width only sums the words' widths; only the lines a paint reaches are shaped, each
-// on its own, in the direction of the whole text (as one QTextLayout would lay them out: its
-// line separators are no paragraph's end to the bidirectional algorithm) and its alignment.
+// on its own, in the direction of its paragraph (from its first strong character, as a label's
+// document lays out a shorter text), aligned from the paragraph's leading edge (left aligned is
+// right aligned in a right-to-left paragraph) unless the alignment is Qt::AlignAbsolute.
 //
 // The lines break as Qt's do with QTextOption::WrapAtWordBoundaryOrAnywhere: after as many whole
 // words as fit (trailing spaces hang past the edge), a word wider than the line anywhere between
@@ -54,6 +55,7 @@ private:
         float ascent;
         float descent;
         bool paragraphEnd; // ends in a line separator
+        bool rightToLeft;  // its paragraph's direction
     };
     struct Line {
         qsizetype start;
@@ -61,6 +63,7 @@ private:
         float y;
         float ascent;
         float descent;
+        bool rightToLeft;
     };
     struct Broken {
         int width;
@@ -83,7 +86,6 @@ private:
     QString text_;
     QFont font_;
     Qt::Alignment alignment_;
-    bool rightToLeft_;
     bool measured_ = false;
     std::vector<Word> words_;
     QHash<QString, Shaped> shaped_; // by piece, so a word that comes again is shaped once
