@@ -102,6 +102,8 @@ void TLWordLines::measure()
         paragraphStart = paragraphEnd;
         start = end;
     }
+    // The words are measured: only a word longer than a line is shaped again, by its characters.
+    shaped_.clear();
 }
 
 bool TLWordLines::hasWidth(int width) const
