@@ -357,6 +357,7 @@ void TicketThreadView::threadChanged()
                     Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
                     timelineContent_);
                 timelineColumn_->insertWidget(index++, line);
+                line->show();
                 line->stackUnder(draftHolder_);
                 draftLines_.append(line);
                 continue;
@@ -370,6 +371,9 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
+            // Shown now, with the layout held: a layout shows what it is given on the next turn,
+            // one at a time, laying out every entry again for each.
+            message->show();
             message->stackUnder(draftHolder_);
             messages_.append(message);
             if (const auto before = kept.constFind(entryId);
