@@ -2,7 +2,9 @@
 // this thread, built, laid out, scrolled to its end and first drawn), to take one resize step
 // with its frame, to take a text-size change with its frame, and to leave it, with 211 entries
 // and a 25,000-character message among them, each beside a conversation of 12 ordinary messages
-// in the same run.
+// in the same run, and a conversation of 12 whose message before the last is 100,000 characters of
+// right-to-left text (Hebrew with its points, Arabic with its marks), shaped and broken into lines
+// as a whole.
 
 #include "app/design/appearance.h"
 #include "app/design/text_size.h"
@@ -46,10 +48,22 @@ QString longMessage()
     return mail + QStringLiteral("Thanks, Ava");
 }
 
+// Hebrew letters with their points and Arabic with its vowel marks, in words.
+QString rightToLeftMessage()
+{
+    return QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E"
+                              u"\u062A\u064E\u0628\u064E ")
+        .repeated(6'667)
+        .left(100'000);
+}
+
+// What the message before the last holds.
+enum class Long { none, mail, rightToLeft };
+
 // `count` entries as a conversation holds them: the customer and the team in turn, a note now
-// and then; with `long_`, the one before the last is the long e-mail, in view at the end where
-// the conversation opens.
-TicketThread conversation(int count, bool long_)
+// and then; with `long_`, the one before the last is the long e-mail or the right-to-left text,
+// in view at the end where the conversation opens.
+TicketThread conversation(int count, Long long_)
 {
     TicketThread thread;
     thread.ticket.id = 1;
@@ -65,8 +79,9 @@ TicketThread conversation(int count, bool long_)
         entry.type = i % 10 == 9 ? QStringLiteral("internal_note")
             : i % 2 == 0         ? QStringLiteral("customer_message")
                                  : QStringLiteral("agent_reply");
-        entry.body = long_ && i == count - 2
-            ? longMessage()
+        entry.body = long_ == Long::mail && i == count - 2 ? longMessage()
+            : long_ == Long::rightToLeft && i == count - 2
+            ? rightToLeftMessage()
             : QStringLiteral("Message %1. Two of the tins in my order were crushed and the lid of "
                              "the third does not close any more. Could you send replacements, "
                              "or should I send the damaged ones back first?")
@@ -92,7 +107,7 @@ struct Home {
 
 // A workspace's ticket stores over a fake service that serves one conversation.
 struct Conversation {
-    Conversation(int count, bool long_)
+    Conversation(int count, Long long_)
         : context(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
           client(context, &network),
           inbox(client, DiskCache(dir.path() + QStringLiteral("/cache")), Defaults::inMemory()),
@@ -140,9 +155,18 @@ struct Conversation {
     AppRouter router;
 };
 
-bool longOne(const benchmark::State &state)
+// The runs: 12 ordinary entries, 211 with the long e-mail, 12 with the right-to-left text.
+void conversations(benchmark::internal::Benchmark *benchmark)
 {
-    return state.range(0) > 12;
+    benchmark->Args({12, int(Long::none)})
+        ->Args({211, int(Long::mail)})
+        ->Args({12, int(Long::rightToLeft)})
+        ->ArgNames({"entries", "long"});
+}
+
+Long longOne(const benchmark::State &state)
+{
+    return Long(state.range(1));
 }
 
 void openConversation(benchmark::State &state)
@@ -157,7 +181,7 @@ void openConversation(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(openConversation)->Arg(12)->Arg(211)->Unit(benchmark::kMillisecond);
+BENCHMARK(openConversation)->Apply(conversations)->Unit(benchmark::kMillisecond);
 
 // One step of a window's edge dragged: 8 points narrower or wider, laid out and drawn.
 void resizeStep(benchmark::State &state)
@@ -174,7 +198,7 @@ void resizeStep(benchmark::State &state)
         view->repaint();
     }
 }
-BENCHMARK(resizeStep)->Arg(12)->Arg(211)->Unit(benchmark::kMillisecond);
+BENCHMARK(resizeStep)->Apply(conversations)->Unit(benchmark::kMillisecond);
 
 // Large to extra large and back, each applied, laid out and drawn.
 void textSizeChange(benchmark::State &state)
@@ -198,7 +222,7 @@ void textSizeChange(benchmark::State &state)
     TLTextSizeRoot::setTextSize(TextSize::Case::large);
     QCoreApplication::processEvents();
 }
-BENCHMARK(textSizeChange)->Arg(12)->Arg(211)->Unit(benchmark::kMillisecond);
+BENCHMARK(textSizeChange)->Apply(conversations)->Unit(benchmark::kMillisecond);
 
 // Back to the inbox: the conversation closed and gone.
 void leaveConversation(benchmark::State &state)
@@ -214,6 +238,6 @@ void leaveConversation(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-BENCHMARK(leaveConversation)->Arg(12)->Arg(211)->Unit(benchmark::kMillisecond);
+BENCHMARK(leaveConversation)->Apply(conversations)->Unit(benchmark::kMillisecond);
 
 } // namespace

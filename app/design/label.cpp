@@ -6,6 +6,7 @@
 #include "app/design/painting.h"
 #include "app/design/popup_menu.h"
 #include "app/design/texts.h"
+#include "app/design/word_lines.h"
 #include "core/util/graphemes.h"
 
 #include <QtCore/QEvent>
@@ -460,8 +461,11 @@ QSize TLLabel::minimumSizeHint() const
 
 QString TLLabel::shownText() const
 {
-    if (!isOneLine())
+    if (!isOneLine()) {
+        if (TLWordLines *words = wordLines(textRoom().width()))
+            return words->text();
         return laysOwnLines() ? lines(textRoom().width()).text() : text();
+    }
     const OneLine &line = oneLineAt(textRoom().width());
     return line.plain ? text() : line.shown;
 }
@@ -470,6 +474,8 @@ int TLLabel::shownLineCount() const
 {
     if (isOneLine())
         return 1;
+    if (TLWordLines *words = wordLines(textRoom().width()))
+        return words->lineCount(std::max(1, textRoom().width()));
     if (laysOwnLines())
         return lines(textRoom().width()).lineCount();
     // Qt lays out a text within the bound: as many lines as its height holds.
@@ -538,6 +544,11 @@ bool TLLabel::selectsWhole() const
         return false;
     if (pastBound())
         return true;
+    return pastReadBound();
+}
+
+bool TLLabel::pastReadBound() const
+{
     if (!readsWhole_)
         return false;
     keepLinesFor({text(), font(), alignment()});
@@ -547,6 +558,19 @@ bool TLLabel::selectsWhole() const
         readLong_ = cut;
     }
     return *readLong_;
+}
+
+TLWordLines *TLLabel::wordLines(int width) const
+{
+    // Selected only whole (selectsWhole), such a text never needs a position in its lines.
+    if (breaksWords_ || !laysOwnLines() || !pastReadBound())
+        return nullptr;
+    if (!words_)
+        words_ = std::make_unique<TLWordLines>(withLayoutBreaks(laidText()), font(), alignment());
+    width = std::max(1, width);
+    if (!words_->hasWidth(width))
+        ++linesLaidOut_;
+    return words_.get();
 }
 
 void TLLabel::selectWhole(bool selected)
@@ -649,6 +673,7 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     wholeSelected_ = false;
     long_.reset();
     readLong_.reset();
+    words_.reset();
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -725,6 +750,8 @@ int TLLabel::heightForWidth(int width) const
     const QMargins margins = contentsMargins();
     const int frame = 2 * margin();
     const int room = std::max(1, width - frame - margins.left() - margins.right());
+    if (TLWordLines *words = wordLines(room))
+        return words->height(room) + frame + margins.top() + margins.bottom();
     keepLinesFor({text(), font(), alignment()});
     auto known = heights_.constFind(room);
     const int height = known != heights_.constEnd()
@@ -892,6 +919,17 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
 
 void TLLabel::paintEvent(QPaintEvent *event)
 {
+    if (TLWordLines *words = wordLines(textRoom().width())) {
+        QPainter painter(this);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        QTextCharFormat selected;
+        selected.setBackground(palette().brush(QPalette::Highlight));
+        selected.setForeground(palette().brush(QPalette::HighlightedText));
+        words->draw(painter, textRoom().topLeft(), std::max(1, textRoom().width()),
+            QRectF(event->rect()), hasSelectedText() ? &selected : nullptr);
+        return;
+    }
     if (laysOwnLines()) {
         QPainter painter(this);
         const QRect room = textRoom();

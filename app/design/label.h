@@ -65,6 +65,8 @@ int hintHeight(const QWidget &widget, int oneLine);
 // Qt's label lays its whole text out again for every height it is asked, and a layout asks for a
 // few widths again and again: the heights it answered, by width, kept while nothing they depend
 // on (the text, its font and format, wrapping, margins, indent) has changed.
+class TLWordLines;
+
 class TLLabelHeights {
 public:
     int of(const QLabel &label, int width);
@@ -208,6 +210,11 @@ private:
     // Whether the label keeps its own all-or-nothing selection (above): it is selectable and its
     // text goes past the bound. Qt's text control is then never given the text.
     bool selectsWhole() const;
+    // Whether a text read whole goes past what a selection takes in part.
+    bool pastReadBound() const;
+    // The lines of a text read whole past what a selection takes in part, broken by the widths
+    // of its words, each word shaped once (TLWordLines), at `width`; null for any other text.
+    TLWordLines *wordLines(int width) const;
     void selectWhole(bool selected);
     // The value as a selection holds it: each "\r\n" one line break.
     QString asSelected() const;
@@ -235,6 +242,7 @@ private:
     mutable bool wholeSelected_ = false;   // a label that selectsWhole(): whether it is selected
     mutable std::optional<bool> long_;     // isLong() for linesKey_'s text
     mutable std::optional<bool> readLong_; // past what a selection takes in part
+    mutable std::unique_ptr<TLWordLines> words_; // linesKey_'s text, by its words
     bool readsWhole_ = false;
     qsizetype boundChars_ = TLBoundedText::maxChars;
     int boundLines_ = TLBoundedText::maxLines;

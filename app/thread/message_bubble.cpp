@@ -143,6 +143,7 @@ int MessageBubble::idealBubbleWidth() const
         const QFontMetrics metrics(body_->font());
         widestFont_ = body_->font();
         widestLine_ = 0;
+        averageChar_ = metrics.averageCharWidth();
         // A line of a label's bound is wider than any bubble: no more of a longer one is
         // measured.
         for (const QString &line : body_->text().split(u'\n'))
@@ -176,9 +177,9 @@ QSize MessageBubble::sizeHint() const
 {
     // Asks for no wider a line than its body label does, so a long line is not laid out at its
     // full length only to answer a hint.
-    const int line = 80 * QFontMetrics(body_->font()).averageCharWidth() + bubblePadding.left()
-        + bubblePadding.right();
-    const int width = std::max(std::min(idealBubbleWidth(), line), ThreadStyle::bubbleMinWidth);
+    const int ideal = idealBubbleWidth();
+    const int line = 80 * averageChar_ + bubblePadding.left() + bubblePadding.right();
+    const int width = std::max(std::min(ideal, line), ThreadStyle::bubbleMinWidth);
     // Its height where it stands, once placed: a long message is not laid out again at a width
     // of the hint's own.
     return QSize(width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width));

@@ -51,6 +51,7 @@ private:
     // width it tries).
     mutable QFont widestFont_;
     mutable int widestLine_ = -1;
+    mutable int averageChar_ = 0; // the body font's average character width, for that font
 };
 
 // A decided draft in the conversation: one muted line across the middle, never a bubble, since

@@ -47,6 +47,28 @@ QWidget *slotHolder(QWidget *parent)
     return holder;
 }
 
+// Bubbles made together lay the timeline out once, after them: Qt lays out the layouts of a
+// widget's parents the moment it is shown, which for each bubble of a long conversation would
+// place every entry again.
+class HeldLayout {
+public:
+    explicit HeldLayout(QLayout *layout) : layout_(layout), enabled_(layout->isEnabled())
+    {
+        layout_->setEnabled(false);
+    }
+    ~HeldLayout()
+    {
+        layout_->setEnabled(enabled_);
+        layout_->invalidate();
+    }
+    HeldLayout(const HeldLayout &) = delete;
+    HeldLayout &operator=(const HeldLayout &) = delete;
+
+private:
+    QLayout *layout_;
+    bool enabled_;
+};
+
 } // namespace
 
 QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
@@ -322,6 +344,7 @@ void TicketThreadView::threadChanged()
     qDeleteAll(draftLines_);
     draftLines_.clear();
     if (thread) {
+        const HeldLayout held(timelineColumn_);
         // Each row is stacked under the drafts, so the timeline is read and reached by Tab in
         // the order it is drawn: the messages, then the drafts waiting.
         int index = 0;
@@ -334,6 +357,7 @@ void TicketThreadView::threadChanged()
                     Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
                     timelineContent_);
                 timelineColumn_->insertWidget(index++, line);
+                line->show();
                 line->stackUnder(draftHolder_);
                 draftLines_.append(line);
                 continue;
@@ -347,6 +371,9 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
+            // Shown now, with the layout held: a layout shows what it is given on the next turn,
+            // one at a time, laying out every entry again for each.
+            message->show();
             message->stackUnder(draftHolder_);
             messages_.append(message);
             if (const auto before = kept.constFind(entryId);
@@ -477,9 +504,12 @@ void TicketThreadView::fillNearView()
         }
         const int anchorAt = anchor ? place(anchor).top() : 0;
         bool filled = false;
-        for (ThreadMessage *message : std::as_const(messages_)) {
-            if (!message->isFilled() && place(message).intersects(near))
-                filled = message->fill() || filled;
+        {
+            const HeldLayout held(timelineColumn_);
+            for (ThreadMessage *message : std::as_const(messages_)) {
+                if (!message->isFilled() && place(message).intersects(near))
+                    filled = message->fill() || filled;
+            }
         }
         if (!filled)
             break;

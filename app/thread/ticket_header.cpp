@@ -172,7 +172,7 @@ ThreadMessage::ThreadMessage(
       entryId_(entry.id),
       kind_(messageKind(entry.type)),
       author_(messageAuthor(entry)),
-      time_(Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc())),
+      createdAt_(entry.createdAt),
       body_(entry.body)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -204,6 +204,10 @@ bool ThreadMessage::fill()
 {
     if (bubble_)
         return false;
+    if (createdAt_) {
+        time_ = Format::relative(*createdAt_, QDateTime::currentDateTimeUtc());
+        createdAt_.reset();
+    }
     bubble_ = new MessageBubble(kind_, author_, time_, body_, this);
     bubble_->setGeometry(rect());
     // Shown now, so what the view shows is drawn in the frame that brought it near.
@@ -286,22 +290,33 @@ int ThreadMessage::heightAway(int width) const
     if (width == keptWidth_ && keptGeneration_ == TLFont::generation())
         return keptHeight_;
     // The bubble's lines at a width of characters of average width: a likely height, laid out
-    // only once the entry comes near the view.
+    // only once the entry comes near the view. The fonts' measures are taken once for each text
+    // size: a long conversation's layout asks each entry for its height at a few widths.
     static const TLKeptFont body(TLFont::of(ThreadStyle::messageBody));
     static const TLKeptFont author(TLFont::of(ThreadStyle::author));
-    const QFontMetrics bodyMetrics(body.font());
+    static struct {
+        int generation = -1;
+        int average = 1;
+        int bodyLine = 0;
+        int authorLine = 0;
+    } measures;
+    if (measures.generation != TLFont::generation()) {
+        const QFontMetrics bodyMetrics(body.font());
+        measures = {TLFont::generation(), std::max(1, bodyMetrics.averageCharWidth()),
+            bodyMetrics.lineSpacing(), QFontMetrics(author.font()).lineSpacing()};
+    }
     const QMargins padding = ThreadStyle::bubblePadding;
     const int inner = std::max(1,
         (kind_ == MessageKind::internalNote
                 ? width
                 : int(std::floor(width * TLLayout::bubbleWidthFraction)))
             - padding.left() - padding.right());
-    const int average = std::max(1, bodyMetrics.averageCharWidth());
+    const int average = measures.average;
     qint64 lines = 0;
     for (const int length : lineLengths_)
         lines += std::max<qint64>(1, (qint64(length) * average + inner - 1) / inner);
-    const qint64 height = padding.top() + QFontMetrics(author.font()).lineSpacing()
-        + ThreadStyle::bubbleLineGap + lines * bodyMetrics.lineSpacing() + padding.bottom();
+    const qint64 height = padding.top() + measures.authorLine + ThreadStyle::bubbleLineGap
+        + lines * measures.bodyLine + padding.bottom();
     return int(std::min<qint64>(height, QWIDGETSIZE_MAX / 2));
 }
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -94,6 +95,9 @@ private:
     qint64 entryId_;
     MessageKind kind_;
     QString author_;
+    // When it was written, formatted the first time a bubble shows it: a long conversation's
+    // entries far from the view never need it.
+    std::optional<QString> createdAt_;
     QString time_;
     QString body_;
     QList<int> lineLengths_; // of the body's lines, in characters

@@ -7,6 +7,7 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/stack_row.h"
+#include "app/design/word_lines.h"
 #include "core/util/graphemes.h"
 
 #include "tests/support/design_fixture.h"
@@ -18,6 +19,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
@@ -424,6 +426,29 @@ QString longWord(int length)
     return word;
 }
 
+// Hebrew letters with their points and Arabic with its vowel marks, in words: each line of it
+// shaped in fonts other than the label's own.
+QString rightToLeft(int length)
+{
+    return QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E\u062A\u064E"
+                              u"\u0628\u064E ")
+        .repeated(length / 13 + 1)
+        .left(length);
+}
+
+// Whether anything is drawn in `image`: it is not all one colour.
+bool hasInk(const QImage &image)
+{
+    const QColor background = image.pixelColor(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Painting, measuring and selecting a label that breaks words use the lines laid out for its
 // width; only a new width, text or font lays them out again.
 TEST(Label, ABrokenWordsLabelLaysItsTextOutOncePerWidth)
@@ -740,6 +765,9 @@ TEST(Label, ATextReadWholeShowsToItsLastLine)
         {"a 25,000-character e-mail", mail},
         {"450 lines", lines},
         {"one word of 30,000 characters", QStringLiteral("ab").repeated(15'000) + u'!'},
+        {"100,000 characters of Hebrew with points and Arabic with marks",
+            rightToLeft(100'000)
+                + QString::fromUtf16(u"\u05E1\u05D5\u05E3 \u05D4\u05DE\u05DB\u05EA\u05D1")},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
@@ -765,18 +793,100 @@ TEST(Label, ATextReadWholeShowsToItsLastLine)
             const int spacing = label->fontMetrics().lineSpacing();
             EXPECT_GT(label->shownLineCount(), TLBoundedText::readLines);
             EXPECT_GE(height, (label->shownLineCount() - 1) * spacing);
-            // Measured, drawn and measured again at one width: laid out once.
+            // Measured, drawn and measured again at one width: laid out once, as tall each time.
             const int laid = label->linesLaidOut();
-            label->heightForWidth(width);
+            EXPECT_EQ(label->heightForWidth(width), height);
             EXPECT_FALSE(label->grab().isNull());
-            label->heightForWidth(width);
+            EXPECT_EQ(label->heightForWidth(width), height);
             EXPECT_EQ(label->linesLaidOut(), laid);
+            // Its last line is drawn.
+            const QImage last = label->grab(QRect(0, height - spacing, width, spacing)).toImage();
+            EXPECT_TRUE(hasInk(last));
         }
         // Copied whole.
         label->setFocus();
         QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), each.text);
+    }
+}
+
+// A long text read whole breaks into the lines Qt's layout of each of its paragraphs would, and
+// draws them as it would: the same lines and heights at every width, each paragraph in its own
+// direction and aligned to its leading edge (a right-to-left one to the right), as a label lays
+// out a shorter text; with blank lines, a word longer than the line and a run of the other
+// direction inside a line.
+TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
+{
+    QString mixed;
+    for (int i = 0; i < 40; ++i) {
+        mixed += QStringLiteral("Order %1 shipped to ").arg(i)
+            + QString::fromUtf16(
+                u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05DC\u05DD")
+            + QStringLiteral(" on Monday.\n") + (i % 7 == 0 ? QStringLiteral("\n") : QString());
+    }
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"right to left with marks", rightToLeft(6'000)},
+        {"left to right with a right-to-left run and blank lines", mixed},
+        {"right to left with a left-to-right run",
+            QString::fromUtf16(u"\u0643\u064E\u062A\u064E\u0628\u064E ").repeated(30)
+                + QStringLiteral("tracking 4821-AB ")
+                + QString::fromUtf16(u"\u0643\u064E\u062A\u064E\u0628\u064E ").repeated(30)},
+        {"a word longer than the line",
+            QStringLiteral("see ") + QStringLiteral("ab").repeated(300) + QStringLiteral(" after")},
+        {"paragraphs of both directions",
+            QStringLiteral("The customer wrote:\n") + rightToLeft(400)
+                + QStringLiteral("\nThanks, Ann")},
+        {"a last line break", QStringLiteral("One line.\n")},
+    };
+    const QFont font = TLFont::body();
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QString laid = each.text;
+        laid.replace(u'\n', QChar::LineSeparator);
+        TLWordLines lines(laid, font, Qt::AlignLeft);
+        for (const int width : {180, 333, 600}) {
+            SCOPED_TRACE(width);
+            const QRect room(0, 0, width, 400);
+            QImage ours(room.size(), QImage::Format_ARGB32_Premultiplied);
+            ours.fill(Qt::white);
+            QImage theirs = ours;
+            {
+                QPainter painter(&ours);
+                painter.setPen(Qt::black);
+                lines.draw(painter, QPointF(0, 0), width, room, nullptr);
+            }
+            int count = 0;
+            qreal height = 0;
+            {
+                QPainter painter(&theirs);
+                painter.setPen(Qt::black);
+                for (const QString &paragraph : each.text.split(u'\n')) {
+                    const bool rightToLeft = paragraph.isRightToLeft();
+                    QTextOption option(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+                    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    QTextLayout layout(paragraph, font);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    for (QTextLine line = layout.createLine(); line.isValid();
+                         line = layout.createLine()) {
+                        line.setLineWidth(width);
+                        line.setPosition(QPointF(0, height));
+                        height += line.height();
+                        ++count;
+                    }
+                    layout.endLayout();
+                    layout.draw(&painter, QPointF(0, 0), {}, room);
+                }
+            }
+            EXPECT_EQ(lines.lineCount(width), count);
+            EXPECT_EQ(lines.height(width), int(std::ceil(height)));
+            EXPECT_EQ(ours, theirs);
+        }
     }
 }
 

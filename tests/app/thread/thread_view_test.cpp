@@ -330,6 +330,55 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     EXPECT_LT(filled(), 40);
 }
 
+// A message of 100,000 characters in right-to-left scripts with their marks is read whole in its
+// bubble, to its last words, in its own direction: its lines start at the bubble's right edge,
+// and a resize asks its height at each new width without losing any of it.
+TEST_F(ThreadViewTest, ARightToLeftMessageIsReadWholeFromTheRight)
+{
+    const QString last = QString::fromUtf16(u"\u05E1\u05D5\u05E3 \u05D4\u05DE\u05DB\u05EA\u05D1");
+    const QString text = QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD "
+                                            u"\u0643\u064E\u062A\u064E\u0628\u064E ")
+                             .repeated(7'700)
+                             .left(100'000)
+        + last;
+    world.threads[1].timeline[0].body = text;
+    auto view = makeView(1, {720, 560});
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == 3; }));
+    ThreadMessage *message = view->messages().first();
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    for (const int width : {720, 640}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 560);
+        // Its end in view.
+        ASSERT_TRUE(waitUntil([&] {
+            bar->setValue(message->y() + message->height() - bar->pageStep());
+            return message->isFilled() && message->isVisible()
+                && !message->visibleRegion().isEmpty();
+        }));
+        TLLabel *body = message->bubble()->bodyLabel();
+        EXPECT_EQ(body->shownText().size(), text.size());
+        EXPECT_TRUE(body->shownText().endsWith(last));
+        EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+        EXPECT_EQ(body->heightForWidth(body->width()), body->heightForWidth(body->width()));
+        EXPECT_TRUE(message->bubble()->bubble()->rect().contains(body->geometry()));
+        // The first line reaches the bubble's right edge and starts nowhere near its left.
+        const QImage top
+            = body->grab(QRect(0, 0, body->width(), body->fontMetrics().height())).toImage();
+        const QColor blank = top.pixelColor(0, 0);
+        const auto inkAt = [&](int x) {
+            for (int y = 0; y < top.height(); ++y) {
+                if (top.pixelColor(x, y) != blank)
+                    return true;
+            }
+            return false;
+        };
+        bool rightEdge = false;
+        for (int x = top.width() - 1; x >= top.width() - 12; --x)
+            rightEdge = rightEdge || inkAt(x);
+        EXPECT_TRUE(rightEdge);
+    }
+}
+
 // A long conversation left with a reply being written opens again at its end, its newest
 // message in view above the composer that holds the reply, however the composer's height and
 // the entries filled on the way moved the end.
