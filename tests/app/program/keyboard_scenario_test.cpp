@@ -27,6 +27,7 @@
 #include "app/chrome/split_layout.h"
 #include "app/design/focus.h"
 #include "app/design/keyboard.h"
+#include "app/design/press_rule.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
 #include "app/signin/signin_view.h"
@@ -259,7 +260,10 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             [&](const QNetworkReply *reply) { return reply->url().path() == approvePath; });
     };
     service.hold(QStringLiteral("POST"), approvePath);
-    ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
+    // Pressed once the keys have stood on the title a moment: a press at once after the landing
+    // the rejection's Return caused would be taken for the rest of that Return, and do nothing.
+    ASSERT_TRUE(
+        test::waitUntil([&] { return stage->draftSeen() && !TLKeyboard::focusSettling(); }));
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }, 10000));
     EXPECT_EQ(approvals(), 1);
