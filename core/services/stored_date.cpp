@@ -11,7 +11,12 @@ std::optional<QDateTime> read(const Defaults &defaults, const QString &key)
 
 void write(Defaults &defaults, const QString &key, const QDateTime &time)
 {
-    defaults.setText(key, time.toUTC().toString(Qt::ISODateWithMs));
+    defaults.setText(key, text(time));
+}
+
+QString text(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
 } // namespace tolvane::storedDate

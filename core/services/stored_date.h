@@ -14,5 +14,7 @@ namespace tolvane::storedDate {
 // Nothing when the key is missing or holds anything but such a text.
 std::optional<QDateTime> read(const Defaults &defaults, const QString &key);
 void write(Defaults &defaults, const QString &key, const QDateTime &time);
+// What `write` keeps, for a record written with other keys at once.
+QString text(const QDateTime &time);
 
 } // namespace tolvane::storedDate

@@ -65,16 +65,17 @@ WinsLedger Wins::ledger() const
 
 void Wins::store(const WinsLedger &ledger)
 {
-    defaults_.setInteger(key_ + QStringLiteral(".approvals"), ledger.approvals);
-    defaults_.setInteger(key_ + QStringLiteral(".published"), ledger.published);
-    const QString lastAskKey = key_ + QStringLiteral(".lastAsk");
-    if (ledger.lastAsk)
-        storedDate::write(defaults_, lastAskKey, *ledger.lastAsk);
-    else
-        defaults_.remove(lastAskKey);
+    // One write for the whole ledger: it is kept on each approval, on the window's thread.
     QStringList asked(ledger.askedAt.cbegin(), ledger.askedAt.cend());
     std::sort(asked.begin(), asked.end());
-    defaults_.setValue(key_ + QStringLiteral(".asked"), QJsonArray::fromStringList(asked));
+    defaults_.setValues({
+        {key_ + QStringLiteral(".approvals"), QJsonValue(ledger.approvals)},
+        {key_ + QStringLiteral(".published"), QJsonValue(ledger.published)},
+        {key_ + QStringLiteral(".lastAsk"),
+            ledger.lastAsk ? QJsonValue(storedDate::text(*ledger.lastAsk))
+                           : QJsonValue(QJsonValue::Undefined)},
+        {key_ + QStringLiteral(".asked"), QJsonArray::fromStringList(asked)},
+    });
 }
 
 bool Wins::record(Win win, const QDateTime &now)

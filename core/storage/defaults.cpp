@@ -142,17 +142,26 @@ QJsonObject Defaults::values() const
 
 void Defaults::setValue(const QString &key, const QJsonValue &value)
 {
+    setValues({{key, value}});
+}
+
+void Defaults::setValues(const QList<std::pair<QString, QJsonValue>> &changes)
+{
     QMutexLocker locker(&storage_->lock);
-    if (value.isUndefined() || value.isNull()) {
-        if (!storage_->values.contains(key))
-            return;
-        storage_->values.remove(key);
-    } else {
-        if (storage_->values.value(key) == value)
-            return;
-        storage_->values.insert(key, value);
+    bool changed = false;
+    for (const auto &[key, value] : changes) {
+        if (value.isUndefined() || value.isNull()) {
+            if (storage_->values.contains(key)) {
+                storage_->values.remove(key);
+                changed = true;
+            }
+        } else if (storage_->values.value(key) != value) {
+            storage_->values.insert(key, value);
+            changed = true;
+        }
     }
-    storage_->save();
+    if (changed)
+        storage_->save();
 }
 
 void Defaults::setInteger(const QString &key, qint64 value)

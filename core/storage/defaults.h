@@ -8,11 +8,13 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -41,6 +43,9 @@ public:
 
     // An undefined or null value removes the key.
     void setValue(const QString &key, const QJsonValue &value);
+    // Several keys of one record in one write: the file never holds half of the record, and a
+    // record kept under many keys costs one synced write, not one for each key.
+    void setValues(const QList<std::pair<QString, QJsonValue>> &changes);
     void setInteger(const QString &key, qint64 value);
     void setNumber(const QString &key, double value);
     void setText(const QString &key, const QString &value);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tolvane {
 namespace defaults_test {
 
@@ -80,6 +82,34 @@ TEST(Defaults, ValuesKeepTheirType)
     suite.remove(QStringLiteral("asInteger"));
     EXPECT_FALSE(suite.contains(QStringLiteral("asInteger")));
     EXPECT_FALSE(readFile(suite.filePath()).contains("asInteger"));
+}
+
+// Each write puts a new file in the old one's place: its identity tells whether a write happened.
+ino_t fileIdentity(const QString &path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(Defaults, SeveralKeysChangeInOneWriteAndUnchangedOnesWriteNothing)
+{
+    TempHome home;
+    Defaults suite = Defaults::atFile(home.root() + "/batch/defaults.json");
+    suite.setValues({{QStringLiteral("kept"), 1}, {QStringLiteral("gone"), true}});
+    EXPECT_EQ(readFile(suite.filePath()),
+        (QJsonObject{{QStringLiteral("kept"), 1}, {QStringLiteral("gone"), true}}));
+
+    const ino_t before = fileIdentity(suite.filePath());
+    ASSERT_NE(before, ino_t(0));
+    suite.setValues({{QStringLiteral("kept"), 1}, {QStringLiteral("absent"), QJsonValue()}});
+    EXPECT_EQ(fileIdentity(suite.filePath()), before);
+
+    // A change, a removal and a new key: all of them on disk together.
+    suite.setValues({{QStringLiteral("kept"), 2}, {QStringLiteral("gone"), QJsonValue()},
+        {QStringLiteral("new"), QStringLiteral("x")}});
+    EXPECT_EQ(readFile(suite.filePath()),
+        (QJsonObject{{QStringLiteral("kept"), 2}, {QStringLiteral("new"), QStringLiteral("x")}}));
+    EXPECT_NE(fileIdentity(suite.filePath()), before);
 }
 
 TEST(Defaults, ReadsATypedFileWrittenElsewhere)
