@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace tolvane {
 
@@ -20,6 +21,14 @@ constexpr TLType formFieldType{14};
 constexpr int formLabelGap = 7;
 constexpr QMargins formInputPadding{TLSpace::s12, 0, TLSpace::s12, 0};
 constexpr QMargins formAreaPadding = TLInsets::all(TLSpace::s8);
+
+// A value from the service may be any length, and a line edit cuts its text at 32,767
+// characters unless told otherwise: a longer value was cut as it came in, its page counted as
+// changed before anyone typed, and a save sent what was left. A field holds its value whole.
+void holdWhole(QLineEdit *edit)
+{
+    edit->setMaxLength(std::numeric_limits<int>::max());
+}
 
 } // namespace
 
@@ -49,6 +58,7 @@ TLTextInput::TLTextInput(const QString &prompt, QWidget *parent)
 {
     edit_ = static_cast<QLineEdit *>(focusProxy());
     edit_->setFrame(false);
+    holdWhole(edit_);
     TLFont::set(edit_, TLFont::of(formFieldType));
     edit_->setPlaceholderText(prompt);
     TLTextSizeRoot::follow(this,
@@ -137,6 +147,7 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
     input_->setObjectName(QStringLiteral("fieldInput"));
     // Borderless: the well is drawn by the frame around it.
     input_->setFrame(false);
+    holdWhole(input_);
     TLFont::set(input_,
         TLFont::font(labelledInput.size, labelledInput.weight,
             monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
