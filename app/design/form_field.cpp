@@ -5,12 +5,14 @@
 #include "app/design/metrics.h"
 #include "app/design/text_size_root.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tolvane {
 
@@ -163,16 +165,53 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
         stack->addWidget(help_);
     }
     connect(input_, &QLineEdit::textEdited, this, &TLLabelledField::edited);
+    input_->installEventFilter(this);
 }
 
 QString TLLabelledField::text() const
 {
-    return input_->text();
+    return held_ ? *held_ : input_->text();
 }
 
 void TLLabelledField::setText(const QString &text)
 {
-    input_->setText(text);
+    if (text.size() <= TLBoundedText::maxChars) {
+        held_.reset();
+        input_->setText(text);
+        return;
+    }
+    held_ = text;
+    input_->setText(TLBoundedText::prefix(text, TLBoundedText::maxChars));
+    input_->setCursorPosition(0);
+}
+
+void TLLabelledField::takeUp()
+{
+    if (!held_)
+        return;
+    const QString whole = *std::exchange(held_, std::nullopt);
+    input_->setText(whole);
+    input_->setCursorPosition(0);
+}
+
+bool TLLabelledField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == input_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::ContextMenu:
+            takeUp();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,

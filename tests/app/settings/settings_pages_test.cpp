@@ -959,7 +959,7 @@ TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)
 // A signature of thousands of lines ending in a word longer than any line, or one paragraph of
 // 100,000 characters of right-to-left words, is in the editor whole, leaves the page clean, and
 // goes out whole with what is typed at its end, once the page was drawn; a name as long goes out
-// whole beside it.
+// whole beside it, and whole with what is typed at its end.
 TEST_F(SettingsPagesTest, AccountKeepsALongSignatureWholeAndSavesItWhole)
 {
     const QString rightToLeft
@@ -997,6 +997,16 @@ TEST_F(SettingsPagesTest, AccountKeepsALongSignatureWholeAndSavesItWhole)
         EXPECT_EQ(account.value("signature").toString(), c.signature + "!") << c.name;
         EXPECT_EQ(account.value("name").toString(), c.fullName) << c.name;
         EXPECT_FALSE(page->isDirty()) << c.name;
+        // Typed at the name's end, the name goes out whole with it.
+        QLineEdit *name = page->nameField()->lineEdit();
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, "!");
+        EXPECT_EQ(page->nameField()->text(), c.fullName + "!") << c.name;
+        page->saveBar()->button()->click();
+        ASSERT_TRUE(settled(page->state())) << c.name;
+        EXPECT_EQ(account.value("name").toString(), c.fullName + "!") << c.name;
+        EXPECT_EQ(account.value("signature").toString(), c.signature + "!") << c.name;
     }
 }
 
