@@ -107,6 +107,11 @@ void settle(QNetworkAccessManager &network)
     while (clock.elapsed() < 30'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents();
+        // What the program retired with deleteLater goes, as the program's own event loop deletes
+        // it at once: events processed outside of any loop never delete it, and a retired page
+        // kept alive goes on following its stores, so every copy of a page shown before is built
+        // again with each read its store makes, counted to whichever page is shown then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty()
             && QThreadPool::globalInstance()->activeThreadCount() == 0)
             break;

@@ -3,10 +3,10 @@
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/style.h"
+#include "app/design/word_lines.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTextBoundaryFinder>
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -100,9 +100,14 @@ GrowingTextEdit::GrowingTextEdit(
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         measured_.reset();
         longParagraph_.reset();
+        words_.clear();
         textGrew();
     });
+    // Its scroll bar is used as the field is: the editor's lines and range first.
+    verticalScrollBar()->installEventFilter(this);
 }
+
+GrowingTextEdit::~GrowingTextEdit() = default;
 
 namespace {
 
@@ -329,10 +334,12 @@ bool GrowingTextEdit::holdsLongParagraph() const
 
 void GrowingTextEdit::settleWidth()
 {
-    if (!unsettledFrom_)
+    if (!unsettledFrom_ && !drewWords_ && !showUnsettled_)
         return;
-    QResizeEvent resized(viewport()->size(), *unsettledFrom_);
+    // The editor works out its scroll range again at its own size, laying its text out.
+    QResizeEvent resized(viewport()->size(), unsettledFrom_.value_or(viewport()->size()));
     unsettledFrom_.reset();
+    drewWords_ = false;
     QPlainTextEdit::resizeEvent(&resized);
     if (showUnsettled_) {
         showUnsettled_ = false;
@@ -341,11 +348,71 @@ void GrowingTextEdit::settleWidth()
     }
 }
 
+bool GrowingTextEdit::drawsWords() const
+{
+    if (!holdsLongParagraph() || hasFocus() || textCursor().hasSelection()
+        || verticalScrollBar()->value() != 0 || lineWrapMode() != QPlainTextEdit::WidgetWidth
+        || wordWrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere)
+        return false;
+    if (unsettledFrom_)
+        return true;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > longBlock && block.layout()->lineCount() == 0)
+            return true;
+    }
+    return false;
+}
+
+TLWordLines &GrowingTextEdit::wordsOf(const QTextBlock &block)
+{
+    const auto number = static_cast<std::size_t>(block.blockNumber());
+    if (words_.size() <= number)
+        words_.resize(number + 1);
+    std::unique_ptr<TLWordLines> &words = words_[number];
+    if (!words || words->font() != document()->defaultFont())
+        // The editor aligns every paragraph as its option says, whichever way it runs.
+        words = std::make_unique<TLWordLines>(block.text(), document()->defaultFont(),
+            document()->defaultTextOption().alignment() | Qt::AlignAbsolute);
+    return *words;
+}
+
+void GrowingTextEdit::drawWords(const QRect &clip)
+{
+    // As the editor draws its first lines: each paragraph's lines under the one before, in the
+    // text colour, wrapped at the width it gives its text.
+    const qreal margin = document()->documentMargin();
+    const int width = std::max(1, int(viewport()->width() - 2 * margin));
+    QPainter painter(viewport());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    qreal y = margin;
+    int lines = 0;
+    qreal height = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        TLWordLines &words = wordsOf(block);
+        const int blockHeight = words.height(width);
+        if (y <= clip.bottom() && y + blockHeight >= clip.top())
+            words.draw(painter, QPointF(margin, y), width, QRectF(clip), nullptr);
+        y += blockHeight;
+        lines += words.lineCount(width);
+        height += blockHeight;
+    }
+    // The scroll range the editor would give, in lines, until it lays its own lines out.
+    const int shown = lines > 0 && height > 0
+        ? int((viewport()->height() - margin - 1) / (height / lines))
+        : lines;
+    verticalScrollBar()->setPageStep(std::max(1, shown));
+    verticalScrollBar()->setRange(0, std::max(0, lines - shown));
+    drewWords_ = true;
+}
+
 void GrowingTextEdit::showEvent(QShowEvent *event)
 {
     // The editor places its cursor and works out its scroll range when first shown, which
     // lays out the text: at the width it is drawn at, as after a resize.
-    if (unsettledFrom_) {
+    if (unsettledFrom_ || drawsWords()) {
         showUnsettled_ = true;
         return;
     }
@@ -370,6 +437,12 @@ bool GrowingTextEdit::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Paint:
+        if (drawsWords()) {
+            drawWords(static_cast<QPaintEvent *>(event)->rect());
+            return true;
+        }
+        settleWidth();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
@@ -382,21 +455,26 @@ bool GrowingTextEdit::viewportEvent(QEvent *event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+bool GrowingTextEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == verticalScrollBar()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        settleWidth();
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
 void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 {
-    if (event->size().width() != event->oldSize().width() && holdsLongParagraph()) {
+    const bool newWidth = event->size().width() != event->oldSize().width();
+    if ((newWidth || unsettledFrom_) && holdsLongParagraph()) {
         // At a new width the editor lays its text out again and works out its scroll range from
         // the end of the text, which lays a long last paragraph out whole, at each width a page
-        // passes through while it is laid out (without and with its scroll bar, say). The field
-        // takes its new width when it is drawn or used, so the paragraph is laid out once, at
-        // the width it is drawn at; until then it measures its text apart from the editor's
-        // lines (extent).
-        if (!unsettledFrom_) {
+        // passes through while it is laid out (without and with its scroll bar, say), and at a
+        // new height too, at the width it had last. The editor takes its new size once the field
+        // is used; until then the field measures its text apart from the editor's lines
+        // (extent) and draws it by its words (drawWords).
+        if (!unsettledFrom_)
             unsettledFrom_ = event->oldSize();
-            // Drawn or not (a field kept off the screen), it takes its width once the events
-            // waiting now have run.
-            QTimer::singleShot(0, this, &GrowingTextEdit::settleWidth);
-        }
         // Whether the text passes the most at the new width, and so scrolls with a bar.
         textGrew();
         viewport()->update();

@@ -7,10 +7,16 @@
 
 #include <QtWidgets/QPlainTextEdit>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
+
+class QTextBlock;
 
 namespace tolvane {
+
+class TLWordLines;
 
 // Wraps `editor`'s text anywhere while a paragraph holds a word far longer than a line, and at
 // word boundaries otherwise. Qt's wrapping at a word boundary looks for the end of the word at
@@ -21,13 +27,16 @@ void tlWrapLongWordsAnywhere(QPlainTextEdit *editor);
 // While its text takes at most `maxLines` lines the field is exactly as tall as the text (never
 // less than `minLines`), shows no scroll bar and keeps its first line at the top; past that it
 // stays `maxLines` tall and scrolls, with a scroll bar. While it holds a paragraph past 2,000
-// characters, a new width is taken when the field is next drawn or used, so the paragraph is
-// laid out once at the width it is drawn at, not at each width a page passes through.
+// characters, the editor lays its text out only once the field is used (focus, a key, a press,
+// the wheel, its scroll bar), at the size it has then: until then the field draws the lines in
+// view from the widths of their words (TLWordLines), so a page passing through widths as it is
+// laid out, and drawn between them, shapes none of the paragraph but what is in view.
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     GrowingTextEdit(
         int minLines, int maxLines, const TLScaledFont &font, QWidget *parent = nullptr);
+    ~GrowingTextEdit() override;
 
     // Puts `text` in the field as setPlainText does (the cursor at its start, nothing to undo, not
     // modified; toPlainText reads it back) without laying out any of it: setPlainText lays a
@@ -46,6 +55,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -53,8 +63,14 @@ protected:
 private:
     // Whether a paragraph of the text is past the length measured apart (kept for the text).
     bool holdsLongParagraph() const;
-    // Gives the editor the width a resize left for later (see resizeEvent).
+    // Gives the editor the size a resize left for later, and its lines (see resizeEvent).
     void settleWidth();
+    // Whether the field draws its text by its words rather than through the editor: it holds a
+    // long paragraph the editor has not laid out at the field's width, nobody is using it (no
+    // focus, no selection), it shows its first line and wraps at word boundaries.
+    bool drawsWords() const;
+    void drawWords(const QRect &clip);
+    TLWordLines &wordsOf(const QTextBlock &block);
 
     struct Extent {
         int lines = 0;
@@ -82,6 +98,11 @@ private:
     std::optional<QSize> unsettledFrom_;
     // Whether the editor was shown while its width waited.
     bool showUnsettled_ = false;
+    // Whether the field drew its words since the editor last laid its text out: the scroll
+    // range it set is then its own count of lines, not the editor's.
+    bool drewWords_ = false;
+    // The blocks drawn by their words, from the first, for the text and font they were made for.
+    std::vector<std::unique_ptr<TLWordLines>> words_;
     mutable std::optional<std::pair<Measured, Extent>> measured_;
     mutable std::optional<bool> longParagraph_;
 };

@@ -5,11 +5,14 @@
 #include "app/design/metrics.h"
 #include "app/design/text_size_root.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace tolvane {
 
@@ -20,6 +23,14 @@ constexpr TLType formFieldType{14};
 constexpr int formLabelGap = 7;
 constexpr QMargins formInputPadding{TLSpace::s12, 0, TLSpace::s12, 0};
 constexpr QMargins formAreaPadding = TLInsets::all(TLSpace::s8);
+
+// A value from the service may be any length, and a line edit cuts its text at 32,767
+// characters unless told otherwise: a longer value was cut as it came in, its page counted as
+// changed before anyone typed, and a save sent what was left. A field holds its value whole.
+void holdWhole(QLineEdit *edit)
+{
+    edit->setMaxLength(std::numeric_limits<int>::max());
+}
 
 } // namespace
 
@@ -49,6 +60,7 @@ TLTextInput::TLTextInput(const QString &prompt, QWidget *parent)
 {
     edit_ = static_cast<QLineEdit *>(focusProxy());
     edit_->setFrame(false);
+    holdWhole(edit_);
     TLFont::set(edit_, TLFont::of(formFieldType));
     edit_->setPlaceholderText(prompt);
     TLTextSizeRoot::follow(this,
@@ -137,6 +149,7 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
     input_->setObjectName(QStringLiteral("fieldInput"));
     // Borderless: the well is drawn by the frame around it.
     input_->setFrame(false);
+    holdWhole(input_);
     TLFont::set(input_,
         TLFont::font(labelledInput.size, labelledInput.weight,
             monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
@@ -152,16 +165,53 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
         stack->addWidget(help_);
     }
     connect(input_, &QLineEdit::textEdited, this, &TLLabelledField::edited);
+    input_->installEventFilter(this);
 }
 
 QString TLLabelledField::text() const
 {
-    return input_->text();
+    return held_ ? *held_ : input_->text();
 }
 
 void TLLabelledField::setText(const QString &text)
 {
-    input_->setText(text);
+    if (text.size() <= TLBoundedText::maxChars) {
+        held_.reset();
+        input_->setText(text);
+        return;
+    }
+    held_ = text;
+    input_->setText(TLBoundedText::prefix(text, TLBoundedText::maxChars));
+    input_->setCursorPosition(0);
+}
+
+void TLLabelledField::takeUp()
+{
+    if (!held_)
+        return;
+    const QString whole = *std::exchange(held_, std::nullopt);
+    input_->setText(whole);
+    input_->setCursorPosition(0);
+}
+
+bool TLLabelledField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == input_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::ContextMenu:
+            takeUp();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,

@@ -77,6 +77,12 @@ private:
 
 // A label (13 points, medium) over a one-line field in the well (14 points, 36 high), with an
 // optional help line (12 points, tertiary) under it. The label names the field.
+//
+// A value past TLBoundedText::maxChars is held whole by the field, and its line edit is given
+// only its start (more than any width shows, the cursor at its start) until the field is used
+// (focus, a press, a key): a line edit shapes its whole text as it takes it and draws every
+// glyph of it at each paint, tens of milliseconds for 100,000 characters of marked
+// right-to-left words, for a value most pages show and never edit. Used, it holds all of it.
 class TLLabelledField : public QWidget {
     Q_OBJECT
 public:
@@ -84,9 +90,11 @@ public:
         const std::optional<QString> &help = std::nullopt, bool monospaced = false,
         QWidget *parent = nullptr);
 
+    // The whole value, held or in the line edit.
     QString text() const;
     // Shows `text` without announcing it as an edit.
     void setText(const QString &text);
+    // Holds only the start of a long value until the field is used (above).
     QLineEdit *lineEdit() const { return input_; }
     FieldFrame *well() const { return well_; }
     TLLabel *helpLabel() const { return help_; }
@@ -95,10 +103,18 @@ signals:
     // The user changed the text.
     void edited(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Gives the line edit the whole value it was shown the start of.
+    void takeUp();
+
     QLineEdit *input_;
     FieldFrame *well_;
     TLLabel *help_ = nullptr;
+    // The value while the line edit shows only its start.
+    std::optional<QString> held_;
 };
 
 // The same label over a multi-line editor in the well: at least `minHeight` points high, at most

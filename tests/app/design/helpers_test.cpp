@@ -634,7 +634,7 @@ TEST_F(GrowingFieldTest, AWordLongerThanAnyLineBreaksAnywhereAndOnlyWhileItIsThe
 
 // Filled with setText, the field holds what setPlainText gives it (line breaks as that reads
 // them, the cursor at the start, nothing to undo), whatever it held, without laying out a long
-// paragraph before it is shown; shown, it lays the text out at its own width, and a text past the
+// paragraph before it is shown; used, it lays the text out at its own width, and a text past the
 // most scrolls with a bar.
 TEST_F(GrowingFieldTest, AFieldFilledWithALongTextHoldsItWholeAndLaysItOutOnlyAtItsWidth)
 {
@@ -668,9 +668,10 @@ TEST_F(GrowingFieldTest, AFieldFilledWithALongTextHoldsItWholeAndLaysItOutOnlyAt
         }
         field.resize(300, 40);
         field.show();
-        // Two widths in a row, as a page passes through while it is laid out.
+        // Two widths in a row, as a page passes through while it is laid out, then a press.
         field.resize(280, 40);
         QApplication::processEvents();
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
             field.document()->documentLayout()->blockBoundingRect(block);
             for (int i = 0; i < block.layout()->lineCount(); ++i) {
@@ -680,6 +681,68 @@ TEST_F(GrowingFieldTest, AFieldFilledWithALongTextHoldsItWholeAndLaysItOutOnlyAt
         }
         EXPECT_EQ(field.verticalScrollBar()->isVisible(), field.isOverflowing()) << c.name;
         EXPECT_EQ(field.toPlainText(), reference.toPlainText()) << c.name;
+    }
+}
+
+// A long paragraph is laid out by the editor only once the field is used, at the size it has
+// then, however many sizes the field passed through and was drawn at before (a page's layout
+// passes, its scroll bar coming); until then the field draws the lines in view by their words,
+// as the editor draws them, and its scroll bar scrolls as far as the editor's.
+TEST_F(GrowingFieldTest, ALongParagraphIsLaidOutOnceTheFieldIsUsedAndDrawnAsTheEditorDrawsIt)
+{
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"right-to-left words with marks",
+            QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E"
+                               u"\u062A\u064E\u0628\u064E ")
+                .repeated(6'667)},
+        {"a line, then a long paragraph of words",
+            QStringLiteral("Ann from support\n") + QStringLiteral("words to wrap ").repeated(800)},
+    };
+    const struct {
+        const char *name;
+        QSize size;
+    } steps[] = {
+        {"squeezed", {377, 94}},
+        {"grown", {377, 421}},
+        {"beside a scroll bar", {363, 421}},
+    };
+    const auto laidOut = [](const GrowingTextEdit &field) {
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+            if (block.length() > 2'000 && block.layout()->lineCount() > 0)
+                return true;
+        }
+        return false;
+    };
+    for (const auto &c : cases) {
+        GrowingTextEdit field(1, 20, TLFont::body());
+        field.setAttribute(Qt::WA_DontShowOnScreen);
+        field.setText(c.text);
+        field.show();
+        QImage drawn;
+        for (const auto &step : steps) {
+            field.resize(step.size);
+            QApplication::processEvents();
+            drawn = field.grab().toImage();
+            EXPECT_FALSE(laidOut(field)) << c.name << ", " << step.name;
+        }
+        const int range = field.verticalScrollBar()->maximum();
+        EXPECT_GT(range, 0) << c.name;
+        // Used: its press on the scroll bar lays the text out, at the width it has.
+        QTest::mousePress(field.verticalScrollBar(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(field.verticalScrollBar(), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(laidOut(field)) << c.name;
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                EXPECT_EQ(block.layout()->lineAt(i).width(), field.viewport()->width()) << c.name;
+            }
+        }
+        EXPECT_EQ(field.verticalScrollBar()->maximum(), range) << c.name;
+        field.verticalScrollBar()->setValue(0);
+        EXPECT_EQ(field.grab().toImage(), drawn) << c.name;
+        EXPECT_EQ(field.toPlainText(), c.text) << c.name;
     }
 }
 

@@ -956,27 +956,58 @@ TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)
     check(*host, "settings-account-failed");
 }
 
-// A signature of thousands of lines ending in a word longer than any line is in the editor
-// whole, leaves the page clean, and goes out whole with what is typed at its end.
+// A signature of thousands of lines ending in a word longer than any line, or one paragraph of
+// 100,000 characters of right-to-left words, is in the editor whole, leaves the page clean, and
+// goes out whole with what is typed at its end, once the page was drawn; a name as long goes out
+// whole beside it, and whole with what is typed at its end.
 TEST_F(SettingsPagesTest, AccountKeepsALongSignatureWholeAndSavesItWhole)
 {
-    const QString signature = QStringLiteral("Ann, Seven support\n").repeated(3'000)
-        + QStringLiteral("ab").repeated(50'000);
-    account.insert("signature", signature);
-    auto *page = open<AccountContent>(SettingsPage::account);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->signatureEditor()->text(), signature);
-    EXPECT_FALSE(page->isDirty());
-    QPlainTextEdit *editor = page->signatureEditor()->editor();
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::End);
-    QTest::keyClicks(editor, "!");
-    EXPECT_TRUE(page->isDirty());
-    service.clear();
-    page->saveBar()->button()->click();
-    ASSERT_TRUE(settled(page->state()));
-    EXPECT_EQ(account.value("signature").toString(), signature + "!");
-    EXPECT_FALSE(page->isDirty());
+    const QString rightToLeft
+        = QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E\u062A"
+                             u"\u064E\u0628\u064E ")
+              .repeated(6'667)
+              .left(100'000);
+    const struct {
+        const char *name;
+        QString fullName;
+        QString signature;
+    } cases[] = {
+        {"lines and a long word", QStringLiteral("Ann"),
+            QStringLiteral("Ann, Seven support\n").repeated(3'000)
+                + QStringLiteral("ab").repeated(50'000)},
+        {"right-to-left words", rightToLeft, rightToLeft},
+    };
+    for (const auto &c : cases) {
+        account.insert("name", c.fullName);
+        account.insert("signature", c.signature);
+        auto *page = open<AccountContent>(SettingsPage::account);
+        ASSERT_NE(page, nullptr) << c.name;
+        page->grab();
+        EXPECT_EQ(page->nameField()->text(), c.fullName) << c.name;
+        EXPECT_EQ(page->signatureEditor()->text(), c.signature) << c.name;
+        EXPECT_FALSE(page->isDirty()) << c.name;
+        QPlainTextEdit *editor = page->signatureEditor()->editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, "!");
+        EXPECT_TRUE(page->isDirty()) << c.name;
+        service.clear();
+        page->saveBar()->button()->click();
+        ASSERT_TRUE(settled(page->state())) << c.name;
+        EXPECT_EQ(account.value("signature").toString(), c.signature + "!") << c.name;
+        EXPECT_EQ(account.value("name").toString(), c.fullName) << c.name;
+        EXPECT_FALSE(page->isDirty()) << c.name;
+        // Typed at the name's end, the name goes out whole with it.
+        QLineEdit *name = page->nameField()->lineEdit();
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, "!");
+        EXPECT_EQ(page->nameField()->text(), c.fullName + "!") << c.name;
+        page->saveBar()->button()->click();
+        ASSERT_TRUE(settled(page->state())) << c.name;
+        EXPECT_EQ(account.value("name").toString(), c.fullName + "!") << c.name;
+        EXPECT_EQ(account.value("signature").toString(), c.signature + "!") << c.name;
+    }
 }
 
 // A field Tab reaches at the window's bottom edge scrolls into view whole, not only its caret's
