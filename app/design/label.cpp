@@ -114,8 +114,6 @@ QString oneLinePiece(
     }
 }
 
-// `laid` (a label's text as laid out) with each line break a line separator, the one break a
-// text layout honours; the "\r" of a "\r\n" a zero-width space, so positions stay the text's.
 QString withLayoutBreaks(QString laid)
 {
     laid = TLElide::drawable(std::move(laid));
@@ -288,6 +286,11 @@ int hintWidth(const QFont &font, const QString &text)
 }
 
 } // namespace TLBoundedText
+
+QString tlWithLayoutBreaks(QString text)
+{
+    return withLayoutBreaks(std::move(text));
+}
 
 QString tlOneLineText(QString text)
 {

@@ -254,6 +254,9 @@ private:
 // A value's text on one line: each line break (and line or paragraph separator) and tab a space,
 // "\r\n" one space, and drawable (TLElide::drawable) whole.
 QString tlOneLineText(QString text);
+// A text as a layout of its own lines takes it: drawable, each line break a line separator (the
+// one break a text layout honours), the "\r" of a "\r\n" a zero-width space so positions stay.
+QString tlWithLayoutBreaks(QString text);
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,
 // `arguments` may come from anywhere and show as typed.

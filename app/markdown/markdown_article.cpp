@@ -16,6 +16,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextCharFormat>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -115,6 +116,16 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
     long_ = source != TLBoundedText::laidOut(source);
     if (mode == Mode::inlineMarkup)
         runs_ = readInline(source);
+    const bool plain
+        = !runs_ || std::all_of(runs_->cbegin(), runs_->cend(), [](const InlineRun &run) {
+              return !run.strong && !run.emphasis && !run.code && !run.link;
+          });
+    if (long_ && plain) {
+        bool cut = false;
+        TLBoundedText::laidOut(
+            shownText(), TLBoundedText::readChars, TLBoundedText::readLines, &cut);
+        readLong_ = cut;
+    }
     TLFont::set(this, font);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -185,12 +196,50 @@ QSize MarkdownText::minimumSizeHint() const
 
 int MarkdownText::heightForWidth(int width) const
 {
+    if (TLWordLines *words = wordLines()) {
+        const QMargins margins = contentsMargins();
+        const int frame = 2 * margin();
+        const int room = std::max(1, width - frame - margins.left() - margins.right());
+        return words->height(room) + frame + margins.top() + margins.bottom();
+    }
     return heights_.of(*this, width);
+}
+
+TLWordLines *MarkdownText::wordLines() const
+{
+    if (!readLong_)
+        return nullptr;
+    if (!words_)
+        words_
+            = std::make_unique<TLWordLines>(tlWithLayoutBreaks(shownText()), font(), alignment());
+    return words_.get();
+}
+
+QRect MarkdownText::textRoom() const
+{
+    const int frame = margin();
+    return contentsRect().adjusted(frame, frame, -frame, -frame);
 }
 
 void MarkdownText::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    // A part selected by the mouse is drawn by Qt, which lays the text out for it once; all of it
+    // selected (Ctrl+A) or none is drawn from the block's own lines.
+    TLWordLines *words = wordLines();
+    const bool partly = hasSelectedText() && selectedText().size() < shownText().size();
+    if (words && !partly) {
+        QPainter painter(this);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        QTextCharFormat selected;
+        selected.setBackground(palette().brush(QPalette::Highlight));
+        selected.setForeground(palette().brush(QPalette::HighlightedText));
+        const QRect room = textRoom();
+        words->draw(painter, room.topLeft(), std::max(1, room.width()), QRectF(event->rect()),
+            hasSelectedText() ? &selected : nullptr);
+    } else {
+        QLabel::paintEvent(event);
+    }
     if (!TLFocus::visible(this))
         return;
     QPainter painter(this);
@@ -237,6 +286,9 @@ bool MarkdownText::event(QEvent *event)
     const bool handled = QLabel::event(event);
     switch (event->type()) {
     case QEvent::FontChange:
+        words_.reset();
+        hintWidth_ = -1;
+        break;
     case QEvent::StyleChange:
     case QEvent::ContentsRectChange:
         hintWidth_ = -1;

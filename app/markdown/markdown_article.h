@@ -13,6 +13,7 @@
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/word_lines.h"
 #include "app/markdown/inline_markdown.h"
 
 #include <QtCore/QHash>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 class QUrl;
 
@@ -52,6 +54,8 @@ public:
     // Kept for each width asked (Qt's label lays its whole text out again for every ask, and
     // layouts ask for a few widths again and again).
     int heightForWidth(int width) const override;
+    // Whether its lines are its own (a plain block past the read bound), not Qt's.
+    bool laysOwnLines() const { return readLong_; }
 
 signals:
     // A web address was activated (anything else never reaches here).
@@ -70,6 +74,11 @@ private:
     void sync();
     // Tells assistive technology which link the keyboard is on.
     void syncFocusedLink();
+    // A plain block past the read bound is broken into lines by its words, and only the lines a
+    // paint reaches are shaped: Qt's label shapes all of it at every width asked, which for a
+    // script with marks takes a third of a second a width at 100,000 characters.
+    TLWordLines *wordLines() const;
+    QRect textRoom() const;
 
     QString source_;
     Mode mode_;
@@ -80,6 +89,9 @@ private:
     // and a short block's hint is Qt's.
     mutable int hintWidth_ = -1;
     bool long_ = false;
+    // Past the read bound, with no styled run or link (those are drawn by Qt).
+    bool readLong_ = false;
+    mutable std::unique_ptr<TLWordLines> words_;
 };
 
 class MarkdownTable : public QWidget {

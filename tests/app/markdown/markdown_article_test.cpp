@@ -137,6 +137,63 @@ TEST_F(MarkdownArticleTest, ALongBlockShowsAndCopiesAllOfIt)
     }
 }
 
+// A plain block past the read bound draws its own lines: all of them, a right-to-left paragraph
+// from the right, and all of it highlighted once selected whole; a styled one stays Qt's.
+TEST_F(MarkdownArticleTest, ALongPlainBlockIsDrawnWholeFromItsOwnLines)
+{
+    const QString rightToLeft
+        = QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u0643\u064E"
+                             u"\u062A\u064E\u0628\u064E ")
+              .repeated(2'000)
+              .trimmed();
+    MarkdownArticle styled(QStringLiteral("**") + rightToLeft + QStringLiteral("**"));
+    EXPECT_FALSE(styled.findChild<MarkdownText *>()->laysOwnLines());
+
+    MarkdownArticle article(rightToLeft);
+    auto *block = article.findChild<MarkdownText *>();
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->laysOwnLines());
+    EXPECT_EQ(block->shownText(), rightToLeft);
+    const int width = 320;
+    block->resize(width, block->heightForWidth(width));
+    const int line = block->fontMetrics().height();
+    ASSERT_GT(block->height(), 100 * line);
+
+    // Where ink stands across rows [top, top + line): its leftmost and rightmost column.
+    const auto inkIn = [&](const QImage &image, int top, QRgb background) {
+        int left = image.width(), right = -1;
+        for (int y = std::max(0, top); y < std::min(image.height(), top + line); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair{left, right};
+    };
+    const auto drawn = [&] {
+        QImage image(block->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        block->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage plain = drawn();
+    const auto [firstLeft, firstRight] = inkIn(plain, 0, qRgba(0, 0, 0, 0));
+    EXPECT_GT(firstRight, width - width / 10); // from the right edge
+    const auto [lastLeft, lastRight] = inkIn(plain, block->height() - line, qRgba(0, 0, 0, 0));
+    EXPECT_GE(lastRight, lastLeft); // the last line is drawn too
+
+    block->setFocus();
+    QTest::keyClick(block, Qt::Key_A, Qt::ControlModifier);
+    const QImage selected = drawn();
+    const QRgb highlight = block->palette().color(QPalette::Highlight).rgba();
+    int highlighted = 0;
+    for (int x = 0; x < width; ++x)
+        highlighted += selected.pixel(x, block->height() - line / 2) == highlight;
+    EXPECT_GT(highlighted, 0);
+}
+
 TEST_F(MarkdownArticleTest, TextThatLooksLikeMarkupReachesQtEscaped)
 {
     MarkdownArticle article(
