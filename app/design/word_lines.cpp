@@ -125,31 +125,42 @@ int TLWordLines::height(int width)
 void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
 {
     // Between characters: each character's advance, so a long word is shaped a character at a
-    // time (and each character once).
-    QTextBoundaryFinder characters(
-        QTextBoundaryFinder::Grapheme, text_.constData() + word.start, word.length);
+    // time (and each character once), and only summed again at another width.
+    auto found = characters_.find(word.start);
+    if (found == characters_.end()) {
+        std::vector<Character> each;
+        QTextBoundaryFinder characters(
+            QTextBoundaryFinder::Grapheme, text_.constData() + word.start, word.length);
+        qsizetype from = 0;
+        while (from < word.length) {
+            characters.setPosition(from);
+            qsizetype to = characters.toNextBoundary();
+            if (to <= from)
+                to = word.length;
+            const QString piece = text_.sliced(word.start + from, to - from);
+            each.push_back({to,
+                isSpace(piece.front()) || piece.front() == QChar::LineSeparator
+                    ? Shaped{0, empty_.ascent, empty_.descent}
+                    : shape(piece)});
+            from = to;
+        }
+        found = characters_.insert(word.start, std::move(each));
+    }
     qsizetype from = 0;
     float used = 0;
     Line line{word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
-    while (from < word.length) {
-        characters.setPosition(from);
-        qsizetype to = characters.toNextBoundary();
-        if (to <= from)
-            to = word.length;
-        const QString piece = text_.sliced(word.start + from, to - from);
-        const Shaped shaped = isSpace(piece.front()) || piece.front() == QChar::LineSeparator
-            ? Shaped{0, empty_.ascent, empty_.descent}
-            : shape(piece);
+    for (const Character &character : *found) {
+        const Shaped &shaped = character.shaped;
         if (line.length > 0 && used + shaped.width > width) {
             lines.push_back(line);
             line = {word.start + from, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
             used = 0;
         }
-        line.length += to - from;
+        line.length += character.end - from;
         line.ascent = std::max(line.ascent, shaped.ascent);
         line.descent = std::max(line.descent, shaped.descent);
         used += shaped.width;
-        from = to;
+        from = character.end;
     }
     lines.push_back(line);
 }

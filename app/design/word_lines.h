@@ -92,6 +92,13 @@ private:
     QHash<QString, float> spaces_;
     Shaped empty_{};             // a line without words: the font's own height
     std::vector<Broken> broken_; // the latest first
+    // A word wider than a line, by its characters (where each ends, and its shape): found once,
+    // whatever the widths it is broken at later.
+    struct Character {
+        qsizetype end;
+        Shaped shaped;
+    };
+    QHash<qsizetype, std::vector<Character>> characters_; // by the word's start
 };
 
 } // namespace tolvane
