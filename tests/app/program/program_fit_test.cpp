@@ -41,6 +41,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QWheelEvent>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -575,6 +576,11 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
     const auto decidesOnlyInView = [&](QScrollArea *pane, DraftCard *card, qint64 id) {
         QScrollBar *bar = pane->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
+        // Scrolled away as a person scrolls: a turn of the wheel ends what held the view on the
+        // keys, so a layout still settling does not bring them back.
+        QWheelEvent wheel(QPointF(4, 4), pane->viewport()->mapToGlobal(QPointF(4, 4)), QPoint(),
+            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pane->viewport(), &wheel);
         bar->setValue(0);
         QCoreApplication::processEvents();
         ASSERT_FALSE(shows(pane, card));
