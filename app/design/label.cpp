@@ -292,6 +292,19 @@ QString tlWithLayoutBreaks(QString text)
     return withLayoutBreaks(std::move(text));
 }
 
+void tlDrawWordLines(
+    QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip, bool selected)
+{
+    QPainter painter(&label);
+    painter.setPen(label.palette().color(
+        label.isEnabled() ? QPalette::Active : QPalette::Disabled, label.foregroundRole()));
+    QTextCharFormat highlighted;
+    highlighted.setBackground(label.palette().brush(QPalette::Highlight));
+    highlighted.setForeground(label.palette().brush(QPalette::HighlightedText));
+    words.draw(painter, room.topLeft(), std::max(1, room.width()), QRectF(clip),
+        selected ? &highlighted : nullptr);
+}
+
 QString tlOneLineText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -923,14 +936,7 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
 void TLLabel::paintEvent(QPaintEvent *event)
 {
     if (TLWordLines *words = wordLines(textRoom().width())) {
-        QPainter painter(this);
-        painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-        QTextCharFormat selected;
-        selected.setBackground(palette().brush(QPalette::Highlight));
-        selected.setForeground(palette().brush(QPalette::HighlightedText));
-        words->draw(painter, textRoom().topLeft(), std::max(1, textRoom().width()),
-            QRectF(event->rect()), hasSelectedText() ? &selected : nullptr);
+        tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
         return;
     }
     if (laysOwnLines()) {

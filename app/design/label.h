@@ -257,6 +257,10 @@ QString tlOneLineText(QString text);
 // A text as a layout of its own lines takes it: drawable, each line break a line separator (the
 // one break a text layout honours), the "\r" of a "\r\n" a zero-width space so positions stay.
 QString tlWithLayoutBreaks(QString text);
+// Draws `words` in `label` as the label's own text: its colour, the lines in `room` that reach
+// `clip`, all of them highlighted where `selected`.
+void tlDrawWordLines(
+    QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip, bool selected);
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,
 // `arguments` may come from anywhere and show as typed.

@@ -16,7 +16,6 @@
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QTextCharFormat>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -228,15 +227,7 @@ void MarkdownText::paintEvent(QPaintEvent *event)
     TLWordLines *words = wordLines();
     const bool partly = hasSelectedText() && selectedText().size() < shownText().size();
     if (words && !partly) {
-        QPainter painter(this);
-        painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-        QTextCharFormat selected;
-        selected.setBackground(palette().brush(QPalette::Highlight));
-        selected.setForeground(palette().brush(QPalette::HighlightedText));
-        const QRect room = textRoom();
-        words->draw(painter, room.topLeft(), std::max(1, room.width()), QRectF(event->rect()),
-            hasSelectedText() ? &selected : nullptr);
+        tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
     } else {
         QLabel::paintEvent(event);
     }
