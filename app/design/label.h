@@ -62,11 +62,11 @@ int hintWidth(const QFont &font, const QString &text);
 int hintHeight(const QWidget &widget, int oneLine);
 } // namespace TLBoundedText
 
+class TLWordLines;
+
 // Qt's label lays its whole text out again for every height it is asked, and a layout asks for a
 // few widths again and again: the heights it answered, by width, kept while nothing they depend
 // on (the text, its font and format, wrapping, margins, indent) has changed.
-class TLWordLines;
-
 class TLLabelHeights {
 public:
     int of(const QLabel &label, int width);
