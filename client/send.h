@@ -7,8 +7,14 @@
 #include "client/json/record.h"
 #include "client/transport/api_error.h"
 #include "client/transport/replies.h"
+#include "client/transport/reply_reader.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <type_traits>
+#include <variant>
 
 namespace tolvane {
 
@@ -25,6 +31,33 @@ template <typename T> T decodeReply(const QByteArray &body, bool raw)
     } catch (const json::DecodeError &) {
         throw APIError::decoding(APIError::decodingText());
     }
+}
+
+// Past this size a read's body is joined and decoded on a worker.
+inline constexpr qsizetype decodeOnWorkerBytes = 256 * 1024;
+
+// A read's 2xx body, as it came in chunks, read as T. A large one (a queue of long drafts, a
+// report's rows: megabytes) is joined and decoded on a worker, so the window keeps drawing
+// meanwhile; the failure is thrown here, on the caller's thread. A small one is read at once.
+template <typename T> QCoro::Task<T> decodeRead(QList<QByteArray> chunks, bool raw)
+{
+    qsizetype size = 0;
+    for (const QByteArray &chunk : std::as_const(chunks))
+        size += chunk.size();
+    if (size < decodeOnWorkerBytes)
+        co_return decodeReply<T>(ReplyRead::joined(chunks), raw);
+    QFuture<std::variant<T, APIError>> decoding
+        = QtConcurrent::run([chunks = std::move(chunks), raw]() -> std::variant<T, APIError> {
+              try {
+                  return decodeReply<T>(ReplyRead::joined(chunks), raw);
+              } catch (const APIError &failure) {
+                  return failure;
+              }
+          });
+    std::variant<T, APIError> decoded = co_await decoding;
+    if (const APIError *failure = std::get_if<APIError>(&decoded))
+        throw *failure;
+    co_return std::move(std::get<T>(decoded));
 }
 
 // The record a write returned, read from its 2xx body by `read`: the service took the write, so a
@@ -57,6 +90,11 @@ QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
     const bool writes = isWrite(method);
     const bool confirmation = confirmsWrite<T> && writes;
     flags.confirms = confirmation;
+    if (!writes) {
+        QCoro::Task<QList<QByteArray>> reading = sendChunked(
+            std::move(method), std::move(path), std::move(query), std::move(body), flags);
+        co_return co_await decodeRead<T>(co_await std::move(reading), raw);
+    }
     const QByteArray reply = co_await sendRaw(
         std::move(method), std::move(path), std::move(query), std::move(body), flags);
     if (confirmation) {

@@ -40,10 +40,21 @@ QString workspaceInitials(const std::optional<QString> &name)
     const QString fallback = QStringLiteral("TL");
     if (!name || name->isEmpty())
         return fallback;
-    const QStringList words = name->split(u' ', Qt::SkipEmptyParts);
+    // Only the first two words are read: a name may be long, and this runs on every paint.
     QString initials;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += Graphemes::first(words.at(i)); // a letter with its marks, an emoji whole
+    qsizetype at = 0;
+    for (int words = 0; words < 2; ++words) {
+        while (at < name->size() && name->at(at) == u' ')
+            ++at;
+        if (at == name->size())
+            break;
+        qsizetype end = name->indexOf(u' ', at);
+        if (end < 0)
+            end = name->size();
+        // A letter with its marks, an emoji whole: a word's start is enough to find it.
+        initials += Graphemes::first(name->mid(at, std::min<qsizetype>(end - at, 256)));
+        at = end;
+    }
     initials = initials.toUpper();
     return initials.isEmpty() ? fallback : initials;
 }

@@ -16,6 +16,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QStyle>
 
@@ -251,6 +253,18 @@ QString capped(const QString &text)
     if (text.size() <= maxChars)
         return TLElide::drawable(text);
     return TLElide::drawable(prefix(text, maxChars) + QChar(ellipsis));
+}
+
+QString elided(const QFontMetrics &metrics, const QString &text, int width)
+{
+    // A start already wider than the room elides to what all of the text would: the cut and its
+    // "…" fall inside it.
+    for (qsizetype length = 64; length < std::min(text.size(), maxChars); length *= 4) {
+        const QString start = TLElide::drawable(prefix(text, length));
+        if (metrics.horizontalAdvance(start) > width)
+            return metrics.elidedText(start, Qt::ElideRight, width);
+    }
+    return metrics.elidedText(capped(text), Qt::ElideRight, width);
 }
 
 int lineWidth(const QFont &font, const QString &text, int cap)
@@ -576,17 +590,35 @@ bool TLLabel::pastReadBound() const
     return *readLong_;
 }
 
-TLWordLines *TLLabel::wordLines(int width) const
+TLWordLines *TLLabel::ownWords() const
 {
     // Selected only whole (selectsWhole), such a text never needs a position in its lines.
     if (breaksWords_ || !laysOwnLines() || !pastReadBound())
         return nullptr;
     if (!words_)
         words_ = std::make_unique<TLWordLines>(withLayoutBreaks(laidText()), font(), alignment());
-    width = std::max(1, width);
-    if (!words_->hasWidth(width))
-        ++linesLaidOut_;
     return words_.get();
+}
+
+TLWordLines *TLLabel::wordLines(int width) const
+{
+    TLWordLines *words = ownWords();
+    if (words && !words->hasWidth(std::max(1, width)))
+        ++linesLaidOut_;
+    return words;
+}
+
+int TLLabel::widestLine() const
+{
+    if (TLWordLines *words = ownWords())
+        return words->widest();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QStringView line : QStringView(laidText()).split(u'\n'))
+        widest = std::max(widest,
+            metrics.horizontalAdvance(
+                TLBoundedText::prefix(line.toString(), TLBoundedText::maxChars)));
+    return widest;
 }
 
 void TLLabel::selectWhole(bool selected)
@@ -1045,9 +1077,103 @@ TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &a
     followScheme(this, [this] { sync(); });
 }
 
+struct TLEmphasizedLabel::Measured {
+    struct Key {
+        QString text;
+        QFont font;
+        bool wordWrap = false;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        Qt::Alignment alignment;
+        QSize minimum;
+        bool operator==(const Key &) const = default;
+    };
+    Key key;
+    QTextDocument document;
+    QHash<int, QSize> sizes;
+};
+
+TLEmphasizedLabel::~TLEmphasizedLabel() = default;
+
+QSize TLEmphasizedLabel::sizeForWidth(int width) const
+{
+    ensurePolished();
+    Measured::Key key{text(), font(), wordWrap(), margin(), indent(), contentsMargins(),
+        alignment(), minimumSize()};
+    if (!measured_ || !(measured_->key == key)) {
+        measured_ = std::make_unique<Measured>();
+        QTextDocument &document = measured_->document;
+        document.setUndoRedoEnabled(false);
+        document.setDefaultFont(key.font);
+        document.setHtml(key.text);
+        QTextOption option = document.defaultTextOption();
+        option.setAlignment(key.alignment);
+        option.setWrapMode(key.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        document.setDefaultTextOption(option);
+        QTextFrameFormat frame = document.rootFrame()->frameFormat();
+        frame.setMargin(0);
+        document.rootFrame()->setFrameFormat(frame);
+        measured_->key = std::move(key);
+    }
+    const Measured::Key &now = measured_->key;
+    // Unwrapped, every width asks the same: the text on its lines as written.
+    if (!now.wordWrap)
+        width = -1;
+    else if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    if (const auto known = measured_->sizes.constFind(width); known != measured_->sizes.constEnd())
+        return *known;
+    if (measured_->sizes.size() > 16)
+        measured_->sizes.clear();
+
+    int across = 2 * now.margin;
+    int down = across;
+    int indented = now.indent;
+    if (indented < 0 && frameWidth())
+        indented = fontMetrics().horizontalAdvance(u'x') - 2 * now.margin;
+    if (indented > 0) {
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), now.alignment);
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            across += indented;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            down += indented;
+    }
+    const int marginsAcross = now.contents.left() + now.contents.right();
+    const int marginsDown = now.contents.top() + now.contents.bottom();
+    QTextDocument &document = measured_->document;
+    if (!now.wordWrap)
+        document.setTextWidth(-1);
+    else if (width >= 0)
+        document.setTextWidth(std::max(width - across - marginsAcross, 0));
+    else
+        document.adjustSize();
+    const QSizeF laid = document.size();
+    const QSize size = QSize(static_cast<int>(std::ceil(laid.width())) + across + marginsAcross,
+        static_cast<int>(std::ceil(laid.height())) + down + marginsDown)
+                           .expandedTo(now.minimum);
+    measured_->sizes.insert(width, size);
+    return size;
+}
+
+QSize TLEmphasizedLabel::sizeHint() const
+{
+    return sizeForWidth(-1);
+}
+
+QSize TLEmphasizedLabel::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    if (!wordWrap())
+        return hint;
+    // Its widest word, and no taller than its hint.
+    return QSize(
+        sizeForWidth(0).width(), std::min(sizeForWidth(QWIDGETSIZE_MAX).height(), hint.height()));
+}
+
 int TLEmphasizedLabel::heightForWidth(int width) const
 {
-    return heights_.of(*this, width);
+    return sizeForWidth(width).height();
 }
 
 bool TLEmphasizedLabel::event(QEvent *event)

@@ -50,6 +50,9 @@ QString laidOut(
 // a value on one line (eliding it to its room) measures and draws, so a value of characters
 // without width is not shaped whole to find that it fits.
 QString capped(const QString &text);
+// `text` on one line elided at its end to `width`, as Qt elides it, measuring no more of a long
+// text's start than filling the width takes (eliding shapes all of what it is given).
+QString elided(const QFontMetrics &metrics, const QString &text, int width);
 // The width `text` needs on one line in `font`, up to `cap`: no more of a long text is measured
 // than reaching the cap takes, and never more than the bound of characters (characters without
 // width would never reach the cap).
@@ -125,6 +128,10 @@ public:
     // The text within the bound (TLBoundedText::laidOut), before it is broken into lines: all of
     // it that is ever measured or drawn. Kept for the text.
     const QString &laidText() const;
+    // The width of its widest line unwrapped, no more of a line measured than a label's bound
+    // (TLBoundedText::maxChars); a text read whole past a selection's bound sums its words'
+    // widths, each shaped once, as its lines are.
+    int widestLine() const;
     QSize minimumSizeHint() const override;
 
     // A label that shows one line (one that elides always does): a value from the service shown
@@ -215,6 +222,8 @@ private:
     // The lines of a text read whole past what a selection takes in part, broken by the widths
     // of its words, each word shaped once (TLWordLines), at `width`; null for any other text.
     TLWordLines *wordLines(int width) const;
+    // The same, whatever the width: null for any other text.
+    TLWordLines *ownWords() const;
     void selectWhole(bool selected);
     // The value as a selection holds it: each "\r\n" one line break.
     QString asSelected() const;
@@ -270,9 +279,12 @@ public:
     TLEmphasizedLabel(const QString &format, const QStringList &arguments,
         const TLColor &strongColor, const TLScaledFont &font,
         const TLColor &color = TL::textPrimary, QWidget *parent = nullptr);
+    ~TLEmphasizedLabel() override;
 
     const QList<TLTextRun> &runs() const { return runs_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
 protected:
@@ -280,7 +292,13 @@ protected:
 
 private:
     void sync();
-    mutable TLLabelHeights heights_;
+    // Qt's label lays its rich text out twice for every size it is asked (at the width asked and
+    // back at its own), and a hint asks three; with a long value that is most of a page's wait.
+    // The sizes are measured the same way on a document of the label's own, laid out once for
+    // each width and kept while nothing they depend on has changed.
+    QSize sizeForWidth(int width) const;
+    struct Measured;
+    mutable std::unique_ptr<Measured> measured_;
     QList<TLTextRun> runs_;
     TLColor strongColor_;
     TLColor color_;

@@ -16,6 +16,9 @@ namespace {
 // Wider than any piece of a text a label holds, within what Qt's fixed-point widths reach.
 constexpr qreal unbounded = 1e7;
 
+// A word of more characters than this is wider than any line, whatever its script and size.
+constexpr qsizetype longWord = 2000;
+
 bool isSpace(QChar c)
 {
     return c.isSpace() && c != QChar::LineSeparator;
@@ -95,7 +98,20 @@ void TLWordLines::measure()
         const qsizetype spacesEnd = core;
         while (core > start && isSpace(text_[core - 1]))
             --core;
-        const Shaped word = shape(text_.sliced(start, core - start));
+        Shaped word = empty_;
+        if (core - start > longWord) {
+            // Wider than any line: it is only ever broken between its characters, so it is
+            // measured by them, once, rather than also shaped whole.
+            for (const Character &character : characters(start, end - start)) {
+                if (character.end > core - start)
+                    break;
+                word.width += character.shaped.width;
+                word.ascent = std::max(word.ascent, character.shaped.ascent);
+                word.descent = std::max(word.descent, character.shaped.descent);
+            }
+        } else {
+            word = shape(text_.sliced(start, core - start));
+        }
         const float trailing = spacesEnd > core ? spaces(text_.sliced(core, spacesEnd - core)) : 0;
         words_.push_back({start, end - start, word.width, word.width + trailing, word.ascent,
             word.descent, paragraphEnd, rightToLeft});
@@ -122,34 +138,55 @@ int TLWordLines::height(int width)
     return broken(width).height;
 }
 
-void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
+int TLWordLines::widest()
 {
-    // Between characters: each character's advance, so a long word is shaped a character at a
-    // time (and each character once), and only summed again at another width.
-    auto found = characters_.find(word.start);
+    measure();
+    float widest = 0;
+    float line = 0;
+    for (const Word &word : words_) {
+        // The spaces after a paragraph's last word hang past its end, as on a line.
+        widest = std::max(widest, line + word.width);
+        line = word.paragraphEnd ? 0 : line + word.advance;
+    }
+    return int(std::ceil(widest));
+}
+
+const std::vector<TLWordLines::Character> &TLWordLines::characters(
+    qsizetype start, qsizetype length)
+{
+    // Each character's advance, so a long word is shaped a character at a time (and each
+    // character once), and only summed again at another width.
+    auto found = characters_.find(start);
     if (found == characters_.end()) {
         std::vector<Character> each;
+        each.reserve(std::size_t(length));
         QTextBoundaryFinder characters(
-            QTextBoundaryFinder::Grapheme, text_.constData() + word.start, word.length);
+            QTextBoundaryFinder::Grapheme, text_.constData() + start, length);
         qsizetype from = 0;
-        while (from < word.length) {
+        while (from < length) {
             characters.setPosition(from);
             qsizetype to = characters.toNextBoundary();
             if (to <= from)
-                to = word.length;
-            const QString piece = text_.sliced(word.start + from, to - from);
+                to = length;
+            const QString piece = text_.sliced(start + from, to - from);
             each.push_back({to,
                 isSpace(piece.front()) || piece.front() == QChar::LineSeparator
                     ? Shaped{0, empty_.ascent, empty_.descent}
                     : shape(piece)});
             from = to;
         }
-        found = characters_.insert(word.start, std::move(each));
+        // Moved in: a long word's characters take megabytes.
+        found = characters_.emplace(start, std::move(each));
     }
+    return *found;
+}
+
+void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
+{
     qsizetype from = 0;
     float used = 0;
     Line line{word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
-    for (const Character &character : *found) {
+    for (const Character &character : characters(word.start, word.length)) {
         const Shaped &shaped = character.shaped;
         if (line.length > 0 && used + shaped.width > width) {
             lines.push_back(line);
@@ -176,6 +213,9 @@ const TLWordLines::Broken &TLWordLines::broken(int width)
     }
     measure();
     std::vector<Line> lines;
+    // About as many as at the width before: a text of many short lines has as many at any width.
+    if (!broken_.empty())
+        lines.reserve(broken_.front().lines.size());
     bool open = false;
     Line line{};
     float used = 0; // the open line's width, with the spaces after its last word

@@ -40,6 +40,8 @@ public:
     int lineCount(int width);
     // The height of all lines, each as tall as Qt's line would be, at `width`.
     int height(int width);
+    // The width of its widest paragraph on one line: its words' widths summed.
+    int widest();
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line
     // at `at`), the whole text in `selected` where it is given.
     void draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
@@ -80,6 +82,9 @@ private:
     float spaces(const QString &piece);
     void measure();
     const Broken &broken(int width);
+    // The characters of the piece at `start`, measured on first asking.
+    struct Character;
+    const std::vector<Character> &characters(qsizetype start, qsizetype length);
     // Lines of `word` that is wider than `width`, broken between its characters.
     void breakAnywhere(const Word &word, int width, std::vector<Line> &lines);
 

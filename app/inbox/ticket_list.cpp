@@ -258,8 +258,8 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
     const int subjectRoom = std::max(0, width - timeWidth - TLSpace::gapX::sm - TLSpace::gapX::xs);
     painter.setFont(subjectFont);
     painter.setPen((row.isClosed ? TL::textSecondary : TL::textPrimary).resolve(widget));
-    painter.drawText(QPoint(left, baseline),
-        subjectMetrics.elidedText(TLBoundedText::capped(row.subject), Qt::ElideRight, subjectRoom));
+    painter.drawText(
+        QPoint(left, baseline), TLBoundedText::elided(subjectMetrics, row.subject, subjectRoom));
 
     // Second line: customer · assignee (or "closed"), the channel tag at the trailing edge.
     const QFontMetrics detailMetrics(detailFont_);
@@ -277,14 +277,12 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
             row.source, widget);
     }
     const int room = std::max(0, width - (tag.isEmpty() ? 0 : tag.width() + TLSpace::gapX::xs));
-    const QString second
-        = TLBoundedText::capped(row.isClosed ? InboxText::tr("closed") : row.assignee);
+    const QString second = row.isClosed ? InboxText::tr("closed") : row.assignee;
     const int dotWidth = detailMetrics.horizontalAdvance(listMiddleDot);
-    const int secondWidth = detailMetrics.horizontalAdvance(second);
+    const int secondWidth = TLBoundedText::lineWidth(detailFont_, second, room);
     const int customerRoom
         = std::max(room / 2, room - dotWidth - secondWidth - 2 * InboxStyle::metaGap);
-    const QString customer = detailMetrics.elidedText(
-        TLBoundedText::capped(row.customer), Qt::ElideRight, customerRoom);
+    const QString customer = TLBoundedText::elided(detailMetrics, row.customer, customerRoom);
     int x = left;
     painter.setFont(detailFont_);
     painter.setPen(TL::textSecondary.resolve(widget));
@@ -295,7 +293,7 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
     x += dotWidth + InboxStyle::metaGap + 1;
     painter.setPen(TL::textTertiary.resolve(widget));
     painter.drawText(QPoint(x, detailBaseline),
-        detailMetrics.elidedText(second, Qt::ElideRight, std::max(0, left + room - x)));
+        TLBoundedText::elided(detailMetrics, second, std::max(0, left + room - x)));
 }
 
 void TicketRowDelegate::paintHit(QPainter &painter, const QRect &rect, const QWidget *widget,
@@ -312,14 +310,12 @@ void TicketRowDelegate::paintHit(QPainter &painter, const QRect &rect, const QWi
     painter.setFont(hitSubjectFont_);
     painter.setPen(TL::textPrimary.resolve(widget));
     painter.drawText(QPoint(inner.left(), inner.top() + subjectMetrics.ascent()),
-        subjectMetrics.elidedText(
-            TLBoundedText::capped(hit.subject), Qt::ElideRight, inner.width()));
+        TLBoundedText::elided(subjectMetrics, hit.subject, inner.width()));
     painter.setFont(hitDetailFont_);
     painter.setPen(TL::textSecondary.resolve(widget));
     const int top = inner.top() + subjectMetrics.height() + listHitLineGap;
     painter.drawText(QPoint(inner.left(), top + detailMetrics.ascent()),
-        detailMetrics.elidedText(
-            TLBoundedText::capped(searchHitDetail(hit)), Qt::ElideRight, inner.width()));
+        TLBoundedText::elided(detailMetrics, searchHitDetail(hit), inner.width()));
 }
 
 } // namespace tolvane

@@ -140,16 +140,11 @@ QWidget *MessageBubble::bubble() const
 int MessageBubble::idealBubbleWidth() const
 {
     if (widestLine_ < 0 || widestFont_ != body_->font()) {
-        const QFontMetrics metrics(body_->font());
         widestFont_ = body_->font();
-        widestLine_ = 0;
-        averageChar_ = metrics.averageCharWidth();
+        averageChar_ = QFontMetrics(widestFont_).averageCharWidth();
         // A line of a label's bound is wider than any bubble: no more of a longer one is
         // measured.
-        for (const QString &line : body_->text().split(u'\n'))
-            widestLine_ = std::max(widestLine_,
-                metrics.horizontalAdvance(TLBoundedText::prefix(line, TLBoundedText::maxChars))
-                    + 1);
+        widestLine_ = body_->widestLine() + 1;
     }
     const int widest = widestLine_;
     const int header = card_->layout()->itemAt(0)->sizeHint().width();

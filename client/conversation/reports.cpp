@@ -1,11 +1,6 @@
 #include "client/conversation/reports.h"
 
 #include "client/send.h"
-#include "client/transport/reply_reader.h"
-
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 namespace tolvane {
 
@@ -77,24 +72,9 @@ QCoro::Task<JSONValue> APIClient::runReport(QString reportId, std::optional<QStr
         query.append({QStringLiteral("to"), *to});
     if (channel)
         query.append({QStringLiteral("channel"), *channel});
-    QCoro::Task<QList<QByteArray>> sending
-        = sendChunked(QStringLiteral("GET"), path, std::move(query), std::nullopt, scoped);
-    const QList<QByteArray> chunks = co_await std::move(sending);
-    // A report's result runs to many thousand rows (megabytes): it is joined and read on a
-    // worker so the screens keep drawing meanwhile. The failure is thrown here, on the caller's
-    // thread.
-    QFuture<std::optional<JSONValue>> decoding
-        = QtConcurrent::run([chunks]() -> std::optional<JSONValue> {
-              try {
-                  return decodeReply<JSONValue>(ReplyRead::joined(chunks), false);
-              } catch (const APIError &) {
-                  return std::nullopt;
-              }
-          });
-    std::optional<JSONValue> result = co_await decoding;
-    if (!result)
-        throw APIError::decoding(APIError::decodingText());
-    co_return std::move(*result);
+    // A report's result runs to many thousand rows (megabytes): read on a worker (decodeRead).
+    co_return co_await send<JSONValue>(
+        QStringLiteral("GET"), path, std::move(query), std::nullopt, scoped);
 }
 
 QCoro::Task<Account> APIClient::account()

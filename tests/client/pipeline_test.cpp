@@ -243,6 +243,28 @@ TEST_F(Pipeline, RepliesThatDoNotDecodeFailWithTheDecodingText)
         JSONValue::boolean(true));
 }
 
+// A read of megabytes is joined and decoded on a worker: it reads as a small one does, enveloped
+// or raw, and a body that does not decode fails the same way, on the caller's thread.
+TEST_F(Pipeline, ALargeReplyReadsAndFailsAsASmallOne)
+{
+    const QByteArray text(decodeOnWorkerBytes + 1'000, 'x');
+    const QByteArray body = R"({"text":")" + text + R"("})";
+    const JSONValue expected = JSONValue::object(
+        {{QStringLiteral("text"), JSONValue::string(QString::fromLatin1(text))}});
+
+    service.enqueue(FakeService::Reply::json(R"({"data":)" + body + "}"));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a").value, expected);
+    service.enqueue(FakeService::Reply::json(body));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a", {}, std::nullopt, {.raw = true}).value, expected);
+
+    const APIError decoding = APIError::decoding(APIError::decodingText());
+    service.enqueue(FakeService::Reply::json(body.chopped(2)));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a", {}, std::nullopt, {.raw = true}).error, decoding);
+    // Without its envelope.
+    service.enqueue(FakeService::Reply::json(body));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a").error, decoding);
+}
+
 TEST_F(Pipeline, TransportFailureCarriesTheNetworkText)
 {
     quint16 closedPort = 0;

@@ -128,6 +128,52 @@ TEST_F(EmphasizedLabel, AWordLongerThanALineWrapsAnywhere)
     EXPECT_FALSE(ordinary.text().contains(QChar(0x200B)));
 }
 
+// The label measures itself on a document of its own, laid out once a width: every size it gives
+// is the one Qt's label gives for the same text, wrapped or not, across a change of its font.
+TEST_F(EmphasizedLabel, MeasuresAsQtsLabelDoes)
+{
+    struct Case {
+        const char *name;
+        QString value;
+        bool wraps;
+        int margin;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("Malik Osei"), false, 0},
+        {"short, wrapping", QStringLiteral("Malik Osei"), true, 0},
+        {"words, wrapping, margin", QStringLiteral("Malik Osei of the night shift ").repeated(6),
+            true, 3},
+        {"one long word, wrapping", QStringLiteral("ab").repeated(150), true, 0},
+        {"right to left",
+            QString::fromUtf16(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD ").repeated(40), true,
+            0},
+        {"lines, not wrapping", QStringLiteral("first\nsecond line\nthird"), false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLEmphasizedLabel label(QStringLiteral("Assigned to **%1**"), {c.value}, TL::textPrimary,
+            TLFont::body(), TL::textSecondary);
+        label.setWordWrap(c.wraps);
+        label.setMargin(c.margin);
+        for (const bool larger : {false, true}) {
+            if (larger) {
+                QFont font = label.font();
+                font.setPixelSize(font.pixelSize() + 7);
+                label.setFont(font);
+            }
+            QLabel qt(label.text());
+            qt.setTextFormat(Qt::RichText);
+            qt.setFont(label.font());
+            qt.setWordWrap(c.wraps);
+            qt.setMargin(c.margin);
+            EXPECT_EQ(label.sizeHint(), qt.sizeHint());
+            EXPECT_EQ(label.minimumSizeHint(), qt.minimumSizeHint());
+            for (const int width : {0, 60, 150, 420, QWIDGETSIZE_MAX})
+                EXPECT_EQ(label.heightForWidth(width), qt.heightForWidth(width)) << width;
+        }
+    }
+}
+
 TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
 {
     TLLabel label(QStringLiteral("<b>Service</b> text"), TLFont::body());
