@@ -35,7 +35,19 @@ QString clampedLines(const QString &text)
 }
 
 // How much of a long text is laid out at first, doubled until its lines are known.
-constexpr qsizetype clampedPiece = 1024;
+constexpr qsizetype clampedPiece = 256;
+
+// Whether `text` on one line is wider than `width`, measuring no more of its start than it takes
+// to know: a preview's last line may hold the rest of a long text.
+bool widerThan(const QFontMetrics &metrics, const QString &text, int width)
+{
+    for (qsizetype length = 64;; length *= 4) {
+        if (length >= text.size())
+            return metrics.horizontalAdvance(text) > width;
+        if (metrics.horizontalAdvance(text.left(length)) > width)
+            return true;
+    }
+}
 
 } // namespace
 
@@ -108,7 +120,7 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
             if (count <= maxLines_)
                 continue;
             const qsizetype lastStart = layout.lineAt(maxLines_ - 1).textStart();
-            if (metrics.horizontalAdvance(part.mid(lastStart)) <= width + metrics.maxWidth())
+            if (!widerThan(metrics, part.mid(lastStart), width + metrics.maxWidth()))
                 continue;
         }
         *whole = all && count <= maxLines_ && !laidCut_;
@@ -117,7 +129,7 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
             if (i == maxLines_ - 1) {
                 // The last line allowed takes the rest of the text, cut to fit.
                 const QString rest = part.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
-                lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+                lines.append(TLBoundedText::elided(metrics, rest, width));
                 break;
             }
             lines.append(part.mid(line.textStart(), line.textLength())
@@ -201,15 +213,9 @@ QSize ClampedText::sizeHint() const
     // The text on one line up to the cap, measured only as far as the cap needs.
     constexpr int most = 420;
     const QFontMetrics metrics(font());
-    int width = most;
-    for (qsizetype length = clampedPiece;; length *= 2) {
-        if (length >= laid_.size()) {
-            width = std::min(metrics.horizontalAdvance(laid_) + 1, most);
-            break;
-        }
-        if (metrics.horizontalAdvance(laid_.left(length)) + 1 >= most)
-            break;
-    }
+    const int width = widerThan(metrics, laid_, most - 2)
+        ? most
+        : std::min(metrics.horizontalAdvance(laid_) + 1, most);
     return QSize(width, heightForWidth(width));
 }
 

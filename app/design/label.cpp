@@ -269,15 +269,26 @@ QString elided(const QFontMetrics &metrics, const QString &text, int width)
 
 int lineWidth(const QFont &font, const QString &text, int cap)
 {
-    for (qsizetype length = 256;; length *= 2) {
-        if (length >= maxChars && text.size() > maxChars)
-            return std::min(tlTextWidth(font, prefix(text, maxChars)), cap);
-        if (length >= text.size())
-            return std::min(tlTextWidth(font, text), cap);
-        const int width = tlTextWidth(font, text.left(length));
-        if (width >= cap)
+    if (text.size() <= 256)
+        return std::min(tlTextWidth(font, text), cap);
+    // A piece at a time, each measured once, until the cap is reached: past the first the widths
+    // are summed, which leaves out only the kerning and joining across a cut.
+    const qsizetype end = std::min(text.size(), maxChars);
+    const QFontMetricsF metrics(font);
+    qreal width = 0;
+    qsizetype from = 0;
+    for (qsizetype length = 256; from < end; length *= 2) {
+        // Ending at a character boundary, as a cut of the whole text would.
+        const QString piece = prefix(
+            text.sliced(from, std::min(end + 2, text.size()) - from), std::min(length, end - from));
+        if (piece.isEmpty())
+            break;
+        width += metrics.horizontalAdvance(TLElide::drawable(piece));
+        if (std::ceil(width) >= cap)
             return cap;
+        from += piece.size();
     }
+    return std::min(int(std::ceil(width)), cap);
 }
 
 int hintHeight(const QWidget &widget, int oneLine)
@@ -365,7 +376,9 @@ QSize TLLabel::oneLineHint() const
 {
     keepLinesFor({text(), font(), alignment()});
     if (oneLineHint_ < 0)
-        oneLineHint_ = TLBoundedText::lineWidth(font(), tlOneLineText(text()), oneLineCap);
+        // No more of a long text is measured than the bound of characters (lineWidth).
+        oneLineHint_ = TLBoundedText::lineWidth(font(),
+            tlOneLineText(TLBoundedText::prefix(text(), TLBoundedText::maxChars + 1)), oneLineCap);
     const QMargins margins = contentsMargins();
     return QSize(
         oneLineHint_ + 2 * margin() + margins.left() + margins.right() + std::max(0, indent()),
