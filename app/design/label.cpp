@@ -735,6 +735,7 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     long_.reset();
     readLong_.reset();
     words_.reset();
+    boundWords_.reset();
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -815,9 +816,17 @@ int TLLabel::heightForWidth(int width) const
         return words->height(room) + frame + margins.top() + margins.bottom();
     keepLinesFor({text(), font(), alignment()});
     auto known = heights_.constFind(room);
-    const int height = known != heights_.constEnd()
-        ? *known
-        : static_cast<int>(std::ceil(lines(room).boundingRect().height()));
+    int height = 0;
+    if (known != heights_.constEnd()) {
+        height = *known;
+    } else if (pastBound() && !breaksWords_) {
+        if (!boundWords_)
+            boundWords_
+                = std::make_unique<TLWordLines>(withLayoutBreaks(laidText()), font(), alignment());
+        height = boundWords_->height(room, boundLines_);
+    } else {
+        height = static_cast<int>(std::ceil(lines(room).boundingRect().height()));
+    }
     return height + frame + margins.top() + margins.bottom();
 }
 

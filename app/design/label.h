@@ -252,6 +252,9 @@ private:
     mutable std::optional<bool> long_;     // isLong() for linesKey_'s text
     mutable std::optional<bool> readLong_; // past what a selection takes in part
     mutable std::unique_ptr<TLWordLines> words_; // linesKey_'s text, by its words
+    // The text cut at the bound, by its words: its heights at the widths a layout tries, which
+    // would each lay it out whole again; it is laid out whole (lines()) only where it is drawn.
+    mutable std::unique_ptr<TLWordLines> boundWords_;
     bool readsWhole_ = false;
     qsizetype boundChars_ = TLBoundedText::maxChars;
     int boundLines_ = TLBoundedText::maxLines;

@@ -138,6 +138,16 @@ int TLWordLines::height(int width)
     return broken(width).height;
 }
 
+int TLWordLines::height(int width, int most)
+{
+    const Broken &lines = broken(width);
+    if (most <= 0)
+        return 0;
+    if (std::size_t(most) >= lines.lines.size())
+        return lines.height;
+    return int(std::ceil(lines.lines[std::size_t(most)].y));
+}
+
 int TLWordLines::widest()
 {
     measure();

@@ -40,6 +40,8 @@ public:
     int lineCount(int width);
     // The height of all lines, each as tall as Qt's line would be, at `width`.
     int height(int width);
+    // The height of its first `most` lines at `width`.
+    int height(int width, int most);
     // The width of its widest paragraph on one line: its words' widths summed.
     int widest();
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line

@@ -497,6 +497,42 @@ TEST(Label, ABrokenWordsLabelLaysItsTextOutOncePerWidth)
     EXPECT_GT(label->heightForWidth(300), tall);
 }
 
+// A text cut at the bound is measured at the widths a layout tries without being laid out whole
+// at each, and the height it gave is the one its lines take where it is drawn: in its own
+// direction, with a word longer than the line, with more lines than the bound (the last one cut
+// with "…").
+TEST(Label, ATextPastTheBoundMeasuresWhatItDraws)
+{
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"right to left words", rightToLeft(100'000)},
+        {"one long word", longWord(100'000)},
+        {"many short lines", QStringLiteral("ab\n").repeated(3'000)},
+        {"words and lines",
+            QStringLiteral("Order 4821 shipped on Monday, tracking below.\n").repeated(200)},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        TLLabel label(each.text, TLFont::body());
+        label.setWordWrap(true);
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int widths[] = {90, 200, 333, 610};
+        std::vector<int> heights;
+        for (const int width : widths)
+            heights.push_back(label.heightForWidth(width));
+        EXPECT_EQ(label.linesLaidOut(), 0);
+        for (std::size_t i = 0; i < std::size(widths); ++i) {
+            SCOPED_TRACE(widths[i]);
+            label.resize(widths[i], heights[i]);
+            label.grab();
+            EXPECT_EQ(label.heightForWidth(widths[i]), heights[i]);
+        }
+        EXPECT_EQ(label.linesLaidOut(), int(std::size(widths)));
+    }
+}
+
 // Whatever the text, the width and the selection: the label breaks as Qt's own word-or-anywhere
 // wrapping does, each line break starting a line, up to its bound of lines; paints, and selects
 // only within its text.
