@@ -6,10 +6,10 @@
 // own, so the time column is the person's wait, the service's work included, and the CPU column
 // the window's own work. "repaint": one repaint of the window showing it. Last, a press and a
 // double click on a one-line copy row value of zero-width characters, and the first press on an
-// API key's and a teammate's name on a page just shown. The draft's stage and its Edit sheet, and
-// the email and account pages (a long signature, a long name) are among them; every page is also
-// shown with 100,000 characters of right-to-left words (Hebrew with its points, Arabic with its
-// vowel marks).
+// API key's and a teammate's name on a page just shown. The draft's stage, its Edit and Reject
+// sheets, and the email and account pages (a long signature, a long name) are among them; every
+// page and sheet is also shown with 100,000 characters of right-to-left words (Hebrew with its
+// points, Arabic with its vowel marks).
 
 #include "app/approvals/approvals_stage.h"
 #include "app/design/label.h"
@@ -285,11 +285,12 @@ BENCHMARK(repaintPage)
     ->UseRealTime()
     ->Iterations(5);
 
-// A draft's Edit sheet opened from the stage: from the press until the sheet has painted, and
-// closed again untimed.
-void showEditSheet(benchmark::State &state)
+// A draft's Edit and Reject sheets opened from the stage: from the press until the sheet has
+// painted, and closed again untimed.
+void showSheet(benchmark::State &state)
 {
-    Program &shown = program(static_cast<Value>(state.range(0)));
+    const bool edit = state.range(0) == 0;
+    Program &shown = program(static_cast<Value>(state.range(1)));
     shown.show(*std::find_if(
         std::begin(pages), std::end(pages), [](const Page &page) { return page.stage; }));
     auto *stage = shown.window->findChild<ApprovalsStage *>();
@@ -298,11 +299,15 @@ void showEditSheet(benchmark::State &state)
         state.SkipWithError("no draft on the stage");
         return;
     }
+    const QLatin1String name = edit ? QLatin1String("editSheet") : QLatin1String("rejectSheet");
     for (auto _ : state) {
-        stage->startEditing(*draft);
+        if (edit)
+            stage->startEditing(*draft);
+        else
+            stage->startRejecting(*draft);
         QWidget *sheet = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("editSheet") && top->isVisible())
+            if (top->objectName() == name && top->isVisible())
                 sheet = top;
         }
         if (!sheet) {
@@ -317,10 +322,11 @@ void showEditSheet(benchmark::State &state)
         settle(shown.network);
         state.ResumeTiming();
     }
+    state.SetLabel(edit ? "edit" : "reject");
 }
-BENCHMARK(showEditSheet)
-    ->DenseRange(0, 3)
-    ->ArgName("value")
+BENCHMARK(showSheet)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"sheet", "value"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
