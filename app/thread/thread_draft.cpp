@@ -254,7 +254,6 @@ EditDraftSheet::EditDraftSheet(
     editor_->viewport()->setAutoFillBackground(false);
     editor_->document()->setDocumentMargin(0);
     tlWrapLongWordsAnywhere(editor_);
-    editor_->setPlainText(draft.body);
     // The text wraps at the field's width: there is never anything to scroll sideways.
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stack->addWidget(new FieldFrame(editor_, ThreadStyle::editorPadding), 1);
@@ -274,6 +273,28 @@ EditDraftSheet::EditDraftSheet(
     addFooterButton(saveButton_);
     connect(editor_, &QPlainTextEdit::textChanged, this, &EditDraftSheet::sync);
     sync();
+}
+
+void EditDraftSheet::showEvent(QShowEvent *event)
+{
+    if (!filled_) {
+        filled_ = true;
+        // A text far longer than the field holds is laid out beside the scroll bar it is read
+        // with, not laid out once more when the bar comes.
+        const QFontMetrics metrics(editor_->font());
+        const QSize room = editor_->viewport()->size();
+        const qsizetype lines = room.height() / std::max(1, metrics.lineSpacing()) + 1;
+        const qsizetype holds
+            = lines * (room.width() / std::max(1, metrics.averageCharWidth()) + 1);
+        const bool overflows
+            = draft_.body.size() > 4 * holds || draft_.body.count(u'\n') > 2 * lines;
+        if (overflows)
+            editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor_->setPlainText(draft_.body);
+        if (overflows)
+            editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    TLSheet::showEvent(event);
 }
 
 EditDraftSheet *EditDraftSheet::present(

@@ -80,11 +80,17 @@ public:
     bool canSave() const;
     QPlainTextEdit *editor() const { return editor_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void sync();
     void save();
 
     PendingDraft draft_;
+    // The draft's text, given to the editor once it has the width it is shown at: the editor
+    // lays a paragraph out whole for each width it is given, and a long one takes a while.
+    bool filled_ = false;
     std::function<void(QString)> onSave_;
     QPlainTextEdit *editor_;
     TLLabel *counter_;

@@ -324,6 +324,45 @@ TEST_F(ThreadDraftTest, TheSheetsFieldsAreFieldWellsAndTheEditorNeverScrollsSide
     edit->close();
 }
 
+// The editor is given the draft as the sheet opens, at the width it is shown at: all of it is in
+// the field and counted once open, it is not taken for typed words (closing asks nothing), a
+// long one is laid out beside the scroll bar it is read with, and the bar's policy is the
+// editor's own again after.
+TEST_F(ThreadDraftTest, AnEditSheetOpensWithTheWholeDraftInItsField)
+{
+    const struct {
+        const char *name;
+        QString body;
+        QString counter;
+    } cases[] = {
+        {"short", QStringLiteral("Thanks, Ava."), QStringLiteral("12 characters")},
+        {"many lines",
+            QStringLiteral("Line of the reply.\n").repeated(2'000) + QStringLiteral("END"),
+            QStringLiteral("38003 characters")},
+        {"one long paragraph", QStringLiteral("word ").repeated(20'000).trimmed(),
+            QStringLiteral("99999 characters")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingDraft draft;
+        draft.id = 7;
+        draft.body = c.body;
+        QPointer<EditDraftSheet> sheet = EditDraftSheet::present(
+            draft, [](const QString &) {}, window.get());
+        ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+        QPlainTextEdit *editor = sheet->editor();
+        EXPECT_EQ(editor->toPlainText(), c.body);
+        EXPECT_EQ(
+            sheet->findChild<QLabel *>(QStringLiteral("characterCounter"))->text(), c.counter);
+        EXPECT_FALSE(sheet->holdsTypedWords());
+        EXPECT_FALSE(sheet->findChild<TLButton *>(QStringLiteral("saveButton"))->isEnabled());
+        EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_FALSE(editor->document()->isUndoAvailable());
+        sheet->close();
+        test::runQueued();
+    }
+}
+
 TEST_F(ThreadDraftTest, SheetScreenshots)
 {
     QTest::mouseClick(button("rejectButton"), Qt::LeftButton);
