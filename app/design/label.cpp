@@ -93,7 +93,8 @@ QString oneLinePiece(
     const qsizetype most = std::min(TLBoundedText::maxChars,
         std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0))));
     const qsizetype piece = mode == Qt::ElideMiddle ? most / 2 : most;
-    for (qsizetype length = 256;; length = std::min(2 * length, piece)) {
+    // From a start a narrow row fills: what is measured here is elided again after.
+    for (qsizetype length = 64;; length = std::min(2 * length, piece)) {
         if (2 * length >= text.size() && text.size() <= most)
             return tlOneLineText(text);
         const QString start = tlOneLineText(TLBoundedText::prefix(text, length));
