@@ -37,15 +37,16 @@ QString clampedLines(const QString &text)
 // How much of a long text is laid out at first, doubled until its lines are known.
 constexpr qsizetype clampedPiece = 256;
 
-// Whether `text` on one line is wider than `width`, measuring no more of its start than it takes
-// to know: a preview's last line may hold the rest of a long text.
-bool widerThan(const QFontMetrics &metrics, const QString &text, int width)
+// The width of `text` on one line where it is at most `cap`, else the width of a start of it
+// wider than `cap`: no more of it is measured than it takes to know (a preview's last line may
+// hold the rest of a long text).
+int widthUpTo(const QFontMetrics &metrics, const QString &text, int cap)
 {
     for (qsizetype length = 64;; length *= 4) {
         if (length >= text.size())
-            return metrics.horizontalAdvance(text) > width;
-        if (metrics.horizontalAdvance(text.left(length)) > width)
-            return true;
+            return metrics.horizontalAdvance(text);
+        if (const int width = metrics.horizontalAdvance(text.left(length)); width > cap)
+            return width;
     }
 }
 
@@ -120,7 +121,8 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
             if (count <= maxLines_)
                 continue;
             const qsizetype lastStart = layout.lineAt(maxLines_ - 1).textStart();
-            if (!widerThan(metrics, part.mid(lastStart), width + metrics.maxWidth()))
+            const int room = width + metrics.maxWidth();
+            if (widthUpTo(metrics, part.mid(lastStart), room) <= room)
                 continue;
         }
         *whole = all && count <= maxLines_ && !laidCut_;
@@ -213,9 +215,7 @@ QSize ClampedText::sizeHint() const
     // The text on one line up to the cap, measured only as far as the cap needs.
     constexpr int most = 420;
     const QFontMetrics metrics(font());
-    const int width = widerThan(metrics, laid_, most - 2)
-        ? most
-        : std::min(metrics.horizontalAdvance(laid_) + 1, most);
+    const int width = std::min(widthUpTo(metrics, laid_, most) + 1, most);
     return QSize(width, heightForWidth(width));
 }
 

@@ -609,9 +609,14 @@ TLWordLines *TLLabel::ownWords() const
     // Selected only whole (selectsWhole), such a text never needs a position in its lines.
     if (breaksWords_ || !laysOwnLines() || !pastReadBound())
         return nullptr;
+    return &laidWords();
+}
+
+TLWordLines &TLLabel::laidWords() const
+{
     if (!words_)
         words_ = std::make_unique<TLWordLines>(withLayoutBreaks(laidText()), font(), alignment());
-    return words_.get();
+    return *words_;
 }
 
 TLWordLines *TLLabel::wordLines(int width) const
@@ -736,7 +741,6 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     long_.reset();
     readLong_.reset();
     words_.reset();
-    boundWords_.reset();
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -821,10 +825,7 @@ int TLLabel::heightForWidth(int width) const
     if (known != heights_.constEnd()) {
         height = *known;
     } else if (pastBound() && !breaksWords_) {
-        if (!boundWords_)
-            boundWords_
-                = std::make_unique<TLWordLines>(withLayoutBreaks(laidText()), font(), alignment());
-        height = boundWords_->height(room, boundLines_);
+        height = laidWords().height(room, boundLines_);
     } else {
         height = static_cast<int>(std::ceil(lines(room).boundingRect().height()));
     }

@@ -224,6 +224,8 @@ private:
     TLWordLines *wordLines(int width) const;
     // The same, whatever the width: null for any other text.
     TLWordLines *ownWords() const;
+    // The laid text by its words (words_), made on first asking.
+    TLWordLines &laidWords() const;
     void selectWhole(bool selected);
     // The value as a selection holds it: each "\r\n" one line break.
     QString asSelected() const;
@@ -251,10 +253,10 @@ private:
     mutable bool wholeSelected_ = false;   // a label that selectsWhole(): whether it is selected
     mutable std::optional<bool> long_;     // isLong() for linesKey_'s text
     mutable std::optional<bool> readLong_; // past what a selection takes in part
-    mutable std::unique_ptr<TLWordLines> words_; // linesKey_'s text, by its words
-    // The text cut at the bound, by its words: its heights at the widths a layout tries, which
-    // would each lay it out whole again; it is laid out whole (lines()) only where it is drawn.
-    mutable std::unique_ptr<TLWordLines> boundWords_;
+    // linesKey_'s laid text, by its words: the lines of a text read whole, and a text cut at the
+    // bound's heights at the widths a layout tries (each would lay it out whole again; it is laid
+    // out whole, lines(), only where it is drawn).
+    mutable std::unique_ptr<TLWordLines> words_;
     bool readsWhole_ = false;
     qsizetype boundChars_ = TLBoundedText::maxChars;
     int boundLines_ = TLBoundedText::maxLines;

@@ -191,7 +191,7 @@ const std::vector<TLWordLines::Character> &TLWordLines::characters(
     return *found;
 }
 
-void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
+float TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
 {
     qsizetype from = 0;
     float used = 0;
@@ -210,6 +210,7 @@ void TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &
         from = character.end;
     }
     lines.push_back(line);
+    return used;
 }
 
 const TLWordLines::Broken &TLWordLines::broken(int width)
@@ -239,26 +240,10 @@ const TLWordLines::Broken &TLWordLines::broken(int width)
             close();
         if (!open && word.width > width) {
             // Its head in lines of their own, its tail the open line's start.
-            breakAnywhere(word, width, lines);
+            used = breakAnywhere(word, width, lines);
             line = lines.back();
             lines.pop_back();
             open = true;
-            used = 0;
-            // What the tail measures: its characters again, without its spaces.
-            const qsizetype tailEnd = word.start + word.length - (word.paragraphEnd ? 1 : 0);
-            qsizetype core = tailEnd;
-            while (core > line.start && isSpace(text_[core - 1]))
-                --core;
-            QTextBoundaryFinder characters(
-                QTextBoundaryFinder::Grapheme, text_.constData() + line.start, core - line.start);
-            for (qsizetype from = 0; from < core - line.start;) {
-                characters.setPosition(from);
-                qsizetype to = characters.toNextBoundary();
-                if (to <= from)
-                    to = core - line.start;
-                used += shape(text_.sliced(line.start + from, to - from)).width;
-                from = to;
-            }
             used += word.advance - word.width;
         } else {
             if (!open) {

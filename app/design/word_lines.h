@@ -87,8 +87,9 @@ private:
     // The characters of the piece at `start`, measured on first asking.
     struct Character;
     const std::vector<Character> &characters(qsizetype start, qsizetype length);
-    // Lines of `word` that is wider than `width`, broken between its characters.
-    void breakAnywhere(const Word &word, int width, std::vector<Line> &lines);
+    // Lines of `word` that is wider than `width`, broken between its characters; the width of
+    // the last, without its spaces.
+    float breakAnywhere(const Word &word, int width, std::vector<Line> &lines);
 
     QString text_;
     QFont font_;
