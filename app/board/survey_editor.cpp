@@ -344,14 +344,7 @@ void SurveyEditor::save()
 {
     if (!SurveyRules::canSave(input_) || writeState()->isBusy())
         return;
-    if (const std::optional<qsizetype> missing = SurveyRules::questionWithoutPrompt(input_)) {
-        setFormError(BoardText::tr("Question %1 has no text. Type it, or remove the question.")
-                         .arg(*missing + 1));
-        if (TLTextInput *prompt = fields_->promptFields().value(*missing))
-            prompt->edit()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // Sent exactly as typed.
+    // Sent exactly as typed: an extra question without its text too, which the service judges.
     const std::optional<AnyID> id = survey_ ? std::optional(survey_->id) : std::nullopt;
     WriteState::Step work = [store = store_, router = router_, id, input = input_](
                                 stores::Tell told) { return send(store, router, id, input, told); };

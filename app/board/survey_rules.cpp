@@ -49,15 +49,6 @@ bool canSave(const SurveyInput &input)
     return !FormRules::isBlankLine(input.name) && !FormRules::isBlankLine(input.question);
 }
 
-std::optional<qsizetype> questionWithoutPrompt(const SurveyInput &input)
-{
-    for (qsizetype i = 0; i < input.questions.size(); ++i) {
-        if (FormRules::isBlankLine(input.questions.at(i).prompt))
-            return i;
-    }
-    return std::nullopt;
-}
-
 SurveyInput inputFrom(const SurveyFull &survey)
 {
     SurveyInput input;

@@ -26,9 +26,6 @@ QString kindTitle(const QString &kind);
 // Saving needs a name and a question with more than spaces and tabs (a line break counts as
 // text). Nothing else is checked before sending.
 bool canSave(const SurveyInput &input);
-// The first extra question whose prompt is blank (spaces and tabs only): such a question is never
-// sent; Save says it is missing its text. None when every one has a prompt.
-std::optional<qsizetype> questionWithoutPrompt(const SurveyInput &input);
 
 // The form as a loaded survey fills it: an empty page pattern becomes none, the follow-up is kept
 // as it is (none stays none, empty stays empty), absent questions become an empty list.

@@ -185,9 +185,9 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
 }
 
 // Return typed in a question's field adds no question ("Add question" is a button of the form,
-// not the sheet's default); a question without its text is never sent: Save says which one lacks
-// it, in the form, and its field takes the keys.
-TEST_F(SurveyScreensTest, ReturnInAQuestionAddsNothingAndAQuestionWithoutTextIsNotSaved)
+// not the sheet's default); a question without its text goes to the service, which judges it, and
+// its refusal is said in the sheet, where the person saved.
+TEST_F(SurveyScreensTest, ReturnInAQuestionAddsNothingAndTheServiceJudgesAQuestionWithoutText)
 {
     seed();
     openSection();
@@ -210,23 +210,15 @@ TEST_F(SurveyScreensTest, ReturnInAQuestionAddsNothingAndAQuestionWithoutTextIsN
     const auto surveyWrites = [this] { return writes().filter("/api/v1/app/surveys").size(); };
     EXPECT_EQ(surveyWrites(), 0);
 
+    service.route(
+        "POST", "/api/v1/app/surveys", Reply::error(422, "invalid", "Question 2 needs its text."));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    test::runQueued();
-    EXPECT_EQ(surveyWrites(), 0);
-    ASSERT_NE(editor->errorLabel(), nullptr);
-    EXPECT_EQ(
-        editor->errorLabel()->text(), "Question 1 has no text. Type it, or remove the question.");
-    EXPECT_EQ(QApplication::focusWidget(), fields->promptFields().at(0)->edit());
-
-    QTest::keyClicks(fields->promptFields().at(0)->edit(), "Which colour?");
-    EXPECT_EQ(editor->errorLabel(), nullptr);
-    const QPointer<SurveyEditor> sheet(editor);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(deleted(sheet));
-    ASSERT_EQ(surveyWrites(), 1);
-    EXPECT_TRUE(
-        writes().last().contains(R"("questions":[{"kind":"text","prompt":"Which colour?"}])"))
+    ASSERT_TRUE(waitUntil([&] { return surveyWrites() == 1 && !editor->writeState()->isBusy(); }));
+    EXPECT_TRUE(writes().last().contains(R"("questions":[{"kind":"text","prompt":""}])"))
         << writes().last().toStdString();
+    ASSERT_NE(editor->errorLabel(), nullptr);
+    EXPECT_EQ(editor->errorLabel()->text(), "Question 2 needs its text.");
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
 }
 
 // Cancel closes the sheet at once; the save already sent still creates, reloads and selects, and
