@@ -4,6 +4,7 @@
 #include "app/approvals/approvals_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
+#include "app/design/field_text.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
 #include "app/design/keyboard.h"
@@ -170,7 +171,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
 
 NewTicketInput NewTicketSheet::input() const
 {
-    return NewTicketInput{subject_->text(), email_->text(), name_->text(), body_->toPlainText(),
+    return NewTicketInput{subject_->text(), email_->text(), name_->text(), tlFieldText(body_),
         priority_->currentData().toString()};
 }
 

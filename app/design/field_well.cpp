@@ -1,6 +1,7 @@
 #include "app/design/field_well.h"
 
 #include "app/design/color.h"
+#include "app/design/field_text.h"
 #include "app/design/font.h"
 #include "app/design/style.h"
 #include "app/design/word_lines.h"
@@ -170,6 +171,7 @@ void GrowingTextEdit::setText(const QString &text)
     replace(content->characterCount() - 3, content->characterCount() - 1, {});
     content->setUndoRedoEnabled(undo);
     content->setModified(false);
+    tlFilledWith(this, text);
 }
 
 int GrowingTextEdit::heightForLines(int lines) const

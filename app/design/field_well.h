@@ -39,8 +39,8 @@ public:
     ~GrowingTextEdit() override;
 
     // Puts `text` in the field as setPlainText does (the cursor at its start, nothing to undo, not
-    // modified; toPlainText reads it back) without laying out any of it: setPlainText lays a
-    // paragraph out as it comes in, at whatever width the field has then, and again to place the
+    // modified; tlFieldText reads it back as given) without laying out any of it: setPlainText lays
+    // a paragraph out as it comes in, at whatever width the field has then, and again to place the
     // cursor, so a long paragraph is shaped whole two or three times before the field is shown
     // at its own width. A text of thousands of lines is held in paragraphs of many lines each.
     void setText(const QString &text);

@@ -1,5 +1,6 @@
 #include "app/design/form_field.h"
 
+#include "app/design/field_text.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -98,12 +99,12 @@ TLTextArea::TLTextArea(int minHeight, QWidget *parent)
 
 QString TLTextArea::text() const
 {
-    return editor_->toPlainText();
+    return tlFieldText(editor_);
 }
 
 void TLTextArea::setText(const QString &text)
 {
-    editor_->setPlainText(text);
+    tlFillField(editor_, text);
 }
 
 // --- Labelled field and editor ---------------------------------------------------------------
@@ -250,13 +251,13 @@ TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,
     }
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_)
-            emit edited(editor_->toPlainText());
+            emit edited(tlFieldText(editor_));
     });
 }
 
 QString TLLabelledEditor::text() const
 {
-    return editor_->toPlainText();
+    return tlFieldText(editor_);
 }
 
 void TLLabelledEditor::setText(const QString &text)

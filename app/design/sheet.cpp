@@ -1,5 +1,6 @@
 #include "app/design/sheet.h"
 
+#include "app/design/field_text.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -48,7 +49,7 @@ std::optional<QString> sheetTypedText(const QWidget *widget)
     if (const auto *line = qobject_cast<const QLineEdit *>(widget))
         return line->isReadOnly() ? std::nullopt : std::optional(line->text());
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return plain->isReadOnly() ? std::nullopt : std::optional(plain->toPlainText());
+        return plain->isReadOnly() ? std::nullopt : std::optional(tlFieldText(plain));
     if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
         return rich->isReadOnly() ? std::nullopt : std::optional(rich->toPlainText());
     return std::nullopt;

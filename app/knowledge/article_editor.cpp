@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
+#include "app/design/field_text.h"
 #include "app/design/field_well.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -290,8 +291,8 @@ void ArticleEditor::setTitleText(const QString &title)
 
 void ArticleEditor::setBody(const QString &body)
 {
-    if (bodyEditor_ && bodyEditor_->toPlainText() != body) {
-        bodyEditor_->setPlainText(body);
+    if (bodyEditor_ && tlFieldText(bodyEditor_) != body) {
+        tlFillField(bodyEditor_, body);
         bodyEditor_->moveCursor(QTextCursor::End);
     }
     body_ = body;
@@ -596,7 +597,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     editor->setFrameShape(QFrame::NoFrame);
     TLFont::set(editor, TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
     tlWrapLongWordsAnywhere(editor);
-    editor->setPlainText(body_);
+    tlFillField(editor, body_);
     editor->moveCursor(QTextCursor::End);
     editor->viewport()->setAutoFillBackground(false);
     editor->setAutoFillBackground(false);
@@ -604,7 +605,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!bodyEditor_)
             return;
-        body_ = bodyEditor_->toPlainText();
+        body_ = tlFieldText(bodyEditor_);
         syncSave();
     });
     bodyEditor_ = editor;

@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/error_banner.h"
+#include "app/design/field_text.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -220,14 +221,14 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_ && store_)
-            store_->setDraft(field_->toPlainText());
+            store_->setDraft(tlFieldText(field_));
         sync();
     });
     if (store_) {
         connect(store_, &ThreadStore::draftChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::isSendingChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::errorChanged, this, &Composer::sync);
-        field_->setPlainText(store_->draft());
+        tlFillField(field_, store_->draft());
         restoreCursor();
     }
     // The cursor's place goes with the draft, so the ticket's next conversation puts it back.
@@ -287,9 +288,9 @@ void Composer::resizeEvent(QResizeEvent *event)
 
 void Composer::sync()
 {
-    if (store_ && field_->toPlainText() != store_->draft()) {
+    if (store_ && tlFieldText(field_) != store_->draft()) {
         syncing_ = true;
-        field_->setPlainText(store_->draft());
+        tlFillField(field_, store_->draft());
         field_->moveCursor(QTextCursor::End);
         syncing_ = false;
     }

@@ -4,10 +4,12 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/draft_names.h"
+#include "app/design/field_text.h"
 #include "app/design/field_well.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/sheet.h"
+#include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
@@ -164,12 +166,9 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     previewStack->setContentsMargins(ThreadStyle::previewInsets);
     previewStack->setSpacing(TLSpace::gapY::sm);
     previewStack->addWidget(new Eyebrow(QStringLiteral("DRAFT"), TL::accentText));
-    auto *body = new TLLabel(draft.body, TLFont::of(ThreadStyle::draftText), TL::textBody);
+    // What is rejected reads as its card shows it, whole: its blocks show all of their source.
+    auto *body = new MarkdownArticle(draft.body);
     body->setObjectName(QStringLiteral("draftBody"));
-    // What is rejected is read whole first.
-    body->setReadsWhole(true);
-    body->setWordWrap(true);
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     previewStack->addWidget(body);
     stack->addWidget(preview);
 
@@ -211,7 +210,7 @@ RejectSheet *RejectSheet::present(const PendingDraft &draft,
 void RejectSheet::confirm()
 {
     // Nothing typed is no reason; anything typed goes as typed, spaces included.
-    const QString typed = reason_->toPlainText();
+    const QString typed = tlFieldText(reason_);
     const std::optional<QString> reason = typed.isEmpty() ? std::nullopt : std::optional(typed);
     // Handed over, then closed without waiting: the store call that follows never reaches the
     // sheet.
@@ -290,7 +289,7 @@ void EditDraftSheet::showEvent(QShowEvent *event)
             = draft_.body.size() > 4 * holds || draft_.body.count(u'\n') > 2 * lines;
         if (overflows)
             editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        editor_->setPlainText(draft_.body);
+        tlFillField(editor_, draft_.body);
         if (overflows)
             editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
@@ -307,12 +306,12 @@ EditDraftSheet *EditDraftSheet::present(
 
 qsizetype EditDraftSheet::characterCount() const
 {
-    return Graphemes::count(editor_->toPlainText().trimmed());
+    return Graphemes::count(tlFieldText(editor_).trimmed());
 }
 
 bool EditDraftSheet::canSave() const
 {
-    const QString trimmed = editor_->toPlainText().trimmed();
+    const QString trimmed = tlFieldText(editor_).trimmed();
     return !trimmed.isEmpty() && trimmed != draft_.body.trimmed();
 }
 
@@ -328,7 +327,7 @@ void EditDraftSheet::save()
         return;
     const QPointer<EditDraftSheet> self(this);
     if (onSave_)
-        onSave_(editor_->toPlainText());
+        onSave_(tlFieldText(editor_));
     if (self)
         accept();
 }

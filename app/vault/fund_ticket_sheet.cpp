@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/field_text.h"
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
@@ -155,9 +156,9 @@ FundTicketSheet::FundTicketSheet(
     stack->addWidget(briefEditor);
     brief_->setObjectName(QStringLiteral("acceptanceBrief"));
     brief_->setAccessibleName(briefTitle);
-    brief_->setPlainText(choice_.acceptance);
+    tlFillField(brief_, choice_.acceptance);
     connect(brief_, &QPlainTextEdit::textChanged, this, [this] {
-        choice_.acceptance = brief_->toPlainText();
+        choice_.acceptance = tlFieldText(brief_);
         sync();
     });
 
