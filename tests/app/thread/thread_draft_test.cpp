@@ -1,5 +1,6 @@
 #include "app/design/button.h"
 #include "app/design/label.h"
+#include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
@@ -11,6 +12,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
+
+#include <algorithm>
 
 namespace tolvane {
 namespace thread_draft_test {
@@ -167,25 +170,38 @@ TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
     EXPECT_EQ(requestCount(QStringLiteral("POST"), rejectPath), 3);
 }
 
-// What is rejected is read whole first: the sheet's preview of a 45-line draft shows it to its
-// last line, in a body that scrolls.
-TEST_F(ThreadDraftTest, TheRejectSheetPreviewsTheWholeDraft)
+// What is rejected is read whole first, as its card shows it: the sheet's preview of a 45-line
+// draft shows it to its last line, in a body that scrolls, with its bold and its link drawn as
+// such and none of their markup.
+TEST_F(ThreadDraftTest, TheRejectSheetPreviewsTheWholeDraftAsItsCardShowsIt)
 {
     QStringList lines;
     for (int i = 1; i <= 45; ++i)
         lines.append(
             QStringLiteral("Line %1 of a reply that is read before it is rejected.").arg(i));
+    lines.append(QStringLiteral(
+        "It left the **Leipzig hub** today; track it [here](https://example.com/track)."));
     PendingDraft draft = store->thread()->pendingDrafts.first();
     draft.body = lines.join(QStringLiteral("\n\n"));
     RejectSheet sheet(
         draft, [](const std::optional<QString> &) {}, window.get());
     sheet.show();
     QCoreApplication::processEvents();
-    auto *body = sheet.findChild<TLLabel *>(QStringLiteral("draftBody"));
+    auto *body = sheet.findChild<MarkdownArticle *>(QStringLiteral("draftBody"));
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->shownText().size(), draft.body.size());
-    EXPECT_TRUE(body->shownText().endsWith(lines.last()));
-    EXPECT_GE(body->shownLineCount(), 2 * 45 - 1);
+    const QList<MarkdownText *> blocks = body->findChildren<MarkdownText *>();
+    ASSERT_EQ(blocks.size(), lines.size());
+    EXPECT_EQ(blocks.first()->shownText(), lines.first());
+    const MarkdownText *last = blocks.last();
+    EXPECT_EQ(last->shownText(), "It left the Leipzig hub today; track it here.");
+    ASSERT_TRUE(last->runs());
+    const QList<InlineRun> runs = *last->runs();
+    EXPECT_TRUE(std::any_of(runs.cbegin(), runs.cend(),
+        [](const InlineRun &run) { return run.strong && run.text == "Leipzig hub"; }));
+    EXPECT_TRUE(std::any_of(runs.cbegin(), runs.cend(), [](const InlineRun &run) {
+        return run.text == "here" && run.link == "https://example.com/track";
+    }));
+    EXPECT_TRUE(last->isVisibleTo(&sheet));
     EXPECT_GE(body->height(), body->heightForWidth(body->width()));
 }
 
