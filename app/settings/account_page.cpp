@@ -119,6 +119,15 @@ AccountContent::AccountContent(
     // "Save changes" alone tells a listener not what it writes.
     saveBar_->button()->setAccessibleDescription(
         SettingsText::tr("Your profile and reply signature"));
+    // Read again after an unknown outcome, the service holds the profile as before: the fields
+    // keep what the person typed, which the service does not have.
+    saveBar_->setUnsureWords([](const APIError &error, const stores::Unsure &unsure) {
+        if (unsure.found != stores::Unsure::Found::nothing)
+            return SettingsRules::failureText(error);
+        return SettingsText::tr(
+            "Not saved. The service still has your profile as it was; your changes are still "
+            "here to save again.");
+    });
     add(saveBar_);
 
     // The fields start from the account, so the page starts clean.
@@ -158,9 +167,24 @@ void AccountContent::save()
     const QString name = name_->text();
     const QString signature = signature_->text();
     tl::launch(this)(w_->run([store, name, signature](stores::Tell told) {
-        return store->saveAccount(name, signature, told);
+        return send(store, name, signature, std::move(told));
     }),
         "account save");
+}
+
+QCoro::Task<SettingsFailure> AccountContent::send(
+    AccountSettingsStore *store, QString name, QString signature, stores::Tell told)
+{
+    const QPointer<AccountSettingsStore> reader(store);
+    QCoro::Task<SettingsFailure> saving = store->saveAccount(name, signature, std::move(told));
+    const SettingsFailure failure = co_await std::move(saving);
+    if (failure && failure->unsure && failure->unsure->found == stores::Unsure::Found::nothing
+        && reader && reader->account().value()) {
+        const Account &read = *reader->account().value();
+        if (!SettingsRules::accountDirty(name, signature, read.name, read.signature))
+            co_return std::nullopt;
+    }
+    co_return failure;
 }
 
 } // namespace tolvane

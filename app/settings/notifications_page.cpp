@@ -46,6 +46,12 @@ QCoro::Task<> notificationsOpenSettings(
         TLDesktop::say(noNotificationSettingsText(), button);
 }
 
+// The name a switch's writes are kept under: its column and its event.
+QString notificationsSwitchName(const QString &key, bool workspace)
+{
+    return (workspace ? QStringLiteral("workspace-") : QStringLiteral("mine-")) + key;
+}
+
 // Allowed while a notification server answers, denied while none does, not known otherwise.
 DeviceStatus notificationsDeviceStatus(const NotificationStatus &status)
 {
@@ -62,21 +68,21 @@ NotificationsPage::NotificationsPage(const SettingsEnvironment &environment, QWi
     : SettingsLoader<NotificationPrefs, NotificationsContent>(
         environment.stores.account().notifications(),
         [store = &environment.stores.account()] { return store->loadNotifications(); },
-        [environment](const NotificationPrefs &prefs, Reload) {
-            return new NotificationsContent(environment, prefs);
+        [this, environment](const NotificationPrefs &prefs, Reload) {
+            return new NotificationsContent(environment, prefs, state_);
         },
         parent)
 {
     setObjectName(QStringLiteral("notificationsPage"));
 }
 
-NotificationsContent::NotificationsContent(
-    const SettingsEnvironment &environment, const NotificationPrefs &loaded, QWidget *parent)
+NotificationsContent::NotificationsContent(const SettingsEnvironment &environment,
+    const NotificationPrefs &loaded, WriteState *writes, QWidget *parent)
     : SettingsScreen(SettingsText::tr("Notifications"),
         SettingsText::tr("Choose what you are told about. Changes save as you switch them."),
         parent),
       environment_(environment.withDefaults()),
-      w_(new WriteState(this)),
+      w_(writes),
       mine_(loaded.agentPrefs),
       all_(loaded.tenantPrefs)
 {
@@ -120,13 +126,20 @@ NotificationsContent::NotificationsContent(
             first = false;
             auto *toggle = workspace ? new SettingsToggle(kind.title)
                                      : new SettingsToggle(kind.title, kind.description);
-            toggle->setObjectName(
-                (workspace ? QStringLiteral("workspace-") : QStringLiteral("mine-")) + kind.key);
+            const QString name = notificationsSwitchName(kind.key, workspace);
+            toggle->setObjectName(name);
             const QString key = kind.key;
             connect(toggle, &SettingsToggle::toggled, this,
                 [this, key, workspace](bool on) { flip(key, workspace, on); });
             (workspace ? workspace_ : personal_).insert(kind.key, toggle);
             card->add(toggle);
+            // Why the switch's last change was not saved, under it: kept by the state, so a page
+            // built anew from what the service holds still says it beside the switch.
+            auto *words = new WriteError(w_, &SettingsRules::failureText,
+                [name](const WriteState::Failed &failed) { return failed.offer.control == name; });
+            words->setObjectName(name + QStringLiteral("-failure"));
+            words_.insert(name, words);
+            card->add(words);
         }
     };
     auto *personal = new SettingsCard(SettingsText::tr("Push and email to you"));
@@ -138,7 +151,12 @@ NotificationsContent::NotificationsContent(
         addSwitches(workspaceCard_, true);
         add(workspaceCard_);
     }
-    add(new SettingsError(w_));
+    // A switch no longer shown (the workspace's, the record no longer allowing them) says it
+    // here.
+    const QHash<QString, WriteError *> shown = words_;
+    add(new WriteError(w_, &SettingsRules::failureText, [shown](const WriteState::Failed &failed) {
+        return !shown.contains(failed.offer.control);
+    }));
     syncSwitches();
     syncDeviceCard();
 
@@ -157,6 +175,11 @@ SettingsToggle *NotificationsContent::toggle(const QString &key, bool workspace)
     return (workspace ? workspace_ : personal_).value(key);
 }
 
+WriteError *NotificationsContent::switchWords(const QString &key, bool workspace) const
+{
+    return words_.value(notificationsSwitchName(key, workspace));
+}
+
 void NotificationsContent::syncSwitches()
 {
     for (auto it = personal_.cbegin(); it != personal_.cend(); ++it)
@@ -173,9 +196,20 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
     syncSwitches();
     AccountSettingsStore *store = &environment_.stores.account();
     const QPointer<NotificationsContent> self(this);
-    tl::launch(this)(w_->run([self, store, key, workspace, on, previous](stores::Tell told) {
-        return save(self, store, key, workspace, on, previous, std::move(told));
-    }),
+    // Read again after an unknown outcome, the switch shows the service's value on a page built
+    // anew: these words say, beside it, that the change is not what the service holds.
+    WriteState::UnsureWords words = [on](const APIError &error, const stores::Unsure &unsure) {
+        if (unsure.found != stores::Unsure::Found::nothing)
+            return SettingsRules::failureText(error);
+        return on ? SettingsText::tr("Not saved. The service still has this switch off.")
+                  : SettingsText::tr("Not saved. The service still has this switch on.");
+    };
+    tl::launch(this)(
+        w_->run(
+            [self, store, key, workspace, on, previous](stores::Tell told) {
+                return save(self, store, key, workspace, on, previous, std::move(told));
+            },
+            WriteState::Offer{std::move(words), notificationsSwitchName(key, workspace)}),
         "notification switch");
 }
 
@@ -183,11 +217,19 @@ QCoro::Task<SettingsFailure> NotificationsContent::save(QPointer<NotificationsCo
     AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous,
     stores::Tell told)
 {
+    const QPointer<AccountSettingsStore> reader(store);
     QCoro::Task<SettingsFailure> saving
         = store->setNotification(key, on, workspace, std::move(told));
     const SettingsFailure failure = co_await std::move(saving);
     if (!failure)
         co_return std::nullopt;
+    // An unknown outcome read again: the switches read show whether the service took it.
+    if (failure->unsure && failure->unsure->found == stores::Unsure::Found::nothing && reader
+        && reader->notifications().value()) {
+        const NotificationPrefs &read = *reader->notifications().value();
+        if (SettingsRules::switchValue(workspace ? read.tenantPrefs : read.agentPrefs, key) == on)
+            co_return std::nullopt;
+    }
     // Rolled back only while the switch still holds the value that failed: a later change of the
     // same switch is the member's newer word.
     if (self) {

@@ -6,6 +6,7 @@
 #include "app/design/field_well.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -321,10 +322,22 @@ SettingsSaveBar::SettingsSaveBar(
     TLKeyboard::setAsksRule(shortcut);
     TLKeyboard::setAsksRule(button_);
     if (state_) {
-        connect(state_, &WriteState::errorChanged, this, &SettingsSaveBar::sync);
+        // The words of a failed save come into view: the bar stands at the page's foot, below
+        // whatever the person scrolled up to read.
+        connect(state_, &WriteState::errorChanged, this, [this] {
+            sync();
+            if (!status_->isHidden() && state_ && state_->error())
+                TLKeyboard::bringIntoView(this, TLKeyboard::Keys::leftWhereTheyAre);
+        });
         connect(state_, &WriteState::busyChanged, this, &SettingsSaveBar::sync);
         connect(state_, &WriteState::savedChanged, this, &SettingsSaveBar::sync);
     }
+    sync();
+}
+
+void SettingsSaveBar::setUnsureWords(WriteState::UnsureWords words)
+{
+    unsureWords_ = std::move(words);
     sync();
 }
 
@@ -346,9 +359,11 @@ void SettingsSaveBar::sync()
     using SettingsRules::SaveStatus;
     const SettingsStyle::SaveBar &style = SettingsStyle::saveBar;
     const bool busy = state_ && state_->isBusy();
-    const std::optional<QString> error = state_ && state_->error()
-        ? std::optional(SettingsRules::failureText(*state_->error()))
-        : std::nullopt;
+    std::optional<QString> error;
+    if (state_ && state_->error()) {
+        error = unsureWords_ && state_->unsure() ? unsureWords_(*state_->error(), *state_->unsure())
+                                                 : SettingsRules::failureText(*state_->error());
+    }
     const bool saved = state_ && state_->saved();
     button_->setText(busy ? SettingsText::tr("Saving…") : title_);
     const bool enabled = SettingsRules::saveEnabled(busy, dirty_);

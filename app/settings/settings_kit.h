@@ -182,6 +182,9 @@ public:
 
     void setDirty(bool dirty);
     bool isDirty() const { return dirty_; }
+    // The page's words for a save whose outcome was unknown, with what the read after it found;
+    // the settings' words for a failure otherwise.
+    void setUnsureWords(WriteState::UnsureWords words);
     TLButton *button() const { return button_; }
     // The status line's text; empty while none shows.
     QString statusText() const;
@@ -192,6 +195,7 @@ private:
     QPointer<WriteState> state_;
     QString title_;
     std::function<void()> save_;
+    WriteState::UnsureWords unsureWords_;
     bool dirty_ = false;
     TLButton *button_;
     QWidget *status_;

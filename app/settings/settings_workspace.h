@@ -280,6 +280,9 @@ public:
 
 private:
     void sync();
+    // Saves the profile; an unknown outcome whose read again shows all that was sent was taken.
+    static QCoro::Task<std::optional<stores::WriteFailure>> send(
+        AccountSettingsStore *store, QString name, QString signature, stores::Tell told);
 
     SettingsEnvironment environment_;
     Account loaded_;
@@ -300,8 +303,10 @@ public:
 class NotificationsContent : public SettingsScreen {
     Q_OBJECT
 public:
+    // `writes` outlives the page: a switch's write that reads the switches again builds the page
+    // anew, and its words show beside the switch on the page built from what the service holds.
     NotificationsContent(const SettingsEnvironment &environment, const NotificationPrefs &loaded,
-        QWidget *parent = nullptr);
+        WriteState *writes, QWidget *parent = nullptr);
 
     SettingsRules::DeviceStatus deviceStatus() const { return device_; }
     bool testSent() const { return testSent_; }
@@ -314,6 +319,8 @@ public:
     // Null while the status has no second button.
     TLButton *secondButton() const { return second_; }
     WriteState *state() const { return w_; }
+    // The line under the switch of `key` that tells why its last change was not saved.
+    WriteError *switchWords(const QString &key, bool workspace) const;
     const QMap<QString, bool> &mine() const { return mine_; }
     const QMap<QString, bool> &all() const { return all_; }
 
@@ -342,6 +349,7 @@ private:
     bool testSent_ = false;
     QHash<QString, SettingsToggle *> personal_;
     QHash<QString, SettingsToggle *> workspace_;
+    QHash<QString, WriteError *> words_; // by the switch's name (switchName)
     SettingsCard *workspaceCard_ = nullptr;
     TLSymbolView *statusSymbol_;
     TLLabel *statusLine_;
@@ -354,6 +362,10 @@ private:
 class NotificationsPage : public SettingsLoader<NotificationPrefs, NotificationsContent> {
 public:
     explicit NotificationsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+private:
+    // The switches' writes, kept across the pages built from each value read.
+    WriteState *state_ = new WriteState(this);
 };
 
 } // namespace tolvane

@@ -37,6 +37,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,6 +51,12 @@ using test::waitUntil;
 class SettingsPagesTest : public test::SettingsFixture {
 protected:
     // The page host showing `page`, as the program places it, until its content has loaded.
+    // A gateway's own page in the service's place: the write never reached the service.
+    static test::FakeService::Reply gatewayPage()
+    {
+        return test::FakeService::Reply{502, "<html><body><h1>502 Bad Gateway</h1></body></html>",
+            {{"content-type", "text/html"}}};
+    }
     template <typename Content> Content *open(SettingsPage page, int width = 900, int height = 760)
     {
         host = std::make_unique<SettingsDetailHost>(environment());
@@ -1030,6 +1037,80 @@ TEST_F(SettingsPagesTest, AFieldTabReachesAtTheBottomEdgeShowsWhole)
         << shown.y() << "+" << shown.height() << " in " << area->viewport()->height();
 }
 
+// A signature saved elsewhere with "\r\n" and lone "\r" line breaks, a line separator and a
+// no-break space opens clean, and a change of the name alone sends it back exactly as stored;
+// what the person then types into it goes as typed, its no-break space kept.
+TEST_F(SettingsPagesTest, AStoredSignatureOpensCleanAndGoesBackAsStored)
+{
+    const QString stored = QStringLiteral("Ann\r\nSeven\u00A0support\rDesk\u2028two\u2029three");
+    account.insert("signature", stored);
+    auto *page = open<AccountContent>(SettingsPage::account);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_EQ(page->saveBar()->statusText(), "");
+    EXPECT_FALSE(page->saveBar()->button()->isEnabled());
+
+    type(page->nameField(), "Ann B");
+    EXPECT_EQ(page->saveBar()->statusText(), "Unsaved changes");
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(service.count("PATCH", "/api/v1/app/account"), 1);
+    EXPECT_EQ(account.value("name").toString(), "Ann B");
+    EXPECT_EQ(account.value("signature").toString(), stored);
+    EXPECT_FALSE(page->isDirty());
+
+    QPlainTextEdit *editor = page->signatureEditor()->editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "!");
+    EXPECT_TRUE(page->isDirty());
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(account.value("signature").toString(),
+        QStringLiteral("Ann\nSeven\u00A0support\nDesk\ntwo\nthree!"));
+}
+
+// A save a gateway answered 502 before the service took it: its words come into view at the
+// page's foot, say that the change was not saved, and the fields keep what the person typed, not
+// shown as saved. One answered 502 after the service took it reads as saved.
+TEST_F(SettingsPagesTest, AnAccountSaveAGatewayRefusedSaysSoInView)
+{
+    auto *page = open<AccountContent>(SettingsPage::account, 900, 420);
+    ASSERT_NE(page, nullptr);
+    QScrollArea *area = page->scroll();
+    ASSERT_NE(area, nullptr);
+    const auto inView = [&](QWidget *widget) {
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && area->viewport()->rect().contains(shown);
+    };
+    TLLabel *status = page->saveBar()->findChild<TLLabel *>("saveStatusText");
+    ASSERT_NE(status, nullptr);
+    area->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return !inView(page->saveBar()); }));
+
+    service.enqueueForWrite("/api/v1/app/account", gatewayPage());
+    type(page->nameField(), "Ann B");
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(service.count("PATCH", "/api/v1/app/account"), 1);
+    EXPECT_EQ(account.value("name").toString(), "Ann");
+    EXPECT_EQ(page->saveBar()->statusText(),
+        "Not saved. The service still has your profile as it was; your changes are still here to "
+        "save again.");
+    EXPECT_EQ(page->nameField()->text(), "Ann B");
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_TRUE(page->saveBar()->button()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return inView(status); }));
+
+    area->verticalScrollBar()->setValue(0);
+    service.answerAsGateway("PATCH", "/api/v1/app/account", 502);
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(account.value("name").toString(), "Ann B");
+    EXPECT_EQ(page->saveBar()->statusText(), "Saved");
+    EXPECT_FALSE(page->isDirty());
+}
+
 TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
 {
     auto *page = open<AccountContent>(SettingsPage::account);
@@ -1225,6 +1306,43 @@ TEST_F(SettingsNotificationsTest, SwitchesInBothScopes)
     auto *plain = open<NotificationsContent>(SettingsPage::notifications);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->workspaceCard(), nullptr);
+}
+
+// A switch whose change a gateway refused before the service: the switches read again build the
+// page anew, with the switch at the service's value and, beside it, that its change was not
+// saved. One a gateway answered for after the service took it stands as switched, with no words.
+TEST_F(SettingsNotificationsTest, ASwitchRefusedBeforeTheServiceSaysSoBesideIt)
+{
+    auto *page = open<NotificationsContent>(SettingsPage::notifications);
+    ASSERT_NE(page, nullptr);
+    WriteState *state = page->state();
+    const QPointer<NotificationsContent> first(page);
+    service.enqueueForWrite("/api/v1/app/notifications", gatewayPage());
+    page->toggle("newTicket", false)->control()->click();
+    ASSERT_TRUE(settled(state));
+    ASSERT_TRUE(waitUntil([&] { return !first; })); // built anew from what was read
+    page = host->findChild<NotificationsContent *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(service.count("PATCH", "/api/v1/app/notifications"), 1);
+    EXPECT_TRUE(page->toggle("newTicket", false)->isOn());
+    WriteError *words = page->switchWords("newTicket", false);
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(words->isVisible());
+    EXPECT_EQ(words->label()->text(), "Not saved. The service still has this switch on.");
+    EXPECT_FALSE(page->switchWords("newTicket", true)->isVisible());
+    EXPECT_FALSE(page->switchWords("customerReplied", false)->isVisible());
+    check(*host, "settings-notifications-not-saved");
+
+    service.answerAsGateway("PATCH", "/api/v1/app/notifications", 502);
+    const QPointer<NotificationsContent> second(page);
+    page->toggle("customerReplied", false)->control()->click();
+    ASSERT_TRUE(settled(state));
+    ASSERT_TRUE(waitUntil([&] { return !second; }));
+    page = host->findChild<NotificationsContent *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->toggle("customerReplied", false)->isOn());
+    EXPECT_FALSE(page->switchWords("customerReplied", false)->isVisible());
+    EXPECT_TRUE(page->switchWords("newTicket", false)->isVisible());
 }
 
 TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
