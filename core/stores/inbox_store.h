@@ -89,6 +89,9 @@ public:
 
 signals:
     void ticketsChanged();
+    // The tickets the change feed read as the service has them now, whatever list they belong
+    // to: one that left the list shown (closed by a teammate) is among them.
+    void changedTicketsRead(const QList<tolvane::Ticket> &tickets);
     void pageChanged();
     void totalPagesChanged();
     void totalDocsChanged();
@@ -132,6 +135,8 @@ private:
     // The first page of open tickets as a creation last read it, right before its write and
     // after an unknown outcome, whatever tab is shown: where a new ticket is looked for.
     std::optional<QList<Ticket>> newestOpen_;
+    // The reads of `newestOpen_`: only the newest started publishes.
+    async::Generation newestReads_;
     stores::Doubts<QList<Ticket>> ticketDoubts_;
     // Superseded by every filter or priority change: a page asked for under older filters is
     // dropped.
