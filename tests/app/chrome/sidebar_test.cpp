@@ -681,11 +681,11 @@ TEST_F(SidebarTest, SignOutSaysWhenRepliesBeingWrittenGoWithIt)
     auto sidebar = makeSidebar();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        UnsentReplies &replies = session->unsentReplies();
-        replies.clear();
+        UnsentReplies &writing = session->unsentReplies();
+        writing.clear();
         qint64 ticket = 40;
         for (const auto &[workspace, words] : c.kept)
-            replies.keep(workspace, ++ticket, UnsentReply{words});
+            writing.keep(workspace, ++ticket, UnsentReply{words});
         QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
         TLConfirmDialog *dialog = sidebar->signOutDialog();
         ASSERT_NE(dialog, nullptr);

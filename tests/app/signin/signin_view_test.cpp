@@ -9,6 +9,7 @@
 #include "app/signin/code_boxes.h"
 #include "app/signin/signin_widgets.h"
 #include "client/api_client.h"
+#include "client/conversation/tickets.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
