@@ -218,7 +218,15 @@ QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
         if (!fetched || !self)
             co_return {};
         apply(fetched->data);
-        emit changedTicketsRead(fetched->data);
+        // Those the list shows went out with it; the others (closed by a teammate, or of another
+        // tab than the one shown) are told on their own.
+        QList<Ticket> unlisted = fetched->data;
+        unlisted.removeIf([this](const Ticket &ticket) {
+            return std::any_of(tickets_.cbegin(), tickets_.cend(),
+                [&ticket](const Ticket &listed) { return listed.id == ticket.id; });
+        });
+        if (!unlisted.isEmpty())
+            emit changedTicketsUnlisted(unlisted);
         if (!self)
             co_return {};
         // Changes beyond one fetch reach the list through the first page, as for "more".

@@ -89,9 +89,9 @@ public:
 
 signals:
     void ticketsChanged();
-    // The tickets the change feed read as the service has them now, whatever list they belong
-    // to: one that left the list shown (closed by a teammate) is among them.
-    void changedTicketsRead(const QList<tolvane::Ticket> &tickets);
+    // Tickets the change feed read as the service has them now that the list does not show: one
+    // that left it (closed by a teammate), or one of another tab than the one shown.
+    void changedTicketsUnlisted(const QList<tolvane::Ticket> &tickets);
     void pageChanged();
     void totalPagesChanged();
     void totalDocsChanged();
