@@ -322,6 +322,8 @@ QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString pa
 {
     // Everything that reads the client happens before the first suspension.
     PreparedRequest prepared = prepare(method, path, query, body, flags);
+    const std::shared_ptr<APIContext> context = context_;
+    const QByteArray authorization = prepared.request.rawHeader("authorization");
     const Exchange reply = co_await exchange(network_, std::move(prepared), limits_);
     if (reply.status >= 200 && reply.status <= 299) {
         // The write was taken; what it made is not known, and the reason is the read's. A
@@ -335,6 +337,11 @@ QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString pa
         static_cast<long>(reply.status));
     APIError failure
         = APIError::mapFailure(reply.status, ReplyRead::joined(reply.body), reply.retryAfter);
+    // The credential this request carried is refused: its keeper hears of it, whichever call it
+    // was.
+    static const QByteArray bearer = QByteArrayLiteral("Bearer ");
+    if (failure.is<APIError::Unauthorized>() && authorization.startsWith(bearer))
+        context->credentialRefused(QString::fromUtf8(authorization.mid(bearer.size())));
     // A gateway that gave up on the service says nothing of whether the write reached it: as
     // with a time-out, the service may have applied it.
     if (isWrite(method) && failure.isGatewayFailure())

@@ -467,8 +467,8 @@ QSize KeloCardFace::sizeHint() const
 QSize KeloCardFace::minimumSizeHint() const
 {
     // The tile beside the lines' "…", as tall as the taller of the tile and the two lines.
-    const int lines = headline_->sizeHint().height() + ChromeStyle::keloLineGap
-        + waiting_->sizeHint().height();
+    const int lines
+        = headline_->sizeHint().height() + ChromeStyle::keloLineGap + waiting_->sizeHint().height();
     return {keloTextLeft + headline_->minimumSizeHint().width() + ChromeStyle::keloPadding,
         ChromeStyle::keloPadding + qMax(ChromeStyle::keloTileSide, lines)
             + ChromeStyle::keloPadding};
@@ -907,10 +907,18 @@ void Sidebar::confirmSignOut()
 {
     if (dialog_)
         return;
+    // Replies being written live only in this session: the question says they go with it.
+    const int writing = session_.unsentReplies().beingWritten();
+    QString message = ChromeText::tr("You will need an emailed code to sign back in.");
+    if (writing == 1)
+        message
+            += QLatin1Char(' ') + ChromeText::tr("The reply you are writing will be discarded.");
+    else if (writing > 1)
+        message += QLatin1Char(' ')
+            + ChromeText::tr("The %1 replies you are writing will be discarded.").arg(writing);
     auto *dialog = TLConfirmDialog::ask(this,
-        {ChromeText::tr("Sign out of Tolvane?"),
-            ChromeText::tr("You will need an emailed code to sign back in."),
-            ChromeText::tr("Sign out"), ChromeText::tr("Cancel")},
+        {ChromeText::tr("Sign out of Tolvane?"), message, ChromeText::tr("Sign out"),
+            ChromeText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("signOutDialog"));
     dialog->confirmButton()->setObjectName(QStringLiteral("confirmSignOut"));

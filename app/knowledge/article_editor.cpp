@@ -197,16 +197,17 @@ public:
 
 // The save itself: a failure stays in the store's error text and fails the write.
 QCoro::Task<> saveArticle(QPointer<KnowledgeStore> store, std::optional<qint64> articleId,
-    QString title, QString body, std::optional<qint64> categoryId)
+    QString title, QString body, std::optional<qint64> categoryId, KnowledgeStore::Attempt attempt)
 {
     if (!store)
         throw ArticleNotSaved("The knowledge base is no longer open.");
     bool saved = false;
     if (articleId) {
-        QCoro::Task<bool> updating = store->update(*articleId, title, body, categoryId);
+        QCoro::Task<bool> updating = store->update(*articleId, title, body, categoryId, attempt);
         saved = co_await std::move(updating);
     } else {
-        QCoro::Task<std::optional<qint64>> creating = store->create(title, body, categoryId);
+        QCoro::Task<std::optional<qint64>> creating
+            = store->create(title, body, categoryId, attempt);
         saved = (co_await std::move(creating)).has_value();
     }
     if (!saved)
@@ -375,10 +376,11 @@ void ArticleEditor::save()
     const std::optional<qint64> articleId
         = article_ ? std::optional<qint64>(article_->id) : std::nullopt;
     // Sent exactly as typed: the trimming above only decides whether saving is allowed.
+    const KnowledgeStore::Attempt attempt = store_ ? store_->newAttempt() : 0;
+    attempts_.append(attempt);
     WriteState::Work work
-        = [store = store_, articleId, title = title_, body = body_, category = categoryId_] {
-              return saveArticle(store, articleId, title, body, category);
-          };
+        = [store = store_, articleId, title = title_, body = body_, category = categoryId_,
+              attempt] { return saveArticle(store, articleId, title, body, category, attempt); };
     WriteState::Work then = [editor = QPointer<ArticleEditor>(this), onSaved = onSaved_] {
         return finishArticle(editor, onSaved);
     };
@@ -740,16 +742,21 @@ void ArticleEditor::syncError()
     // While a save runs, the store's reads (the one after a creation in doubt among them) change
     // its failure: the words stand as they are until the save ends, or its outcome turns out
     // unknown.
-    if (state_->isBusy() && !(store_ && store_->error() && store_->unsure()))
+    const bool own = ownsFailure();
+    if (state_->isBusy() && !(own && store_->unsure()))
         return;
-    const std::optional<QString> error
-        = store_ ? KnowledgeRules::failureText(*store_) : std::nullopt;
+    const std::optional<QString> error = own ? KnowledgeRules::failureText(*store_) : std::nullopt;
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());
     sayWords(errorLine_, error);
     // A creation in doubt is offered again only beside the words of what the read found.
-    offerAgain(saveButton_, errorLine_, store_ && store_->error() && store_->unsure());
+    offerAgain(saveButton_, errorLine_, own && store_->unsure());
+}
+
+bool ArticleEditor::ownsFailure() const
+{
+    return store_ && store_->error() && attempts_.contains(store_->failureOf());
 }
 
 } // namespace tolvane

@@ -84,11 +84,16 @@ private:
     void syncSave();
     void syncError();
     void showPreview();
+    // Whether the store's failure is of one of this sheet's own saves: another sheet's words,
+    // an earlier article's among them, are never this one's.
+    bool ownsFailure() const;
 
     QPointer<KnowledgeStore> store_;
     std::optional<KbArticle> article_;
     std::function<void()> onSaved_;
     WriteState *state_;
+    // The store's names of the saves this sheet made.
+    QList<quint64> attempts_;
     QString title_;
     QString body_;
     std::optional<qint64> categoryId_;

@@ -296,6 +296,15 @@ QWidget *SignInView::buildCard()
     detail_->setWordWrap(true);
     layout->addSpacing(SignInStyle::detailTop);
     layout->addWidget(detail_);
+    // Signed out by the service, not by the person: the screen says why it is here.
+    if (session_.endedByService()) {
+        sessionEnded_ = new SignInErrorRow;
+        sessionEnded_->setObjectName(QStringLiteral("sessionEnded"));
+        sessionEnded_->setText(SignInText::tr("Your session ended: this device was signed out. "
+                                              "Sign in again to continue."));
+        layout->addSpacing(SignInStyle::detailTop);
+        layout->addWidget(sessionEnded_);
+    }
     layout->addSpacing(SignInStyle::detailBottom);
 
     const auto primary = [this](const QString &title, const char *name) {

@@ -129,6 +129,8 @@ private:
     SignInEmailField *emailField_ = nullptr;
     CodeBoxes *codeBoxes_ = nullptr;
     SignInErrorRow *formError_ = nullptr;
+    // Says the service ended the session, on a screen opened by that.
+    SignInErrorRow *sessionEnded_ = nullptr;
     SignInButton *formPrimary_ = nullptr;
     SignInButton *formBack_ = nullptr;
     QList<SignInButton *> primaries_;

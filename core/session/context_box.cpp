@@ -30,4 +30,22 @@ void ContextBox::setWorkspace(std::optional<qint64> workspace)
     workspace_ = workspace;
 }
 
+void ContextBox::credentialRefused(const QString &credential)
+{
+    std::function<void(const QString &)> told;
+    {
+        QMutexLocker locker(&lock_);
+        told = onRefused_;
+    }
+    // Called outside the lock: the listener may read the box.
+    if (told)
+        told(credential);
+}
+
+void ContextBox::setOnRefused(std::function<void(const QString &credential)> onRefused)
+{
+    QMutexLocker locker(&lock_);
+    onRefused_ = std::move(onRefused);
+}
+
 } // namespace tolvane

@@ -4,6 +4,8 @@
 
 #include <QtCore/QMutex>
 
+#include <functional>
+
 namespace tolvane {
 
 // The session's context for its client: the base URL and version are fixed at creation; the
@@ -21,12 +23,18 @@ public:
     void setToken(std::optional<QString> token);
     void setWorkspace(std::optional<qint64> workspace);
 
+    // Told, on the thread that awaited the call, of every credential the service refused; an
+    // empty function tells nobody.
+    void credentialRefused(const QString &credential) override;
+    void setOnRefused(std::function<void(const QString &credential)> onRefused);
+
 private:
     const QUrl baseURL_;
     const QString appVersion_;
     mutable QMutex lock_;
     std::optional<QString> token_;
     std::optional<qint64> workspace_;
+    std::function<void(const QString &)> onRefused_;
 };
 
 } // namespace tolvane

@@ -31,9 +31,22 @@ Session::Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> t
     for (const auto signal : {&Session::stateChanged, &Session::meChanged,
              &Session::workspaceChanged, &Session::lastErrorChanged})
         connect(this, signal, this, &Session::changed);
+    // Any call may be refused, on whichever thread awaited it: the session hears of it on its
+    // own, on a later turn of its event loop, and only while it lives.
+    box_->setOnRefused([self = QPointer<Session>(this)](const QString &credential) {
+        if (Session *session = self.data()) {
+            QMetaObject::invokeMethod(
+                session, [session, credential] { session->credentialRefused(credential); },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    // Calls still on their way hold the box: a refusal they meet tells nobody now.
+    box_->setOnRefused({});
+}
 
 void Session::setLastError(std::optional<APIError> error)
 {
@@ -52,7 +65,32 @@ QList<Workspace> Session::workspaces() const
 
 void Session::setState(State state)
 {
+    if (state == State::signedIn)
+        endedByService_ = false;
     async::setProperty(this, state_, state, &Session::stateChanged);
+}
+
+void Session::credentialRefused(const QString &credential)
+{
+    // A refusal of a credential no longer held (one signed out, or replaced by a sign-in since
+    // that call went) ends nothing; the start-up check and the sign-ins handle their own.
+    if (state_ != State::signedIn || leaving_ || box_->token() != credential)
+        return;
+    leaving_ = true;
+    async::detach(this)(
+        endRefused(), "sign-out after a refused credential", [this] { leaving_ = false; });
+}
+
+QCoro::Task<> Session::endRefused()
+{
+    QPointer<Session> self(this);
+    qCInfo(sessionLog, "the service refused this device's credential; signing out locally");
+    co_await signOutLocally();
+    if (!self)
+        co_return;
+    endedByService_ = true;
+    leaving_ = false;
+    setState(State::signedOut);
 }
 
 void Session::setMe(std::optional<Me> me)
@@ -189,8 +227,10 @@ QCoro::Task<> Session::restore()
         co_return;
     if (failure->is<APIError::Unauthorized>()) {
         co_await signOutLocally();
-        if (self)
-            setState(State::signedOut);
+        if (!self)
+            co_return;
+        endedByService_ = true;
+        setState(State::signedOut);
         co_return;
     }
     if (const auto cached = cachedUser()) {
@@ -273,6 +313,8 @@ QCoro::Task<> Session::adopt(QString token)
 QCoro::Task<> Session::signOut()
 {
     QPointer<Session> self(this);
+    // The service may refuse this last call too: that is this sign-out, not another.
+    leaving_ = true;
     try {
         co_await client_->signOutDevice();
     } catch (const APIError &) {
@@ -282,8 +324,11 @@ QCoro::Task<> Session::signOut()
     if (!self)
         co_return;
     co_await signOutLocally();
-    if (self)
-        setState(State::signedOut);
+    if (!self)
+        co_return;
+    leaving_ = false;
+    endedByService_ = false;
+    setState(State::signedOut);
 }
 
 QCoro::Task<> Session::switchWorkspace(qint64 id)

@@ -54,6 +54,10 @@ public:
     const std::optional<Workspace> &workspace() const { return workspace_; }
     // The failure, with its kind, that ended the last restore that had no cached user.
     const std::optional<APIError> &lastError() const { return lastError_; }
+    // Signed out because the service refused the credential (the device was signed out
+    // elsewhere, its access revoked), until the next sign-in: the sign-in screen says the session
+    // ended.
+    bool endedByService() const { return endedByService_; }
     void setLastError(std::optional<APIError> error);
 
     // The user's role is exactly "admin".
@@ -123,12 +127,20 @@ private:
     std::optional<Me> cachedUser() const;
     // Forgets credential, user, cache and workspace; `state` is the caller's.
     QCoro::Task<> signOutLocally();
+    // The service refused `credential` on some call: while it is still this session's signed-in
+    // credential, the device signs out here, once however many calls were refused.
+    void credentialRefused(const QString &credential);
+    QCoro::Task<> endRefused();
     QCoro::Task<> loadStoredCredential();
 
     State state_ = State::restoring;
     std::optional<Me> me_;
     std::optional<Workspace> workspace_;
     std::optional<APIError> lastError_;
+    bool endedByService_ = false;
+    // A sign-out is under way (the person's or a refused credential's): a refusal meanwhile ends
+    // nothing more.
+    bool leaving_ = false;
 
     DiskCache cache_;
     std::shared_ptr<TokenStore> tokens_;

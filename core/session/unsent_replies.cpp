@@ -1,5 +1,7 @@
 #include "core/session/unsent_replies.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -77,6 +79,12 @@ void UnsentReplies::clear()
     const auto cleared = std::exchange(replies_, {});
     for (const auto &[key, reply] : cleared)
         emit changed(key.first, key.second);
+}
+
+int UnsentReplies::beingWritten() const
+{
+    return int(std::count_if(replies_.cbegin(), replies_.cend(),
+        [](const auto &kept) { return !kept.second.text.trimmed().isEmpty(); }));
 }
 
 } // namespace tolvane

@@ -87,6 +87,8 @@ public:
 
     // Forgets every reply (sign-out).
     void clear();
+    // How many replies hold words, in every workspace: what a sign-out would take with it.
+    int beingWritten() const;
 
 signals:
     // What is kept for the ticket changed.

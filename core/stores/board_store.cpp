@@ -239,7 +239,8 @@ QCoro::Task<GrowStore::Saved> boardUpdated(GrowStore *store, GrowStore::Key key,
 std::function<bool(const SurveyRow &)> surveyRowShows(const SurveyInput &input)
 {
     return [name = input.name, type = input.type, where = input.urlPattern](const SurveyRow &row) {
-        return row.name == name && row.type == type && (!where || row.urlPattern == *where);
+        return row.name == name && row.type == type
+            && stores::holdsSent(std::optional(row.urlPattern), where, stores::Listed::always);
     };
 }
 

@@ -218,6 +218,17 @@ QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
         if (!fetched || !self)
             co_return {};
         apply(fetched->data);
+        // Those the list shows went out with it; the others (closed by a teammate, or of another
+        // tab than the one shown) are told on their own.
+        QList<Ticket> unlisted = fetched->data;
+        unlisted.removeIf([this](const Ticket &ticket) {
+            return std::any_of(tickets_.cbegin(), tickets_.cend(),
+                [&ticket](const Ticket &listed) { return listed.id == ticket.id; });
+        });
+        if (!unlisted.isEmpty())
+            emit changedTicketsUnlisted(unlisted);
+        if (!self)
+            co_return {};
         // Changes beyond one fetch reach the list through the first page, as for "more".
         if (ids.size() > changedFetchLimit)
             reloadFirstPage = true;
@@ -329,10 +340,14 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
     // (closed, spam, a priority) is another list, where a ticket just made never is.
     auto step = stores::creatingRow<CreatedTicket, Ticket>([this] { return newestOpen_; },
         [this]() -> QCoro::Task<bool> {
-            const QPointer<InboxStore> alive(this);
+            // Overtaken by a newer read of the same list, what is held is not what this one
+            // found.
+            const auto run = newestReads_.begin(this);
             const auto newest = co_await async::attempt(
                 client_.tickets(1, rawValue(Filter::Active), std::nullopt, std::nullopt));
-            if (alive && newest)
+            if (!run)
+                co_return false;
+            if (newest)
                 newestOpen_ = newest->data;
             co_return newest.ok();
         },
@@ -341,36 +356,38 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
         // subject and address, the priority, the customer's name. It is told apart by what was
         // there right before the write too, and by its first message (below).
         [subject, customerEmail, customerName, priority](const Ticket &ticket) {
-            const auto shows = [](const std::optional<QString> &shown, const QString &sent) {
-                return !shown || shown->trimmed() == sent;
+            const auto same = [](const QString &shown, const QString &sent) {
+                return shown.trimmed() == sent.trimmed();
             };
-            const QString name = customerName.value_or(QString()).trimmed();
             return ticket.subject.trimmed() == subject.trimmed() && ticket.customer
                 && ticket.customer->email
                 && ticket.customer->email->trimmed().compare(
                        customerEmail.trimmed(), Qt::CaseInsensitive)
                 == 0
-                && (name.isEmpty() || shows(ticket.customer->name, name))
-                && (!priority || shows(ticket.priority, priority->trimmed()));
+                && stores::holdsSent(
+                    ticket.customer->name, customerName, stores::Listed::sometimes, same)
+                && stores::holdsSent(ticket.priority, priority, stores::Listed::sometimes, same);
         },
         [this, subject, customerEmail, customerName, body, priority] {
             return client_.createTicket(subject, customerEmail, customerName, body, priority);
         });
     // The list shows no message: a ticket that looks like it is this write's only if its
-    // conversation opens with the message sent, as the service keeps it.
-    if (body && !body->trimmed().isEmpty()) {
-        step.confirm = [this, sent = body->simplified()](
-                           const Ticket &ticket) -> QCoro::Task<std::optional<bool>> {
-            const auto thread = co_await async::attempt(client_.thread(ticket.id));
-            if (!thread)
-                co_return std::nullopt;
-            for (const TimelineEntry &entry : thread->timeline) {
-                if (entry.isCustomer() || entry.isReply())
-                    co_return entry.body.simplified() == sent;
+    // conversation opens with the message sent, as the service keeps it, or, with none sent,
+    // opens with no message at all.
+    step.confirm = [this, sent = body ? std::optional(body->simplified()) : std::nullopt](
+                       const Ticket &ticket) -> QCoro::Task<std::optional<bool>> {
+        const auto thread = co_await async::attempt(client_.thread(ticket.id));
+        if (!thread)
+            co_return std::nullopt;
+        std::optional<QString> first;
+        for (const TimelineEntry &entry : thread->timeline) {
+            if (entry.isCustomer() || entry.isReply()) {
+                first = entry.body.simplified();
+                break;
             }
-            co_return false;
-        };
-    }
+        }
+        co_return stores::holdsSent(first, sent, stores::Listed::always);
+    };
     // A ticket made is read below, into the list shown.
     step.readAfter = false;
     step.unknown = std::move(told);

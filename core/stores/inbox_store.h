@@ -89,6 +89,9 @@ public:
 
 signals:
     void ticketsChanged();
+    // Tickets the change feed read as the service has them now that the list does not show: one
+    // that left it (closed by a teammate), or one of another tab than the one shown.
+    void changedTicketsUnlisted(const QList<tolvane::Ticket> &tickets);
     void pageChanged();
     void totalPagesChanged();
     void totalDocsChanged();
@@ -132,6 +135,8 @@ private:
     // The first page of open tickets as a creation last read it, right before its write and
     // after an unknown outcome, whatever tab is shown: where a new ticket is looked for.
     std::optional<QList<Ticket>> newestOpen_;
+    // The reads of `newestOpen_`: only the newest started publishes.
+    async::Generation newestReads_;
     stores::Doubts<QList<Ticket>> ticketDoubts_;
     // Superseded by every filter or priority change: a page asked for under older filters is
     // dropped.

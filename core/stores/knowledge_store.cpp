@@ -24,7 +24,8 @@ void KnowledgeStore::setError(std::optional<APIError> error)
         Creation::article);
 }
 
-void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Creation of)
+void KnowledgeStore::setFailure(
+    std::optional<stores::WriteFailure> failure, Creation of, Attempt attempt)
 {
     // One change of either is told once: the screens word the two together. A failure is told at
     // the end of every attempt, equal to the last or not: the words shown belong to the last.
@@ -37,6 +38,7 @@ void KnowledgeStore::setFailure(std::optional<stores::WriteFailure> failure, Cre
     error_ = std::move(error);
     unsure_ = std::move(unsure);
     unsureOf_ = of;
+    failureOf_ = error_ ? attempt : 0;
     emit errorChanged();
 }
 
@@ -109,7 +111,7 @@ void KnowledgeStore::announce(qint64 articleId, bool removed)
 }
 
 QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
-    QString title, QString body, std::optional<qint64> categoryId)
+    QString title, QString body, std::optional<qint64> categoryId, Attempt attempt)
 {
     const QPointer<KnowledgeStore> self(this);
     auto step = stores::creatingRow<CreatedId, KbArticleSummary>(
@@ -118,13 +120,14 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
         [title, body, categoryId](const KbArticleSummary &article) {
             return article.title == title
                 && (!article.bodyPreview || stores::previewOf(body, *article.bodyPreview))
-                && (!categoryId || article.categoryId == categoryId);
+                && stores::holdsSent(article.categoryId, categoryId, stores::Listed::always);
         },
         [this, title, body, categoryId] { return client_.createArticle(title, body, categoryId); });
     // A new article is read again below, and told to the workspace first.
     step.readAfter = false;
-    step.unknown
-        = [this](const stores::WriteFailure &failure) { setFailure(failure, Creation::article); };
+    step.unknown = [this, attempt](const stores::WriteFailure &failure) {
+        setFailure(failure, Creation::article, attempt);
+    };
     const auto created = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return created.value ? std::optional(created.value->id) : std::nullopt;
@@ -132,7 +135,7 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
         : created.record                           ? std::optional(created.record->id)
                                                    : std::nullopt;
     if (!id) {
-        setFailure(created.failure, Creation::article);
+        setFailure(created.failure, Creation::article, attempt);
         co_return std::nullopt;
     }
     announce(*id);
@@ -141,8 +144,8 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     co_return id;
 }
 
-QCoro::Task<bool> KnowledgeStore::update(
-    qint64 articleId, QString title, QString body, std::optional<qint64> categoryId)
+QCoro::Task<bool> KnowledgeStore::update(qint64 articleId, QString title, QString body,
+    std::optional<qint64> categoryId, Attempt attempt)
 {
     const QPointer<KnowledgeStore> self(this);
     // An update whose outcome is unknown is read again: saved where the article listed holds
@@ -166,12 +169,13 @@ QCoro::Task<bool> KnowledgeStore::update(
     };
     // Saved: told to the workspace first, then read again below.
     step.readAfter = false;
-    step.unknown
-        = [this](const stores::WriteFailure &failure) { setFailure(failure, Creation::change); };
+    step.unknown = [this, attempt](const stores::WriteFailure &failure) {
+        setFailure(failure, Creation::change, attempt);
+    };
     const auto updated = co_await stores::writeOnce(this, std::move(step));
     if (!updated.made()) {
         if (self)
-            setFailure(updated.failure, Creation::change);
+            setFailure(updated.failure, Creation::change, attempt);
         co_return false;
     }
     if (self) {
@@ -179,7 +183,7 @@ QCoro::Task<bool> KnowledgeStore::update(
         if (updated.ok())
             co_await load();
         else
-            setFailure(std::nullopt, Creation::change);
+            setFailure(std::nullopt, Creation::change, attempt);
     }
     co_return true;
 }

@@ -31,6 +31,10 @@ public:
     bool isLoading() const { return isLoading_; }
     // The writes whose outcome can be unknown: the creations, and an article's changes.
     enum class Creation { article, category, change };
+    // Names one attempt of a write (`newAttempt`): its failure is kept with it, so a screen
+    // shows only its own attempts' words. 0 names none (a load's failure, a list page's write).
+    using Attempt = quint64;
+    Attempt newAttempt() { return ++attempts_; }
 
     // The last failure, with its kind: the screens word it.
     const std::optional<APIError> &error() const { return error_; }
@@ -38,6 +42,8 @@ public:
     // (the one carrier, store_support.h), and which creation it was.
     const std::optional<stores::Unsure> &unsure() const { return unsure_; }
     Creation unsureOf() const { return unsureOf_; }
+    // The attempt whose failure `error` is; 0 when none named it.
+    Attempt failureOf() const { return failureOf_; }
     // The failure of the last load that ended, none once one succeeded: empty lists with a
     // failure here could not be read, and are no empty knowledge base.
     const std::optional<APIError> &loadFailure() const { return loadFailure_; }
@@ -53,10 +59,10 @@ public:
     // after an unknown outcome show it. Creations go through the store's one write step: one
     // left in doubt is read first when pressed again.
     QCoro::Task<std::optional<qint64>> create(
-        QString title, QString body, std::optional<qint64> categoryId);
+        QString title, QString body, std::optional<qint64> categoryId, Attempt attempt = 0);
     // Saved also when its outcome was unknown and the articles read again show what was sent.
-    QCoro::Task<bool> update(
-        qint64 articleId, QString title, QString body, std::optional<qint64> categoryId);
+    QCoro::Task<bool> update(qint64 articleId, QString title, QString body,
+        std::optional<qint64> categoryId, Attempt attempt = 0);
     QCoro::Task<> setPublished(qint64 articleId, bool published);
     QCoro::Task<bool> remove(qint64 articleId); // "delete"
     QCoro::Task<> createCategory(QString name);
@@ -72,7 +78,7 @@ signals:
 private:
     void setLoadFailure(std::optional<APIError> failure);
     // A creation's end, kept as the screens word it.
-    void setFailure(std::optional<stores::WriteFailure> failure, Creation of);
+    void setFailure(std::optional<stores::WriteFailure> failure, Creation of, Attempt attempt = 0);
     // Reads again; true only when this read answered and what it read is what the store holds
     // (a read overtaken by a newer one answers false).
     QCoro::Task<bool> reread();
@@ -89,6 +95,8 @@ private:
     std::optional<APIError> error_;
     std::optional<stores::Unsure> unsure_;
     Creation unsureOf_ = Creation::article;
+    Attempt failureOf_ = 0;
+    Attempt attempts_ = 0;
     bool listed_ = false; // a load succeeded: the lists hold what the service listed
     stores::Doubts<QList<KbArticleSummary>> articleDoubts_;
     stores::Doubts<QList<KbCategory>> categoryDoubts_;

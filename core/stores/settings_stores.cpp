@@ -578,7 +578,7 @@ AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
     return settingsMinted(
         this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
         [walletAddress](const Credential &row) {
-            return row.walletAddress.value_or(QString()) == walletAddress.value_or(QString());
+            return stores::holdsSent(row.walletAddress, walletAddress, stores::Listed::always);
         },
         [this, label, walletAddress] { return client_.mintCredential(label, walletAddress); },
         std::move(told));

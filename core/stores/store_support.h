@@ -272,6 +272,35 @@ std::optional<Row> newRecord(const QList<Row> &before, const QList<Row> &now, Se
     return std::nullopt;
 }
 
+// How a list shows a field of the records a creating write looks for among its rows.
+enum class Listed {
+    always,    // a record without a value there shows none
+    sometimes, // the list may leave the field out: a record showing none may hold anything
+};
+
+// The one rule of a field a creating write sent or did not send, held against what a record
+// shows of it. A field the write did not send (none, or only blanks) is the record's only where
+// the record shows none either: a look-alike made elsewhere with a value there (a name, a
+// message, a priority) is another's, whether this write arrived or not. A field sent is the
+// record's where it shows what was sent (`same`), or where the list may leave the field out and
+// shows nothing.
+template <typename T, typename Same = std::equal_to<>>
+bool holdsSent(
+    const std::optional<T> &shown, const std::optional<T> &sent, Listed listed, Same same = {})
+{
+    const auto blank = []([[maybe_unused]] const T &value) {
+        if constexpr (std::is_same_v<T, QString>)
+            return value.trimmed().isEmpty();
+        else
+            return false;
+    };
+    if (!sent || blank(*sent))
+        return !shown || blank(*shown);
+    if (!shown || blank(*shown))
+        return listed == Listed::sometimes;
+    return same(*shown, *sent);
+}
+
 // Whether a list's preview of a text (a body's first words, as plain text, cut short) may be of
 // `sent`: the letters and digits of the preview begin those of what was sent, its link addresses
 // left out as a preview leaves them. A preview the read left empty shows nothing and tells

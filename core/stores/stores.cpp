@@ -67,6 +67,10 @@ TicketStores::TicketStores(APIClient &client, InboxStore &inbox, WorkspaceEvents
     // its ticket.
     connect(&inbox_, &InboxStore::ticketsChanged, &events,
         [inbox = &inbox_, hub = &events] { hub->publishListed(inbox->tickets()); });
+    // So are the tickets the change feed read that it does not list: a ticket a teammate closed
+    // shows so where its conversation is open.
+    connect(&inbox_, &InboxStore::changedTicketsUnlisted, &events,
+        [hub = &events](const QList<Ticket> &tickets) { hub->publishListed(tickets); });
 }
 
 TicketStores::~TicketStores() = default;

@@ -38,19 +38,24 @@ void VaultStore::setError(std::optional<APIError> error)
 
 QCoro::Task<> VaultStore::load()
 {
+    co_await loadCredit();
+}
+
+QCoro::Task<bool> VaultStore::loadCredit()
+{
     const auto run = loads_.begin(this);
     const async::Raised loading(this, isLoading_, announceVault, !credit_.has_value(), &run);
 
     auto view = co_await async::attempt(client_.bounties(true));
     if (!run)
-        co_return;
+        co_return false;
     // An account that may not see the deposit details may still see the credit.
     bool withDeposit = true;
     if (!view && view.error().is<APIError::Forbidden>()) {
         withDeposit = false;
         view = co_await async::attempt(client_.bounties(false));
         if (!run)
-            co_return;
+            co_return false;
     }
 
     if (!view) {
@@ -61,7 +66,7 @@ QCoro::Task<> VaultStore::load()
         } else {
             async::setProperty(this, error_, view.failedWith(), announceVault);
         }
-        co_return;
+        co_return false;
     }
 
     credit_ = view->credit;
@@ -72,7 +77,7 @@ QCoro::Task<> VaultStore::load()
 
     const auto rule = co_await async::attempt(client_.autoFund());
     if (!run)
-        co_return;
+        co_return false;
     if (rule) {
         async::setProperty(this, autoFund_, rule->config, announceVault);
         async::setProperty(this, autoFundError_, std::nullopt, announceVault);
@@ -82,6 +87,7 @@ QCoro::Task<> VaultStore::load()
     } else {
         async::setProperty(this, autoFundError_, rule.failedWith(), announceVault);
     }
+    co_return true;
 }
 
 QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
@@ -109,10 +115,12 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 
 QCoro::Task<bool> VaultStore::reread()
 {
-    // The store may close while it reads (its section left, the workspace switched).
+    // The store may close while it reads (its section left, the workspace switched). A load
+    // overtaken by a newer one (a refresh pressed meanwhile) leaves the credit another read
+    // holds, or the one held before both: not what this read found.
     const QPointer<VaultStore> self(this);
-    co_await load();
-    co_return self && !self->error_.has_value();
+    const bool answered = co_await loadCredit();
+    co_return self &&answered;
 }
 
 QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountUsd)

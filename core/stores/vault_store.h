@@ -94,8 +94,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Loads; true when the credit was read.
+    // Loads; true only when this load read the credit and no newer load overtook it.
     QCoro::Task<bool> reread();
+    // The load; true when this run read the credit and published all it read.
+    QCoro::Task<bool> loadCredit();
 
     APIClient &client_;
     std::optional<BountyCredit> credit_;

@@ -86,8 +86,9 @@ public:
     // approving one of its drafts): an open conversation of that ticket shows this read rather
     // than making its own.
     void publishThread(const TicketThread &thread) { emit threadRead(thread); }
-    // The inbox's list as it now stands (a load, the change feed, a merged change): an open
-    // conversation whose ticket it lists in another version reads itself again.
+    // The inbox's list as it now stands (a load, the change feed, a merged change), or the
+    // tickets the change feed read, listed or not: an open conversation whose ticket it holds in
+    // another version reads itself again.
     void publishListed(const QList<Ticket> &tickets) { emit ticketsListed(tickets); }
     // An article was created, edited, published or unpublished, or (`removed`) deleted.
     void publishArticle(qint64 articleId, bool removed = false)

@@ -441,6 +441,39 @@ TEST_F(SessionBehaviour, SignOutRevokesWithTheCredentialStillInPlace)
     EXPECT_EQ(service.last().header("x-workspace"), QByteArray("2"));
 }
 
+// A credential the service refuses on any call, not only at start-up (the device was signed out
+// elsewhere): the device signs out here, once however many calls met the refusal, asking nothing
+// more of the service, and says the service ended it. A refusal of a credential this session
+// does not hold ends nothing.
+TEST_F(SessionBehaviour, ACredentialRefusedOnAnyCallSignsTheDeviceOutOnce)
+{
+    service.enqueue(Reply::data(serviceMe));
+    auto session = make();
+    test::await(session->restore());
+    ASSERT_EQ(session->state(), State::signedIn);
+    session->client().context()->credentialRefused(QStringLiteral("another-token"));
+    test::runQueued();
+    EXPECT_EQ(session->state(), State::signedIn);
+
+    int signOuts = 0;
+    QObject::connect(session.get(), &Session::stateChanged, [&] {
+        if (session->state() == State::signedOut)
+            ++signOuts;
+    });
+    service.setFallback(Reply::error(401, "unauthorized", "This device was signed out."));
+    auto tickets = session->client().tickets(1);
+    auto drafts = session->client().pendingDrafts();
+    EXPECT_TRUE(test::await(std::move(tickets)).error->is<APIError::Unauthorized>());
+    EXPECT_TRUE(test::await(std::move(drafts)).error->is<APIError::Unauthorized>());
+    ASSERT_TRUE(test::waitUntil([&] { return session->state() == State::signedOut; }));
+    test::runQueued();
+    EXPECT_EQ(signOuts, 1);
+    EXPECT_TRUE(session->endedByService());
+    EXPECT_EQ(tokens->value(), std::nullopt);
+    EXPECT_FALSE(session->me().has_value());
+    EXPECT_EQ(service.count("DELETE", "/api/v1/devices/me"), 0);
+}
+
 TEST_F(SessionBehaviour, AdminIsExactlyTheAdminRole)
 {
     struct Case {

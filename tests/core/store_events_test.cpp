@@ -337,6 +337,22 @@ TEST_F(StoreEventsTest, ANewerCopyInTheInboxReloadsTheConversation)
     EXPECT_EQ(service.count("GET", threadPath), 1);
 }
 
+// A ticket a teammate closed, told by the change feed at the next refresh: the inbox drops it,
+// and its open conversation shows it closed from that refresh on, not as it was opened.
+TEST_F(StoreEventsTest, ATeammatesCloseShowsInTheOpenConversationAtTheNextRefresh)
+{
+    ASSERT_FALSE(thread->ticket()->isClosed());
+    world.ticket.insert("status", "closed");
+    world.ticket.insert("updatedAt", "2024-05-03T00:00:00Z");
+    service.route("GET", "/api/v1/changes",
+        Reply::data(R"({"cursor":"c2","tickets":[{"id":42,"status":"closed"}],"more":false,)"
+                    R"("pendingDrafts":2})"));
+    test::await(stores->inbox().refreshChanges());
+    EXPECT_TRUE(stores->inbox().tickets().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return thread->ticket()->isClosed(); }));
+    EXPECT_EQ(service.count("GET", threadPath), 1);
+}
+
 // A conversation's stores are its screen's: they outlive the bundle when the workspace ends
 // first, and then change nothing of it.
 TEST_F(StoreEventsTest, AStoreOutlivingItsBundleTellsNobody)

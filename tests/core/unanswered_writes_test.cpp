@@ -245,6 +245,9 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
                                 R"("customer":{"email":"a@example.com"}})");
                 return Reply::data(R"({"ticketId":126})");
             }
+            if (r.method == "GET" && r.path == ticketsPath + "/126")
+                return Reply::data(R"({"ticket":{"id":126,"status":"active"},"timeline":[],)"
+                                   R"("pendingDrafts":[]})");
             if (r.method == "GET" && r.path == ticketsPath) {
                 return Reply::json(R"({"data":)" + joined(tickets)
                     + R"(,"page":1,"totalPages":1,"totalDocs":)"

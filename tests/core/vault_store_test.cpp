@@ -396,6 +396,51 @@ TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
     }
 }
 
+// A claim whose read right before it was overtaken by the vault's own refresh (F5 pressed while
+// "Claiming…" stands) has no credit of its own to tell a rise from: what the store held then is
+// from before both reads. Refused by a gateway before the service saw it, with another credit
+// come since, it is not said to be credited; the credit is read again all the same.
+TEST_F(VaultStoreTest, AClaimWhoseReadBeforeWasOvertakenConcludesNothing)
+{
+    const QString bounties = QStringLiteral("/api/v1/app/bounties");
+    double balance = 120;
+    service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+        if (r.path != bounties)
+            return std::nullopt;
+        if (r.method == QLatin1String("POST"))
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        const QByteArray usd = QByteArray::number(balance);
+        return Reply::data(R"({"credit":{"balanceUsd":)" + usd
+            + R"(,"byNetwork":[{"network":"base","balanceUsd":)" + usd
+            + R"(}],"topUpAmounts":[10],"maxBountyUsd":40}})");
+    });
+    service.setFallback(ruleReply());
+    test::await(store.load());
+    ASSERT_TRUE(store.credit().has_value());
+
+    service.hold("GET", bounties);
+    auto claiming = store.claimDeposit("base", "0xhash");
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    service.hold("GET", bounties);
+    auto refreshing = store.load();
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+    balance += 50; // a deposit credited elsewhere since
+    // The claim's own read answers first, overtaken by the refresh still on its way.
+    service.releaseHeld(0);
+    const CallResult result = *test::await(std::move(claiming)).value;
+    EXPECT_EQ(result, CallResult::failed);
+    ASSERT_TRUE(store.claimResult().has_value());
+    const auto *failure = std::get_if<APIError>(&*store.claimResult());
+    ASSERT_TRUE(failure) << "told credited";
+    EXPECT_TRUE(failure->isOutcomeUnknown());
+    EXPECT_EQ(service.count("POST", bounties), 1);
+    const QStringList sent = service.sent();
+    const qsizetype posted = sent.indexOf(QStringLiteral("POST ") + bounties);
+    EXPECT_GE(sent.indexOf(QStringLiteral("GET ") + bounties, posted), 0) << "read again";
+    service.releaseHeld();
+    test::await(std::move(refreshing));
+}
+
 // A second start or claim while one of its kind runs sends nothing and says so; a start and a
 // claim may run side by side.
 TEST_F(VaultStoreTest, OneStartAndOneClaimAtATime)

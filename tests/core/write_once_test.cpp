@@ -140,12 +140,27 @@ bool isAction(const FakeService::Request &r, const char *action)
         && r.json().toObject().value("action").toString() == QLatin1String(action);
 }
 
+// A read of one ticket's conversation (`/api/v1/app/tickets/<id>`), answered as a ticket made
+// with no first message; nothing for any other request.
+std::optional<Reply> conversationWithoutMessage(const FakeService::Request &r)
+{
+    static const QString prefix = QStringLiteral("/api/v1/app/tickets/");
+    bool number = false;
+    const qint64 id = r.path.mid(prefix.size()).toLongLong(&number);
+    if (r.method != QLatin1String("GET") || !r.path.startsWith(prefix) || !number)
+        return std::nullopt;
+    return Reply::data(R"({"ticket":{"id":)" + QByteArray::number(id)
+        + R"(,"status":"active"},"timeline":[],"pendingDrafts":[]})");
+}
+
 std::vector<CreatingWrite> creatingWrites()
 {
     std::vector<CreatingWrite> writes;
     writes.push_back({"ticket", [](const auto &r) { return is(r, "POST", "/api/v1/app/tickets"); },
         R"({"ticketId":126})",
         [](const auto &r, bool applied, const QByteArray &other) -> std::optional<Reply> {
+            if (applied && is(r, "GET", "/api/v1/app/tickets/126"))
+                return conversationWithoutMessage(r);
             if (!is(r, "GET", "/api/v1/app/tickets"))
                 return std::nullopt;
             const QByteArray rows = listOf(R"({"id":120,"subject":"Help","status":"active",)"
@@ -650,6 +665,8 @@ public:
             }
             if (is(r, "GET", "/api/v1/app/tickets/search"))
                 return Reply::data("[]");
+            if (auto conversation = conversationWithoutMessage(r))
+                return conversation;
             if (!is(r, "GET", "/api/v1/app/tickets"))
                 return std::nullopt;
             const QString status = r.query.contains("status=closed") ? "closed"
@@ -728,6 +745,8 @@ public:
             }
             if (is(r, "GET", "/api/v1/app/tickets/search"))
                 return Reply::data("[]");
+            if (auto conversation = conversationWithoutMessage(r))
+                return conversation;
             if (!is(r, "GET", "/api/v1/app/tickets"))
                 return std::nullopt;
             if (r.query.contains("status=closed") || r.query.contains("status=spam"))
@@ -834,6 +853,8 @@ TEST_F(WriteOnceTest, ANewTicketIsMatchedOnAllTheListShowsOfIt)
             open.prepend(row);
         };
         service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (auto conversation = conversationWithoutMessage(r))
+                return conversation;
             if (r.path != QLatin1String("/api/v1/app/tickets"))
                 return std::nullopt;
             if (r.method == QLatin1String("POST")) {
@@ -860,6 +881,69 @@ TEST_F(WriteOnceTest, ANewTicketIsMatchedOnAllTheListShowsOfIt)
             EXPECT_EQ(created.record->priority, std::optional<QString>("high"));
         }
         EXPECT_EQ(service.count("POST", "/api/v1/app/tickets"), 1);
+    }
+}
+
+// A ticket typed with no customer name, no first message and no priority, refused by a gateway
+// before the service saw it or after it made the ticket, while one of the same subject and
+// address arrives from elsewhere with a name, a message or a priority: that one is another's,
+// never taken for this write's. The one this write made, holding none of them, still is.
+TEST_F(WriteOnceTest, AFieldNotSentNeverMatchesAValueThere)
+{
+    struct Case {
+        const char *name;
+        QByteArray other;    // what the ticket from elsewhere holds beside subject and address
+        const char *message; // its conversation's first message, if any
+    };
+    const Case cases[] = {
+        {"a customer name", R"("customer":{"name":"Bea","email":"ana@example.com"})", nullptr},
+        {"a priority", R"("priority":"high","customer":{"email":"ana@example.com"})", nullptr},
+        {"a first message", R"("customer":{"email":"ana@example.com"})", "Where is my tin?"},
+    };
+    for (const Case &c : cases) {
+        for (const bool applied : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (applied ? ", this write made" : ", not made"));
+            service.clear();
+            QList<QByteArray> open;
+            const auto arrive = [&](qint64 id, const QByteArray &shown) {
+                open.prepend(R"({"id":)" + QByteArray::number(id)
+                    + R"(,"subject":"Tin arrived dented","status":"active",)" + shown + '}');
+            };
+            service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+                if (c.message && is(r, "GET", "/api/v1/app/tickets/131"))
+                    return Reply::data(R"({"ticket":{"id":131,"status":"active"},"timeline":[)"
+                                       R"({"id":1,"type":"agent_reply","body":")"
+                        + QByteArray(c.message) + R"("}],"pendingDrafts":[]})");
+                if (auto conversation = conversationWithoutMessage(r))
+                    return conversation;
+                if (r.path != QLatin1String("/api/v1/app/tickets"))
+                    return std::nullopt;
+                if (r.method == QLatin1String("POST")) {
+                    // This write's ticket first, the other's made during the write after it.
+                    if (applied)
+                        arrive(130, R"("customer":{"email":"ana@example.com"})");
+                    arrive(131, c.other);
+                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                }
+                return Reply::json(R"({"data":[)" + open.join(',')
+                    + R"(],"page":1,"totalPages":1,"totalDocs":)" + QByteArray::number(open.size())
+                    + '}');
+            });
+            InboxStore store(*client, cache, Defaults::inMemory());
+            test::await(store.load(true));
+            const auto created
+                = *test::await(store.createTicket("Tin arrived dented", "ana@example.com",
+                                   std::nullopt, std::nullopt, std::nullopt))
+                       .value;
+            ASSERT_TRUE(created.failure && created.failure->unsure);
+            EXPECT_EQ(created.made(), applied);
+            EXPECT_EQ(created.record ? std::optional(created.record->id) : std::nullopt,
+                applied ? std::optional<qint64>(130) : std::nullopt);
+            if (!applied) {
+                EXPECT_EQ(created.failure->unsure->found, Found::nothing);
+            }
+            EXPECT_EQ(service.count("POST", "/api/v1/app/tickets"), 1);
+        }
     }
 }
 
@@ -1240,6 +1324,164 @@ TEST_F(WriteOnceTest, AReadOvertakenByANewerOneConcludesNothing)
         const auto saved = *test::await(std::move(saving)).value;
         ASSERT_TRUE(saved.failure && saved.failure->unsure);
         EXPECT_EQ(saved.failure->unsure->found, Found::unread);
+    }
+}
+
+// Each store's read right before a write, overtaken by the store's own refresh (pressed while
+// the write waits): it answers that it did not answer, so the store's older copy is never what
+// the write is told from. Refused by a gateway before the service saw it, while a record like the
+// one it sends (or another credit) arrives from elsewhere, the write concludes nothing; it goes
+// once, and what it changed is read again.
+TEST_F(WriteOnceTest, AReadBeforeAWriteOvertakenByItsStoresRefreshConcludesNothing)
+{
+    struct Row {
+        const char *name;
+        QString read;  // the list the step reads right before its write, as the refresh does
+        QString write; // the write's path (POST)
+        // The list as the service holds it, with the record from elsewhere once `other`.
+        std::function<QByteArray(bool other)> list;
+        // Loads the store and hands `overtaken` the write and the store's refresh, each to start.
+        std::function<Ends(APIClient &,
+            const std::function<Ends(
+                std::function<QCoro::Task<Ends>()>, std::function<QCoro::Task<>()>)> &overtaken)>
+            run;
+    };
+    const auto rows = [](const QByteArray &old, const QByteArray &like, bool other) -> QByteArray {
+        return '[' + old + (other ? ',' + like : QByteArray()) + ']';
+    };
+    const Row table[] = {
+        {"a deposit's claim", "/api/v1/app/bounties", "/api/v1/app/bounties",
+            [](bool other) -> QByteArray {
+                const QByteArray usd = other ? "170" : "120";
+                return R"({"credit":{"balanceUsd":)" + usd
+                    + R"(,"byNetwork":[{"network":"base","balanceUsd":)" + usd
+                    + R"(}],"topUpAmounts":[10],"maxBountyUsd":40}})";
+            },
+            [](APIClient &api, const auto &overtaken) {
+                VaultStore store(api);
+                test::await(store.load());
+                return overtaken(
+                    [&store]() -> QCoro::Task<Ends> {
+                        QCoro::Task<CallResult> claiming = store.claimDeposit("base", "0xhash");
+                        co_await std::move(claiming);
+                        const auto *failure = store.claimResult()
+                            ? std::get_if<APIError>(&*store.claimResult())
+                            : nullptr;
+                        co_return failure && failure->isOutcomeUnknown() ? Ends::unread
+                                                                         : Ends::found;
+                    },
+                    [&store] { return store.load(); });
+            }},
+        {"an article", "/api/v1/app/kb/articles", "/api/v1/app/kb/articles",
+            [rows](bool other) {
+                return rows(R"({"id":5,"title":"Old"})",
+                    R"({"id":7,"title":"Returns","bodyPreview":"Body"})", other);
+            },
+            [](APIClient &api, const auto &overtaken) {
+                KnowledgeStore store(api);
+                test::await(store.load());
+                return overtaken(
+                    [&store]() -> QCoro::Task<Ends> {
+                        QCoro::Task<std::optional<qint64>> creating
+                            = store.create("Returns", "Body", std::nullopt);
+                        const std::optional<qint64> id = co_await std::move(creating);
+                        if (id || !store.error())
+                            co_return Ends::found;
+                        co_return endsOf(stores::WriteFailure{*store.error(), store.unsure()});
+                    },
+                    [&store] { return store.load(); });
+            }},
+        {"an API key", "/api/v1/app/api-keys", "/api/v1/app/api-keys",
+            [rows](bool other) {
+                return rows(R"({"id":1,"label":"Old","keyPrefix":"tlv_o","scopes":[],)"
+                            R"("status":"active","createdAt":"t"})",
+                    R"({"id":2,"label":"CI","keyPrefix":"tlv_2","scopes":["tickets:read"],)"
+                    R"("status":"active","createdAt":"t"})",
+                    other);
+            },
+            [](APIClient &api, const auto &overtaken) {
+                AgentSettingsStore store(api);
+                test::await(store.loadApiKeys());
+                return overtaken(
+                    [&store]() -> QCoro::Task<Ends> {
+                        auto minting = store.mintApiKey("CI", {"tickets:read"});
+                        const auto minted = co_await std::move(minting);
+                        co_return endsOf(minted);
+                    },
+                    [&store] { return store.loadApiKeys(); });
+            }},
+        {"an invitation", "/api/v1/app/team", "/api/v1/app/team",
+            [rows](bool other) {
+                return rows(R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
+                    R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})", other);
+            },
+            [](APIClient &api, const auto &overtaken) {
+                TeamSettingsStore store(api);
+                test::await(store.loadTeam());
+                return overtaken(
+                    [&store]() -> QCoro::Task<Ends> {
+                        auto inviting = store.inviteTeammate("bo@example.com", "Bo", "agent", "pw");
+                        const auto invited = co_await std::move(inviting);
+                        co_return endsOf(invited);
+                    },
+                    [&store] { return store.loadTeam(); });
+            }},
+        {"a changelog entry", "/api/v1/app/changelog", "/api/v1/app/changelog",
+            [rows](bool other) {
+                return rows(R"({"id":1,"title":"Shipped","status":"published","updatedAt":"t",)"
+                            R"("bodyPreview":"p"})",
+                    R"({"id":2,"title":"Dark mode","status":"draft","updatedAt":"t",)"
+                    R"("bodyPreview":"At last"})",
+                    other);
+            },
+            [](APIClient &api, const auto &overtaken) {
+                GrowStore store(api);
+                test::await(store.refresh(GrowStore::Key::changelog));
+                return overtaken(
+                    [&store]() -> QCoro::Task<Ends> {
+                        auto saving
+                            = store.saveChangelogEntry(std::nullopt, "Dark mode", "At last");
+                        const auto saved = co_await std::move(saving);
+                        co_return endsOf(saved);
+                    },
+                    [&store] { return store.refresh(GrowStore::Key::changelog); });
+            }},
+    };
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.name);
+        service.clear();
+        bool other = false;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.method == QLatin1String("POST") && r.path == row.write)
+                return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+            if (r.method == QLatin1String("GET") && r.path == row.read)
+                return Reply::data(row.list(other));
+            if (r.method == QLatin1String("GET") && r.path == "/api/v1/app/kb/categories")
+                return Reply::data("[]");
+            return std::nullopt;
+        });
+        const Ends ends = row.run(*client,
+            [&](std::function<QCoro::Task<Ends>()> write, std::function<QCoro::Task<>()> refresh) {
+                service.hold("GET", row.read);
+                QCoro::Task<Ends> writing = write();
+                EXPECT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+                service.hold("GET", row.read);
+                QCoro::Task<> refreshing = refresh();
+                EXPECT_TRUE(test::waitUntil([&] { return service.heldCount() == 2; }));
+                other = true;
+                // The write's own read answers first; the refresh that overtook it is still out.
+                service.releaseHeld(0);
+                const Ends ended = *test::await(std::move(writing)).value;
+                service.releaseHeld();
+                test::await(std::move(refreshing));
+                return ended;
+            });
+        EXPECT_EQ(endsName(ends), std::string(endsName(Ends::unread)))
+            << service.sent().join(", ").toStdString();
+        EXPECT_EQ(service.count("POST", row.write), 1);
+        const QStringList sent = service.sent();
+        const qsizetype posted = sent.indexOf(QStringLiteral("POST ") + row.write);
+        EXPECT_GE(sent.indexOf(QStringLiteral("GET ") + row.read, posted), 0) << "read again";
     }
 }
 

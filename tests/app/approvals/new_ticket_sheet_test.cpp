@@ -229,6 +229,10 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
             path, Reply::json(R"({"data":[],"page":1,"totalPages":1,"totalDocs":0})"));
         service.enqueueFor(path, Reply::data(R"({"ticketId":)" + made + '}'));
         service.loseAnswer("POST", path, c.gateway);
+        // Its conversation, read to confirm it: made with no first message.
+        service.route("GET", path + '/' + QString::number(c.made),
+            Reply::data(R"({"ticket":{"id":)" + made
+                + R"(,"status":"active"},"timeline":[],"pendingDrafts":[]})"));
         for (int read = 0; read < 2; ++read) {
             service.enqueueFor(path,
                 c.readFails ? Reply::error(500, "boom", "Server trouble").after(100)
@@ -336,6 +340,10 @@ TEST_F(NewTicketSheetTest, TheWordsOfACreationLeftUnansweredShowAtItsDeadline)
         sheet->show();
         type(*sheet, "ava@example.com", "Order late");
         service.route("GET", path, c.read);
+        // The ticket's conversation, read to confirm it: made with no first message.
+        service.route("GET", path + "/901",
+            Reply::data(R"({"ticket":{"id":901,"status":"active"},"timeline":[],)"
+                        R"("pendingDrafts":[]})"));
         service.enqueueFor(path, Reply::json(none)); // read right before the creation
         service.hold("POST", path);
         const int posts = service.count("POST", path);

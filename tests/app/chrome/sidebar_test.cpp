@@ -660,5 +660,41 @@ TEST_F(SidebarTest, SignOutAsksFirst)
     EXPECT_EQ(sent(), QStringList({"DELETE /api/v1/devices/me"}));
 }
 
+// The sign-out question says what goes with the sign-out: the replies being written, in any
+// workspace, only when there are some.
+TEST_F(SidebarTest, SignOutSaysWhenRepliesBeingWrittenGoWithIt)
+{
+    const QString asked = QStringLiteral("You will need an emailed code to sign back in.");
+    struct Case {
+        const char *name;
+        QList<std::pair<qint64, QString>> kept; // workspace and words, each another ticket
+        QString detail;
+    };
+    const Case cases[] = {
+        {"none", {}, asked},
+        {"only blanks", {{7, QStringLiteral("  \n")}}, asked},
+        {"one", {{7, QStringLiteral("Your parcel ships today.")}},
+            asked + " The reply you are writing will be discarded."},
+        {"two workspaces'", {{7, QStringLiteral("Thanks!")}, {8, QStringLiteral("On its way.")}},
+            asked + " The 2 replies you are writing will be discarded."},
+    };
+    auto sidebar = makeSidebar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies &writing = session->unsentReplies();
+        writing.clear();
+        qint64 ticket = 40;
+        for (const auto &[workspace, words] : c.kept)
+            writing.keep(workspace, ++ticket, UnsentReply{words});
+        QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
+        TLConfirmDialog *dialog = sidebar->signOutDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->detail(), c.detail);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelSignOut"), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return !sidebar->signOutDialog(); }));
+    }
+    EXPECT_EQ(session->state(), Session::State::signedIn);
+}
+
 } // namespace sidebar_test
 } // namespace tolvane

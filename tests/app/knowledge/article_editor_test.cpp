@@ -233,8 +233,8 @@ TEST_F(ArticleEditorTest, TheWordsOfAnUnknownOutcomeAreSaidOnce)
     }
 }
 
-// A second editor opened while a creation is still in doubt shows that doubt's words as it opens;
-// its own save, answered the same way, ends in the same words, which are its attempt's and are said
+// A second editor opened while a creation is still in doubt shows none of that doubt's words; its
+// own save, answered the same way, ends in the same words, which are its attempt's and are said
 // again, not taken for those already heard.
 TEST_F(ArticleEditorTest, AnotherAttemptsSameWordsAreSaidAgain)
 {
@@ -263,6 +263,35 @@ TEST_F(ArticleEditorTest, AnotherAttemptsSameWordsAreSaidAgain)
         editor->reject();
         test::runQueued();
     }
+}
+
+// A new article's editor, opened after an earlier, different article's creation was left in
+// doubt (its sheet closed on those words): shows none of them and says none of them. They were
+// that attempt's; this one has made none yet.
+TEST_F(ArticleEditorTest, ANewEditorShowsNoneOfAnEarlierAttemptsWords)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    const QString doubt = QStringLiteral(
+        "The article may have been created. Check the articles listed before creating it again.");
+    test::await(store->load());
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    ArticleEditor *first = open();
+    first->setTitleText("Returns");
+    first->setBody("Made unseen.");
+    service.loseAnswer("POST", path, 502);
+    first->save();
+    ASSERT_TRUE(waitUntil([&] { return !first->isBusy(); }));
+    ASSERT_EQ(first->findChild<QLabel *>("editorErrorText")->text(), doubt);
+    first->reject();
+    test::runQueued();
+
+    test::AccessibleEventLog heard;
+    ArticleEditor *second = open();
+    test::runQueued();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(second->findChild<QWidget *>("editorError")->isVisibleTo(second));
+    EXPECT_EQ(second->findChild<QLabel *>("editorErrorText")->text(), QString());
+    EXPECT_EQ(heard.spoken().count(doubt), 0) << heard.spoken().join(" | ").toStdString();
 }
 
 // Ctrl+S held down for over two seconds on a new article whose write is answered 502 after it

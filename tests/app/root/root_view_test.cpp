@@ -159,6 +159,24 @@ TEST_F(RootViewTest, SigningOutDuringARefreshEndsTheLoop)
     EXPECT_FALSE(snapshotWritten());
 }
 
+// The service refuses the credential on a refresh (the device was signed out elsewhere): the
+// device signs out here and the credential leaves the keyring; the sign-in screen takes the main
+// window's place, where the inbox would have offered a Retry that cannot help.
+TEST_F(RootViewTest, ACredentialRefusedOnARefreshEndsTheSessionWithWords)
+{
+    makeContext();
+    service.route("GET", test::rootChangesPath,
+        Reply::error(401, "unauthorized", "This device was signed out."));
+    makeRoot({std::chrono::hours(1)});
+    restore();
+    ASSERT_TRUE(test::waitUntil([&] { return shown() == Page::signIn; }));
+    settle();
+    EXPECT_EQ(tokens->value(), std::nullopt);
+    EXPECT_EQ(root->mainView(), nullptr);
+    EXPECT_TRUE(session().endedByService()); // the sign-in screen's words (its own tests)
+    EXPECT_EQ(count("DELETE", "/api/v1/devices/me"), 0);
+}
+
 // A switch asked for through the router: carried out when it names another workspace, and the
 // request cleared whatever became of it.
 TEST_F(RootViewTest, CarriesOutPendingWorkspaceSwitches)

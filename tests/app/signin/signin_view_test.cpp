@@ -8,6 +8,8 @@
 #include "app/signin/aurora_background.h"
 #include "app/signin/code_boxes.h"
 #include "app/signin/signin_widgets.h"
+#include "client/api_client.h"
+#include "client/conversation/tickets.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
@@ -345,6 +347,27 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     EXPECT_EQ(log.spoken().join(u'|').toStdString(),
         "<b>No</b> account for that address|Too many requests. Try again in a moment.|That code "
         "expired");
+}
+
+// Signed out because the service refused the credential on a call: the screen says the session
+// ended, and says nothing of it where the device was merely not signed in.
+TEST_F(SignInViewTest, SaysTheSessionEndedWhenTheServiceRefusedTheCredential)
+{
+    const QString words = QStringLiteral(
+        "Your session ended: this device was signed out. Sign in again to continue.");
+    {
+        auto view = show();
+        EXPECT_FALSE(shows(*view, "sessionEnded"));
+    }
+    service.route("GET", "/api/v1/me", Reply::data(serviceMe));
+    ASSERT_TRUE(test::await(session.adopt(QStringLiteral("device-token"))).ok());
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    service.route("GET", "/api/v1/app/tickets", Reply::error(401, "unauthorized", "Signed out."));
+    test::await(session.client().tickets(1));
+    ASSERT_TRUE(test::waitUntil([&] { return session.state() == Session::State::signedOut; }));
+    auto view = show();
+    EXPECT_TRUE(shows(*view, "sessionEnded"));
+    EXPECT_EQ(text(*view, "sessionEnded"), words);
 }
 
 TEST_F(SignInViewTest, UseADifferentEmailAndBack)
