@@ -19,7 +19,7 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QScreen>
-#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
