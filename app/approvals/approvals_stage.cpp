@@ -18,6 +18,7 @@
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
+#include "app/design/near_view.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
@@ -909,8 +910,7 @@ QWidget *ApprovalsStage::buildAllDrafts()
     // moving bring the entries near the view in; each does nothing once all are in.
     connect(
         scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillNearView(); });
-    connect(
-        scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillNearView(); });
+    TLNearView::watch(*scroll, this, [this] { fillNearView(); });
     connect(qApp, &QApplication::focusChanged, scroll, [this, scroll](QWidget *, QWidget *now) {
         if (now && scroll->isAncestorOf(now))
             fillNearView();

@@ -8,6 +8,7 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
+#include "app/design/near_view.h"
 #include "app/design/scroll.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
@@ -176,7 +177,8 @@ TicketThreadView::TicketThreadView(
 
     connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::closeConversation);
     // Scrolling brings the entries near the view in at once. A new size of the view or the
-    // timeline (a resize, another text size) does once the layouts are done: the bar tells of its
+    // timeline (a resize, another text size, the view shown again; TLNearView) does once the
+    // layouts are done: the bar tells of its
     // new range (and the value it clamped) in the middle of laying out the panes around it, while
     // the view may still stand at a height it had for a moment (none, a few points), where
     // entries near it would be taken for far. Still before the frame is drawn, which waits for
@@ -186,7 +188,7 @@ TicketThreadView::TicketThreadView(
         if (!fillQueued_)
             fillNearView();
     });
-    connect(bar, &QScrollBar::rangeChanged, this, &TicketThreadView::fillNearViewSoon);
+    TLNearView::watch(*scroll_, this, [this] { fillNearViewSoon(); });
 }
 
 TicketThreadView::~TicketThreadView() = default;
@@ -403,10 +405,15 @@ void TicketThreadView::threadChanged()
 
     const std::optional<qsizetype> count
         = thread ? std::optional(thread->timeline.size()) : std::nullopt;
+    // An entry that came (a reply sent, one read in) is filled whether or not the bar moves: a
+    // conversation shorter than its view has no range to move. After the scroll to the end where
+    // there is one, which would otherwise find the timeline not yet laid out at its end.
     if (count != timelineCount_) {
         timelineCount_ = count;
         if (count)
             scrollToEnd();
+    } else {
+        fillNearViewSoon();
     }
 }
 
@@ -414,7 +421,14 @@ void TicketThreadView::scrollToEnd()
 {
     // After the new rows are laid out. The timeline glides to its end where motion is wanted and
     // it is on screen; the glide stops where a newer one starts or the reader takes the bar.
+    // The entries are filled from where the scroll takes the timeline, not from a timeline not
+    // yet laid out, which would count as standing at its end.
+    endPending_ = true;
     QTimer::singleShot(0, this, [this] {
+        endPending_ = false;
+        // Where the bar does not move (the timeline is shorter than its view, or already at its
+        // end) no scroll fills what came.
+        fillNearViewSoon();
         scroll_->widget()->adjustSize();
         QScrollBar *bar = scroll_->verticalScrollBar();
         delete scrolling_;
@@ -464,7 +478,8 @@ void TicketThreadView::fillNearViewSoon()
 void TicketThreadView::fillNearView()
 {
     // A timeline not on screen keeps what it holds until it shows again.
-    if (filling_ || messages_.isEmpty() || !scroll_->widget() || !scroll_->isVisible())
+    if (filling_ || endPending_ || messages_.isEmpty() || !scroll_->widget()
+        || !scroll_->isVisible())
         return;
     const QScopedValueRollback<bool> inside(filling_, true);
     QScrollBar *bar = scroll_->verticalScrollBar();

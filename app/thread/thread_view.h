@@ -138,6 +138,7 @@ private:
     bool headerScrolls_ = false;
     bool filling_ = false;
     bool fillQueued_ = false;
+    bool endPending_ = false; // a scroll to the end is on its way
     QWidget *timelineContent_;
     QVBoxLayout *timelineColumn_;
     QWidget *bannerHolder_;

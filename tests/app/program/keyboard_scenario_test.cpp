@@ -38,6 +38,7 @@
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
+#include "tests/support/entries_drawn.h"
 #include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -165,6 +166,10 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         "Thanks for writing.\nA new parcel ships today.");
     expectFocusNamed(QStringLiteral("replyField"), "the reply field keeps the keys after sending");
     EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(focus())->toPlainText().isEmpty());
+    {
+        SCOPED_TRACE("a reply sent");
+        test::expectEntriesInViewDrawn(*thread());
+    }
 
     // Approve the draft, once it has been in front of the person a moment.
     for (int step = 0; step < 3; ++step)
@@ -187,6 +192,10 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         << heard.spoken().join(QStringLiteral(", ")).toStdString();
     expectFocusNamed(
         QStringLiteral("replyField"), "the decided draft's focus goes on to the reply field");
+    {
+        SCOPED_TRACE("a draft approved");
+        test::expectEntriesInViewDrawn(*thread());
+    }
     // Said after that landing: said before it, the reader's telling of the focus buries it.
     ASSERT_GE(heard.told().size(), 2);
     EXPECT_EQ(heard.told().last(), QStringLiteral("said Approved"))

@@ -22,6 +22,7 @@
 #include "app/thread/draft_card.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/entries_drawn.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -331,6 +332,11 @@ TEST_P(ScreenTourSizeTest, ScreenshotsOfEachScreen)
     EXPECT_TRUE(
         test::waitUntil([&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
     shoot(*window, QStringLiteral("conversation"));
+    if (auto *conversation = window->findChild<TicketThreadView *>();
+        conversation && conversation->isVisible())
+        test::expectEntriesInViewDrawn(*conversation);
+    else
+        ADD_FAILURE() << "no conversation shown";
     router().setSection(Section::approvals);
     EXPECT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }));
     if (!stores->approvals().drafts().isEmpty())

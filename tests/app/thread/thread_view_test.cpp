@@ -5,6 +5,7 @@
 #include "app/design/launch.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/thread/composer.h"
 #include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
@@ -13,6 +14,7 @@
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
 #include "core/stores/thread_store.h"
+#include "tests/support/entries_drawn.h"
 #include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/inbox_fixture.h"
@@ -293,6 +295,21 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     EXPECT_FALSE(view->messages().first()->isFilled());
     EXPECT_LT(filled(), 40);
     expectNear();
+    test::expectEntriesInViewDrawn(*view);
+    // A resize step lays the bubbles near the view out at the new width, keeping them.
+    {
+        QList<QPointer<MessageBubble>> near;
+        for (ThreadMessage *message : view->messages()) {
+            if (message->isFilled())
+                near.append(message->bubble());
+        }
+        view->resize(680, 560);
+        test::expectEntriesInViewDrawn(*view);
+        for (const QPointer<MessageBubble> &bubble : near) {
+            ASSERT_FALSE(bubble.isNull());
+            EXPECT_EQ(bubble->width(), bubble->parentWidget()->width());
+        }
+    }
 
     ThreadMessage *longOne = view->messages().at(longAt);
     bool readToItsEnd = false;
@@ -325,9 +342,80 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
         }
     }
     EXPECT_TRUE(readToItsEnd);
+    test::expectEntriesInViewDrawn(*view);
     EXPECT_TRUE(view->messages().first()->isFilled());
     EXPECT_FALSE(view->messages().last()->isFilled());
     EXPECT_LT(filled(), 40);
+}
+
+// A conversation shorter than its pane has no scroll range to change: what arrives in it (a reply
+// sent by Ctrl+Return, a teammate's reply read in by the refresh) is drawn all the same, as is
+// every entry after a resize, a text-size change and a return to the conversation.
+TEST_F(ThreadViewTest, WhatArrivesInAConversationShorterThanItsPaneIsDrawn)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/2/reply");
+    const QString sent = QStringLiteral("New tins are on their way to you today.");
+    // The service keeps the reply it is sent, so the read after it holds it.
+    service.setHandler(
+        [this, replyPath, sent](
+            const test::FakeService::Request &request) -> std::optional<test::FakeService::Reply> {
+            if (request.method == QLatin1String("POST") && request.path == replyPath) {
+                world.threads[2].timeline.append(makeEntry(22, "agent_reply", sent, "Ann"));
+                return test::FakeService::Reply::data(R"({"ok":true})");
+            }
+            return world.answer(request);
+        });
+    auto view = makeView(2);
+    fitConversation(*view);
+    ASSERT_TRUE(waitUntil([&] {
+        return loaded(*view) && view->messages().size() == 1 && view->findChild<Composer *>();
+    }));
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    {
+        SCOPED_TRACE("opened");
+        test::expectEntriesInViewDrawn(*view);
+    }
+    ASSERT_EQ(bar->maximum(), 0) << "the conversation is shorter than its pane";
+
+    ComposerField *field = view->findChild<Composer *>()->field();
+    field->setFocus();
+    QTest::keyClicks(field, sent);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 2; }));
+    {
+        SCOPED_TRACE("a reply sent");
+        test::expectEntriesInViewDrawn(*view);
+    }
+    EXPECT_EQ(view->messages().last()->body(), sent);
+
+    world.threads[2].timeline.append(
+        makeEntry(23, "agent_reply", "I have added a sample of the new green tea as well.", "Ben"));
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 3; }));
+    {
+        SCOPED_TRACE("a teammate's reply read in");
+        test::expectEntriesInViewDrawn(*view);
+    }
+
+    for (const int width : {520, 900}) {
+        SCOPED_TRACE(QStringLiteral("resized to %1").arg(width).toStdString());
+        view->resize(width, view->height());
+        test::expectEntriesInViewDrawn(*view);
+    }
+    for (const TextSize::Case size : {TextSize::Case::huge, TextSize::Case::standard}) {
+        SCOPED_TRACE(QStringLiteral("text size %1").arg(int(size)).toStdString());
+        QSignalSpy settled(&TLTextSizeRoot::instance(), &TLTextSizeRoot::settled);
+        TLTextSizeRoot::setTextSize(size);
+        ASSERT_TRUE(waitUntil([&] { return !settled.isEmpty(); }));
+        test::expectEntriesInViewDrawn(*view);
+    }
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == 3; }));
+    {
+        SCOPED_TRACE("shown again");
+        test::expectEntriesInViewDrawn(*view);
+    }
 }
 
 // A message of 100,000 characters in right-to-left scripts with their marks is read whole in its
