@@ -263,8 +263,7 @@ void MarkdownText::focusOutEvent(QFocusEvent *event)
 
 void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Qt's label finds no text control to make its menu from in a block of an article, and
-    // would run a link's menu of its own; ours never outlives the block.
+    // The menu of every text read whole; Qt's label opened none on a block.
     tlPopUpCopyMenu(
         this, event->globalPos(), hasSelectedText(),
         [this] {

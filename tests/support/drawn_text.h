@@ -88,6 +88,7 @@ private:
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawPath(const QPainterPath &) override { }
         void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
             device_->runs_.append({transform_.map(at), item.width(), item.text()});

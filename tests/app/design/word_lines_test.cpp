@@ -73,12 +73,13 @@ QtLines qtLines(const QString &text, const QFont &font, int width)
     return laid;
 }
 
-// Characters Qt lays out but draws no glyph run for.
+// A line's characters that have ink, in no order: Qt draws no run for a tab, a line break or the
+// spaces a line ends in.
 QString drawable(QStringView text)
 {
     QString kept;
     for (const QChar c : text) {
-        if (c != u'\t' && !breaks(c))
+        if (!c.isSpace() && !breaks(c))
             kept += c;
     }
     std::sort(kept.begin(), kept.end());
@@ -221,7 +222,9 @@ TEST(WordLines, DrawEveryCharacterInsideTheRoomAsQtLaysOutEachParagraph)
             }
             // Each line's characters drawn once, the lines in the text's order, each line from
             // where the one before ended and as tall as the text's height says.
-            const QList<QString> drawnLines = drawn.lines();
+            // A run of only spaces or tabs is drawn without ink.
+            QList<QString> drawnLines = drawn.lines();
+            drawnLines.removeIf([](const QString &line) { return drawable(line).isEmpty(); });
             int drawnIndex = 0;
             qsizetype end = 0;
             qreal bottom = 0;
@@ -239,7 +242,8 @@ TEST(WordLines, DrawEveryCharacterInsideTheRoomAsQtLaysOutEachParagraph)
                 if (expected.isEmpty())
                     continue;
                 ASSERT_LT(drawnIndex, drawnLines.size());
-                EXPECT_EQ(drawable(drawnLines[drawnIndex]), expected) << "line " << i;
+                EXPECT_EQ(drawable(drawnLines[drawnIndex]).toStdString(), expected.toStdString())
+                    << "line " << i;
                 ++drawnIndex;
                 // Never inside a character.
                 QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, each.text);
