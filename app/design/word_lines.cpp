@@ -16,7 +16,7 @@ namespace {
 // Wider than any paragraph a label holds, within what Qt's fixed-point widths reach.
 constexpr qreal unbounded = 1e7;
 
-// A paragraph longer than this is laid out in pieces of at most this many characters: one
+// A paragraph longer than this is laid out in chunks of at most this many characters: one
 // layout of it would shape and break all of it at every width and again at every paint that
 // reaches any of its lines.
 constexpr qsizetype longestPiece = 3000;
@@ -52,34 +52,8 @@ void TLWordLines::split() const
         return;
     split_ = true;
     const auto addParagraph = [this](qsizetype start, qsizetype end) {
-        const QStringView paragraph = QStringView(text_).sliced(start, end - start);
-        const bool rightToLeft = paragraph.isRightToLeft();
-        if (paragraph.size() <= longestPiece) {
-            pieces_.push_back({start, end - start, rightToLeft});
-            return;
-        }
-        // Split where Qt could break a line, else between characters, never inside one.
-        QTextBoundaryFinder lineBreaks(
-            QTextBoundaryFinder::Line, text_.constData() + start, paragraph.size());
-        QTextBoundaryFinder characters(
-            QTextBoundaryFinder::Grapheme, text_.constData() + start, paragraph.size());
-        qsizetype from = 0;
-        while (paragraph.size() - from > longestPiece) {
-            qsizetype to = from + longestPiece;
-            lineBreaks.setPosition(to);
-            if (!lineBreaks.isAtBoundary())
-                to = lineBreaks.toPreviousBoundary();
-            if (to <= from) {
-                characters.setPosition(from + longestPiece);
-                to = characters.isAtBoundary() ? from + longestPiece
-                                               : characters.toPreviousBoundary();
-            }
-            if (to <= from)
-                to = from + longestPiece;
-            pieces_.push_back({start + from, to - from, rightToLeft});
-            from = to;
-        }
-        pieces_.push_back({start + from, paragraph.size() - from, rightToLeft});
+        pieces_.push_back(
+            {start, end - start, QStringView(text_).sliced(start, end - start).isRightToLeft()});
     };
     qsizetype start = 0;
     for (qsizetype at = 0; at < text_.size(); ++at) {
@@ -92,6 +66,23 @@ void TLWordLines::split() const
     }
     // After a last break, and in an empty text, an empty paragraph: one empty line.
     addParagraph(start, text_.size());
+}
+
+qsizetype TLWordLines::cutEnd(qsizetype from, qsizetype end) const
+{
+    // Where Qt could break a line, else between characters, never inside one; found in a window
+    // a little past the cut, so a long paragraph is not read whole for each cut.
+    const qsizetype window = std::min(end - from, longestPiece + 64);
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text_.constData() + from, window);
+    lineBreaks.setPosition(longestPiece);
+    qsizetype to = lineBreaks.isAtBoundary() ? longestPiece : lineBreaks.toPreviousBoundary();
+    if (to <= 0) {
+        QTextBoundaryFinder characters(
+            QTextBoundaryFinder::Grapheme, text_.constData() + from, window);
+        characters.setPosition(longestPiece);
+        to = characters.isAtBoundary() ? longestPiece : characters.toPreviousBoundary();
+    }
+    return from + (to > 0 ? to : longestPiece);
 }
 
 Qt::Alignment TLWordLines::aligned(const Piece &piece) const
@@ -132,7 +123,7 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     }
     split();
     Laid laid{width, {}, {}, 0};
-    laid.firstLines.reserve(pieces_.size());
+    laid.chunks.reserve(pieces_.size());
     if (!laid_.empty())
         laid.lines.reserve(laid_.front().lines.size());
     // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
@@ -140,8 +131,35 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     const qreal slack = QFontMetricsF(font_).height();
     QTextLayout layout;
     layout.setCacheEnabled(false);
+    const auto take = [&laid, &layout](const Piece &chunk, int kept) {
+        laid.chunks.push_back(
+            {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), std::size_t(kept)});
+        for (int i = 0; i < kept; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const QRectF natural = line.naturalTextRect();
+            laid.lines.push_back({chunk.start + line.textStart(), line.textLength(), line.y(),
+                float(natural.x()), float(natural.width()), float(line.height())});
+            laid.height = line.y() + line.height();
+        }
+    };
     for (Piece &piece : pieces_) {
-        laid.firstLines.push_back(laid.lines.size());
+        if (piece.length > longestPiece) {
+            // In chunks, each laid out from the start of the line the one before cut short.
+            const qsizetype end = piece.start + piece.length;
+            for (qsizetype from = piece.start;;) {
+                const bool last = end - from <= longestPiece;
+                const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
+                layOut(chunk, width, laid.height, layout);
+                const int count = layout.lineCount();
+                const int kept = last || count < 2 ? count : count - 1;
+                take(chunk, kept);
+                if (last)
+                    break;
+                from = kept < count ? chunk.start + layout.lineAt(kept).textStart()
+                                    : chunk.start + chunk.length;
+            }
+            continue;
+        }
         OneLine &one = piece.oneLine;
         const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
         if (one.naturalWidth < 0) {
@@ -157,19 +175,15 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
                 x = width - one.naturalWidth;
             else if (alignment & Qt::AlignHCenter)
                 x = (width - one.naturalWidth) / 2;
+            laid.chunks.push_back(
+                {piece.start, piece.length, piece.rightToLeft, laid.lines.size(), 1});
             laid.lines.push_back(
                 {piece.start, piece.length, laid.height, x, one.naturalWidth, one.height});
             laid.height += one.height;
             continue;
         }
         layOut(piece, width, laid.height, layout);
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const QRectF natural = line.naturalTextRect();
-            laid.lines.push_back({piece.start + line.textStart(), line.textLength(), line.y(),
-                float(natural.x()), float(natural.width()), float(line.height())});
-            laid.height = line.y() + line.height();
-        }
+        take(piece, layout.lineCount());
         if (layout.lineCount() == 1) {
             const Line &line = laid.lines.back();
             one.from = one.from > 0 ? std::min(one.from, width) : width;
@@ -244,23 +258,24 @@ int TLWordLines::widest() const
     QTextLayout layout;
     layout.setCacheEnabled(false);
     double widest = 0;
-    double paragraph = 0;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        Piece &piece = pieces_[i];
+    for (Piece &piece : pieces_) {
         OneLine &one = piece.oneLine;
         if (one.naturalWidth < 0) {
-            layOut(piece, int(unbounded), 0, layout);
-            const QTextLine line = layout.lineAt(0);
-            one.naturalWidth = float(line.naturalTextWidth());
-            one.height = float(line.height());
+            // A long paragraph by pieces, each on one line.
+            const qsizetype end = piece.start + piece.length;
+            double sum = 0;
+            for (qsizetype from = piece.start; from < end;) {
+                const qsizetype to = end - from <= longestPiece ? end : cutEnd(from, end);
+                layOut({from, to - from, piece.rightToLeft}, int(unbounded), 0, layout);
+                sum += layout.lineAt(0).naturalTextWidth();
+                if (piece.length <= longestPiece)
+                    one.height = float(layout.lineAt(0).height());
+                from = to;
+            }
+            one.naturalWidth = float(sum);
             one.rightToLeft = piece.rightToLeft;
         }
-        paragraph += one.naturalWidth;
-        widest = std::max(widest, paragraph);
-        // A paragraph's next piece follows on from where this one ends.
-        const qsizetype end = piece.start + piece.length;
-        if (i + 1 == pieces_.size() || pieces_[i + 1].start != end)
-            paragraph = 0;
+        widest = std::max(widest, double(one.naturalWidth));
     }
     widest_ = int(std::ceil(widest));
     return widest_;
@@ -272,23 +287,29 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
     const Laid &lines = laid(width);
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
-    // The first piece with a line that reaches the clip, then each on until one starts below it.
-    auto first = std::upper_bound(lines.firstLines.cbegin(), lines.firstLines.cend(), top,
-        [&lines](qreal y, std::size_t line) { return y < lines.lines[line].y; });
-    if (first != lines.firstLines.cbegin())
+    // The first chunk with a line that reaches the clip, then each on until one starts below it.
+    auto first = std::upper_bound(lines.chunks.cbegin(), lines.chunks.cend(), top,
+        [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });
+    if (first != lines.chunks.cbegin())
         --first;
     QTextLayout layout;
     layout.setCacheEnabled(false);
-    for (auto each = first; each != lines.firstLines.cend(); ++each) {
-        const Line &line = lines.lines[*each];
-        if (line.y > bottom)
+    for (auto chunk = first; chunk != lines.chunks.cend(); ++chunk) {
+        if (chunk->lines == 0)
+            continue;
+        const Line &firstLine = lines.lines[chunk->firstLine];
+        if (firstLine.y > bottom)
             break;
-        const Piece &piece = pieces_[std::size_t(each - lines.firstLines.cbegin())];
-        layOut(piece, lines.width, line.y, layout);
+        layOut({chunk->start, chunk->length, chunk->rightToLeft}, lines.width, firstLine.y, layout);
+        // Without a last line the chunk's end cut short: the next chunk draws it whole.
+        const Line &lastLine = lines.lines[chunk->firstLine + chunk->lines - 1];
+        QRectF reach
+            = clip.isNull() ? QRectF(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded) : clip;
+        reach.setBottom(std::min(reach.bottom(), at.y() + lastLine.y + lastLine.height - 0.5));
         QList<QTextLayout::FormatRange> selections;
         if (selected)
-            selections.append({0, int(piece.length), *selected});
-        layout.draw(&painter, at, selections, clip);
+            selections.append({0, int(chunk->length), *selected});
+        layout.draw(&painter, at, selections, reach);
     }
 }
 

@@ -9,8 +9,9 @@
 // paragraph's lines (their spans and heights, not Qt's glyphs), a paragraph seen whole on one line
 // at a width is one line at any wider width without being laid out again, and a paint lays out
 // again only the paragraphs it reaches, with the same text, font and options it was measured
-// with. A paragraph too long for one layout to stay quick is laid out in pieces split at Qt's
-// line-break opportunities, each piece's last line ending there.
+// with. A paragraph too long for one layout to stay quick is laid out in chunks cut where Qt
+// could break a line: each chunk's last line, cut short there, is laid out again as the start of
+// the next, so the lines are those of Qt's layout of the whole paragraph.
 //
 // Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found here: Qt's boundary finder
 // misses some of them (after a number, for one).
@@ -75,7 +76,7 @@ private:
         float height = 0;
         bool rightToLeft = false;
     };
-    // A paragraph, or a piece of one too long to lay out at once.
+    // A paragraph.
     struct Piece {
         qsizetype start;
         qsizetype length; // without its paragraph's break
@@ -90,14 +91,24 @@ private:
         float width;
         float height;
     };
+    // What one layout lays out at a width: a paragraph, or a piece of a long one.
+    struct Chunk {
+        qsizetype start;
+        qsizetype length;
+        bool rightToLeft;
+        std::size_t firstLine;
+        std::size_t lines; // its lines kept
+    };
     struct Laid {
         int width;
         std::vector<Line> lines;
-        std::vector<std::size_t> firstLines; // by piece
+        std::vector<Chunk> chunks;
         double height;
     };
 
     void split() const;
+    // Where a chunk of a long paragraph from `from` ends (the paragraph ends at `end`).
+    qsizetype cutEnd(qsizetype from, qsizetype end) const;
     // The alignment a piece's layout is given: from its paragraph's leading edge.
     Qt::Alignment aligned(const Piece &piece) const;
     const Laid &laid(int width) const;
