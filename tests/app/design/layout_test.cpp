@@ -847,11 +847,11 @@ TEST(Label, ATextReadWholeShowsToItsLastLine)
     }
 }
 
-// A long text read whole (each paragraph under what is laid out at once) breaks into the lines
-// Qt's layout of each of its paragraphs would, and draws them as it would: the same lines and
-// heights at every width, each paragraph in its own direction and aligned to its leading edge (a
-// right-to-left one to the right), as a label lays out a shorter text; with blank lines, a word
-// longer than the line and a run of the other direction inside a line.
+// A long text read whole breaks into the lines Qt's layout of each of its paragraphs would, and
+// draws them as it would: the same lines and heights at every width, each paragraph in its own
+// direction and aligned to its leading edge (a right-to-left one to the right), as a label lays
+// out a shorter text; with blank lines, a word longer than the line and a run of the other
+// direction inside a line.
 TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
 {
     QString mixed;
@@ -865,7 +865,7 @@ TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
         const char *name;
         QString text;
     } cases[] = {
-        {"right to left with marks", rightToLeft(1'990)},
+        {"right to left with marks", rightToLeft(6'000)},
         {"left to right with a right-to-left run and blank lines", mixed},
         {"right to left with a left-to-right run",
             QString::fromUtf16(u"\u0643\u064E\u062A\u064E\u0628\u064E ").repeated(30)
@@ -873,9 +873,10 @@ TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
                 + QString::fromUtf16(u"\u0643\u064E\u062A\u064E\u0628\u064E ").repeated(30)},
         {"a word longer than the line",
             QStringLiteral("see ") + QStringLiteral("ab").repeated(300) + QStringLiteral(" after")},
-        // Broken anywhere over many lines.
+        // Laid out in chunks, broken where Qt's layout of it breaks it.
         {"a word of thousands of characters",
-            QStringLiteral("see ") + QStringLiteral("ab").repeated(990) + QStringLiteral(" after")},
+            QStringLiteral("see ") + QStringLiteral("ab").repeated(1'500)
+                + QStringLiteral(" after")},
         {"paragraphs of both directions",
             QStringLiteral("The customer wrote:\n") + rightToLeft(400)
                 + QStringLiteral("\nThanks, Ann")},
