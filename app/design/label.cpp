@@ -978,6 +978,21 @@ void TLLabel::focusOutEvent(QFocusEvent *event)
 
 void TLLabel::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (!selectsWhole() && readsWhole_
+        && textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) {
+        // The menu a long text read whole offers, for a short one too; Qt's label opened none.
+        tlPopUpCopyMenu(
+            this, event->globalPos(), QLabel::hasSelectedText(),
+            [this] {
+                // Qt's selection holds each line break as a paragraph separator.
+                QString selected = QLabel::selectedText();
+                selected.replace(QChar::ParagraphSeparator, u'\n');
+                QGuiApplication::clipboard()->setText(selected);
+            },
+            [this] { setSelection(0, selectionFromText(int(text().size()))); });
+        event->accept();
+        return;
+    }
     if (!selectsWhole()) {
         QLabel::contextMenuEvent(event);
         return;

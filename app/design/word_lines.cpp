@@ -13,21 +13,29 @@ namespace tolvane {
 
 namespace {
 
-// Wider than any piece of a text a label holds, within what Qt's fixed-point widths reach.
+// Wider than any paragraph a label holds, within what Qt's fixed-point widths reach.
 constexpr qreal unbounded = 1e7;
 
-// A word of more characters than this is wider than any line, whatever its script and size.
-constexpr qsizetype longWord = 2000;
+// A paragraph longer than this is laid out in chunks of at most this many characters: one
+// layout of it would shape and break all of it at every width and again at every paint that
+// reaches any of its lines.
+constexpr qsizetype longestPiece = 3000;
 
-bool isSpace(QChar c)
-{
-    return c.isSpace() && c != QChar::LineSeparator;
-}
+constexpr std::size_t keptWidths = 4;
 
-// A line's height as Qt's QTextLine gives it: its ascent and descent, rounded up.
-float lineHeight(float ascent, float descent)
+// The length of the paragraph break at `at`, 0 where there is none.
+qsizetype breakAt(const QString &text, qsizetype at)
 {
-    return std::ceil(ascent + descent);
+    switch (text[at].unicode()) {
+    case u'\r':
+        return at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    case u'\n':
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -36,283 +44,272 @@ TLWordLines::TLWordLines(QString text, const QFont &font, Qt::Alignment alignmen
     : text_(std::move(text)), font_(font), alignment_(alignment)
 { }
 
-TLWordLines::Shaped TLWordLines::shape(const QString &piece)
+TLWordLines::~TLWordLines() = default;
+
+void TLWordLines::split() const
 {
-    if (piece.isEmpty())
-        return empty_;
-    const auto known = shaped_.constFind(piece);
-    if (known != shaped_.constEnd())
-        return *known;
-    QTextLayout layout(piece, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
+    if (split_)
+        return;
+    split_ = true;
+    const auto addParagraph = [this](qsizetype start, qsizetype end) {
+        pieces_.push_back(
+            {start, end - start, QStringView(text_).sliced(start, end - start).isRightToLeft()});
+    };
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text_.size(); ++at) {
+        const qsizetype length = breakAt(text_, at);
+        if (length == 0)
+            continue;
+        addParagraph(start, at);
+        at += length - 1;
+        start = at + 1;
+    }
+    // After a last break, and in an empty text, an empty paragraph: one empty line.
+    addParagraph(start, text_.size());
+}
+
+qsizetype TLWordLines::cutEnd(qsizetype from, qsizetype end) const
+{
+    // Where Qt could break a line, else between characters, never inside one; found in a window
+    // a little past the cut, so a long paragraph is not read whole for each cut.
+    const qsizetype window = std::min(end - from, longestPiece + 64);
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text_.constData() + from, window);
+    lineBreaks.setPosition(longestPiece);
+    qsizetype to = lineBreaks.isAtBoundary() ? longestPiece : lineBreaks.toPreviousBoundary();
+    if (to <= 0) {
+        QTextBoundaryFinder characters(
+            QTextBoundaryFinder::Grapheme, text_.constData() + from, window);
+        characters.setPosition(longestPiece);
+        to = characters.isAtBoundary() ? longestPiece : characters.toPreviousBoundary();
+    }
+    return from + (to > 0 ? to : longestPiece);
+}
+
+Qt::Alignment TLWordLines::aligned(const Piece &piece) const
+{
+    // As a document aligns a paragraph; a layout would align it left whatever its direction.
+    Qt::Alignment alignment = alignment_;
+    if (piece.rightToLeft && !(alignment & Qt::AlignAbsolute)
+        && (alignment & (Qt::AlignLeft | Qt::AlignRight)))
+        alignment ^= Qt::AlignLeft | Qt::AlignRight;
+    return alignment;
+}
+
+void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &layout) const
+{
+    QTextOption option(aligned(piece));
+    option.setTextDirection(piece.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(text_.sliced(piece.start, piece.length));
+    layout.setFont(font_);
     layout.setTextOption(option);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(unbounded);
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
     layout.endLayout();
-    const Shaped shaped{
-        float(line.naturalTextWidth()), float(line.ascent()), float(line.descent())};
-    shaped_.insert(piece, shaped);
-    return shaped;
 }
 
-float TLWordLines::spaces(const QString &piece)
+const TLWordLines::Laid &TLWordLines::laid(int width) const
 {
-    // A layout's line does not count the spaces it ends in: their advance is the font's.
-    auto known = spaces_.constFind(piece);
-    if (known == spaces_.constEnd())
-        known = spaces_.insert(piece, float(QFontMetricsF(font_).horizontalAdvance(piece)));
-    return *known;
-}
-
-void TLWordLines::measure()
-{
-    if (measured_)
-        return;
-    measured_ = true;
-    {
-        QTextLayout layout(QString(), font_);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        empty_ = {0, float(line.ascent()), float(line.descent())};
+    width = std::max(1, width);
+    const auto known = std::find_if(
+        laid_.begin(), laid_.end(), [width](const Laid &each) { return each.width == width; });
+    if (known != laid_.end()) {
+        std::rotate(laid_.begin(), known, known + 1);
+        return laid_.front();
     }
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text_);
-    qsizetype start = 0;
-    bool rightToLeft = false;
-    bool paragraphStart = true;
-    while (start < text_.size()) {
-        if (paragraphStart) {
-            qsizetype end = text_.indexOf(QChar::LineSeparator, start);
-            if (end < 0)
-                end = text_.size();
-            rightToLeft = QStringView(text_).sliced(start, end - start).isRightToLeft();
+    split();
+    Laid laid{width, {}, {}, 0};
+    laid.chunks.reserve(pieces_.size());
+    if (!laid_.empty())
+        laid.lines.reserve(laid_.front().lines.size());
+    // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
+    // the line whole.
+    const qreal slack = QFontMetricsF(font_).height();
+    QTextLayout layout;
+    layout.setCacheEnabled(false);
+    const auto take = [&laid, &layout](const Piece &chunk, int kept) {
+        laid.chunks.push_back(
+            {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), std::size_t(kept)});
+        for (int i = 0; i < kept; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const QRectF natural = line.naturalTextRect();
+            laid.lines.push_back({chunk.start + line.textStart(), line.textLength(), line.y(),
+                float(natural.x()), float(natural.width()), float(line.height())});
+            laid.height = line.y() + line.height();
         }
-        breaks.setPosition(start);
-        qsizetype end = breaks.toNextBoundary();
-        if (end <= start)
-            end = text_.size();
-        const bool paragraphEnd = text_[end - 1] == QChar::LineSeparator;
-        qsizetype core = end - (paragraphEnd ? 1 : 0);
-        const qsizetype spacesEnd = core;
-        while (core > start && isSpace(text_[core - 1]))
-            --core;
-        Shaped word = empty_;
-        if (core - start > longWord) {
-            // Wider than any line: it is only ever broken between its characters, so it is
-            // measured by them, once, rather than also shaped whole.
-            for (const Character &character : characters(start, end - start)) {
-                if (character.end > core - start)
+    };
+    for (Piece &piece : pieces_) {
+        if (piece.length > longestPiece) {
+            // In chunks, each laid out from the start of the line the one before cut short.
+            const qsizetype end = piece.start + piece.length;
+            for (qsizetype from = piece.start;;) {
+                const bool last = end - from <= longestPiece;
+                const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
+                layOut(chunk, width, laid.height, layout);
+                const int count = layout.lineCount();
+                const int kept = last || count < 2 ? count : count - 1;
+                take(chunk, kept);
+                if (last)
                     break;
-                word.width += character.shaped.width;
-                word.ascent = std::max(word.ascent, character.shaped.ascent);
-                word.descent = std::max(word.descent, character.shaped.descent);
+                from = kept < count ? chunk.start + layout.lineAt(kept).textStart()
+                                    : chunk.start + chunk.length;
             }
-        } else {
-            word = shape(text_.sliced(start, core - start));
+            continue;
         }
-        const float trailing = spacesEnd > core ? spaces(text_.sliced(core, spacesEnd - core)) : 0;
-        words_.push_back({start, end - start, word.width, word.width + trailing, word.ascent,
-            word.descent, paragraphEnd, rightToLeft});
-        paragraphStart = paragraphEnd;
-        start = end;
+        OneLine &one = piece.oneLine;
+        const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
+        if (one.naturalWidth < 0) {
+            const auto seen = oneLines_.constFind(characters);
+            if (seen != oneLines_.constEnd() && seen->rightToLeft == piece.rightToLeft)
+                one = *seen;
+        }
+        if ((one.from > 0 && width >= one.from)
+            || (one.naturalWidth >= 0 && one.naturalWidth + slack <= width)) {
+            const Qt::Alignment alignment = aligned(piece);
+            float x = 0;
+            if (alignment & Qt::AlignRight)
+                x = width - one.naturalWidth;
+            else if (alignment & Qt::AlignHCenter)
+                x = (width - one.naturalWidth) / 2;
+            laid.chunks.push_back(
+                {piece.start, piece.length, piece.rightToLeft, laid.lines.size(), 1});
+            laid.lines.push_back(
+                {piece.start, piece.length, laid.height, x, one.naturalWidth, one.height});
+            laid.height += one.height;
+            continue;
+        }
+        layOut(piece, width, laid.height, layout);
+        take(piece, layout.lineCount());
+        if (layout.lineCount() == 1) {
+            const Line &line = laid.lines.back();
+            one.from = one.from > 0 ? std::min(one.from, width) : width;
+            one.naturalWidth = line.width;
+            one.height = line.height;
+            one.rightToLeft = piece.rightToLeft;
+            oneLines_.insert(characters, one);
+        }
     }
-    // The words are measured: only a word longer than a line is shaped again, by its characters.
-    shaped_.clear();
+    if (laid_.size() >= keptWidths)
+        laid_.pop_back();
+    laid_.insert(laid_.begin(), std::move(laid));
+    return laid_.front();
 }
 
 bool TLWordLines::hasWidth(int width) const
 {
-    return std::any_of(broken_.cbegin(), broken_.cend(),
-        [width](const Broken &each) { return each.width == width; });
+    width = std::max(1, width);
+    return std::any_of(
+        laid_.cbegin(), laid_.cend(), [width](const Laid &each) { return each.width == width; });
 }
 
-int TLWordLines::lineCount(int width)
+int TLWordLines::lineCount(int width) const
 {
-    return int(broken(width).lines.size());
+    return int(laid(width).lines.size());
 }
 
-int TLWordLines::height(int width)
+LineSpan TLWordLines::spanOf(const Line &line) const
 {
-    return broken(width).height;
+    return {line.start, line.length, QRectF(line.x, line.y, line.width, line.height)};
 }
 
-int TLWordLines::height(int width, int most)
+LineSpan TLWordLines::line(int width, int index) const
 {
-    const Broken &lines = broken(width);
+    const Laid &lines = laid(width);
+    if (index < 0 || std::size_t(index) >= lines.lines.size())
+        return {text_.size(), 0, QRectF(0, lines.height, 0, 0)};
+    return spanOf(lines.lines[std::size_t(index)]);
+}
+
+LineSpan TLWordLines::lineAt(int width, qsizetype offset) const
+{
+    const std::vector<Line> &lines = laid(width).lines;
+    // The last line starting at or before it.
+    auto after = std::upper_bound(lines.cbegin(), lines.cend(), offset,
+        [](qsizetype at, const Line &each) { return at < each.start; });
+    if (after != lines.cbegin())
+        --after;
+    return spanOf(*after);
+}
+
+int TLWordLines::height(int width) const
+{
+    return int(std::ceil(laid(width).height));
+}
+
+int TLWordLines::height(int width, int most) const
+{
+    const Laid &lines = laid(width);
     if (most <= 0)
         return 0;
     if (std::size_t(most) >= lines.lines.size())
-        return lines.height;
+        return int(std::ceil(lines.height));
     return int(std::ceil(lines.lines[std::size_t(most)].y));
 }
 
-int TLWordLines::widest()
+int TLWordLines::widest() const
 {
-    measure();
-    float widest = 0;
-    float line = 0;
-    for (const Word &word : words_) {
-        // The spaces after a paragraph's last word hang past its end, as on a line.
-        widest = std::max(widest, line + word.width);
-        line = word.paragraphEnd ? 0 : line + word.advance;
-    }
-    return int(std::ceil(widest));
-}
-
-const std::vector<TLWordLines::Character> &TLWordLines::characters(
-    qsizetype start, qsizetype length)
-{
-    // Each character's advance, so a long word is shaped a character at a time (and each
-    // character once), and only summed again at another width.
-    auto found = characters_.find(start);
-    if (found == characters_.end()) {
-        std::vector<Character> each;
-        each.reserve(std::size_t(length));
-        QTextBoundaryFinder characters(
-            QTextBoundaryFinder::Grapheme, text_.constData() + start, length);
-        qsizetype from = 0;
-        while (from < length) {
-            characters.setPosition(from);
-            qsizetype to = characters.toNextBoundary();
-            if (to <= from)
-                to = length;
-            const QString piece = text_.sliced(start + from, to - from);
-            each.push_back({to,
-                isSpace(piece.front()) || piece.front() == QChar::LineSeparator
-                    ? Shaped{0, empty_.ascent, empty_.descent}
-                    : shape(piece)});
-            from = to;
-        }
-        // Moved in: a long word's characters take megabytes.
-        found = characters_.emplace(start, std::move(each));
-    }
-    return *found;
-}
-
-float TLWordLines::breakAnywhere(const Word &word, int width, std::vector<Line> &lines)
-{
-    qsizetype from = 0;
-    float used = 0;
-    Line line{word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
-    for (const Character &character : characters(word.start, word.length)) {
-        const Shaped &shaped = character.shaped;
-        if (line.length > 0 && used + shaped.width > width) {
-            lines.push_back(line);
-            line = {word.start + from, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
-            used = 0;
-        }
-        line.length += character.end - from;
-        line.ascent = std::max(line.ascent, shaped.ascent);
-        line.descent = std::max(line.descent, shaped.descent);
-        used += shaped.width;
-        from = character.end;
-    }
-    lines.push_back(line);
-    return used;
-}
-
-const TLWordLines::Broken &TLWordLines::broken(int width)
-{
-    width = std::max(1, width);
-    const auto known = std::find_if(broken_.begin(), broken_.end(),
-        [width](const Broken &each) { return each.width == width; });
-    if (known != broken_.end()) {
-        std::rotate(broken_.begin(), known, known + 1);
-        return broken_.front();
-    }
-    measure();
-    std::vector<Line> lines;
-    // About as many as at the width before: a text of many short lines has as many at any width.
-    if (!broken_.empty())
-        lines.reserve(broken_.front().lines.size());
-    bool open = false;
-    Line line{};
-    float used = 0; // the open line's width, with the spaces after its last word
-    const auto close = [&] {
-        lines.push_back(line);
-        open = false;
-        used = 0;
-    };
-    for (const Word &word : words_) {
-        if (open && used + word.width > width)
-            close();
-        if (!open && word.width > width) {
-            // Its head in lines of their own, its tail the open line's start.
-            used = breakAnywhere(word, width, lines);
-            line = lines.back();
-            lines.pop_back();
-            open = true;
-            used += word.advance - word.width;
-        } else {
-            if (!open) {
-                line = {word.start, 0, 0, empty_.ascent, empty_.descent, word.rightToLeft};
-                open = true;
+    if (widest_ >= 0)
+        return widest_;
+    split();
+    QTextLayout layout;
+    layout.setCacheEnabled(false);
+    double widest = 0;
+    for (Piece &piece : pieces_) {
+        OneLine &one = piece.oneLine;
+        if (one.naturalWidth < 0) {
+            // A long paragraph by pieces, each on one line.
+            const qsizetype end = piece.start + piece.length;
+            double sum = 0;
+            for (qsizetype from = piece.start; from < end;) {
+                const qsizetype to = end - from <= longestPiece ? end : cutEnd(from, end);
+                layOut({from, to - from, piece.rightToLeft}, int(unbounded), 0, layout);
+                sum += layout.lineAt(0).naturalTextWidth();
+                if (piece.length <= longestPiece)
+                    one.height = float(layout.lineAt(0).height());
+                from = to;
             }
-            line.length = word.start + word.length - line.start;
-            line.ascent = std::max(line.ascent, word.ascent);
-            line.descent = std::max(line.descent, word.descent);
-            used += word.advance;
+            one.naturalWidth = float(sum);
+            one.rightToLeft = piece.rightToLeft;
         }
-        if (word.paragraphEnd)
-            close();
+        widest = std::max(widest, double(one.naturalWidth));
     }
-    if (open)
-        close();
-    // After a last line break, and in an empty text, one empty line.
-    if (words_.empty() || words_.back().paragraphEnd)
-        lines.push_back({text_.size(), 0, 0, empty_.ascent, empty_.descent, false});
-    float y = 0;
-    for (Line &each : lines) {
-        each.y = y;
-        y += lineHeight(each.ascent, each.descent);
-    }
-    constexpr std::size_t kept = 4;
-    if (broken_.size() >= kept)
-        broken_.pop_back();
-    broken_.insert(broken_.begin(), Broken{width, std::move(lines), int(std::ceil(y))});
-    return broken_.front();
+    widest_ = int(std::ceil(widest));
+    return widest_;
 }
 
 void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
-    const QTextCharFormat *selected)
+    const QTextCharFormat *selected) const
 {
-    const std::vector<Line> &lines = broken(width).lines;
-    // The first line that reaches the clip, then each on until one starts below it.
+    const Laid &lines = laid(width);
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
-    auto line = std::upper_bound(lines.cbegin(), lines.cend(), top, [](qreal y, const Line &each) {
-        return y < each.y + lineHeight(each.ascent, each.descent);
-    });
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    for (; line != lines.cend() && line->y <= bottom; ++line) {
-        Qt::Alignment alignment = alignment_;
-        if (line->rightToLeft && !(alignment & Qt::AlignAbsolute)
-            && (alignment & (Qt::AlignLeft | Qt::AlignRight)))
-            alignment ^= Qt::AlignLeft | Qt::AlignRight;
-        option.setAlignment(alignment);
-        option.setTextDirection(line->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        // Without the spaces it ends in, which hang past the edge of a wrapped line, so the
-        // line aligns on its words.
-        qsizetype length = line->length;
-        if (length > 0 && text_[line->start + length - 1] == QChar::LineSeparator)
-            --length;
-        while (length > 0 && isSpace(text_[line->start + length - 1]))
-            --length;
-        QTextLayout layout(text_.sliced(line->start, length), font_);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine drawn = layout.createLine();
-        drawn.setLineWidth(width);
-        // On the line's baseline, however tall the line's own words are.
-        drawn.setPosition(QPointF(0, line->y + line->ascent - drawn.ascent()));
-        layout.endLayout();
+    // The first chunk with a line that reaches the clip, then each on until one starts below it.
+    auto first = std::upper_bound(lines.chunks.cbegin(), lines.chunks.cend(), top,
+        [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });
+    if (first != lines.chunks.cbegin())
+        --first;
+    QTextLayout layout;
+    layout.setCacheEnabled(false);
+    for (auto chunk = first; chunk != lines.chunks.cend(); ++chunk) {
+        if (chunk->lines == 0)
+            continue;
+        const Line &firstLine = lines.lines[chunk->firstLine];
+        if (firstLine.y > bottom)
+            break;
+        layOut({chunk->start, chunk->length, chunk->rightToLeft}, lines.width, firstLine.y, layout);
+        // Without a last line the chunk's end cut short: the next chunk draws it whole.
+        const Line &lastLine = lines.lines[chunk->firstLine + chunk->lines - 1];
+        QRectF reach
+            = clip.isNull() ? QRectF(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded) : clip;
+        reach.setBottom(std::min(reach.bottom(), at.y() + lastLine.y + lastLine.height - 0.5));
         QList<QTextLayout::FormatRange> selections;
         if (selected)
-            selections.append({0, int(length), *selected});
-        layout.draw(&painter, at, selections);
+            selections.append({0, int(chunk->length), *selected});
+        layout.draw(&painter, at, selections, reach);
     }
 }
 

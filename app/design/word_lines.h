@@ -1,18 +1,20 @@
 #pragma once
 
-// A long text broken into lines by the widths of its words, each word shaped once for the text
-// and font, not once for each width: Qt's QTextLayout shapes the whole text again each time it
-// is laid out, which for 100,000 characters of a script with marks (Hebrew points, Arabic vowels)
-// takes tens of milliseconds a width, and a layout asks for a few widths, a resize for a new one
-// each step. A width only sums the words' widths; only the lines a paint reaches are shaped, each
-// on its own, in the direction of its paragraph (from its first strong character, as a label's
-// document lays out a shorter text), aligned from the paragraph's leading edge (left aligned is
-// right aligned in a right-to-left paragraph) unless the alignment is Qt::AlignAbsolute.
+// A long text read whole, laid out by Qt a paragraph at a time. Qt's QTextLayout of the whole
+// text shapes all of it again at every width and draws lines only from one layout of it; here
+// each paragraph is its own QTextLayout, with the options a label's document gives it (wrapped at
+// word boundaries or anywhere, in the direction of its first strong character, aligned from its
+// leading edge unless the alignment is Qt::AlignAbsolute, tabs at Qt's tab stops), so Qt alone
+// decides where its lines break and what they draw. What is ours is when: a width keeps each
+// paragraph's lines (their spans and heights, not Qt's glyphs), a paragraph seen whole on one line
+// at a width is one line at any wider width without being laid out again, and a paint lays out
+// again only the paragraphs it reaches, with the same text, font and options it was measured
+// with. A paragraph too long for one layout to stay quick is laid out in chunks cut where Qt
+// could break a line: each chunk's last line, cut short there, is laid out again as the start of
+// the next, so the lines are those of Qt's layout of the whole paragraph.
 //
-// The lines break as Qt's do with QTextOption::WrapAtWordBoundaryOrAnywhere: after as many whole
-// words as fit (trailing spaces hang past the edge), a word wider than the line anywhere between
-// its characters, and at each QChar::LineSeparator. Each line is as tall as the tallest font any
-// of its words was shaped in.
+// Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found here: Qt's boundary finder
+// misses some of them (after a number, for one).
 
 #include <QtCore/QHash>
 #include <QtCore/QRectF>
@@ -23,90 +25,107 @@
 
 class QPainter;
 class QTextCharFormat;
+class QTextLayout;
 
 namespace tolvane {
 
+// One line of a text: the characters it holds (offsets into the whole text, without the break
+// that ends its paragraph) and where its characters are drawn, in the text's own coordinates
+// (the first line's top at 0).
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QRectF rect;
+};
+
 class TLWordLines {
 public:
-    // `text` with its line breaks as QChar::LineSeparator.
+    using LineSpan = tolvane::LineSpan;
+
     TLWordLines(QString text, const QFont &font, Qt::Alignment alignment);
+    ~TLWordLines();
 
     const QString &text() const { return text_; }
     const QFont &font() const { return font_; }
     Qt::Alignment alignment() const { return alignment_; }
 
-    // Whether the text has lines at `width` already (a new width breaks it again).
+    // Whether the text has lines at `width` already (a new width lays it out again).
     bool hasWidth(int width) const;
-    int lineCount(int width);
-    // The height of all lines, each as tall as Qt's line would be, at `width`.
-    int height(int width);
+    int lineCount(int width) const;
+    // The line at `index` (0 to lineCount - 1) at `width`; an empty span past the last.
+    LineSpan line(int width, int index) const;
+    // The line holding the character at `offset` at `width` (a paragraph's break belongs to the
+    // line it ends, the text's end to the last line).
+    LineSpan lineAt(int width, qsizetype offset) const;
+    // The height of all lines at `width`: what draw() fills.
+    int height(int width) const;
     // The height of its first `most` lines at `width`.
-    int height(int width, int most);
-    // The width of its widest paragraph on one line: its words' widths summed.
-    int widest();
+    int height(int width, int most) const;
+    // The width of its widest paragraph on one line.
+    int widest() const;
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line
-    // at `at`), the whole text in `selected` where it is given.
+    // at `at`; a null clip draws all), the whole text in `selected` where it is given.
     void draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
-        const QTextCharFormat *selected);
+        const QTextCharFormat *selected) const;
 
 private:
-    // A piece between two break opportunities: a word and the spaces after it.
-    struct Word {
+    // A piece seen whole on one line: from which width on, and how it is then.
+    struct OneLine {
+        int from = -1;
+        float naturalWidth = -1; // -1: not known
+        float height = 0;
+        bool rightToLeft = false;
+    };
+    // A paragraph.
+    struct Piece {
         qsizetype start;
-        qsizetype length;
-        float width;   // without its trailing spaces
-        float advance; // with them
-        float ascent;
-        float descent;
-        bool paragraphEnd; // ends in a line separator
-        bool rightToLeft;  // its paragraph's direction
+        qsizetype length; // without its paragraph's break
+        bool rightToLeft; // its paragraph's direction
+        OneLine oneLine;
     };
     struct Line {
         qsizetype start;
         qsizetype length;
-        float y;
-        float ascent;
-        float descent;
-        bool rightToLeft;
+        double y; // from the text's top
+        float x;
+        float width;
+        float height;
     };
-    struct Broken {
+    // What one layout lays out at a width: a paragraph, or a piece of a long one.
+    struct Chunk {
+        qsizetype start;
+        qsizetype length;
+        bool rightToLeft;
+        std::size_t firstLine;
+        std::size_t lines; // its lines kept
+    };
+    struct Laid {
         int width;
         std::vector<Line> lines;
-        int height;
-    };
-    struct Shaped {
-        float width;
-        float ascent;
-        float descent;
+        std::vector<Chunk> chunks;
+        double height;
     };
 
-    Shaped shape(const QString &piece);
-    float spaces(const QString &piece);
-    void measure();
-    const Broken &broken(int width);
-    // The characters of the piece at `start`, measured on first asking.
-    struct Character;
-    const std::vector<Character> &characters(qsizetype start, qsizetype length);
-    // Lines of `word` that is wider than `width`, broken between its characters; the width of
-    // the last, without its spaces.
-    float breakAnywhere(const Word &word, int width, std::vector<Line> &lines);
+    void split() const;
+    // Where a chunk of a long paragraph from `from` ends (the paragraph ends at `end`).
+    qsizetype cutEnd(qsizetype from, qsizetype end) const;
+    // The alignment a piece's layout is given: from its paragraph's leading edge.
+    Qt::Alignment aligned(const Piece &piece) const;
+    const Laid &laid(int width) const;
+    // `piece` laid out at `width`, its lines from `y`.
+    void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
+    LineSpan spanOf(const Line &line) const;
 
     QString text_;
     QFont font_;
     Qt::Alignment alignment_;
-    bool measured_ = false;
-    std::vector<Word> words_;
-    QHash<QString, Shaped> shaped_; // by piece, so a word that comes again is shaped once
-    QHash<QString, float> spaces_;
-    Shaped empty_{};             // a line without words: the font's own height
-    std::vector<Broken> broken_; // the latest first
-    // A word wider than a line, by its characters (where each ends, and its shape): found once,
-    // whatever the widths it is broken at later.
-    struct Character {
-        qsizetype end;
-        Shaped shaped;
-    };
-    QHash<qsizetype, std::vector<Character>> characters_; // by the word's start
+    mutable bool split_ = false;
+    mutable std::vector<Piece> pieces_;
+    mutable std::vector<Laid> laid_; // the latest first
+    // By their characters: a text of many lines repeats many of them (a quoted history, a
+    // signature, blank lines).
+    mutable QHash<QStringView, OneLine> oneLines_;
+    mutable int widest_ = -1;
 };
 
 } // namespace tolvane

@@ -8,12 +8,16 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/popup_menu.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -255,6 +259,22 @@ void MarkdownText::focusOutEvent(QFocusEvent *event)
 {
     QLabel::focusOutEvent(event);
     TLAccessible::setFocusedLink(this, -1);
+}
+
+void MarkdownText::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu of every text read whole; Qt's label opened none on a block.
+    tlPopUpCopyMenu(
+        this, event->globalPos(), hasSelectedText(),
+        [this] {
+            // Qt's selection holds each line break as a paragraph separator.
+            QString selected = selectedText();
+            selected.replace(QChar::ParagraphSeparator, u'\n');
+            selected.replace(QChar::LineSeparator, u'\n');
+            QGuiApplication::clipboard()->setText(selected);
+        },
+        [this] { setSelection(0, int(shownText().size())); });
+    event->accept();
 }
 
 void MarkdownText::syncFocusedLink()

@@ -69,6 +69,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Copy and Select All, as a selectable label offers them.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void sync();

@@ -873,7 +873,7 @@ TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
                 + QString::fromUtf16(u"\u0643\u064E\u062A\u064E\u0628\u064E ").repeated(30)},
         {"a word longer than the line",
             QStringLiteral("see ") + QStringLiteral("ab").repeated(300) + QStringLiteral(" after")},
-        // Measured by its characters alone, never shaped whole.
+        // Laid out in chunks, broken where Qt's layout of it breaks it.
         {"a word of thousands of characters",
             QStringLiteral("see ") + QStringLiteral("ab").repeated(1'500)
                 + QStringLiteral(" after")},

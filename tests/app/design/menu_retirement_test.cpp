@@ -75,6 +75,17 @@ TEST_F(MenuRetirement, WhatIsOpenGoesWithThePageOrSheetItStandsOn)
                 return label;
             },
             &openContextMenu},
+        {"the menu of a label read whole", false,
+            [](QWidget *owner) {
+                auto *label = new TLLabel(QStringLiteral("Your order number is 4821"),
+                    TLFont::of(TLText::body), TL::textPrimary, owner);
+                label->setWordWrap(true);
+                label->setReadsWhole(true);
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                owner->layout()->addWidget(label);
+                return label;
+            },
+            &openContextMenu},
         {"a line field's menu in a sheet", true,
             [](QWidget *owner) {
                 auto *line = new QLineEdit(QStringLiteral("typed"), owner);

@@ -3,8 +3,10 @@
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/context_menu.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/menu_retirement.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QUrl>
@@ -285,6 +287,49 @@ TEST_F(MarkdownArticleTest, TablesGiveEveryRowTheWidestRowsColumns)
     // A header without data rows is drawn alone.
     MarkdownTable headerOnly({"Only"}, {});
     EXPECT_GT(headerOnly.heightForWidth(300), 0);
+}
+
+// Every block, styled, plain or long, offers Copy and Select All on a right click, as a selectable
+// label does; the menu goes with the page it was opened on.
+TEST_F(MarkdownArticleTest, ARightClickOnABlockOffersCopyAndSelectAll)
+{
+    const QString longLines = QStringLiteral("Your order number is 4821\nPlease keep this mail.\n")
+                                  .repeated(300)
+                                  .chopped(1);
+    const struct {
+        const char *name;
+        QString source;
+        QString copied;
+    } cases[] = {
+        {"styled", QStringLiteral("Read the **whole** policy"),
+            QStringLiteral("Read the whole policy")},
+        {"plain", QStringLiteral("Refunds reach the card"),
+            QStringLiteral("Refunds reach the card")},
+        {"code past the read bound", QStringLiteral("```\n") + longLines + QStringLiteral("\n```"),
+            longLines},
+    };
+    QWidget window;
+    window.resize(480, 320);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        auto *page = new QWidget(&window);
+        auto *column = new QVBoxLayout(page);
+        auto *article = new MarkdownArticle(each.source);
+        column->addWidget(article);
+        page->resize(window.size());
+        page->show();
+        auto *block = article->findChild<MarkdownText *>();
+        ASSERT_NE(block, nullptr);
+        QGuiApplication::clipboard()->clear();
+        EXPECT_TRUE(test::chooseFromContextMenu(block, QStringLiteral("Select All")));
+        EXPECT_TRUE(test::chooseFromContextMenu(block, QStringLiteral("Copy")));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), each.copied);
+        EXPECT_TRUE(test::goesWithItsOwner(
+            block, [&] { test::openContextMenuOf(block); }, [&] { delete page; }));
+    }
 }
 
 TEST_F(MarkdownArticleTest, WrappedTextIsNeverCutInsideAScrollArea)
