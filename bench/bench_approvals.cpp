@@ -259,7 +259,9 @@ struct Section {
         clock.start();
         int quiet = 0;
         while (quiet < 20 && clock.elapsed() < 10'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            // Asleep while nothing is due, woken by the heartbeat: the loop's own spinning
+            // would count as the window's work.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             quiet = done() && !queue.store.isLoading() ? quiet + 1 : 0;
         }
         const qint64 end = threadTime();
