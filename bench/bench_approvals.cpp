@@ -4,14 +4,16 @@
 // beside the 25 drafts of a small queue in the same run. Then ten approvals in a queue of 25,
 // 100 and 250 drafts, beside an ordinary queue of 12 in the same run, in each place a decision
 // shows: on the stage and in "All drafts" (each with the queue list beside it, as the section
-// shows them), and in the queue list alone; for each decision, from the press until the window
-// has drawn what follows, the main thread's longest stall (its own CPU time between two beats of
-// a heartbeat) and all its work.
+// shows them), and in the queue list alone, each with the default motion and with reduced motion;
+// for each decision, from the press until the window has drawn what follows and its motion has
+// ended, the main thread's longest stall (its own CPU time between two beats of a heartbeat: the
+// longest frame's work while a transition runs) and all its work.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
 #include "app/design/appearance.h"
 #include "app/design/launch.h"
+#include "app/design/transitions.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
 #include "client/api_client.h"
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <time.h>
@@ -256,7 +259,9 @@ struct Section {
         clock.start();
         int quiet = 0;
         while (quiet < 20 && clock.elapsed() < 10'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            // Asleep while nothing is due, woken by the heartbeat: the loop's own spinning
+            // would count as the window's work.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             quiet = done() && !queue.store.isLoading() ? quiet + 1 : 0;
         }
         const qint64 end = threadTime();
@@ -303,7 +308,8 @@ qint64 median(std::vector<qint64> values)
 // worst may be another program's doing.
 void approveInQueue(benchmark::State &state)
 {
-    TLAppearance::setReduceMotion(true);
+    const bool motion = state.range(2) != 0;
+    TLAppearance::setReduceMotion(!motion);
     const auto place = Place(state.range(1));
     // One more, decided first: what a first decision of the run makes once (glyphs drawn, styles
     // read) is no decision's cost.
@@ -322,8 +328,10 @@ void approveInQueue(benchmark::State &state)
         else
             tl::launch(section.view)(section.queue.store.approve(id), "bench approval");
         return section.settle([&] {
+            // With the default motion, until the draft that comes has risen into its place.
             return !section.queue.store.isDeciding(id)
-                && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt;
+                && ReviewQueue::position(id, section.queue.store.drafts()) == std::nullopt
+                && TLTransition::running() == 0;
         });
     };
     decide();
@@ -341,14 +349,17 @@ void approveInQueue(benchmark::State &state)
     state.counters["worst_ms"] = double(*std::max_element(stalls.begin(), stalls.end())) / 1e6;
     state.counters["median_stall_ms"] = double(median(stalls)) / 1e6;
     state.counters["median_work_ms"] = double(median(totals)) / 1e6;
-    state.SetLabel(placeName(place));
+    state.SetLabel(
+        std::string(placeName(place)) + (motion ? ", default motion" : ", reduced motion"));
+    TLAppearance::setReduceMotion(false);
 }
-// Ten approvals in each queue at each place: the 12 drafts of an ordinary small queue are the
-// baseline.
+// Ten approvals in each queue at each place, with reduced motion and the default one: the 12
+// drafts of an ordinary small queue are the baseline. With the default motion "worst_ms" is the
+// longest frame's work, which a frame of 16 ms must hold.
 BENCHMARK(approveInQueue)
     ->ArgsProduct(
-        {{12, 25, 100, 250}, {int(Place::stage), int(Place::allDrafts), int(Place::queue)}})
-    ->ArgNames({"drafts", "place"})
+        {{12, 25, 100, 250}, {int(Place::stage), int(Place::allDrafts), int(Place::queue)}, {0, 1}})
+    ->ArgNames({"drafts", "place", "motion"})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -9,7 +9,8 @@
 // API key's and a teammate's name on a page just shown. The draft's stage, its Edit and Reject
 // sheets, and the email and account pages (a long signature, a long name) are among them; every
 // page and sheet is also shown with 100,000 characters of right-to-left words (Hebrew with its
-// points, Arabic with its vowel marks).
+// points, Arabic with its vowel marks), of words with zero-width characters in and between them,
+// and of words with NUL characters and lone surrogates in and between them.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/design/label.h"
@@ -45,7 +46,21 @@ namespace {
 
 using namespace tolvane;
 
-enum class Value { ordinary, lines10k, lines100k, word100k, rightToLeft100k };
+enum class Value {
+    ordinary,
+    lines10k,
+    lines100k,
+    word100k,
+    rightToLeft100k,
+    zeroWidth100k,
+    controls100k,
+};
+
+// `unit` again and again up to 100,000 characters.
+QString filled(const QString &unit)
+{
+    return unit.repeated(100'000 / unit.size() + 1).left(100'000);
+}
 
 std::optional<QString> freeText(Value value)
 {
@@ -64,6 +79,21 @@ std::optional<QString> freeText(Value value)
                                   u"\u062A\u064E\u0628\u064E ")
             .repeated(6'667)
             .left(100'000);
+    case Value::zeroWidth100k:
+        // Zero-width spaces, joiners and non-joiners and byte-order marks inside words and in
+        // runs of a thousand between them, as pasted text and tracking mail carry them.
+        return filled(QString::fromUtf16(u"Your​order‌ number‍ is﻿ 4821 ")
+            + QString::fromUtf16(u"​‌‍﻿").repeated(250) + QStringLiteral(" shipped"));
+    case Value::controls100k: {
+        // NUL characters and lone surrogates (high and low, each on its own) inside words and
+        // between them.
+        const QChar nul(char16_t(0));
+        const QChar high(char16_t(0xD83D));
+        const QChar low(char16_t(0xDC00));
+        return filled(QStringLiteral("Order") + nul + QStringLiteral("4821 ") + high
+            + QStringLiteral("shipped") + low + QStringLiteral(" today") + nul + nul + low + high
+            + QStringLiteral(" ab") + high + high + QStringLiteral("cd "));
+    }
     }
     return std::nullopt;
 }
@@ -267,7 +297,7 @@ void repaintPage(benchmark::State &state)
 void pagesAndValues(benchmark::internal::Benchmark *benchmark)
 {
     for (const Value value : {Value::ordinary, Value::lines10k, Value::lines100k, Value::word100k,
-             Value::rightToLeft100k}) {
+             Value::rightToLeft100k, Value::zeroWidth100k, Value::controls100k}) {
         for (int page = 0; page < int(std::size(pages)); ++page)
             benchmark->Args({page, static_cast<int>(value)});
     }
@@ -325,7 +355,7 @@ void showSheet(benchmark::State &state)
     state.SetLabel(edit ? "edit" : "reject");
 }
 BENCHMARK(showSheet)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6}})
     ->ArgNames({"sheet", "value"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -376,7 +406,7 @@ void pressName(benchmark::State &state)
     state.SetLabel(keys ? "API key name" : "teammate name");
 }
 BENCHMARK(pressName)
-    ->ArgsProduct({{0, 1}, {0, 2, 3, 4}})
+    ->ArgsProduct({{0, 1}, {0, 2, 3, 4, 5, 6}})
     ->ArgNames({"team", "value"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

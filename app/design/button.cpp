@@ -4,6 +4,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/intro_motion.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
@@ -13,7 +14,7 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
-#include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QGraphicsEffect>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,40 @@ QColor buttonResolve(
     }
     return QColor(Qt::transparent);
 }
+
+// The glow behind a large primary button: a soft picture of its shape in the accent, blurred once
+// for its size, corner and colour and copied under it at each paint, the button drawn directly
+// over it. A button's frame (a press, a hover, a transition passing over it) blurs nothing.
+class ButtonGlow : public QGraphicsEffect {
+public:
+    explicit ButtonGlow(TLButton *button) : QGraphicsEffect(button), button_(button) { }
+
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        // The press drops the button, and its glow with it, by up to a point.
+        const qreal reach = blur();
+        return rect.united(
+            rect.translated(0, buttonGlowDrop + 1).adjusted(-reach, -reach, reach, reach));
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        const QPixmap glow = introShadow(QSizeF(button_->size()), button_->buttonStyle().radius(),
+            TL::accent.resolve(button_, buttonGlowOpacity), blur(), ratio);
+        painter->drawPixmap(
+            QPointF(-blur(), -blur() + buttonGlowDrop + button_->pressProgress()), glow);
+        drawSource(painter);
+    }
+
+private:
+    // The design's glow radius is where the glow has mostly faded; a blur spreads about half as
+    // far as it reaches.
+    static constexpr qreal blur() { return 2 * buttonGlowRadius; }
+
+    TLButton *button_;
+};
 
 } // namespace
 
@@ -235,12 +270,8 @@ void TLButton::applyGlow()
         setGraphicsEffect(nullptr);
         return;
     }
-    auto *glow = new QGraphicsDropShadowEffect(this);
-    // A blur radius here spreads about half as far as the design's shadow radius.
-    glow->setBlurRadius(2 * buttonGlowRadius);
-    glow->setOffset(0, buttonGlowDrop);
-    glow->setColor(TL::accent.resolve(this, buttonGlowOpacity));
-    setGraphicsEffect(glow);
+    if (!dynamic_cast<ButtonGlow *>(graphicsEffect()))
+        setGraphicsEffect(new ButtonGlow(this));
 }
 
 QSize TLButton::sizeHint() const

@@ -12,6 +12,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane::TLTransition {
 
@@ -42,10 +43,42 @@ QRect shownPart(const QWidget *widget)
     return part;
 }
 
-// Draws its widget at an opacity and shifted down by an offset (up when negative).
+class TransitionRiseEffect;
+
+// Every rise under way: one drawn from its picture draws those inside it over that picture.
+QList<TransitionRiseEffect *> &risingEffects()
+{
+    static QList<TransitionRiseEffect *> effects;
+    return effects;
+}
+
+// How many pictures are being taken now: a rise inside a picture being taken is left out of it,
+// as it moves on its own at each frame.
+int &picturesBeingTaken()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// Draws its widget at an opacity and shifted down by an offset (up when negative), from a
+// picture of it taken at its first frame: a frame costs one copy of that picture, however many
+// widgets it shows. The picture is taken again only when the widget's size, the part of it in
+// view or the screen's pixel ratio changes, or a rise inside it starts or ends; once settled,
+// the widget is drawn directly again, as it is then.
 class TransitionRiseEffect : public QGraphicsEffect {
 public:
-    explicit TransitionRiseEffect(QWidget *widget) : QGraphicsEffect(widget), widget_(widget) { }
+    explicit TransitionRiseEffect(QWidget *widget) : QGraphicsEffect(widget), widget_(widget)
+    {
+        risingEffects().append(this);
+        forgetOuterPictures();
+    }
+    ~TransitionRiseEffect() override
+    {
+        risingEffects().removeOne(this);
+        forgetOuterPictures();
+    }
+    TransitionRiseEffect(const TransitionRiseEffect &) = delete;
+    TransitionRiseEffect &operator=(const TransitionRiseEffect &) = delete;
 
     void set(qreal opacity, qreal shift)
     {
@@ -64,7 +97,7 @@ public:
 protected:
     void draw(QPainter *painter) override
     {
-        if (!widget_)
+        if (!widget_ || picturesBeingTaken() > 0)
             return;
         // What shows, and what the shift brings into view from below or above it.
         const QRect shown = shownPart(widget_);
@@ -72,23 +105,77 @@ protected:
             = shown.united(shown.translated(0, -qCeil(shift_))).intersected(widget_->rect());
         if (part.isEmpty())
             return;
-        // The source's own picture would be the whole widget; only the part is drawn. The
-        // widget is drawn directly while its effect draws, so this does not come back here.
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
-        QPixmap picture(part.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        widget_->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
+        if (picture_.isNull() || pictureSize_ != widget_->size() || pictureRatio_ != ratio
+            || !picturePart_.contains(part))
+            takePicture(part, ratio);
         painter->save();
         painter->setOpacity(painter->opacity() * opacity_);
-        painter->drawPixmap(QPointF(part.topLeft()) + QPointF(0, shift_), picture);
+        painter->translate(0, shift_);
+        painter->setClipRect(part, Qt::IntersectClip);
+        painter->drawPixmap(QPointF(picturePart_.topLeft()), picture_);
+        // Each rise inside this one over the picture, drawn by its own effect at its own frame.
+        for (TransitionRiseEffect *inner : std::as_const(risingEffects())) {
+            QWidget *within = inner->widget_;
+            if (inner->outer() == this && within->isVisibleTo(widget_))
+                within->render(painter, within->mapTo(widget_.data(), QPoint()), QRegion(),
+                    QWidget::DrawChildren);
+        }
         painter->restore();
     }
 
 private:
+    // The widget's part in view as it is drawn now. The widget is drawn directly while its effect
+    // draws, so this does not come back here.
+    void takePicture(const QRect &part, qreal ratio)
+    {
+        picture_ = QPixmap(part.size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        ++picturesBeingTaken();
+        widget_->render(&picture_, QPoint(), QRegion(part), QWidget::DrawChildren);
+        --picturesBeingTaken();
+        picturePart_ = part;
+        pictureSize_ = widget_->size();
+        pictureRatio_ = ratio;
+    }
+
+    // The nearest rise this one stands in; null when none.
+    TransitionRiseEffect *outer() const
+    {
+        if (!widget_)
+            return nullptr;
+        TransitionRiseEffect *nearest = nullptr;
+        for (TransitionRiseEffect *other : std::as_const(risingEffects())) {
+            if (other == this || !other->widget_ || !other->widget_->isAncestorOf(widget_))
+                continue;
+            if (!nearest || nearest->widget_->isAncestorOf(other->widget_))
+                nearest = other;
+        }
+        return nearest;
+    }
+
+    // A rise that starts inside another is left out of that one's picture from now on, and one
+    // that ends is in it again.
+    void forgetOuterPictures()
+    {
+        if (!widget_)
+            return;
+        for (TransitionRiseEffect *other : std::as_const(risingEffects())) {
+            if (other != this && other->widget_ && other->widget_->isAncestorOf(widget_)) {
+                other->picture_ = QPixmap();
+                other->update();
+            }
+        }
+    }
+
     QPointer<QWidget> widget_;
     qreal opacity_ = 1;
     qreal shift_ = 0;
+    QPixmap picture_;
+    QRect picturePart_; // of the widget, in its coordinates
+    QSize pictureSize_; // the widget's when the picture was taken
+    qreal pictureRatio_ = 0;
 };
 
 // The picture of a widget that went, over where it stood, with room above or below for its move.

@@ -6,6 +6,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
@@ -126,6 +127,75 @@ TEST_F(TransitionsTest, ALongPageIsDrawnOnlyWhereItShows)
     EXPECT_EQ(picture->geometry(), QRect(0, -2, 300, page.height() + 2));
     EXPECT_GT(top->paints, 0);
     EXPECT_EQ(below->paints, 0);
+}
+
+// A widget filled with one colour, counting its paints.
+class Swatch : public QWidget {
+public:
+    Swatch(QColor fill, QWidget *parent) : QWidget(parent), colour(fill) { }
+    QColor colour;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// A transition's frames copy one picture of what comes, taken as it starts: nothing in it is
+// painted again while it rises, a rise inside it included, which is drawn at its own frame over
+// that picture; once settled, what came is drawn as it is then.
+TEST_F(TransitionsTest, FramesCopyOnePictureAndTheLastShowsThePageAsItIs)
+{
+    ASSERT_TRUE(waitUntil([&] { return page.windowHandle() && page.windowHandle()->isExposed(); }));
+    auto *incoming = new QWidget(&page);
+    incoming->setGeometry(0, 0, 300, 200);
+    auto *content = new Swatch(Qt::red, incoming);
+    content->setGeometry(20, 20, 100, 60);
+    auto *inner = new Swatch(Qt::green, incoming);
+    inner->setGeometry(20, 120, 100, 60);
+    incoming->show();
+    const QColor background = page.grab().toImage().pixelColor(200, 100);
+    const auto shown = [&](const QWidget *swatch) {
+        return page.grab().toImage().pixelColor(swatch->geometry().center());
+    };
+    ManualAnimations animations;
+    TLTransition::riseIn(incoming, 0, TLMotion::quick());
+    TLTransition::riseIn(inner, 8, TLMotion::standard());
+    content->paints = 0;
+    inner->paints = 0;
+    // The paints of each while it was still rising.
+    int contentPaints = 0;
+    int innerPaints = 0;
+    int frames = 0;
+    for (; TLTransition::running() > 0 && frames < 100; ++frames) {
+        animations.advance(16);
+        page.repaint();
+        if (TLTransition::frameOf(incoming))
+            contentPaints = content->paints;
+        if (TLTransition::frameOf(inner))
+            innerPaints = inner->paints;
+        if (frames == 5) {
+            // Part way, both are drawn from their pictures, the page as it was when it came.
+            ASSERT_TRUE(TLTransition::frameOf(incoming));
+            EXPECT_NE(shown(content), background);
+            EXPECT_GT(shown(content).red(), shown(content).blue());
+            EXPECT_NE(shown(inner), background);
+            EXPECT_GT(shown(inner).green(), shown(inner).red());
+        }
+        content->colour = Qt::blue;
+        content->update();
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(TLTransition::running(), 0);
+    // One picture each: the page's, without the inner that rises on its own, and the inner's.
+    EXPECT_LE(contentPaints, 1) << "in " << frames << " frames";
+    EXPECT_LE(innerPaints, 1) << "in " << frames << " frames";
+    page.repaint();
+    EXPECT_EQ(shown(content), QColor(Qt::blue));
+    EXPECT_EQ(shown(inner), QColor(Qt::green));
 }
 
 // A picture may sink instead of rise, and stand in an ancestor that keeps its place while the
