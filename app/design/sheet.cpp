@@ -78,6 +78,43 @@ TLSheet::TLSheet(const QString &title, QWidget *parent) : QDialog(parent)
     setFooter(Footer::plain);
 }
 
+QWidget *TLSheet::frontOver(QWidget *window)
+{
+    QWidget *front = nullptr;
+    for (QWidget *under = window; under;) {
+        QWidget *over = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(top);
+            if (!dialog || !dialog->isVisible() || !dialog->parentWidget()
+                || dialog->parentWidget()->window() != under)
+                continue;
+            // Of two over one window, the modal one holds the keys.
+            if (!over || (dialog->isModal() && !over->isModal()))
+                over = dialog;
+        }
+        if (over)
+            front = over;
+        under = over;
+    }
+    return front;
+}
+
+void TLSheet::bringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    QWidget *front = frontOver(window);
+    if (!front)
+        front = window;
+    front->raise();
+    front->activateWindow();
+}
+
 void TLSheet::present()
 {
     deleteOnceClosed();
@@ -207,8 +244,7 @@ bool TLSheet::takeOpener(QWidget *widget)
     if (!widget || !place || widget->window() != place->window())
         return false;
     opener_ = widget;
-    openerPlace_
-        = place->isWindow() ? TLKeyboard::KeptFocus{} : TLKeyboard::keepFocus(place, widget);
+    openerPlace_ = TLKeyboard::keepFocus(place, widget);
     return true;
 }
 
@@ -286,27 +322,23 @@ void TLSheet::retire()
 
 void TLSheet::done(int result)
 {
-    QPointer<QWidget> opener = opener_;
+    const QPointer<QWidget> opener = opener_;
     opener_.clear();
     givenOpener_.clear();
-    // Where the member was went meanwhile (a page that reloaded under the sheet): back to the
-    // same control in the new content, else to the place the sheet was opened over, given before
-    // the window is active again, so it does not take its first control first.
+    // Where the member was went meanwhile (a page that reloaded under the sheet, a button the
+    // write turned off): what took its place, given before the window is active again, so it
+    // does not take its first control first.
     const QPointer<QWidget> place = parentWidget();
-    if ((!opener || !opener->isVisible()) && place && !place->isWindow() && place->isVisible()) {
-        opener = TLKeyboard::keptWidget(place, openerPlace_);
-        if (opener)
-            opener->setFocus(Qt::OtherFocusReason);
-        else
-            TLKeyboard::land(place);
-    }
+    const QPointer<QWidget> landing = TLKeyboard::landingInPlace(place, openerPlace_, opener);
+    if (landing && landing.data() != opener.data())
+        landing->setFocus(Qt::OtherFocusReason);
     openerPlace_ = {};
     QDialog::done(result);
-    // Back where the member was, unless the close itself took them elsewhere.
-    if (opener && opener->isVisible() && opener->isEnabled()) {
+    // Back where the member was, in view, unless the close itself took them elsewhere.
+    if (landing && landing->isVisible() && landing->isEnabled()) {
         QWidget *now = QApplication::focusWidget();
-        if (!now || now == this || isAncestorOf(now) || now->window() == opener->window())
-            opener->setFocus(Qt::OtherFocusReason);
+        if (!now || now == this || isAncestorOf(now) || now->window() == landing->window())
+            TLKeyboard::focusInView(landing);
     }
 }
 
@@ -346,7 +378,7 @@ void TLSheet::showEvent(QShowEvent *event)
             opener_ = holder;
         else if (!opener_ && parentWidget())
             opener_ = parentWidget()->window()->focusWidget();
-        if (parentWidget() && !parentWidget()->isWindow() && opener_)
+        if (parentWidget() && opener_)
             openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
     }
     if (!event->spontaneous()) {

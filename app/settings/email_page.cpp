@@ -167,6 +167,7 @@ void SendingSection::build()
         card->add(status);
         auto *check = adminButton(SettingsText::tr("Check again"), "checkSendDomain");
         auto *remove = adminButton(SettingsText::tr("Remove"), "removeSendDomain", true);
+        remove->setAccessibleName(SettingsText::tr("Remove %1").arg(*loaded_.domain));
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();

@@ -8,6 +8,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
@@ -558,7 +559,8 @@ QList<DecisionControl> decisionControlsInWindows()
         for (QWidget *widget : std::as_const(widgets)) {
             const bool control = qobject_cast<QAbstractButton *>(widget)
                 || (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-            if (!control || !widget->isVisible() || !TLKeyboard::asksRule(widget))
+            if (!control || !widget->isVisible()
+                || !(TLKeyboard::asksRule(widget) || TLAccessible::writes(widget)))
                 continue;
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             QStringList heard;
@@ -608,6 +610,13 @@ QAccessibleInterface *accessibleRow(QWidget *list, int row)
     if (QAccessibleTableInterface *table = iface->tableInterface())
         return table->cellAt(row, 0);
     return iface->child(row);
+}
+
+bool shownWhole(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible() || widget->rect().isEmpty())
+        return false;
+    return (QRegion(widget->rect()) - widget->visibleRegion()).isEmpty();
 }
 
 int focusRingPixels(QWidget *widget)

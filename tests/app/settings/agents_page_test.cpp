@@ -1,6 +1,7 @@
 // The outside agents and API keys pages against the fake service: each control's one write, the
 // failures, the new-credential and new-key sheets, and the secrets shown once.
 
+#include "app/design/keyboard.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/write_error.h"
 #include "app/settings/agents_page.h"
@@ -463,9 +464,9 @@ protected:
         return sheet;
     }
 
-    ApiKeysPage *open()
+    ApiKeysPage *open(QSize size = QSize(720, 1100))
     {
-        page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
+        page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))), size);
         EXPECT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         return page;
     }
@@ -538,6 +539,40 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
     ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42"));
     EXPECT_EQ(bodyOf("DELETE", keysPath + "/42"), "none");
+}
+
+// A rotation left in doubt, pressed again: its secret's sheet closes over the list read again,
+// and the keys land on the key's Rotate, in view, never on the page's first control far above it.
+TEST_F(ApiKeysPageTest, TheSecretOfARotationPressedAgainClosesOntoItsRotate)
+{
+    // Short: the keys stand below the fold, the reference link above them.
+    open(QSize(720, 420));
+    QApplication::setActiveWindow(page->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
+    serve(keysPath, R"([
+        {"id":41,"label":"Order sync","keyPrefix":"tk_3b","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"},
+        {"id":"42","label":"Changelog bot","keyPrefix":"tk_4m","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"}])");
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_again_secret"})");
+    QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(rotate); }));
+    rotate->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rotate, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    const QPointer<RevealSheet> reveal = page->reveal();
+    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(reveal->doneButton()); }));
+    reveal->doneButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+    settle();
+    QWidget *landed = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] {
+        landed = QApplication::focusWidget();
+        return landed && landed == child(child(page, "key-41"), "rotate");
+    })) << "the keys are on "
+        << (landed ? landed->objectName().toStdString() : std::string("nothing"));
+    EXPECT_TRUE(test::shownWhole(landed));
 }
 
 // One key at a time: a second "Create" (a click or Return, the default button) or a "Rotate"
