@@ -502,8 +502,10 @@ void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *(
             if (focus && area->isAncestorOf(focus))
                 return;
             // What had the focus was removed (a revoked key's row): what took its place.
+            // Not scrolled to: what the rebuild brings into view (the words of a write left in
+            // doubt) is where the person looks.
             if (QWidget *back = kept.names.isEmpty() ? nullptr : landingInPlace(area, kept))
-                focusInView(back);
+                back->setFocus(Qt::OtherFocusReason);
             else
                 land(area);
         },

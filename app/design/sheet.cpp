@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -332,14 +333,30 @@ void TLSheet::done(int result)
     const QPointer<QWidget> landing = TLKeyboard::landingInPlace(place, openerPlace_, opener);
     if (landing && landing.data() != opener.data())
         landing->setFocus(Qt::OtherFocusReason);
-    openerPlace_ = {};
+    const TLKeyboard::KeptFocus kept = std::exchange(openerPlace_, {});
     QDialog::done(result);
     // Back where the member was, in view, unless the close itself took them elsewhere.
     if (landing && landing->isVisible() && landing->isEnabled()) {
         QWidget *now = QApplication::focusWidget();
         if (!now || now == this || isAncestorOf(now) || now->window() == landing->window())
             TLKeyboard::focusInView(landing);
+        return;
     }
+    // The content built again under the sheet shows on the next turn: the keys land in it then,
+    // unless the person moved them meanwhile.
+    if (!place || kept.names.isEmpty())
+        return;
+    const QPointer<QWidget> chosen = place->window()->focusWidget();
+    QMetaObject::invokeMethod(
+        place,
+        [place, kept, chosen] {
+            const QWidget *now = place->window()->focusWidget();
+            if (now && now != chosen)
+                return;
+            if (QWidget *again = TLKeyboard::landingInPlace(place, kept))
+                TLKeyboard::focusInView(again);
+        },
+        Qt::QueuedConnection);
 }
 
 void TLSheet::setVisible(bool visible)

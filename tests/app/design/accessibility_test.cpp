@@ -219,9 +219,9 @@ TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidAgainOnceItIsQuiet)
         burst(flooded ? 60 : 3);
         ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
         test::runQueued();
-        EXPECT_EQ(log.spoken(),
-            flooded ? QStringList{"The key was rotated", "The key was rotated"}
-                    : QStringList{"The key was rotated"});
+        const QStringList said = flooded ? QStringList{"The key was rotated", "The key was rotated"}
+                                         : QStringList{"The key was rotated"};
+        EXPECT_EQ(log.spoken(), said);
     }
 }
 

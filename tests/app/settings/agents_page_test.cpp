@@ -545,30 +545,30 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
 // and the keys land on the key's Rotate, in view, never on the page's first control far above it.
 TEST_F(ApiKeysPageTest, TheSecretOfARotationPressedAgainClosesOntoItsRotate)
 {
+    test::KeyboardClock clock;
     // Short: the keys stand below the fold, the reference link above them.
     open(QSize(720, 420));
     QApplication::setActiveWindow(page->window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
     ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
     serve(keysPath, R"([
-        {"id":41,"label":"Order sync","keyPrefix":"tk_3b","scopes":[],"status":"active",
+        {"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],"status":"active",
          "createdAt":"2026-01-01T10:00:00Z"},
         {"id":"42","label":"Changelog bot","keyPrefix":"tk_4m","scopes":[],"status":"active",
          "createdAt":"2026-01-01T10:00:00Z"}])");
     answer("POST", rotatePath, R"({"plaintextKey":"tk_again_secret"})");
     QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
-    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(rotate); }));
-    rotate->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(rotate, Qt::Key_Return);
+    clock.look();
+    ASSERT_TRUE(click(rotate));
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     const QPointer<RevealSheet> reveal = page->reveal();
-    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(reveal->doneButton()); }));
-    reveal->doneButton()->click();
+    clock.look();
+    ASSERT_TRUE(click(reveal->doneButton()));
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
     settle();
     QWidget *landed = nullptr;
     EXPECT_TRUE(test::waitUntil([&] {
-        landed = QApplication::focusWidget();
+        landed = page->window()->focusWidget();
         return landed && landed == child(child(page, "key-41"), "rotate");
     })) << "the keys are on "
         << (landed ? landed->objectName().toStdString() : std::string("nothing"));

@@ -253,7 +253,7 @@ TEST_F(CollectionsPageTest, ConnectLandsTheKeysOnTheButtonThatOpenedItsSheet)
     ASSERT_TRUE(test::waitUntil([&] { return child(page, "collection-ethereum:0xnew"); }));
     QWidget *landed = nullptr;
     EXPECT_TRUE(test::waitUntil([&] {
-        landed = QApplication::focusWidget();
+        landed = page->window()->focusWidget();
         return landed && landed == child(page, "connectCollection");
     })) << "the keys are on "
         << (landed ? landed->objectName().toStdString() : std::string("nothing"));

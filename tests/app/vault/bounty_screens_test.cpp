@@ -155,11 +155,11 @@ TEST_F(BountyScreensTest, AFundingLandsTheKeysBesideItsOpenerAndIsSaid)
     QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
     confirm(sheet);
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == next; }))
+    // The window's keys (the platform leaves no window active once both sheets have gone).
+    EXPECT_TRUE(waitUntil([&] { return host->focusWidget() == next; }))
         << "the keys are on "
-        << (QApplication::focusWidget()
-                   ? QApplication::focusWidget()->accessibleName().toStdString()
-                   : "nothing");
+        << (host->focusWidget() ? host->focusWidget()->accessibleName().toStdString()
+                                : std::string("nothing"));
     EXPECT_TRUE(waitUntil([&] {
         return events.spoken().contains(
             QStringLiteral("Funded \u201CWhere is my parcel?\u201D with 1.00 USDC on Polygon"));
