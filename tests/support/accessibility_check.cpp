@@ -593,7 +593,8 @@ QStringList decisionNameFindings(const QList<DecisionObject> &table)
             findings.append(
                 found.where + QStringLiteral(": %1, with no object known").arg(row->what));
         for (const QString &name : names) {
-            if (!found.heard.contains(name))
+            // Heard the same whatever its case ("Widget", "Rotate widget key").
+            if (!found.heard.contains(name, Qt::CaseInsensitive))
                 findings.append(found.where
                     + QStringLiteral(": %1, heard as \"%2\", never names \"%3\"")
                           .arg(row->what, found.heard, name));
