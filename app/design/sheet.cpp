@@ -330,7 +330,14 @@ void TLSheet::done(int result)
     // write turned off): what took its place, given before the window is active again, so it
     // does not take its first control first.
     const QPointer<QWidget> place = parentWidget();
-    const QPointer<QWidget> landing = TLKeyboard::landingInPlace(place, openerPlace_, opener);
+    // A screen that landed the keys under the sheet meanwhile (a new ticket's list) keeps them.
+    const QWidget *held = place ? place->window()->focusWidget() : nullptr;
+    const bool openerTakes = opener && opener->isVisible() && opener->isEnabled();
+    if (!openerTakes && held && held != opener && held->isVisible() && held->isEnabled())
+        openerPlace_ = {};
+    const QPointer<QWidget> landing = openerTakes || !openerPlace_.names.isEmpty()
+        ? TLKeyboard::landingInPlace(place, openerPlace_, opener)
+        : nullptr;
     if (landing && landing.data() != opener.data())
         landing->setFocus(Qt::OtherFocusReason);
     const TLKeyboard::KeptFocus kept = std::exchange(openerPlace_, {});
