@@ -52,6 +52,26 @@ QString discardButton(qsizetype count)
     return ApprovalsText::tr("Discard %1 drafts").arg(count);
 }
 
+QString discardedDrafts(const QList<PendingDraft> &drafts)
+{
+    // A few named, the rest counted: a long list heard whole buries the question.
+    constexpr qsizetype named = 3;
+    QStringList titles;
+    for (qsizetype i = 0; i < std::min(named, drafts.size()); ++i)
+        titles.append(QStringLiteral("\u201C%1\u201D").arg(ticketTitle(drafts.at(i))));
+    const QString list = titles.join(QStringLiteral(", "));
+    if (drafts.size() <= named)
+        return ApprovalsText::tr("The drafts for %1.").arg(list);
+    return ApprovalsText::tr("The drafts for %1 and %2 more.").arg(list).arg(drafts.size() - named);
+}
+
+QString discarded(qsizetype count)
+{
+    if (count == 1)
+        return ApprovalsText::tr("Discarded 1 draft");
+    return ApprovalsText::tr("Discarded %1 drafts").arg(count);
+}
+
 QString position(qsizetype place, qsizetype count)
 {
     return QStringLiteral("%1 / %2").arg(place).arg(count);

@@ -31,6 +31,10 @@ QString hiddenDrafts(qsizetype count);
 QString staleExplanation(qint64 closed, qint64 spam);
 QString discardTitle(qsizetype count);
 QString discardButton(qsizetype count);
+// Which drafts a discard rejects, by their tickets: the first few titles, then "and N more".
+QString discardedDrafts(const QList<PendingDraft> &drafts);
+// What a discard that went through says: "Discarded 3 drafts".
+QString discarded(qsizetype count);
 // "2 / 7": the place counted from 1 and the queue's length.
 QString position(qsizetype place, qsizetype count);
 // The customer's name, else e-mail, else "Unknown".

@@ -72,6 +72,7 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     discardButton_->setToolTip(
         ApprovalsText::tr("Reject these drafts so they stop counting as waiting"));
     connect(discardButton_, &QAbstractButton::clicked, this, &ApprovalsView::confirmDiscard);
+    TLAccessible::setWrites(discardButton_);
     stack->addWidget(discardButton_, 0, Qt::AlignLeft);
     // Where the column is short the banner scrolls rather than squeezing the queue away.
     staleScroll_ = new TLScrollArea;
@@ -392,6 +393,8 @@ void ApprovalsView::syncStale()
     discardButton_->setText(
         discarding ? ApprovalsText::tr("Discarding…") : ApprovalsText::tr("Discard them"));
     discardButton_->setEnabled(!discarding);
+    // "Discard them" names which drafts to a listener, as the banner's title counts them.
+    discardButton_->setAccessibleDescription(ApprovalsCopy::discardedDrafts(store_->stale()));
     staleBanner_->show();
     staleScroll_->show();
 }
@@ -424,12 +427,14 @@ void ApprovalsView::confirmDiscard()
 {
     if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || discardConfirmation())
         return;
-    const qsizetype count = store_->stale().size();
+    const QList<PendingDraft> stale = store_->stale();
+    const qsizetype count = stale.size();
     auto *dialog = TLConfirmDialog::ask(this,
         {ApprovalsCopy::discardTitle(count),
-            ApprovalsText::tr(
-                "Each draft is rejected, so it is never sent to a customer. The tickets stay "
-                "closed or in spam, and their conversations are not changed."),
+            ApprovalsCopy::discardedDrafts(stale) + u' '
+                + ApprovalsText::tr(
+                    "Each draft is rejected, so it is never sent to a customer. The tickets stay "
+                    "closed or in spam, and their conversations are not changed."),
             ApprovalsCopy::discardButton(count), ApprovalsText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("discardConfirmation"));
@@ -437,9 +442,22 @@ void ApprovalsView::confirmDiscard()
     dialog->cancelButton()->setObjectName(QStringLiteral("cancelDiscard"));
     connect(dialog, &TLConfirmDialog::confirmed, this, [this] {
         if (store_)
-            tl::launch(this)(store_->discardStale(), "stale drafts discard");
+            tl::launch(this)(discard(this, store_), "stale drafts discard");
     });
     confirmation_ = dialog;
+}
+
+QCoro::Task<> ApprovalsView::discard(QPointer<ApprovalsView> view, QPointer<ApprovalsStore> store)
+{
+    const qsizetype before = store->stale().size();
+    co_await store->discardStale();
+    if (!view || !store)
+        co_return;
+    // The banner goes without a word; the drafts it rejected are said (a refusal is said by the
+    // store's error, the drafts left still listed).
+    const qsizetype gone = before - store->stale().size();
+    if (gone > 0)
+        TLAccessible::announceAfterLanding(view, ApprovalsCopy::discarded(gone));
 }
 
 } // namespace tolvane

@@ -15,6 +15,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -82,6 +84,7 @@ private:
     void syncError();
     void placeErrorBanner();
     void confirmDiscard();
+    static QCoro::Task<> discard(QPointer<ApprovalsView> view, QPointer<ApprovalsStore> store);
 
     QPointer<ApprovalsStore> store_;
     AppRouter &router_;

@@ -207,6 +207,8 @@ QWidget *RoadmapIssuePage::makeControls(Controls arrangement)
     const QString deleteTitle = BoardText::tr("Delete");
     auto *remove = new TLButton(deleteTitle, {TLButtonStyle::Kind::reject}, holder);
     remove->setObjectName(QStringLiteral("deleteButton"));
+    TLAccessible::setWrites(remove);
+    remove->setAccessibleName(BoardText::tr("Delete \u201C%1\u201D").arg(issue_.title));
     remove->setSymbol("trash"_sym);
     connect(remove, &QAbstractButton::clicked, this, &RoadmapIssuePage::confirmDelete);
 

@@ -2,6 +2,7 @@
 
 #include "app/chrome/chrome_text.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/accessibility.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/desktop_open.h"
 #include "app/design/text_size.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -216,6 +218,18 @@ TolvaneCommands::TolvaneCommands(
         TLTextSizeRoot::makeSmaller();
         sync();
     });
+    biggest_ = make(
+        QT_TRANSLATE_NOOP("Chrome", "Bigger Text"), bigger_->shortcuts(), "biggestTextAction");
+    connect(biggest_, &QAction::triggered, this, [] {
+        TLAccessible::announceInWindow(
+            QApplication::activeWindow(), ChromeText::tr("Text is already at its largest size"));
+    });
+    smallest_ = make(
+        QT_TRANSLATE_NOOP("Chrome", "Smaller Text"), smaller_->shortcuts(), "smallestTextAction");
+    connect(smallest_, &QAction::triggered, this, [] {
+        TLAccessible::announceInWindow(
+            QApplication::activeWindow(), ChromeText::tr("Text is already at its smallest size"));
+    });
     defaultSize_ = make(QT_TRANSLATE_NOOP("Chrome", "Default Text Size"),
         {QKeySequence(Qt::CTRL | Qt::Key_0)}, "defaultTextSizeAction");
     connect(defaultSize_, &QAction::triggered, this, [this] {
@@ -247,7 +261,8 @@ QAction *TolvaneCommands::make(const char *title, QList<QKeySequence> shortcuts,
 QList<QAction *> TolvaneCommands::all() const
 {
     return {tolvaneHelp_, gettingStarted_, sectionHelp_, welcome_, checklist_, whatsNew_,
-        requestFeature_, helpCenter_, sidebar_, bigger_, smaller_, defaultSize_, settings_};
+        requestFeature_, helpCenter_, sidebar_, bigger_, smaller_, biggest_, smallest_,
+        defaultSize_, settings_};
 }
 
 void TolvaneCommands::installOn(QMainWindow *window, QMenu *file)
@@ -306,6 +321,9 @@ void TolvaneCommands::sync()
     const TextSize current = TextSize::current();
     bigger_->setEnabled(current.bigger().has_value());
     smaller_->setEnabled(current.smaller().has_value());
+    // One of each pair holds the keys at a time: no key is ambiguous.
+    biggest_->setEnabled(!bigger_->isEnabled());
+    smallest_->setEnabled(!smaller_->isEnabled());
 }
 
 void TolvaneCommands::toggleSidebar()

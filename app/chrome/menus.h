@@ -108,6 +108,10 @@ private:
     QAction *sidebar_;
     QAction *bigger_;
     QAction *smaller_;
+    // Bigger Text's and Smaller Text's keys where those are off (at either end of the sizes): they
+    // say so rather than doing nothing. In no menu.
+    QAction *biggest_;
+    QAction *smallest_;
     QAction *defaultSize_;
     QAction *settings_;
 };

@@ -1,5 +1,6 @@
 #include "app/design/accessibility.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -34,6 +35,7 @@ constexpr char accessibleMinimumProperty[] = "tlAccessibleMinimum";
 constexpr char accessibleMaximumProperty[] = "tlAccessibleMaximum";
 constexpr char accessibleValueTextProperty[] = "tlAccessibleValueText";
 constexpr char accessibleTableName[] = "tlAccessibleTable";
+constexpr char accessibleWritesProperty[] = "tlWrites";
 constexpr char accessibleLinksName[] = "tlAccessibleLinks";
 constexpr char accessibleComboFollowsProperty[] = "tlAccessibleComboFollows";
 constexpr char accessibleSpokenLineProperty[] = "tlAccessibleSpokenLine";
@@ -1114,6 +1116,47 @@ void accessibleReleaseFocus()
         accessibleTellFocus(*chosen);
 }
 
+// How many events went to the screen reader lately, to tell a burst: a reader flooded with events
+// drops some (100 at once), and words said among them may be the ones dropped.
+struct AccessibleBurst {
+    QElapsedTimer clock;
+    QList<qint64> sent; // when each recent event went, oldest first
+};
+
+AccessibleBurst &accessibleBurst()
+{
+    static AccessibleBurst burst;
+    if (!burst.clock.isValid())
+        burst.clock.start();
+    return burst;
+}
+
+// Words said within this long of a burst's events were among them.
+constexpr qint64 burstReachMs = 500;
+// Events within that reach that make a burst; a focus landing with a rebuilt page sends dozens,
+// a reader is known to drop events past a hundred.
+constexpr qsizetype burstEvents = 80;
+// A burst is over once no event went for this long.
+constexpr int burstQuietMs = 250;
+
+void accessibleBurstNote()
+{
+    AccessibleBurst &burst = accessibleBurst();
+    const qint64 now = burst.clock.elapsed();
+    burst.sent.append(now);
+    // Only what a burst's reach can still count is kept.
+    while (burst.sent.size() > 4 * burstEvents
+        || (!burst.sent.isEmpty() && burst.sent.first() < now - 4 * burstReachMs))
+        burst.sent.removeFirst();
+}
+
+qsizetype accessibleBurstCount(qint64 from, qint64 to)
+{
+    const QList<qint64> &sent = accessibleBurst().sent;
+    return std::count_if(
+        sent.cbegin(), sent.cend(), [&](qint64 at) { return at >= from && at <= to; });
+}
+
 // Releases what waits as the loop turns, after what the turn posted: a posted event of low
 // priority goes behind every other one posted before it is handled, so a control deleted later in
 // the turn that focused it is gone by then.
@@ -1170,6 +1213,7 @@ private:
 
 void deliver(QAccessibleEvent *event)
 {
+    accessibleBurstNote();
     AccessibleEventOrder &order = accessibleEventOrder();
     QObject *object = event->object();
     switch (event->type()) {
@@ -1261,6 +1305,77 @@ QWidget *windowAnnouncer(QWidget *window)
     return said;
 }
 
+// Shows `window`'s spoken line named `text`.
+void speak(QWidget *window, const QString &text)
+{
+    QWidget *said = windowAnnouncer(window);
+    said->hide();
+    said->setAccessibleName(text);
+    said->lower();
+    said->show();
+    accessibleWatch(said, QAccessible::ObjectShow);
+}
+
+// Words said in the middle of a burst of events are said once more when the events have quieted
+// down: a reader may have dropped them with the burst, and one that heard them hears them twice
+// only then. Words said with no burst around them are never said again.
+class AccessibleRepeat : public QObject {
+public:
+    static void watch(QWidget *window, const QString &text)
+    {
+        if (!qApp || !readerListens())
+            return;
+        AccessibleRepeat *repeat = one();
+        repeat->waiting_.append({window, text, accessibleBurst().clock.elapsed()});
+        repeat->timer_.start(burstQuietMs);
+    }
+    static bool pending() { return one()->timer_.isActive(); }
+
+private:
+    struct Said {
+        QPointer<QWidget> window;
+        QString text;
+        qint64 at = 0;
+    };
+
+    explicit AccessibleRepeat(QObject *parent) : QObject(parent)
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &AccessibleRepeat::check);
+    }
+
+    static AccessibleRepeat *one()
+    {
+        static QPointer<AccessibleRepeat> repeat;
+        if (!repeat)
+            repeat = new AccessibleRepeat(qApp);
+        return repeat;
+    }
+
+    void check()
+    {
+        const AccessibleBurst &burst = accessibleBurst();
+        const qint64 now = burst.clock.elapsed();
+        const qint64 last = burst.sent.isEmpty() ? 0 : burst.sent.last();
+        // Still going: asked again once it is quiet.
+        if (now - last < burstQuietMs) {
+            timer_.start(int(burstQuietMs - (now - last)));
+            return;
+        }
+        const QList<Said> said = std::exchange(waiting_, {});
+        for (const Said &each : said) {
+            const bool crossed
+                = accessibleBurstCount(each.at - burstReachMs, each.at + burstReachMs)
+                >= burstEvents;
+            if (crossed && each.window && each.window->isVisible())
+                speak(each.window, each.text);
+        }
+    }
+
+    QTimer timer_;
+    QList<Said> waiting_;
+};
+
 // Says `text` in the window `context` is in: its spoken line is named `text` and comes on screen
 // again, so the same text twice is said twice.
 void say(QWidget *context, const QString &text)
@@ -1268,12 +1383,8 @@ void say(QWidget *context, const QString &text)
     QWidget *window = context ? context->window() : nullptr;
     if (!window || !window->isVisible() || text.isEmpty())
         return;
-    QWidget *said = windowAnnouncer(window);
-    said->hide();
-    said->setAccessibleName(text);
-    said->lower();
-    said->show();
-    accessibleWatch(said, QAccessible::ObjectShow);
+    speak(window, text);
+    AccessibleRepeat::watch(window, text);
 }
 
 // Says what waits to be said after a landing (see announceAfterLanding) once no focus waits to be
@@ -1395,6 +1506,16 @@ void setSelected(QWidget *widget, bool selected)
     QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
     accessibleWatch(widget, QAccessible::StateChanged);
+}
+
+void setWrites(QWidget *control)
+{
+    control->setProperty(accessibleWritesProperty, true);
+}
+
+bool writes(const QWidget *control)
+{
+    return control && control->property(accessibleWritesProperty).toBool();
 }
 
 void setKeyBinding(QWidget *widget, const QKeySequence &keys)
@@ -1560,6 +1681,11 @@ void setEventWatcher(EventWatcher watcher)
 void setDeliveryWatcher(DeliveryWatcher watcher)
 {
     accessibleDeliveryWatcher() = std::move(watcher);
+}
+
+bool repeatPending()
+{
+    return AccessibleRepeat::pending();
 }
 
 bool readerListens()

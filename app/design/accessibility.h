@@ -48,6 +48,12 @@ void setSelected(QWidget *widget, bool selected);
 void setKeyBinding(QWidget *widget, const QKeySequence &keys);
 QKeySequence keyBinding(const QWidget *widget);
 
+// Marks `control` as one that writes or decides (Rotate, Revoke, Disconnect, Fund, a role's menu,
+// a delete): it names what it acts on in its accessible name or description, and what came of it
+// is said once. The checks walk every such control with those that ask the press rule.
+void setWrites(QWidget *control);
+bool writes(const QWidget *control);
+
 // Makes `widget` an alert named `text`, announced whenever it is shown.
 void setAlert(QWidget *widget, const QString &text);
 // Makes `widget` an alert named `text` and announces it now when it is shown and the text is
@@ -132,5 +138,11 @@ void setDeliveryWatcher(DeliveryWatcher watcher);
 
 // Whether a screen reader listens: Qt's bridge to it is active, or a watcher stands in for one.
 bool readerListens();
+
+// Words said among a burst of events (80 or more passed on within half a second of them) may be
+// dropped by a reader flooded with them: they are said once more when no event has gone for a
+// quarter of a second. Words said with no burst around them are never said again. Whether words
+// said wait for that quiet to be weighed.
+bool repeatPending();
 
 } // namespace tolvane::TLAccessible

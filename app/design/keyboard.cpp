@@ -315,15 +315,16 @@ bool holdsFocus(const QWidget *area)
     return area && focus && (focus == area || area->isAncestorOf(focus));
 }
 
-bool land(QWidget *area, Qt::FocusReason reason)
+namespace {
+
+// The widget `land` focuses inside `area`; null where none shows.
+QWidget *landingTarget(QWidget *area)
 {
-    if (!area)
-        return false;
-    if (!area->isVisible())
-        return false;
+    if (!area || !area->isVisible())
+        return nullptr;
     const QList<QWidget *> order = keyboardOrder(area);
     if (order.isEmpty())
-        return false;
+        return nullptr;
     QWidget *target = order.first();
     std::optional<int> best;
     for (QWidget *widget : order) {
@@ -336,6 +337,16 @@ bool land(QWidget *area, Qt::FocusReason reason)
             target = widget;
         }
     }
+    return target;
+}
+
+} // namespace
+
+bool land(QWidget *area, Qt::FocusReason reason)
+{
+    QWidget *target = landingTarget(area);
+    if (!target)
+        return false;
     target->setFocus(reason);
     target->setProperty(landedProperty, true);
     return true;
@@ -490,21 +501,38 @@ void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *(
             QWidget *focus = QApplication::focusWidget();
             if (focus && area->isAncestorOf(focus))
                 return;
-            if (kept.names.isEmpty()) {
-                land(area);
-                return;
-            }
-            QWidget *back = keptWidget(area, kept);
             // What had the focus was removed (a revoked key's row): what took its place.
-            const QList<QWidget *> stops = keyboardOrder(area);
-            if (!back && kept.stop >= 0 && !stops.isEmpty())
-                back = stops.at(std::min(kept.stop, stops.size() - 1));
-            if (back)
+            // Not scrolled to: what the rebuild brings into view (the words of a write left in
+            // doubt) is where the person looks.
+            if (QWidget *back = kept.names.isEmpty() ? nullptr : landingInPlace(area, kept))
                 back->setFocus(Qt::OtherFocusReason);
             else
                 land(area);
         },
         Qt::QueuedConnection);
+}
+
+QWidget *landingInPlace(QWidget *area, const KeptFocus &kept, QWidget *opener)
+{
+    if (opener && keyboardCanLand(opener) && opener->window()->isVisible())
+        return opener;
+    if (!area || !area->isVisible())
+        return nullptr;
+    if (QWidget *again = keptWidget(area, kept))
+        return again;
+    const QList<QWidget *> stops = keyboardOrder(area);
+    if (kept.stop >= 0 && !stops.isEmpty())
+        return stops.at(std::min(kept.stop, stops.size() - 1));
+    return area->isWindow() ? nullptr : landingTarget(area);
+}
+
+void focusInView(QWidget *widget, Qt::FocusReason reason)
+{
+    if (!widget)
+        return;
+    if (!widget->hasFocus())
+        widget->setFocus(reason);
+    keyboardReveal(widget);
 }
 
 bool holdsLandedFocus(const QWidget *widget)

@@ -103,6 +103,17 @@ void restoreFocus(QWidget *area, const KeptFocus &kept);
 // went meanwhile without a key or a click; where it answers null, as above.
 void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *()> replacement);
 
+// Where the keys land once what held them went: a sheet closed after a write, a control removed
+// or turned off under it. `opener` (the control that opened the sheet) while it still takes the
+// keys; else the control built again where it stood (`kept`, noted inside `area`); else the Tab
+// stop now at its place in `area`, which is what took its place (the next one, where it was turned
+// off); else, where `area` is not a window, where `land` would land in it. Null where none is
+// found: the window's first control is never a landing for want of a better one.
+QWidget *landingInPlace(QWidget *area, const KeptFocus &kept, QWidget *opener = nullptr);
+// Focuses `widget` and scrolls the scroll area it stands in so that it shows whole, with its
+// ring: a landing far from the view is one the person cannot see.
+void focusInView(QWidget *widget, Qt::FocusReason reason = Qt::OtherFocusReason);
+
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).
 bool holdsLandedFocus(const QWidget *widget);

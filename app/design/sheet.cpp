@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -77,6 +78,43 @@ TLSheet::TLSheet(const QString &title, QWidget *parent) : QDialog(parent)
     footer_->hide();
     root_->addWidget(footer_);
     setFooter(Footer::plain);
+}
+
+QWidget *TLSheet::frontOver(QWidget *window)
+{
+    QWidget *front = nullptr;
+    for (QWidget *under = window; under;) {
+        QWidget *over = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(top);
+            if (!dialog || !dialog->isVisible() || !dialog->parentWidget()
+                || dialog->parentWidget()->window() != under)
+                continue;
+            // Of two over one window, the modal one holds the keys.
+            if (!over || (dialog->isModal() && !over->isModal()))
+                over = dialog;
+        }
+        if (over)
+            front = over;
+        under = over;
+    }
+    return front;
+}
+
+void TLSheet::bringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    QWidget *front = frontOver(window);
+    if (!front)
+        front = window;
+    front->raise();
+    front->activateWindow();
 }
 
 void TLSheet::present()
@@ -208,8 +246,7 @@ bool TLSheet::takeOpener(QWidget *widget)
     if (!widget || !place || widget->window() != place->window())
         return false;
     opener_ = widget;
-    openerPlace_
-        = place->isWindow() ? TLKeyboard::KeptFocus{} : TLKeyboard::keepFocus(place, widget);
+    openerPlace_ = TLKeyboard::keepFocus(place, widget);
     return true;
 }
 
@@ -287,28 +324,47 @@ void TLSheet::retire()
 
 void TLSheet::done(int result)
 {
-    QPointer<QWidget> opener = opener_;
+    const QPointer<QWidget> opener = opener_;
     opener_.clear();
     givenOpener_.clear();
-    // Where the member was went meanwhile (a page that reloaded under the sheet): back to the
-    // same control in the new content, else to the place the sheet was opened over, given before
-    // the window is active again, so it does not take its first control first.
+    // Where the member was went meanwhile (a page that reloaded under the sheet, a button the
+    // write turned off): what took its place, given before the window is active again, so it
+    // does not take its first control first.
     const QPointer<QWidget> place = parentWidget();
-    if ((!opener || !opener->isVisible()) && place && !place->isWindow() && place->isVisible()) {
-        opener = TLKeyboard::keptWidget(place, openerPlace_);
-        if (opener)
-            opener->setFocus(Qt::OtherFocusReason);
-        else
-            TLKeyboard::land(place);
-    }
-    openerPlace_ = {};
+    // A screen that landed the keys under the sheet meanwhile (a new ticket's list) keeps them.
+    const QWidget *held = place ? place->window()->focusWidget() : nullptr;
+    const bool openerTakes = opener && opener->isVisible() && opener->isEnabled();
+    if (!openerTakes && held && held != opener && held->isVisible() && held->isEnabled())
+        openerPlace_ = {};
+    const QPointer<QWidget> landing = openerTakes || !openerPlace_.names.isEmpty()
+        ? TLKeyboard::landingInPlace(place, openerPlace_, opener)
+        : nullptr;
+    if (landing && landing.data() != opener.data())
+        landing->setFocus(Qt::OtherFocusReason);
+    const TLKeyboard::KeptFocus kept = std::exchange(openerPlace_, {});
     QDialog::done(result);
-    // Back where the member was, unless the close itself took them elsewhere.
-    if (opener && opener->isVisible() && opener->isEnabled()) {
+    // Back where the member was, in view, unless the close itself took them elsewhere.
+    if (landing && landing->isVisible() && landing->isEnabled()) {
         QWidget *now = QApplication::focusWidget();
-        if (!now || now == this || isAncestorOf(now) || now->window() == opener->window())
-            opener->setFocus(Qt::OtherFocusReason);
+        if (!now || now == this || isAncestorOf(now) || now->window() == landing->window())
+            TLKeyboard::focusInView(landing);
+        return;
     }
+    // The content built again under the sheet shows on the next turn: the keys land in it then,
+    // unless the person moved them meanwhile.
+    if (!place || kept.names.isEmpty())
+        return;
+    const QPointer<QWidget> chosen = place->window()->focusWidget();
+    QMetaObject::invokeMethod(
+        place,
+        [place, kept, chosen] {
+            const QWidget *now = place->window()->focusWidget();
+            if (now && now != chosen)
+                return;
+            if (QWidget *again = TLKeyboard::landingInPlace(place, kept))
+                TLKeyboard::focusInView(again);
+        },
+        Qt::QueuedConnection);
 }
 
 void TLSheet::setVisible(bool visible)
@@ -347,7 +403,7 @@ void TLSheet::showEvent(QShowEvent *event)
             opener_ = holder;
         else if (!opener_ && parentWidget())
             opener_ = parentWidget()->window()->focusWidget();
-        if (parentWidget() && !parentWidget()->isWindow() && opener_)
+        if (parentWidget() && opener_)
             openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
     }
     if (!event->spontaneous()) {

@@ -13,8 +13,9 @@
 //   enabled, except inside a multi-line field, which keeps its line breaks; no other button takes
 //   Return typed in a field (Qt's auto-default is off for every button of the sheet).
 // - On open, focus goes to the first field (or `setInitialFocus`'s widget); on close it goes back
-//   to whatever held it when the sheet opened, while that is still shown; where the content under
-//   the sheet was built again meanwhile, to its control in the same place (TLKeyboard::keepFocus).
+//   to whatever held it when the sheet opened, while that still takes it; where the content under
+//   the sheet was built again meanwhile, or the write turned that control off, to what took its
+//   place (TLKeyboard::landingInPlace), scrolled into view; never to the window's first control.
 // - Busy (`setBusy`, or a `WriteState` through `followWrites`): the sheet may still be closed at
 //   once, but one `present`ed is deleted only after the save under way ends, so the save's
 //   follow-up never finds its sheet gone.
@@ -50,6 +51,13 @@ public:
     enum class Side { left, right };
 
     explicit TLSheet(const QString &title, QWidget *parent = nullptr);
+
+    // Brings `window` to the front with the keys where the person left them: a sheet open over
+    // it (the topmost, a question over a sheet) is raised and activated in its place. A link, a
+    // notification or a refresh that calls the window forward never takes the keys from a sheet.
+    static void bringForward(QWidget *window);
+    // The topmost shown dialog over `window` (a sheet, a question over it); null where none is.
+    static QWidget *frontOver(QWidget *window);
 
     // Opens the sheet window-modal over `parent`'s window; it deletes itself once closed and no
     // save is under way.

@@ -214,6 +214,8 @@ void ArticleDetail::showArticle()
         auto *remove
             = new TLButton(KnowledgeText::tr("Delete"), {TLButtonStyle::Kind::reject}, holder);
         remove->setObjectName(QStringLiteral("deleteArticle"));
+        TLAccessible::setWrites(remove);
+        remove->setAccessibleName(KnowledgeText::tr("Delete \u201C%1\u201D").arg(article.title));
         remove->setSymbol("trash"_sym);
         connect(remove, &QAbstractButton::clicked, this, &ArticleDetail::confirmDelete);
         actions->addWidget(remove);

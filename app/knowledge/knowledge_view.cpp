@@ -32,6 +32,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -371,15 +373,12 @@ QCoro::Task<> KnowledgeView::addCategory(
     if (!self)
         co_return;
     --self->categoriesAdding_;
-    const bool doubted = !self->categoryDoubt_->isHidden();
+    self->doubtedCategory_ = name;
     // Left in doubt, the name stays for the sheet opened again.
     if (!(store && store->error() && store->unsure()
             && store->unsureOf() == KnowledgeStore::Creation::category))
         self->newCategory_.clear();
     self->syncCategoryDoubt();
-    // Words of a doubt taken away say what took them: the read found the category made.
-    if (doubted && self->categoryDoubt_->isHidden() && store && !store->error())
-        TLAccessible::announceInWindow(self, KnowledgeText::tr("Added \u201C%1\u201D").arg(name));
 }
 
 void KnowledgeView::syncCategoryDoubt()
@@ -390,8 +389,19 @@ void KnowledgeView::syncCategoryDoubt()
     // its words stay until it has, and are then replaced or taken away with a word.
     if (!doubt && categoriesAdding_ > 0 && !categoryDoubt_->isHidden())
         return;
+    const bool worded = !categoryDoubt_->isHidden();
     categoryDoubt_->tell(
         doubt ? KnowledgeRules::failureText(*store_) : std::nullopt, newCategoryButton_);
+    // Words of a doubt taken away say what took them: a read (the creation's own, or a refresh
+    // long after it) that found the category made, or did not.
+    if (!worded || !categoryDoubt_->isHidden() || !store_ || store_->error())
+        return;
+    const QList<KbCategory> &listed = store_->categories();
+    const bool found = std::any_of(listed.cbegin(), listed.cend(),
+        [&](const KbCategory &category) { return category.name == doubtedCategory_; });
+    TLAccessible::announceInWindow(this,
+        found ? KnowledgeText::tr("Added \u201C%1\u201D").arg(doubtedCategory_)
+              : KnowledgeText::tr("\u201C%1\u201D was not added").arg(doubtedCategory_));
 }
 
 void KnowledgeView::createArticle()

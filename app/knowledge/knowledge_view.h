@@ -102,6 +102,7 @@ private:
     TLButton *newCategoryButton_ = nullptr;
     WriteError *categoryDoubt_ = nullptr;
     int categoriesAdding_ = 0; // category creations under way
+    QString doubtedCategory_;  // the name of the last category created, for its doubt's end
     QStackedWidget *pages_;
     TLRowColumn *list_;
     QWidget *emptyHolder_;

@@ -7,6 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/sheet.h"
 #include "app/design/text_size_root.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
@@ -84,12 +85,7 @@ void MainWindow::launch()
 
 void MainWindow::bringForward()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    TLSheet::bringForward(this);
 }
 
 bool MainWindow::focusNextPrevChild(bool next)

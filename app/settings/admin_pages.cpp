@@ -38,6 +38,9 @@ TLButton *adminButton(const QString &title, const QString &objectName, bool reje
             TLButtonStyle::Size::regular});
     button->setObjectName(objectName);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // What takes something away writes, and names what it takes.
+    if (reject)
+        TLAccessible::setWrites(button);
     return button;
 }
 

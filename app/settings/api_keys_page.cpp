@@ -1,5 +1,6 @@
 #include "app/settings/api_keys_page.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -75,6 +76,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         adminListRow(row, QStringLiteral("keys"), key.id.value, label);
         auto *rotate = adminButton(SettingsText::tr("Rotate"), "rotate");
         rotate->setAccessibleName(SettingsText::tr("Rotate %1").arg(key.label));
+        TLAccessible::setWrites(rotate);
         auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
         revoke->setAccessibleName(SettingsText::tr("Revoke %1").arg(key.label));
         // The buttons go under the name where the row cannot hold both.

@@ -144,6 +144,7 @@ void AutoFundSection::build(const AutoFundView &loaded)
             card->add(acceptance);
         }
         auto *off = adminButton(SettingsText::tr("Turn off"), QStringLiteral("turnOff"), true);
+        off->setAccessibleName(SettingsText::tr("Turn off Auto-fund new tickets"));
         connect(off, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->turnOff();

@@ -1,5 +1,6 @@
 #include "app/settings/collections_page.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
@@ -342,6 +343,7 @@ void CollectionsPage::build()
             auto *disconnect = new TLButton(SettingsText::tr("Disconnect"),
                 {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
             disconnect->setObjectName(QStringLiteral("disconnect"));
+            TLAccessible::setWrites(disconnect);
             disconnect->setAccessibleName(
                 SettingsText::tr("Disconnect %1").arg(CollectionsRules::displayName(collection)));
             disconnect->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -132,6 +132,7 @@ void DomainsContent::build(const DomainState &loaded)
         card->add(shown);
         auto *check = adminButton(SettingsText::tr("Check again"), "checkAgain");
         auto *remove = adminButton(SettingsText::tr("Remove"), "removeDomain", true);
+        remove->setAccessibleName(SettingsText::tr("Remove domain %1").arg(*loaded.domain));
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();

@@ -167,6 +167,8 @@ void SendingSection::build()
         card->add(status);
         auto *check = adminButton(SettingsText::tr("Check again"), "checkSendDomain");
         auto *remove = adminButton(SettingsText::tr("Remove"), "removeSendDomain", true);
+        remove->setAccessibleName(
+            SettingsText::tr("Remove %1: send from your own domain").arg(*loaded_.domain));
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();

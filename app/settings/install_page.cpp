@@ -1,5 +1,6 @@
 #include "app/settings/install_page.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/copy_button.h"
@@ -206,6 +207,7 @@ void InstallContent::build(const InstallConfig &loaded)
     });
     widget->add(adminLabelled(SettingsText::tr("Portal theme"), theme));
     auto *rotate = adminButton(SettingsText::tr("Rotate widget key"), "rotateWidgetKey");
+    TLAccessible::setWrites(rotate);
     connect(rotate, &QAbstractButton::clicked, this, [this, rotate] {
         if (!page_ || !TLKeyboard::decide(rotate))
             return;

@@ -89,6 +89,7 @@ void ChatSection::build()
     add(adminLabelled(SettingsText::tr("Default channel"), picker_));
     if (service_.disconnects) {
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
+        disconnect->setAccessibleName(SettingsText::tr("Disconnect %1").arg(title()));
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write([](SiteSettingsStore &store,
@@ -198,6 +199,7 @@ void IntegrationsContent::syncCards()
     hubspot_->add(hubspotStatus);
     if (hubspot) {
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
+        disconnect->setAccessibleName(SettingsText::tr("Disconnect %1").arg(hubspot_->title()));
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write([](SiteSettingsStore &store,

@@ -207,7 +207,7 @@ public:
     InviteSheet *sheet() const { return sheet_; }
 
     void openInvite();
-    void setRole(qint64 id, const QString &role);
+    void setRole(qint64 id, const QString &name, const QString &role);
     // Removes the member `name` from the workspace; nothing while that member's removal runs.
     void remove(qint64 id, const QString &name);
 

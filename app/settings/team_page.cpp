@@ -203,28 +203,42 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         } else {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("roleMenu"));
+            TLAccessible::setWrites(button);
             button->setText(plainMenuText(role));
             button->setAccessibleName(SettingsText::tr("Role of %1").arg(member.name));
+            // The current role is heard with the button, not only seen on it.
+            button->setAccessibleDescription(SettingsText::tr("Current role: %1").arg(role));
             button->setPopupMode(QToolButton::InstantPopup);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setAutoRaise(true);
             TLFont::set(button, TLFont::font(style.roleSize));
             auto *menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("roleOptions"));
+            // A reader names the menu by its title: whose role it sets.
+            menu->setWindowTitle(SettingsText::tr("Role of %1").arg(member.name));
             const qint64 id = member.id;
+            const QString memberName = member.name;
             QAction *admin = menu->addAction(SettingsText::tr("Admin"));
             admin->setObjectName(QStringLiteral("makeAdmin"));
             connect(admin, &QAction::triggered, this,
-                [this, id] { setRole(id, QStringLiteral("admin")); });
+                [this, id, memberName] { setRole(id, memberName, QStringLiteral("admin")); });
             QAction *agent = menu->addAction(SettingsText::tr("Agent"));
             agent->setObjectName(QStringLiteral("makeAgent"));
             connect(agent, &QAction::triggered, this,
-                [this, id] { setRole(id, QStringLiteral("agent")); });
+                [this, id, memberName] { setRole(id, memberName, QStringLiteral("agent")); });
+            // The current role is the checked item, and is said as the menu opens.
+            admin->setCheckable(true);
+            admin->setChecked(member.role == QLatin1String("admin"));
+            agent->setCheckable(true);
+            agent->setChecked(member.role == QLatin1String("agent"));
+            const QString current = SettingsText::tr("Role of %1, now %2").arg(member.name, role);
+            connect(menu, &QMenu::aboutToShow, button,
+                [button, current] { TLAccessible::announceAfterLanding(button, current); });
             menu->addSeparator();
             QAction *remove = menu->addAction(SettingsText::tr("Remove from workspace"));
             remove->setObjectName(QStringLiteral("removeMember"));
             connect(remove, &QAction::triggered, this,
-                [this, id, name = member.name] { this->remove(id, name); });
+                [this, id, memberName] { this->remove(id, memberName); });
             button->setMenu(menu);
             line->addWidget(button, 0, Qt::AlignVCenter);
         }
@@ -241,11 +255,14 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
     keep(new SettingsError(w_));
 }
 
-void TeamContent::setRole(qint64 id, const QString &role)
+void TeamContent::setRole(qint64 id, const QString &name, const QString &role)
 {
     TeamSettingsStore *store = &environment_.stores.team();
+    const QString said = SettingsText::tr("The role of %1 is now %2")
+                             .arg(name, SettingsRules::capitalizedWords(role));
     tl::launch(this)(
-        w_->run([store, id, role](stores::Tell told) { return store->setRole(id, role, told); }),
+        w_->run([store, id, role](stores::Tell told) { return store->setRole(id, role, told); },
+            adminSaying(this, said)),
         "role change");
 }
 

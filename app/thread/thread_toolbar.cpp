@@ -1,5 +1,6 @@
 #include "app/thread/thread_toolbar.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/color.h"
 #include "app/design/elide.h"
 #include "app/design/flow_layout.h"
@@ -84,6 +85,7 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     priority_ = item("priorityButton");
     assign_ = item("assignButton");
     fund_ = item("fundButton");
+    TLAccessible::setWrites(fund_);
     refresh_ = item("refreshButton");
 
     priorityMenu_ = new QMenu(this);
@@ -190,7 +192,8 @@ void ThreadToolbar::sync()
             ThreadText::tr("This ticket has a bounty"));
     else
         show(fund_, ThreadText::tr("Fund"), "dollarsign.circle"_sym,
-            ThreadText::tr("Put a USDC reward on this ticket so outside experts answer it"));
+            ThreadText::tr("Put a USDC reward on \u201C%1\u201D so outside experts answer it")
+                .arg(ticket->subject));
     fund_->setEnabled(!funded_);
 
     const QString refreshHelp = ThreadText::tr("Reload this conversation and the inbox");

@@ -36,6 +36,7 @@ BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent
     withdraw_ = new TLButton(VaultText::tr("Withdraw"),
         {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular}, this);
     withdraw_->setObjectName(QStringLiteral("withdrawButton"));
+    TLAccessible::setWrites(withdraw_);
     row->addWidget(withdraw_);
     connect(withdraw_, &QAbstractButton::clicked, this, &BountyBanner::askToWithdraw);
     if (store)

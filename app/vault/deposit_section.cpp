@@ -314,6 +314,9 @@ void DepositSection::build(QVBoxLayout *stack)
         = new TLButton(busyClaiming ? VaultText::tr("Checking…") : VaultText::tr("Claim"),
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
     claimButton->setObjectName(QStringLiteral("claimButton"));
+    TLAccessible::setWrites(claimButton);
+    claimButton->setAccessibleDescription(
+        VaultText::tr("Claims the deposit of the transaction hash typed"));
     claimButton->setEnabled(!busyClaiming && vault::canClaim(entry_.hash));
     connect(hash, &QLineEdit::textEdited, this, [this, claimButton](const QString &text) {
         entry_.hash = text;

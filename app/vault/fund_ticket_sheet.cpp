@@ -62,7 +62,10 @@ QVBoxLayout *group(int spacing)
 
 FundTicketSheet::FundTicketSheet(
     BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
-    : TLSheet(VaultText::tr("Fund this ticket"), parent), store_(store), router_(router)
+    : TLSheet(VaultText::tr("Fund this ticket"), parent),
+      store_(store),
+      router_(router),
+      subject_(subject)
 {
     setObjectName(QStringLiteral("fundTicketSheet"));
     choice_.acceptance = VaultText::tr(
@@ -503,8 +506,17 @@ QCoro::Task<> FundTicketSheet::fund(QPointer<FundTicketSheet> self, QPointer<Bou
     if (!store)
         co_return;
     const CallResult result = co_await store->fund(amount, network, acceptance);
-    if (self && result == CallResult::done)
-        self->accept();
+    if (!self || result != CallResult::done)
+        co_return;
+    // The banner shows the bounty under the sheet; a listener hears it, after the keys' landing.
+    const QString said = self->subject_.isEmpty()
+        ? VaultText::tr("Funded the ticket with %1 USDC on %2")
+              .arg(vault::bare(amount), vault::networkTitle(network))
+        : VaultText::tr("Funded \u201C%1\u201D with %2 USDC on %3")
+              .arg(self->subject_, vault::bare(amount), vault::networkTitle(network));
+    QWidget *under = self->parentWidget();
+    self->accept();
+    TLAccessible::announceAfterLanding(under, said);
 }
 
 void FundTicketSheet::openVault()

@@ -85,6 +85,7 @@ private:
 
     QPointer<BountyStore> store_;
     QPointer<AppRouter> router_;
+    QString subject_;
     vault::FundChoice choice_;
     QList<double> shownPresets_;
     QList<NetworkBalance> shownNetworks_;

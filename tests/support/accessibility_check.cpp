@@ -8,6 +8,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
@@ -558,7 +559,8 @@ QList<DecisionControl> decisionControlsInWindows()
         for (QWidget *widget : std::as_const(widgets)) {
             const bool control = qobject_cast<QAbstractButton *>(widget)
                 || (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-            if (!control || !widget->isVisible() || !TLKeyboard::asksRule(widget))
+            if (!control || !widget->isVisible()
+                || !(TLKeyboard::asksRule(widget) || TLAccessible::writes(widget)))
                 continue;
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             QStringList heard;
@@ -591,7 +593,8 @@ QStringList decisionNameFindings(const QList<DecisionObject> &table)
             findings.append(
                 found.where + QStringLiteral(": %1, with no object known").arg(row->what));
         for (const QString &name : names) {
-            if (!found.heard.contains(name))
+            // Heard the same whatever its case ("Widget", "Rotate widget key").
+            if (!found.heard.contains(name, Qt::CaseInsensitive))
                 findings.append(found.where
                     + QStringLiteral(": %1, heard as \"%2\", never names \"%3\"")
                           .arg(row->what, found.heard, name));
@@ -608,6 +611,13 @@ QAccessibleInterface *accessibleRow(QWidget *list, int row)
     if (QAccessibleTableInterface *table = iface->tableInterface())
         return table->cellAt(row, 0);
     return iface->child(row);
+}
+
+bool shownWhole(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible() || widget->rect().isEmpty())
+        return false;
+    return (QRegion(widget->rect()) - widget->visibleRegion()).isEmpty();
 }
 
 int focusRingPixels(QWidget *widget)

@@ -46,9 +46,11 @@ QStringList accessibilityFindings(QWidget *root);
 // The findings in every shown window of the application (sheets and popups included).
 QStringList accessibilityFindingsInWindows();
 
-// The walk of the controls that decide: every shown control in every shown window (a button, or
-// anything else that takes the focus by Tab) that asks the press rule (`TLKeyboard::asksRule`:
-// what a decision acts on and its controls, and the controls marked as asking it). For a
+// The walk of the controls that write or decide: every shown control in every shown window (a
+// button, or anything else that takes the focus by Tab) that asks the press rule
+// (`TLKeyboard::asksRule`: what a decision acts on and its controls, and the controls marked as
+// asking it) or is marked as writing (`TLAccessible::setWrites`: Rotate, Revoke, Disconnect, a
+// role's menu, Fund, Claim, a delete). For a
 // listener, heard is seen: each names what it decides in its accessible name or description, or
 // in the title of the sheet it stands in, which a screen reader says as the keys enter it.
 struct DecisionControl {
@@ -75,6 +77,10 @@ QString roleName(QAccessible::Role role);
 
 // The interface of the child of `list` (a list, table or tree) at `row`, or null.
 QAccessibleInterface *accessibleRow(QWidget *list, int row);
+
+// Whether the whole of `widget` is in view: shown, and cut by no scroll area above it nor by its
+// window's edge.
+bool shownWhole(const QWidget *widget);
 
 // How many pixels in and around `widget` (it has focus; 24 points around, where a field's box
 // draws its ring) turn to the focus ring's colour when the ring shows, against the same picture

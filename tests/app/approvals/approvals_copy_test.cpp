@@ -132,6 +132,16 @@ TEST(ApprovalsCopy, CountedLines)
     EXPECT_EQ(ApprovalsCopy::hiddenDrafts(3), "3 hidden drafts");
     EXPECT_EQ(ApprovalsCopy::discardTitle(3), "Discard 3 drafts?");
     EXPECT_EQ(ApprovalsCopy::discardButton(3), "Discard 3 drafts");
+    EXPECT_EQ(ApprovalsCopy::discarded(1), "Discarded 1 draft");
+    EXPECT_EQ(ApprovalsCopy::discarded(3), "Discarded 3 drafts");
+    // The drafts a discard rejects are named: a few, then counted.
+    EXPECT_EQ(ApprovalsCopy::discardedDrafts({titled(4, "Late parcel"), titled(9, std::nullopt)}),
+        "The drafts for \u201CLate parcel\u201D, \u201CTicket 9\u201D.");
+    QList<PendingDraft> many;
+    for (int i = 1; i <= 5; ++i)
+        many.append(titled(i, QStringLiteral("S%1").arg(i)));
+    EXPECT_EQ(ApprovalsCopy::discardedDrafts(many),
+        "The drafts for \u201CS1\u201D, \u201CS2\u201D, \u201CS3\u201D and 2 more.");
     EXPECT_EQ(ApprovalsCopy::position(3, 7), "3 / 7");
     EXPECT_TRUE(ApprovalsCopy::staleExplanation(2, 1).startsWith(
         "For tickets you closed: 2. For tickets marked spam: 1. They no longer need an answer."));

@@ -208,7 +208,12 @@ TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
     TLConfirmDialog *confirmation = view->discardConfirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->question(), "Discard 3 drafts?");
-    EXPECT_TRUE(confirmation->detail().startsWith("Each draft is rejected"));
+    // It names the drafts it rejects.
+    EXPECT_TRUE(confirmation->detail().startsWith(
+        "The drafts for \u201CSubject 1\u201D, \u201CSubject 2\u201D, \u201CSubject 3\u201D. "
+        "Each draft is rejected"))
+        << confirmation->detail().toStdString();
+    EXPECT_TRUE(view->discardButton()->accessibleDescription().contains("Subject 3"));
     EXPECT_EQ(confirmation->role(), TLConfirmDialog::Role::destructive);
     EXPECT_EQ(confirmation->confirmButton()->objectName(), "confirmDiscard");
     EXPECT_EQ(confirmation->confirmButton()->text(), "Discard 3 drafts");
@@ -221,6 +226,7 @@ TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
     // The service refuses the second rejection: the first stays discarded, the rest stays.
     service.enqueueFor("/api/v1/app/approvals/22/reject",
         Reply::error(500, "server_error", "Could not reject").after(100));
+    test::AccessibleEventLog events;
     QTest::mouseClick(view->discardButton(), Qt::LeftButton);
     view->discardConfirmation()->findChild<QAbstractButton *>("confirmDiscard")->click();
     ASSERT_TRUE(waitUntil([&] { return store.isDiscarding(); }));
@@ -236,6 +242,9 @@ TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
     EXPECT_TRUE(view->discardButton()->isEnabled());
     ASSERT_FALSE(view->errorBanner()->isHidden());
     EXPECT_EQ(view->errorBanner()->text(), "Could not reject");
+    // What went is said in words: the one draft rejected before the refusal.
+    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Discarded 1 draft"); }))
+        << events.spoken().join(", ").toStdString();
 
     // "Retry" reloads (it does not discard again); the banner goes with the successful load.
     QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "app/design/text_size_root.h"
 #include "core/services/checklist.h"
 #include "core/stores/help_store.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/wait.h"
 
@@ -153,6 +154,27 @@ TEST_F(CommandsTest, TextSizeSteps)
         commands->defaultTextSize()->trigger();
         EXPECT_EQ(TextSize::storedRawValue(), QString("large"));
     }
+    test::runQueued();
+}
+
+// Bigger Text's keys at the largest size, and Smaller Text's at the smallest, change nothing and
+// say so: a key that does nothing without a word is a key lost.
+TEST_F(CommandsTest, TheTextSizeKeysAtEitherEndSaySo)
+{
+    showOnly(main);
+    for (const bool largest : {true, false}) {
+        SCOPED_TRACE(largest ? "huge" : "standard");
+        const QString stored = largest ? QStringLiteral("huge") : QStringLiteral("standard");
+        storeTextSize(stored);
+        commands->sync();
+        test::AccessibleEventLog log;
+        press(main, largest ? (Qt::CTRL | Qt::Key_Equal) : (Qt::CTRL | Qt::Key_Minus));
+        EXPECT_EQ(TextSize::storedRawValue(), stored);
+        EXPECT_EQ(log.spoken(),
+            QStringList{largest ? QStringLiteral("Text is already at its largest size")
+                                : QStringLiteral("Text is already at its smallest size")});
+    }
+    storeTextSize(std::nullopt);
     test::runQueued();
 }
 

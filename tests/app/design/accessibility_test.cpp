@@ -193,6 +193,38 @@ TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(none)->role(), QAccessible::StaticText);
 }
 
+// Words said in a burst of events, which a reader flooded with them may drop, are said once more
+// when the events have quieted down; words said with no burst around them are said once.
+TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidAgainOnceItIsQuiet)
+{
+    test::AccessibleEventLog log;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    column->addWidget(field);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto burst = [&](int events) {
+        for (int i = 0; i < events; ++i) {
+            QAccessibleTextCursorEvent moved(field, i);
+            TLAccessible::deliver(&moved);
+        }
+    };
+    for (const bool flooded : {false, true}) {
+        SCOPED_TRACE(flooded ? "in a burst" : "in the quiet");
+        ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
+        log.clear();
+        burst(flooded ? 60 : 3);
+        TLAccessible::announceInWindow(field, QStringLiteral("The key was rotated"));
+        burst(flooded ? 60 : 3);
+        ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
+        test::runQueued();
+        const QStringList said = flooded ? QStringList{"The key was rotated", "The key was rotated"}
+                                         : QStringList{"The key was rotated"};
+        EXPECT_EQ(log.spoken(), said);
+    }
+}
+
 // A painted table reads as a table: a header row, then each row's cells, each with its text and
 // place; a value drawn as a bar reads as its value.
 TEST_F(Accessibility, PaintedTablesAndValuesReachTheTree)

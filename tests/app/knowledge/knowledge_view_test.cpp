@@ -297,6 +297,12 @@ TEST_F(KnowledgeViewTest, ACategoryInDoubtIsHeardOnceAndItsEndSaid)
             EXPECT_EQ(heard.spoken(), (QStringList{doubt, "Added \u201CShipping\u201D"}));
         }
     }
+    // A refresh later finds the category the refused read could not: its words go with a word.
+    test::AccessibleEventLog heard;
+    service.route("GET", path, Reply::data(compact(categories)));
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return !words->isVisibleTo(view.get()); }));
+    EXPECT_EQ(heard.spoken(), QStringList{"Added \u201CReturns\u201D"});
 }
 
 TEST_F(KnowledgeViewTest, Screenshots)

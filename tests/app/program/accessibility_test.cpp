@@ -14,6 +14,7 @@
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
+#include "app/settings/settings_kit.h"
 #include "app/settings/settings_view.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
@@ -27,6 +28,7 @@
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
@@ -120,7 +122,72 @@ protected:
                     }
                     return {};
                 }},
+            // A control of a listed row (a key, a credential, a member's menu, a collection): the
+            // name its row shows.
+            {QStringLiteral("a listed row's control"),
+                [](QWidget *control) { return !rowName(control).isEmpty(); },
+                [](QWidget *control) { return QStringList{rowName(control)}; }},
+            // A card's control that takes something away or writes (Disconnect, Remove, Turn
+            // off): the card's title, what it acts on.
+            {QStringLiteral("a settings card's control"),
+                [](QWidget *control) { return !cardTitle(control).isEmpty(); },
+                [](QWidget *control) { return QStringList{cardTitle(control)}; }},
+            // "Discard them": the tickets of the drafts it rejects, as the queue holds them.
+            {QStringLiteral("the stale drafts' Discard"),
+                [](QWidget *control) {
+                    return control->objectName() == QLatin1String("discardStale");
+                },
+                [this](QWidget *) {
+                    QStringList titles;
+                    for (const PendingDraft &draft :
+                        mainView()->stores()->approvals().stale().mid(0, 3))
+                        titles.append(draft.ticketSubject.value_or(QString()));
+                    titles.removeAll(QString());
+                    return titles;
+                }},
+            // A conversation's Fund: the conversation's ticket.
+            {QStringLiteral("a conversation's Fund"),
+                [](QWidget *control) {
+                    return control->objectName() == QLatin1String("fundButton");
+                },
+                [](QWidget *control) -> QStringList {
+                    for (QWidget *at = control; at; at = at->parentWidget()) {
+                        auto *view = qobject_cast<TicketThreadView *>(at);
+                        if (view && view->store() && view->store()->thread())
+                            return {view->store()->thread()->ticket.subject};
+                    }
+                    return {};
+                }},
         };
+    }
+
+    // The name shown by the listed row `control` stands in (a settings list's row, a collection,
+    // a member), or empty.
+    static QString rowName(const QWidget *control)
+    {
+        for (const QWidget *at = control; at; at = at->parentWidget()) {
+            if (!at->property("adminList").isValid()
+                && !at->objectName().startsWith(QLatin1String("collection-"))
+                && !at->objectName().startsWith(QLatin1String("member-")))
+                continue;
+            for (const QLabel *label : at->findChildren<QLabel *>()) {
+                if (label->property("adminListName").toBool()
+                    || label->objectName() == QLatin1String("collectionName")
+                    || label->objectName() == QLatin1String("memberName"))
+                    return label->text();
+            }
+        }
+        return {};
+    }
+
+    // The title of the settings card `control` stands in, or empty.
+    static QString cardTitle(const QWidget *control)
+    {
+        for (const QWidget *at = control; at; at = at->parentWidget()) {
+            if (const auto *card = dynamic_cast<const SettingsCard *>(at))
+                return card->title();
+        }
+        return {};
     }
 
     SplitLayout *split() const

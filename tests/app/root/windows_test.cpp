@@ -1,4 +1,5 @@
 #include "app/design/appearance.h"
+#include "app/design/sheet.h"
 #include "app/design/text_size_root.h"
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
@@ -9,6 +10,8 @@
 #include "tests/support/wait.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
 
 namespace tolvane {
@@ -63,6 +66,36 @@ TEST_F(WindowsTest, TheFirstFrameIsAnnouncedOnceAfterItWasPainted)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
     EXPECT_EQ(announced, 1);
+}
+
+// A link (or anything else) that calls the window forward while a sheet is open over it leaves
+// the keys in the sheet: the letters typed next land in its field, not in the window behind it.
+TEST_F(WindowsTest, ALinkArrivingWithASheetOpenLeavesTheKeysInTheSheet)
+{
+    makeContext();
+    MainWindow window(*context);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *sheet = new TLSheet(QStringLiteral("Rename"), &window);
+    auto *field = new QLineEdit;
+    field->setAccessibleName(QStringLiteral("Name"));
+    sheet->setBody(field);
+    sheet->present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    // The person is in another program as the link arrives.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+
+    window.bringForward();
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() != &elsewhere; }));
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, QStringLiteral("twentynine letters typed on"));
+    EXPECT_EQ(field->text(), QStringLiteral("twentynine letters typed on"));
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
+    sheet->reject();
 }
 
 TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)

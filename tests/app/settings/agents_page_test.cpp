@@ -1,6 +1,7 @@
 // The outside agents and API keys pages against the fake service: each control's one write, the
 // failures, the new-credential and new-key sheets, and the secrets shown once.
 
+#include "app/design/keyboard.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/write_error.h"
 #include "app/settings/agents_page.h"
@@ -463,9 +464,9 @@ protected:
         return sheet;
     }
 
-    ApiKeysPage *open()
+    ApiKeysPage *open(QSize size = QSize(720, 1100))
     {
-        page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
+        page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))), size);
         EXPECT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
         return page;
     }
@@ -538,6 +539,47 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
     ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42"));
     EXPECT_EQ(bodyOf("DELETE", keysPath + "/42"), "none");
+}
+
+// A rotation left in doubt, pressed again: its secret's sheet closes over the list read again,
+// and the keys land on the key's controls, in view, never on the page's first control far above
+// them.
+TEST_F(ApiKeysPageTest, TheSecretOfARotationPressedAgainClosesOntoItsRotate)
+{
+    test::KeyboardClock clock;
+    // Short: the keys stand below the fold, the reference link above them.
+    open(QSize(720, 420));
+    QApplication::setActiveWindow(page->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    ASSERT_NO_FATAL_FAILURE(rotateLeftInDoubt());
+    serve(keysPath, R"([
+        {"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"},
+        {"id":"42","label":"Changelog bot","keyPrefix":"tk_4m","scopes":[],"status":"active",
+         "createdAt":"2026-01-01T10:00:00Z"}])");
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_again_secret"})");
+    QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+    // The keys on it, as the person who read its words there, pressed.
+    QApplication::setActiveWindow(page->window());
+    rotate->setFocus(Qt::TabFocusReason);
+    clock.look();
+    ASSERT_TRUE(click(rotate));
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    const QPointer<RevealSheet> reveal = page->reveal();
+    clock.look();
+    ASSERT_TRUE(click(reveal->doneButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+    // The desktop gives the window back its activation (the platform here does not).
+    QApplication::setActiveWindow(page->window());
+    settle();
+    QWidget *landed = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] {
+        landed = page->window()->focusWidget();
+        // The key's own controls, never the page's first one far above them.
+        return landed && child(page, "key-41")->isAncestorOf(landed);
+    })) << "the keys are on "
+        << (landed ? landed->objectName().toStdString() : std::string("nothing"));
+    EXPECT_TRUE(test::shownWhole(landed));
 }
 
 // One key at a time: a second "Create" (a click or Return, the default button) or a "Rotate"

@@ -230,6 +230,36 @@ TEST_F(CollectionsPageTest, ConnectingWithTheSheet)
         R"({"address":"So1ana","chain":"solana","standard":"erc721"})");
 }
 
+// Connect closes its sheet over a page read again under it, the button that opened it built anew:
+// the keys land on that button, in view, never on the window's first control.
+TEST_F(CollectionsPageTest, ConnectLandsTheKeysOnTheButtonThatOpenedItsSheet)
+{
+    serveCollections(true, 5, twoCollections, R"([])");
+    open();
+    QApplication::setActiveWindow(page->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    QAbstractButton *opener = child<QAbstractButton>(page, "connectCollection");
+    opener->setFocus(Qt::TabFocusReason);
+    opener->click();
+    const QPointer<AddCollectionSheet> sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+    sheet->address()->setText(QStringLiteral("0xnew"));
+    // The list read after the connection holds it: the page is built again under the sheet.
+    serveCollections(true, 5,
+        R"([{"chain":"ethereum","address":"0xnew"},{"chain":"arbitrum nova","address":"0x4c2f"}])",
+        R"([])");
+    ASSERT_TRUE(click(sheet->connectButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet.isNull(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return child(page, "collection-ethereum:0xnew"); }));
+    QWidget *landed = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] {
+        landed = page->window()->focusWidget();
+        return landed && landed == child(page, "connectCollection");
+    })) << "the keys are on "
+        << (landed ? landed->objectName().toStdString() : std::string("nothing"));
+    EXPECT_TRUE(test::shownWhole(landed));
+}
+
 // Return held down in the sheet, straight from the keyboard or through a screen reader's bridge
 // that sends each key on late: one collection connected, and once the sheet closed on it, the
 // rest of the key presses nothing in the window behind it (where the focus went back to

@@ -452,12 +452,33 @@ TEST_F(SettingsPagesTest, TeamRolesAndRemoval)
     EXPECT_EQ(page->roleMenu(2)->text(), "Agent");
     check(*host, "settings-team");
 
+    // The menu says whose role it sets and which is current: heard with the button, checked in
+    // the menu, and said as the menu opens.
+    const QString name = page->roleMenu(2)->accessibleName().mid(QStringLiteral("Role of ").size());
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(page->roleMenu(2)->accessibleDescription(), "Current role: Agent");
+    QMenu *options = page->roleMenu(2)->menu();
+    EXPECT_EQ(options->windowTitle(), "Role of " + name);
+    EXPECT_TRUE(options->findChild<QAction *>("makeAgent")->isChecked());
+    EXPECT_FALSE(options->findChild<QAction *>("makeAdmin")->isChecked());
+    test::AccessibleEventLog events;
+    emit options->aboutToShow();
+    EXPECT_TRUE(waitUntil([&] {
+        return events.spoken().contains("Role of " + name + ", now Agent");
+    })) << events.spoken().join(", ").toStdString();
+
     service.clear();
+    events.clear();
     page->roleMenu(2)->menu()->findChild<QAction *>("makeAdmin")->trigger();
     ASSERT_TRUE(settled(page->state()));
     EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/team/2 {"role":"admin"})"}));
     ASSERT_TRUE(
         waitUntil([&] { return page->roleMenu(2) && page->roleMenu(2)->text() == "Admin"; }));
+    // The change is confirmed in words.
+    EXPECT_TRUE(waitUntil([&] {
+        return events.spoken().contains("The role of " + name + " is now Admin");
+    })) << events.spoken().join(", ").toStdString();
+    EXPECT_TRUE(page->roleMenu(2)->menu()->findChild<QAction *>("makeAdmin")->isChecked());
 
     failNext("PATCH", "/api/v1/app/team/2", "Keep one admin");
     page->roleMenu(2)->menu()->findChild<QAction *>("makeAgent")->trigger();

@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -129,6 +130,40 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
     // The banner going is all there is to see: a screen reader hears it.
     EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Bounty withdrawn"); }))
         << events.spoken().join(", ").toStdString();
+}
+
+// A funding closes the sheet with the control that opened it turned off ("Funded"): the keys land
+// on the control that took its place, never at the top of the window, and the funding is said in
+// words.
+TEST_F(BountyScreensTest, AFundingLandsTheKeysBesideItsOpenerAndIsSaid)
+{
+    load();
+    auto *column = new QVBoxLayout(host.get());
+    auto *top = new QPushButton(QStringLiteral("Back"), host.get());
+    auto *fund = new QPushButton(QStringLiteral("Fund"), host.get());
+    auto *next = new QPushButton(QStringLiteral("Refresh"), host.get());
+    for (QPushButton *button : {top, fund, next})
+        column->addWidget(button);
+    QObject::connect(store, &BountyStore::changed, fund,
+        [this, fund] { fund->setEnabled(!store->bounty().has_value()); });
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    fund->setFocus(Qt::TabFocusReason);
+    test::AccessibleEventLog events;
+    QPointer<FundTicketSheet> sheet = openSheet();
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    confirm(sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    // The window's keys (the platform leaves no window active once both sheets have gone).
+    EXPECT_TRUE(waitUntil([&] { return host->focusWidget() == next; }))
+        << "the keys are on "
+        << (host->focusWidget() ? host->focusWidget()->accessibleName().toStdString()
+                                : std::string("nothing"));
+    EXPECT_TRUE(waitUntil([&] {
+        return events.spoken().contains(
+            QStringLiteral("Funded \u201CWhere is my parcel?\u201D with 1.00 USDC on Polygon"));
+    })) << events.spoken().join(", ").toStdString();
 }
 
 // Real money: a second click of Fund, a second Return and a second confirmation while the first
