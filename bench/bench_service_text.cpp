@@ -12,6 +12,7 @@
 // points, Arabic with its vowel marks).
 
 #include "app/approvals/approvals_stage.h"
+#include "app/design/application.h"
 #include "app/design/label.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
@@ -430,7 +431,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tolvane::TLApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     current.reset();
