@@ -476,22 +476,27 @@ public:
     }
 
     // Whether `key`, a press or its shortcut check, does nothing where the focus is.
-    bool holds(const QKeyEvent &key) const
+    // Why: it landed there a moment ago, or it is a field that sends by key the person has not
+    // touched since a decision brought the keys to it.
+    enum class Hold { none, landed, untouched };
+    Hold holds(const QKeyEvent &key) const
     {
         const QWidget *focus = QApplication::focusWidget();
         if (!focus)
-            return false;
+            return Hold::none;
         if (focus == landed_ && pressMoment() - landedAt_ < seenMs) {
             // Only a press that would decide is held: Done or Edit decides nothing; but the key
             // that moved the focus here presses nothing yet, whatever it would press.
             if (isPressKey(key.key(), key.modifiers())
                 && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
-                return true;
+                return Hold::landed;
             if (decidedBy_.key() != Qt::Key_unknown
                 && QKeyCombination(pressModifiers(key), Qt::Key(key.key())) == decidedBy_)
-                return true;
+                return Hold::landed;
         }
-        return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
+        return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool()
+            ? Hold::untouched
+            : Hold::none;
     }
 
     // Whether the focus is where a decision moved it less than `seenMs` ago.
@@ -1173,11 +1178,17 @@ QString pressNameOf(const QWidget *widget)
 // Says why a press of `key` on the focus was refused, in the focus's window: a press lost without
 // a word leaves the person pressing on, or giving up on what they meant. A key's own repeats are
 // no press of the person's and say nothing.
-void pressSayKeyRefused(const QKeyEvent &key, bool guessedHeld)
+void pressSayKeyRefused(const QKeyEvent &key, bool guessedHeld, FocusAfterDecision::Hold hold)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return;
+    if (hold == FocusAfterDecision::Hold::untouched) {
+        TLAccessible::announceInWindow(focus,
+            DesignText::tr("%1 sends by key once you have typed in it or clicked it.")
+                .arg(pressNameOf(focus)));
+        return;
+    }
     if (guessedHeld) {
         const QString keys = QKeySequence(QKeyCombination(pressModifiers(key), Qt::Key(key.key())))
                                  .toString(QKeySequence::NativeText);
@@ -1204,12 +1215,14 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
     const KeysDown::Press press = keysDown().judge(key, watched);
     judged = press;
     const bool held = press.repeat && (press.asked || pressHeldOnce(key, watched));
-    if (held || focusAfterDecision().holds(key)) {
+    const FocusAfterDecision::Hold hold
+        = held ? FocusAfterDecision::Hold::none : focusAfterDecision().holds(key);
+    if (held || hold != FocusAfterDecision::Hold::none) {
         // Accepted and kept: no shortcut fires, and no widget takes the key instead. Said once
         // for each press: its shortcut check says nothing.
         key.accept();
         if (key.type() == QEvent::KeyPress && (held ? press.guessed : !press.repeat))
-            pressSayKeyRefused(key, held);
+            pressSayKeyRefused(key, held, hold);
         return true;
     }
     if (pressModifierKey(key.key()))

@@ -1055,6 +1055,9 @@ TEST_F(ApiKeysPageTest, SpaceOnRotateOfferedAgainRotatesWithAReaderListening)
     ASSERT_NE(rotate, nullptr);
     const qsizetype posts = to("POST", rotatePath).size();
     service.route("POST", rotatePath, Reply::data(R"({"plaintextKey":"tk_rotated_by_space"})"));
+    // A read first finds the key as it was: the rotation is sent again.
+    serve(keysPath, R"([{"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
+        "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
     QApplication::setActiveWindow(rotate->window());
     rotate->setFocus(Qt::TabFocusReason);
     clock.look();

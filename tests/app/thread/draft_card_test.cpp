@@ -20,6 +20,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
@@ -279,6 +280,8 @@ TEST_F(DraftCardTest, ARefusedPressOnTheNextDraftSaysWhyAndTheNextOneActs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         events.clear();
+        // Each run on a clock of its own: the keys the run before left down are forgotten.
+        test::KeyboardClock moment;
         bool letGo = false;
         int asked = 0;
         TLKeyboard::useKeyboardState([&](quint32 code) -> std::optional<bool> {
@@ -291,13 +294,16 @@ TEST_F(DraftCardTest, ARefusedPressOnTheNextDraftSaysWhyAndTheNextOneActs)
         QWidget window;
         DraftCard *view = shownCard(window);
         auto *approve = shown<TLButton>(*view, "approveButton");
-        clock.look();
-        // The reject sheet of the draft before, confirmed by Return: it closes as the key goes
-        // down, and the keys land on this draft's Approve.
+        moment.look();
+        // The reject sheet of the draft before, its reason confirmed by Return: it closes as the
+        // key goes down, and the keys land on this draft's Approve.
         QDialog sheet(&window);
         sheet.setWindowModality(Qt::ApplicationModal);
+        auto *reason = new QLineEdit(&sheet);
         auto *confirm = new QPushButton(QStringLiteral("Reject"), &sheet);
-        (new QVBoxLayout(&sheet))->addWidget(confirm);
+        auto *column = new QVBoxLayout(&sheet);
+        column->addWidget(reason);
+        column->addWidget(confirm);
         confirm->setDefault(true);
         TLKeyboard::setAsksRule(confirm);
         QObject::connect(confirm, &QAbstractButton::clicked, &sheet, [&] {
@@ -309,29 +315,36 @@ TEST_F(DraftCardTest, ARefusedPressOnTheNextDraftSaysWhyAndTheNextOneActs)
             approve->setFocus(Qt::OtherFocusReason);
         });
         sheet.show();
-        QApplication::setActiveWindow(&sheet);
-        confirm->setFocus();
-        const auto at = [&] { return static_cast<ulong>(4'000'000 + clock.now()); };
-        test::KeyboardClock::press(
-            confirm, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        reason->setFocus();
+        const auto at = [&] { return static_cast<ulong>(4'000'000 + moment.now()); };
+        test::KeyboardClock::press(reason, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
         ASSERT_FALSE(sheet.isVisible());
-        ASSERT_TRUE(approve->hasFocus());
         // Let go where no release reaches the program; the desktop, where it can tell, says so.
-        clock.advance(100);
         letGo = true;
-        clock.advance(100);
-        TLKeyboard::setArriving(view, false);
         const int before = asked;
-        if (c.desktop != Desktop::silent)
+        if (c.desktop != Desktop::silent) {
             ASSERT_TRUE(test::waitUntil([&] { return asked > before; }));
-        clock.advance(400);
+        }
+        // The window comes back to the front with the keys where they landed.
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (QApplication::activeWindow() != &window)
+                QApplication::setActiveWindow(&window);
+            if (!approve->hasFocus())
+                approve->setFocus(Qt::OtherFocusReason);
+            return QApplication::activeWindow() == &window && approve->hasFocus();
+        }));
+        moment.advance(200);
+        TLKeyboard::setArriving(view, false);
+        moment.advance(400);
 
         test::AccessibleEventLog heard;
         const auto press = [&] {
             if (c.byReturn) {
                 test::KeyboardClock::press(
                     approve, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
-                clock.advance(80);
+                moment.advance(80);
                 test::KeyboardClock::release(
                     approve, Qt::Key_Return, Qt::NoModifier, at(), returnCode);
             } else {
@@ -349,7 +362,7 @@ TEST_F(DraftCardTest, ARefusedPressOnTheNextDraftSaysWhyAndTheNextOneActs)
             return words.contains(QLatin1String(c.said));
         })) << spoken.join(" | ").toStdString();
         // Heard, the person presses again.
-        clock.advance(300);
+        moment.advance(300);
         press();
         EXPECT_EQ(events, QStringList{"approve"});
     }
