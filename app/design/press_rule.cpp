@@ -141,8 +141,8 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 // Qt's bridge to a screen reader is an application event filter: while a reader listens it holds
 // every press and release from the keyboard back, asks the reader, and posts the window a copy
 // without its time once the reader let it pass, however many presses and releases came
-// meanwhile. So the tracker is fed ahead of it: by the toolkit's first hook on every event sent
-// (`keysFirst`, before QApplication::notify and every event filter), on every platform (X,
+// meanwhile. So the tracker is fed ahead of it: by the application's notify (TLApplication,
+// `notifyKey`), which every event sent passes before any event filter, on every platform (X,
 // Wayland, offscreen). There a press of a key already down is a repeat; so is a press of a key
 // that comes right after its release at the same moment of the keyboard's own time (X sends a
 // repeat as the key going up and down again, and the toolkit marks it only when both halves are
@@ -150,8 +150,8 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 // key went down, a press of one down before is a press of its own. What a key went down on stays
 // with it: held down on what asks the rule, none of its repeats acts wherever they go (the window
 // behind a sheet it closed, a sheet's next pane). A reader's copy is the next press or release of
-// its key the reader has not sent back (it sends them in order): it is judged as that press was,
-// at the moment it went down.
+// its key the reader has not sent back (it sends them in order): it is judged as that press was
+// (a release as the press it ends), at the moment it went down.
 class KeysDown {
 public:
     struct Press {
@@ -1381,13 +1381,15 @@ bool takesDecision(const QWidget *item, const QWidget *control)
 namespace {
 
 // Says why a press on `item` (through `control` inside it, where it has one) decided nothing, in
-// its window, so no press is lost without a word. What keeps it from deciding comes into view,
-// and the person hears so: what it names first, read from its start; once read, the control
-// itself (a reply taller than the pane is decided below its end). One in view that has not been
-// for `seenMs` (it came, moved or arrived a moment ago) says so. A press on a decision on its way
-// says nothing: what it repeats is under way and is heard as it lands; nor one on an item that
-// is hidden or under a sheet, which no person's press reaches.
-void pressSayRefused(QWidget *item, const QWidget *control)
+// its window, so no press is lost without a word: what it names not read yet, else the control
+// not whole in view, else in view less than `seenMs` (it came, moved or arrived a moment ago).
+// `bringIntoView`, for a key that may press far from the focus: what keeps it from deciding comes
+// into view, and the person hears so (what it names first, read from its start; once read, the
+// control itself: a reply taller than the pane is decided below its end). A press where the
+// person is (a click, the focus's key) leaves the view where they keep it. A press on a decision
+// on its way says nothing: what it repeats is under way and is heard as it lands; nor one on an
+// item that is hidden or under a sheet, which no person's press reaches.
+void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
 {
     DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
     if (!watched || watched->deciding() || !item->isVisible() || pressCovered(item->window()))
@@ -1399,6 +1401,15 @@ void pressSayRefused(QWidget *item, const QWidget *control)
         TLAccessible::announceInWindow(item,
             DesignText::tr("%1 came into view a moment ago. Press again to decide.")
                 .arg(pressNameOf(control ? control : item)));
+    } else if (!bringsIntoView) {
+        const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+        TLAccessible::announceInWindow(item,
+            unseen == DecisionItem::Unseen::named
+                ? DesignText::tr("%1 has not been read from its start yet. Press again once you "
+                                 "have read it.")
+                      .arg(what)
+                : DesignText::tr("%1 is not all in view. Press again once it is.")
+                      .arg(pressNameOf(control ? control : item)));
     } else if (unseen == DecisionItem::Unseen::named || !control) {
         bringIntoView(item);
         const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
@@ -1427,7 +1438,7 @@ void pressSayRefused(QWidget *item, const QWidget *control)
 bool decide(QWidget *item, const QWidget *control)
 {
     if (!takesDecision(item, control)) {
-        pressSayRefused(item, control);
+        pressSayRefused(item, control, false);
         return false;
     }
     focusAfterDecision().decided();
@@ -1436,7 +1447,12 @@ bool decide(QWidget *item, const QWidget *control)
 
 bool decideByKey(QWidget *item, QWidget *control)
 {
-    return decide(item, control);
+    if (!takesDecision(item, control)) {
+        pressSayRefused(item, control, true);
+        return false;
+    }
+    focusAfterDecision().decided();
+    return true;
 }
 
 void setAsksRule(QShortcut *shortcut)

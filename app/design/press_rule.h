@@ -62,12 +62,13 @@ void setDeciding(QWidget *item, bool deciding);
 // Whether a press on `item` (marked or not), through `control` inside it where the press has one
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
 // it moves is focus moved by a decision. Every decision asks here first. Refused, it says why:
-// what it acts on out of view is brought into view (what the item names, else the control) and
-// said so; one in view less than `seenMs` is said to have come a moment ago. A press on a
-// decision on its way says nothing (what it repeats is heard as it lands).
+// what it names not read yet, the control not all in view, or in view less than `seenMs` (it
+// came a moment ago). A press on a decision on its way says nothing (what it repeats is heard as
+// it lands).
 bool decide(QWidget *item, const QWidget *control = nullptr);
 // `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
-// the focus.
+// the focus: refused because what it acts on is out of view, it brings that into view (what the
+// item names, else the control) and says so.
 bool decideByKey(QWidget *item, QWidget *control);
 // Whether the focus stands where a decision moved it less than `seenMs` ago: a key that presses
 // does nothing there yet.
