@@ -6,7 +6,10 @@
 
 namespace tolvane {
 
-TLApplication::TLApplication(int &argc, char **argv) : QApplication(argc, argv) { }
+TLApplication::TLApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setProperty(TLKeyboard::feedsPressRuleProperty, true);
+}
 
 bool TLApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -1,7 +1,6 @@
 #include "app/design/press_rule.h"
 
 #include "app/design/accessibility.h"
-#include "app/design/application.h"
 #include "app/design/into_view.h"
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
@@ -1277,7 +1276,7 @@ void installPressRule()
     // among them, on every desktop, for every key event sent (a test's too). What it never sees
     // is a key event the toolkit drops before sending it, a release to a window a sheet covers;
     // there the desktop is asked (see KeysDown::heldStill).
-    if (!dynamic_cast<TLApplication *>(QCoreApplication::instance()))
+    if (!QCoreApplication::instance()->property(feedsPressRuleProperty).toBool())
         qWarning("No key reaches the press rule: the application is no TLApplication.");
 }
 

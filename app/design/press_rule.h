@@ -102,8 +102,10 @@ bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers);
 bool isPressKey(int key, Qt::KeyboardModifiers modifiers);
 
 // For the keyboard rules' install (keyboard.cpp): checks that the key events reach the press rule
-// before anything else sees them (the application is a TLApplication). Idempotent.
+// before anything else sees them (the application is a TLApplication, which says so with this
+// property). Idempotent.
 void installPressRule();
+constexpr char feedsPressRuleProperty[] = "tlFeedsPressRule";
 
 // The application's entry for every key event it delivers (TLApplication::notify), ahead of every
 // event filter, Qt's bridge to a screen reader included: the keys down are told here, and a key
