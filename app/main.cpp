@@ -12,6 +12,7 @@
 #include "app/chrome/menus.h"
 #include "app/design/animated_mark.h"
 #include "app/design/appearance_startup.h"
+#include "app/design/application.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/texts.h"
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
 {
     // Before the application object, which takes the X11 start-up id on connecting.
     const LaunchToken launch = LaunchToken::fromEnvironment();
-    QApplication app(argc, argv);
+    TLApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(identity::applicationName));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));

@@ -13,6 +13,7 @@
 // and of words with NUL characters and lone surrogates in and between them.
 
 #include "app/approvals/approvals_stage.h"
+#include "app/design/application.h"
 #include "app/design/label.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
@@ -460,7 +461,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tolvane::TLApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     current.reset();

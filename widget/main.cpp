@@ -2,6 +2,7 @@
 // large; medium when none is given), or with "--placeholder" its sample.
 
 #include "app/design/appearance.h"
+#include "app/design/application.h"
 #include "app/design/icon.h"
 #include "app/design/texts.h"
 #include "client/identity.h"
@@ -12,7 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    tolvane::TLApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tolvane::identity::widgetApplicationName));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
     QApplication::setDesktopFileName(QString::fromLatin1(tolvane::identity::widgetDesktopId));

@@ -12,6 +12,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -26,8 +27,16 @@
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
+
+// The keyboard's own state is asked of the X server through the toolkit's connection, when the
+// build has the X11 client library and the toolkit runs on X11.
+#if defined(TOLVANE_HAS_XCB) && QT_CONFIG(xcb)
+#define TOLVANE_X11_KEYMAP 1
+#include <xcb/xcb.h>
+#endif
 
 namespace tolvane::TLKeyboard {
 
@@ -52,6 +61,45 @@ qint64 pressNow()
         return started;
     }();
     return machine.elapsed();
+}
+
+// The desktop's answer to whether the key of `code` (a native scan code) is down: on X the
+// keyboard's own state (its keys' bitmap, by X key code, which is what the toolkit gives as the
+// scan code there). Nothing where it cannot tell: Wayland tells a program no key's state outside
+// its events, offscreen there is no keyboard, and a key event a program made has no scan code.
+std::optional<bool> pressDesktopKeyDown(quint32 code)
+{
+#ifdef TOLVANE_X11_KEYMAP
+    if (code == 0 || code > 255)
+        return std::nullopt;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    xcb_query_keymap_reply_t *keymap
+        = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!keymap)
+        return std::nullopt;
+    const bool down = (keymap->keys[code / 8] >> (code % 8)) & 1;
+    std::free(keymap);
+    return down;
+#else
+    Q_UNUSED(code);
+    return std::nullopt;
+#endif
+}
+
+KeyboardState &pressKeyboardState()
+{
+    static KeyboardState state;
+    return state;
+}
+
+std::optional<bool> pressKeyIsDown(quint32 code)
+{
+    if (const KeyboardState &state = pressKeyboardState())
+        return state(code);
+    return pressDesktopKeyDown(code);
 }
 
 Qt::KeyboardModifiers pressModifiers(const QKeyEvent &key)
@@ -92,8 +140,8 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 // Qt's bridge to a screen reader is an application event filter: while a reader listens it holds
 // every press and release from the keyboard back, asks the reader, and posts the window a copy
 // without its time once the reader let it pass, however many presses and releases came
-// meanwhile. So the tracker is fed ahead of it: by the toolkit's first hook on every event sent
-// (`keysFirst`, before QApplication::notify and every event filter), on every platform (X,
+// meanwhile. So the tracker is fed ahead of it: by the application's notify (TLApplication,
+// `notifyKey`), which every event sent passes before any event filter, on every platform (X,
 // Wayland, offscreen). There a press of a key already down is a repeat; so is a press of a key
 // that comes right after its release at the same moment of the keyboard's own time (X sends a
 // repeat as the key going up and down again, and the toolkit marks it only when both halves are
@@ -101,14 +149,15 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 // key went down, a press of one down before is a press of its own. What a key went down on stays
 // with it: held down on what asks the rule, none of its repeats acts wherever they go (the window
 // behind a sheet it closed, a sheet's next pane). A reader's copy is the next press or release of
-// its key the reader has not sent back (it sends them in order): it is judged as that press was,
-// at the moment it went down.
+// its key the reader has not sent back (it sends them in order): it is judged as that press was
+// (a release as the press it ends), at the moment it went down.
 class KeysDown {
 public:
     struct Press {
-        qint64 at = 0;       // when its key went down
-        bool repeat = false; // its key was down already
-        bool asked = false;  // its key went down on what asks the rule
+        qint64 at = 0;        // when its key went down
+        bool repeat = false;  // its key was down already
+        bool asked = false;   // its key went down on what asks the rule
+        bool guessed = false; // a repeat only because its release may have gone unseen
     };
 
     // A press or its shortcut check, before anything acts on it. One from the keyboard (with its
@@ -123,12 +172,18 @@ public:
         const int code = key.key();
         const quint64 stamp = key.timestamp();
         if (const auto last = lastPress_.constFind(code);
-            last != lastPress_.cend() && last->stamp == stamp)
+            last != lastPress_.cend() && last->stamp == stamp) {
+            // The check came without the key's scan code (a program's), the press with it.
+            if (const auto down = down_.find(code); down != down_.end() && !down->scanCode)
+                down->scanCode = key.nativeScanCode();
             return last->press;
+        }
         const std::optional<Up> up = std::exchange(lastUp_, std::nullopt);
         Press press;
-        if (const auto down = down_.find(code); down != down_.end() && heldStill(*down, key)) {
-            press = {down->press.at, true, down->press.asked};
+        const auto down = down_.find(code);
+        if (const Still still = down != down_.end() ? heldStill(*down, key) : Still::no;
+            still != Still::no) {
+            press = {down->press.at, true, down->press.asked, still == Still::guessed};
             down->last = stamp;
         } else if (up && up->key == code && up->stamp == stamp) {
             // X's repeat: its two halves, one after the other at one moment.
@@ -146,37 +201,77 @@ public:
                     return !pressModifierKey(other.key());
                 });
             }
-            down_.insert(code, Down{press, pressModifiers(key), stamp});
+            down_.insert(code, Down{press, pressModifiers(key), stamp, key.nativeScanCode()});
         }
         lastPress_.insert(code, {stamp, press});
         return press;
     }
 
-    // A release from the keyboard: its key is up. A repeat's own release says nothing.
-    void release(const QKeyEvent &key)
+    // A release from the keyboard: its key is up. A repeat's own release says nothing. Gives the
+    // press it let go (else one now): a reader's copy of the release is judged as that press
+    // was, for Space presses a button as it is let go.
+    Press release(const QKeyEvent &key)
     {
-        if (key.timestamp() == 0 || key.isAutoRepeat())
-            return;
         const int code = key.key();
+        const auto found = down_.constFind(code);
+        const Press pressed = found != down_.cend() ? found->press : Press{pressNow()};
+        if (key.timestamp() == 0 || key.isAutoRepeat())
+            return pressed;
         if (lastUp_ && lastUp_->key == code && lastUp_->stamp == key.timestamp())
-            return; // the same release, passed on to the focus
+            return lastUp_->down ? lastUp_->down->press : pressed; // the same, passed on
         // A press after it is another, even within the same millisecond.
         lastPress_.remove(code);
         std::optional<Down> down;
-        if (const auto found = down_.constFind(code); found != down_.cend()) {
+        if (found != down_.cend()) {
             down = *found;
             down_.erase(found);
         }
         lastUp_ = Up{code, key.timestamp(), down};
+        return pressed;
     }
 
     // A sheet opened or closed: the release of a key down now may go to a window the toolkit
-    // gives no key while a sheet covers it (or to one that went), and never come here.
+    // gives no key while a sheet covers it (or to one that went), and never come here. The
+    // desktop is asked about those keys from now on (`askDesktop`).
     void windowsChanged()
     {
-        for (Down &down : down_)
+        for (Down &down : down_) {
             down.unsure = true;
+            down.askable = true;
+            down.toldDownAt.reset();
+        }
     }
+
+    // Asks the desktop whether each key whose release may have gone unseen is down: one it says
+    // is up was let go where its release never came, and is up here too; one it says is down is
+    // held still. Whether one is left to ask about again (the desktop told it is still down).
+    bool askDesktop()
+    {
+        bool again = false;
+        for (auto down = down_.begin(); down != down_.end();) {
+            if (!down->unsure || !down->askable) {
+                ++down;
+                continue;
+            }
+            const std::optional<bool> isDown
+                = down->scanCode ? pressKeyIsDown(down->scanCode) : std::nullopt;
+            if (!isDown) {
+                // Nothing can be asked about it: the keyboard's delay rules (heldStill).
+                down->askable = false;
+                ++down;
+            } else if (!*isDown) {
+                lastPress_.remove(down.key());
+                down = down_.erase(down);
+            } else {
+                down->toldDownAt = pressNow();
+                again = true;
+                ++down;
+            }
+        }
+        return again;
+    }
+
+    bool isDown(int key) const { return down_.contains(key); }
 
     // The keyboard went to another program: the keys let go there are never told here.
     void forget()
@@ -224,22 +319,28 @@ public:
     const Copying *copying() const { return copying_; }
     void setCopying(const Copying *copying) { copying_ = copying; }
 
-    // The last key event the first hook handled: the rules' filter leaves it alone as it is
-    // passed on to the focus and up to its parents.
-    const QEvent *hooked = nullptr;
-
 private:
     // Longer than a keyboard waits before it repeats a key held down (half a second to two
     // thirds of one on the desktops' defaults).
     static constexpr quint64 unsureMs = 1000;
+
+public:
+    // How often the desktop is asked about a key whose release may have gone unseen: shorter than
+    // a key is let go and pressed again by a person.
+    static constexpr int askMs = 20;
+
+private:
     // More than the reader ever holds at once; what it kept to itself goes first.
     static constexpr qsizetype heldMax = 64;
 
     struct Down {
-        Press press;                     // the press that put it down
-        Qt::KeyboardModifiers modifiers; // held with it then
-        quint64 last = 0;                // the keyboard's time of its last press or repeat
-        bool unsure = false;             // its release may have gone where it is never told
+        Press press;                      // the press that put it down
+        Qt::KeyboardModifiers modifiers;  // held with it then
+        quint64 last = 0;                 // the keyboard's time of its last press or repeat
+        quint32 scanCode = 0;             // the desktop's code of its key, where it gave one
+        bool unsure = false;              // its release may have gone where it is never told
+        bool askable = true;              // the desktop may tell whether it is down
+        std::optional<qint64> toldDownAt; // when the desktop last said it is down
     };
     struct Judged {
         quint64 stamp = 0;
@@ -260,17 +361,25 @@ private:
         Press press;
     };
 
-    // Whether `key`, a press of a key down, is that key still held. Where its release may have
-    // gone where it is never told (a window a sheet covers: the toolkit drops it before any hook
-    // sees it, on every desktop), the rule keeps the safe side, a press lost rather than doubled:
-    // still held unless pressed with other modifiers, or longer after its last press or repeat
-    // than a keyboard waits before repeating.
-    static bool heldStill(const Down &down, const QKeyEvent &key)
+    // Whether `key`, a press of a key down, is that key still held (`held`; `guessed` where only
+    // the keyboard's delay says so). Where its release may have gone where it is never told (a
+    // window a sheet covers: the toolkit drops it before anything sees it, on every desktop), the
+    // desktop is asked: a key it said is up is no longer down here, and one it said is down a
+    // moment before is held. Where nothing could be asked (Wayland, offscreen, a key without a
+    // scan code) or its answer is old (the program was busy), the rule keeps the safe side, a
+    // press lost rather than doubled, and says so: still held unless pressed with other
+    // modifiers, or longer after its last press or repeat than a keyboard waits before repeating.
+    enum class Still { no, held, guessed };
+    static Still heldStill(const Down &down, const QKeyEvent &key)
     {
         if (!down.unsure || key.isAutoRepeat())
-            return true;
+            return Still::held;
+        if (down.toldDownAt && pressNow() - *down.toldDownAt <= askMs * 4)
+            return Still::held;
         return pressModifiers(key) == down.modifiers && key.timestamp() >= down.last
-            && key.timestamp() - down.last <= unsureMs;
+                && key.timestamp() - down.last <= unsureMs
+            ? Still::guessed
+            : Still::no;
     }
 
     QHash<int, Down> down_;
@@ -284,6 +393,20 @@ KeysDown &keysDown()
 {
     static KeysDown keys;
     return keys;
+}
+
+// Asks the desktop about the keys whose release may have gone unseen, now and every
+// `KeysDown::askMs` while it says one of them is still down.
+void pressAskDesktop()
+{
+    static bool asking = false;
+    if (asking || !keysDown().askDesktop() || !qApp)
+        return;
+    asking = true;
+    QTimer::singleShot(KeysDown::askMs, qApp, [] {
+        asking = false;
+        pressAskDesktop();
+    });
 }
 
 // The moment a press is judged at: when its key went down. What the person saw by then is what
@@ -352,22 +475,27 @@ public:
     }
 
     // Whether `key`, a press or its shortcut check, does nothing where the focus is.
-    bool holds(const QKeyEvent &key) const
+    // Why: it landed there a moment ago, or it is a field that sends by key the person has not
+    // touched since a decision brought the keys to it.
+    enum class Hold { none, landed, untouched };
+    Hold holds(const QKeyEvent &key) const
     {
         const QWidget *focus = QApplication::focusWidget();
         if (!focus)
-            return false;
+            return Hold::none;
         if (focus == landed_ && pressMoment() - landedAt_ < seenMs) {
             // Only a press that would decide is held: Done or Edit decides nothing; but the key
             // that moved the focus here presses nothing yet, whatever it would press.
             if (isPressKey(key.key(), key.modifiers())
                 && (isDecisionKey(key.key(), key.modifiers()) || pressInsideDecisionItem(focus)))
-                return true;
+                return Hold::landed;
             if (decidedBy_.key() != Qt::Key_unknown
                 && QKeyCombination(pressModifiers(key), Qt::Key(key.key())) == decidedBy_)
-                return true;
+                return Hold::landed;
         }
-        return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
+        return pressSendKey(key) && focus->property(reachedByDecisionProperty).toBool()
+            ? Hold::untouched
+            : Hold::none;
     }
 
     // Whether the focus is where a decision moved it less than `seenMs` ago.
@@ -624,6 +752,7 @@ public:
         return whole ? Unseen::nothing : Unseen::control;
     }
 
+    bool deciding() const { return deciding_; }
     void setDeciding(bool deciding)
     {
         const bool back = deciding_ && !deciding;
@@ -1034,19 +1163,65 @@ bool isPressKey(int key, Qt::KeyboardModifiers modifiers)
 
 namespace {
 
+// How a listener hears what a widget is: its accessible name, else its text.
+QString pressNameOf(const QWidget *widget)
+{
+    if (!widget)
+        return {};
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return button ? button->text().remove(QLatin1Char('&')) : QString();
+}
+
+// Says why a press of `key` on the focus was refused, in the focus's window: a press lost without
+// a word leaves the person pressing on, or giving up on what they meant. A key's own repeats are
+// no press of the person's and say nothing.
+void pressSayKeyRefused(const QKeyEvent &key, bool guessedHeld, FocusAfterDecision::Hold hold)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    if (hold == FocusAfterDecision::Hold::untouched) {
+        TLAccessible::announceInWindow(focus,
+            DesignText::tr("%1 sends by key once you have typed in it or clicked it.")
+                .arg(pressNameOf(focus)));
+        return;
+    }
+    if (guessedHeld) {
+        const QString keys = QKeySequence(QKeyCombination(pressModifiers(key), Qt::Key(key.key())))
+                                 .toString(QKeySequence::NativeText);
+        TLAccessible::announceInWindow(focus,
+            DesignText::tr("%1 may still be held down. Let go of it and press again.").arg(keys));
+        return;
+    }
+    const QString name = pressNameOf(focus);
+    TLAccessible::announceInWindow(focus,
+        name.isEmpty() ? DesignText::tr("The keys landed here a moment ago. Press again to go on.")
+                       : DesignText::tr("The keys landed on %1 a moment ago. Press again to go on.")
+                             .arg(name));
+}
+
 // The rule's part of a key event (a press, its shortcut check, a release) where it goes: whether
-// it is taken (a held key's repeat, a press where a decision's focus stands).
-bool pressKey(QObject *watched, QKeyEvent &key)
+// it is taken (a held key's repeat, a press where a decision's focus stands). `judged` is what
+// the press was, or for a release what it let go.
+bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
 {
     if (key.type() == QEvent::KeyRelease) {
-        keysDown().release(key);
+        judged = keysDown().release(key);
         return false;
     }
     const KeysDown::Press press = keysDown().judge(key, watched);
-    if ((press.repeat && (press.asked || pressHeldOnce(key, watched)))
-        || focusAfterDecision().holds(key)) {
-        // Accepted and kept: no shortcut fires, and no widget takes the key instead.
+    judged = press;
+    const bool held = press.repeat && (press.asked || pressHeldOnce(key, watched));
+    const FocusAfterDecision::Hold hold
+        = held ? FocusAfterDecision::Hold::none : focusAfterDecision().holds(key);
+    if (held || hold != FocusAfterDecision::Hold::none) {
+        // Accepted and kept: no shortcut fires, and no widget takes the key instead. Said once
+        // for each press: its shortcut check says nothing.
         key.accept();
+        if (key.type() == QEvent::KeyPress && (held ? press.guessed : !press.repeat))
+            pressSayKeyRefused(key, held, hold);
         return true;
     }
     if (pressModifierKey(key.key()))
@@ -1061,74 +1236,63 @@ bool pressKey(QObject *watched, QKeyEvent &key)
     return false;
 }
 
-// The toolkit's first hook on every event sent (see KeysDown): every key event comes here before
-// QApplication::notify, every event filter and the reader's bridge among them.
-bool keysFirst(void **data)
+} // namespace
+
+bool notifyKey(QObject *receiver, QKeyEvent *key, const std::function<bool()> &deliver)
 {
-    auto *receiver = static_cast<QObject *>(data[0]);
-    auto *event = static_cast<QEvent *>(data[1]);
-    if (!receiver || !event)
-        return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-        return false;
-    if (!QCoreApplication::instance()
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return false;
+    if (!receiver || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return deliver();
     KeysDown &keys = keysDown();
-    auto *key = static_cast<QKeyEvent *>(event);
-    bool &result = *static_cast<bool *>(data[2]);
+    const QEvent::Type type = key->type();
     const bool listens = TLAccessible::readerListens();
+    // A reader's copy, posted late: delivered as the press it copies, at the moment its key went
+    // down, its shortcut check and its way to the focus included.
+    std::optional<KeysDown::Copying> copying;
     if (type != QEvent::ShortcutOverride && key->timestamp() == 0 && !key->spontaneous() && listens
         && !keys.copying()) {
-        // A reader's copy, posted late: delivered as the press it copies, at the moment its key
-        // went down, its shortcut check and its way to the focus included.
-        if (const std::optional<KeysDown::Press> press = keys.copied(*key)) {
-            const KeysDown::Copying copying{key->key(), *press};
-            keys.setCopying(&copying);
-            const auto done = qScopeGuard([&keys] { keys.setCopying(nullptr); });
-            result = QCoreApplication::sendEvent(receiver, event);
-            return true;
-        }
+        if (const std::optional<KeysDown::Press> press = keys.copied(*key))
+            copying.emplace(KeysDown::Copying{key->key(), *press});
     }
-    keys.hooked = event;
-    if (pressKey(receiver, *key)) {
-        result = true;
+    if (copying)
+        keys.setCopying(&*copying);
+    const auto done = qScopeGuard([&keys, &copying] {
+        if (copying)
+            keys.setCopying(nullptr);
+    });
+    KeysDown::Press judged;
+    if (pressKey(receiver, *key, judged))
         return true;
-    }
     if (type != QEvent::ShortcutOverride && key->timestamp() != 0 && listens)
-        keys.passes(
-            *key, type == QEvent::KeyPress ? keys.judge(*key, receiver) : KeysDown::Press());
-    return false;
+        keys.passes(*key, judged);
+    return deliver();
 }
-
-} // namespace
 
 void installPressRule()
 {
-    static bool installed = false;
-    if (installed)
+    static bool checked = false;
+    if (std::exchange(checked, true))
         return;
-    // The hook is the toolkit's own, ahead of the bridge on every desktop (X, Wayland): none
-    // leaves the keys to be told after it. What it never sees is a key event the toolkit drops
-    // before sending it, a release to a window a sheet covers; there the tracker keeps the safe
-    // side (see KeysDown::heldStill).
-    installed = QInternal::registerCallback(QInternal::EventNotifyCallback, keysFirst);
-    if (!installed)
-        qWarning("The keys down are told from the key events the rules' filter sees.");
+    // The application's notify comes before every event filter, the bridge to a screen reader's
+    // among them, on every desktop, for every key event sent (a test's too). What it never sees
+    // is a key event the toolkit drops before sending it, a release to a window a sheet covers;
+    // there the desktop is asked (see KeysDown::heldStill).
+    if (!QCoreApplication::instance()->property(feedsPressRuleProperty).toBool())
+        qWarning("No key reaches the press rule: the application is no TLApplication.");
+}
+
+bool keyDown(int key)
+{
+    return keysDown().isDown(key);
+}
+
+void useKeyboardState(KeyboardState isDown)
+{
+    pressKeyboardState() = std::move(isDown);
 }
 
 bool pressRuleFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
-        || type == QEvent::KeyRelease) {
-        // Handled where it came first; one sent straight to the application (a test's keys) is
-        // handled here.
-        if (event == keysDown().hooked)
-            return false;
-        return pressKey(watched, *static_cast<QKeyEvent *>(event));
-    }
     switch (type) {
     case QEvent::InputMethod:
         releaseViewHolds();
@@ -1156,6 +1320,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
         if (const auto *window = qobject_cast<QWidget *>(watched);
             window && window->isWindow() && window->windowModality() != Qt::NonModal) {
             keysDown().windowsChanged();
+            pressAskDesktop();
             for (DecisionItem *item : std::as_const(DecisionItem::all()))
                 item->evaluate();
         }
@@ -1212,29 +1377,39 @@ bool takesDecision(const QWidget *item, const QWidget *control)
     return !watched || watched->takes(control);
 }
 
-bool decide(QWidget *item, const QWidget *control)
-{
-    if (!takesDecision(item, control))
-        return false;
-    focusAfterDecision().decided();
-    return true;
-}
+namespace {
 
-bool decideByKey(QWidget *item, QWidget *control)
+// Says why a press on `item` (through `control` inside it, where it has one) decided nothing, in
+// its window, so no press is lost without a word: what it names not read yet, else the control
+// not whole in view, else in view less than `seenMs` (it came, moved or arrived a moment ago).
+// `bringIntoView`, for a key that may press far from the focus: what keeps it from deciding comes
+// into view, and the person hears so (what it names first, read from its start; once read, the
+// control itself: a reply taller than the pane is decided below its end). A press where the
+// person is (a click, the focus's key) leaves the view where they keep it. A press on a decision
+// on its way says nothing: what it repeats is under way and is heard as it lands; nor one on an
+// item that is hidden or under a sheet, which no person's press reaches.
+void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
 {
-    if (decide(item, control))
-        return true;
-    // Refused by a key, a press the person cannot see the reason of: what keeps it from deciding
-    // comes into view, and they hear so. What it names first, read from its start; once read, the
-    // control itself (a reply taller than the pane is decided below its end).
     DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
-    const DecisionItem::Unseen unseen
-        = watched ? watched->unseen(control) : DecisionItem::Unseen::nothing;
-    if (unseen == DecisionItem::Unseen::nothing)
-        return false;
+    if (!watched || watched->deciding() || !item->isVisible() || pressCovered(item->window()))
+        return;
+    const DecisionItem::Unseen unseen = watched->unseen(control);
     const auto *button = qobject_cast<const QAbstractButton *>(control);
     const QString title = button ? button->text() : QString();
-    if (unseen == DecisionItem::Unseen::named || !control) {
+    if (unseen == DecisionItem::Unseen::nothing) {
+        TLAccessible::announceInWindow(item,
+            DesignText::tr("%1 came into view a moment ago. Press again to decide.")
+                .arg(pressNameOf(control ? control : item)));
+    } else if (!bringsIntoView) {
+        const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+        TLAccessible::announceInWindow(item,
+            unseen == DecisionItem::Unseen::named
+                ? DesignText::tr("%1 has not been read from its start yet. Press again once you "
+                                 "have read it.")
+                      .arg(what)
+                : DesignText::tr("%1 is not all in view. Press again once it is.")
+                      .arg(pressNameOf(control ? control : item)));
+    } else if (unseen == DecisionItem::Unseen::named || !control) {
         bringIntoView(item);
         const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
         TLAccessible::announceInWindow(item,
@@ -1246,13 +1421,37 @@ bool decideByKey(QWidget *item, QWidget *control)
         // look for now.
         for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(up);
-            if (area && area->widget() && area->widget()->isAncestorOf(control))
-                area->ensureWidgetVisible(control, 0, TLSpace::s12);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(control))
+                continue;
+            const QRect whole(control->mapTo(area->widget(), QPoint()), control->size());
+            area->ensureVisible(whole.center().x(), whole.center().y(), whole.width() / 2,
+                whole.height() / 2 + TLSpace::s12);
         }
         TLAccessible::announceInWindow(
             item, DesignText::tr("%1 is in view now. Press again to decide.").arg(title));
     }
-    return false;
+}
+
+} // namespace
+
+bool decide(QWidget *item, const QWidget *control)
+{
+    if (!takesDecision(item, control)) {
+        pressSayRefused(item, control, false);
+        return false;
+    }
+    focusAfterDecision().decided();
+    return true;
+}
+
+bool decideByKey(QWidget *item, QWidget *control)
+{
+    if (!takesDecision(item, control)) {
+        pressSayRefused(item, control, true);
+        return false;
+    }
+    focusAfterDecision().decided();
+    return true;
 }
 
 void setAsksRule(QShortcut *shortcut)

@@ -21,20 +21,24 @@
 // on a decision item or on a control that asks the rule (`setAsksRule`), Return in a sheet whose
 // default button asks it; the key that sends a field that sends by key; and the key of a shortcut
 // that asks the rule (a save that writes). Whether a key is down is told by the key events
-// themselves, taken before anything else sees them (a screen reader's bridge holds them back and
-// sends copies late): a key that went down on what asks the rule acts once, on what was there
-// when it went down, wherever its repeats go. Where a decision moved the focus, no key that
+// themselves, taken before anything else sees them (TLApplication: a screen reader's bridge holds
+// them back and sends copies late), and by the desktop where a sheet opening or closing may have
+// taken a release: a key that went down on what asks the rule acts once, on what was there when
+// it went down, wherever its repeats go. Where a decision moved the focus, no key that
 // presses (a decision key, Return, Enter, Space) acts for `seenMs`, nor the key that pressed what
 // asks the rule; a field that sends by key (the reply, `setSendsByKey`) reached that way sends by
-// no key until the person touched it (a key, a click).
+// no key until the person touched it (a key, a click). Every press the rule refuses says why, in
+// its control's window: held, not yet in view, not yet read, landed or shown a moment ago.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
 #include <QtCore/QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QEvent;
+class QKeyEvent;
 class QObject;
 class QShortcut;
 class QWidget;
@@ -57,11 +61,14 @@ void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
 void setDeciding(QWidget *item, bool deciding);
 // Whether a press on `item` (marked or not), through `control` inside it where the press has one
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
-// it moves is focus moved by a decision. Every decision asks here first.
+// it moves is focus moved by a decision. Every decision asks here first. Refused, it says why:
+// what it names not read yet, the control not all in view, or in view less than `seenMs` (it
+// came a moment ago). A press on a decision on its way says nothing (what it repeats is heard as
+// it lands).
 bool decide(QWidget *item, const QWidget *control = nullptr);
 // `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
 // the focus: refused because what it acts on is out of view, it brings that into view (what the
-// item names, else the control) and says so, so a key never does nothing without a word.
+// item names, else the control) and says so.
 bool decideByKey(QWidget *item, QWidget *control);
 // Whether the focus stands where a decision moved it less than `seenMs` ago: a key that presses
 // does nothing there yet.
@@ -94,13 +101,31 @@ void setArriving(QWidget *widget, bool arriving);
 bool isDecisionKey(int key, Qt::KeyboardModifiers modifiers);
 bool isPressKey(int key, Qt::KeyboardModifiers modifiers);
 
-// For the keyboard rules' install (keyboard.cpp): has every key event reach the press rule before
-// anything else sees it, Qt's bridge to a screen reader included. Idempotent.
+// For the keyboard rules' install (keyboard.cpp): checks that the key events reach the press rule
+// before anything else sees them (the application is a TLApplication, which says so with this
+// property). Idempotent.
 void installPressRule();
+constexpr char feedsPressRuleProperty[] = "tlFeedsPressRule";
+
+// The application's entry for every key event it delivers (TLApplication::notify), ahead of every
+// event filter, Qt's bridge to a screen reader included: the keys down are told here, and a key
+// the rule takes (a held key's repeat, a press where a decision's focus stands) goes no further.
+// Otherwise `deliver` hands it on (QApplication::notify); its answer is returned.
+bool notifyKey(QObject *receiver, QKeyEvent *key, const std::function<bool()> &deliver);
 
 // For the keyboard rules' one application-wide filter (keyboard.cpp): the press rule's part of
-// every event; true when the event is taken (a held key's repeat, a press where a decision's
-// focus stands).
+// every event but the keys' (which came through `notifyKey`); true when the event is taken.
 bool pressRuleFilter(QObject *watched, QEvent *event);
+
+// Whether the keyboard's `key` is down as the rule knows it: it went down and no release of it
+// came since, nor did the desktop say it is up.
+bool keyDown(int key);
+
+// Where a sheet opening or closing may have taken a key's release, whether the key is down is
+// asked of the desktop: `isDown(nativeScanCode)` answers down, up, or nothing where it cannot tell.
+// On X the keyboard's own state is asked; elsewhere (Wayland, offscreen) nothing can be. Null
+// puts the desktop's back; a test hands in its own.
+using KeyboardState = std::function<std::optional<bool>(quint32 nativeScanCode)>;
+void useKeyboardState(KeyboardState isDown);
 
 } // namespace tolvane::TLKeyboard

@@ -206,19 +206,21 @@ public:
     }
 
     // A press of `key` at `at` (the events' milliseconds; 0 for none), through the shortcuts first
-    // as a real key goes; and its release.
-    static void press(
-        QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at, bool repeat)
+    // as a real key goes; and its release. `scanCode` is the desktop's code of the key, where the
+    // test gives one (the keyboard state it hands the rules tells that key's state).
+    static void press(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at,
+        bool repeat, quint32 scanCode = 0)
     {
         if (qt_sendShortcutOverrideEvent(keys, at, key, modifiers, QString(), repeat))
             return;
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, QString(), repeat);
         event.setTimestamp(at);
         QApplication::sendEvent(keys, &event);
     }
-    static void release(QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at)
+    static void release(
+        QWidget *keys, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong at, quint32 scanCode = 0)
     {
-        QKeyEvent event(QEvent::KeyRelease, key, modifiers);
+        QKeyEvent event(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0);
         event.setTimestamp(at);
         QApplication::sendEvent(keys, &event);
     }

@@ -2,11 +2,12 @@
 #include <QtCore/QTimeZone>
 
 #ifdef TOLVANE_TEST_WIDGETS
+#include "app/design/application.h"
 #include "app/design/style.h"
 #include "tests/support/screenshot.h"
 
-#include <QtWidgets/QApplication>
-using TestApplication = QApplication;
+// The program's own: the keys reach the press rule as they do in the program.
+using TestApplication = tolvane::TLApplication;
 #else
 #include <QtCore/QCoreApplication>
 using TestApplication = QCoreApplication;

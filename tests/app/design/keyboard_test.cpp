@@ -7,10 +7,12 @@
 #include "app/design/focus.h"
 #include "app/design/keyboard.h"
 #include "app/design/press_rule.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/keyboard_clock.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QShortcut>
@@ -306,27 +308,46 @@ TEST_F(Keyboard, EveryKeyThatAsksActsOnceHeldAndOnceForEachPressAfter)
 }
 
 // A key whose release never came: Return opened a sheet, and its release went to the window the
-// sheet covers, where the toolkit drops it. A press that can only be the person's own (another
-// key went down between, other modifiers, longer after than a keyboard waits before repeating)
-// acts in the sheet; one that may be the key still held is lost, never doubled.
+// sheet covers, where the toolkit drops it. The desktop is asked whether the key is down: let go
+// there, the next press acts; held, it does not. Where the desktop cannot tell, a press that can
+// only be the person's own (another key went down between, other modifiers, longer after than a
+// keyboard waits before repeating) acts in the sheet; one that may be the key still held is lost,
+// never doubled, and says why.
 TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
 {
+    enum class Desktop { silent, letGo, holds };
     struct Case {
         const char *what;
         bool typedBetween;
         int afterMs; // from the first press
         Qt::KeyboardModifiers modifiers;
+        Desktop desktop;
         int acts;
     };
     const Case cases[] = {
-        {"a letter typed between", true, 300, Qt::NoModifier, 1},
-        {"pressed again 1.2 s later", false, 1200, Qt::NoModifier, 1},
-        {"pressed again with Ctrl", false, 700, Qt::ControlModifier, 1},
-        {"pressed again before a held key would repeat", false, 600, Qt::NoModifier, 0},
+        {"a letter typed between", true, 300, Qt::NoModifier, Desktop::silent, 1},
+        {"pressed again 1.2 s later", false, 1200, Qt::NoModifier, Desktop::silent, 1},
+        {"pressed again with Ctrl", false, 700, Qt::ControlModifier, Desktop::silent, 1},
+        {"pressed again before a held key would repeat", false, 600, Qt::NoModifier,
+            Desktop::silent, 0},
+        {"pressed again 600 ms later, the desktop saying it was let go", false, 600, Qt::NoModifier,
+            Desktop::letGo, 1},
+        {"pressed again 600 ms later, the desktop saying it is held", false, 600, Qt::NoModifier,
+            Desktop::holds, 0},
     };
+    constexpr quint32 returnCode = 36;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         test::KeyboardClock clock;
+        bool letGo = false;
+        int asked = 0;
+        TLKeyboard::useKeyboardState([&](quint32 code) -> std::optional<bool> {
+            ++asked;
+            if (c.desktop == Desktop::silent || code != returnCode)
+                return std::nullopt;
+            return c.desktop == Desktop::holds || !letGo;
+        });
+        const auto keyboard = qScopeGuard([] { TLKeyboard::useKeyboardState({}); });
         QWidget window;
         auto *open = new TLButton(QStringLiteral("Create"));
         (new QVBoxLayout(&window))->addWidget(open);
@@ -351,7 +372,7 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
         activate(window);
         open->setFocus(Qt::TabFocusReason);
         const auto at = [&] { return static_cast<ulong>(3'000'000 + clock.now()); };
-        test::KeyboardClock::press(open, Qt::Key_Return, Qt::NoModifier, at(), false);
+        test::KeyboardClock::press(open, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
         ASSERT_TRUE(sheet.isVisible());
         ASSERT_EQ(QApplication::focusWidget(), field);
         if (c.typedBetween) {
@@ -362,11 +383,73 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
         } else {
             clock.advance(c.afterMs);
         }
-        test::KeyboardClock::press(field, Qt::Key_Return, c.modifiers, at(), false);
+        // Let go (or not) where the program hears no release; the desktop, asked, tells.
+        letGo = true;
+        if (c.desktop != Desktop::silent) {
+            const int before = asked;
+            ASSERT_TRUE(test::waitUntil([&] { return asked > before; }));
+        }
+        test::AccessibleEventLog heard;
+        test::KeyboardClock::press(field, Qt::Key_Return, c.modifiers, at(), false, returnCode);
         clock.advance(90);
-        test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at());
+        test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at(), returnCode);
         EXPECT_EQ(acts, c.acts);
+        // Refused where it may have been the person's own press: they hear why.
+        EXPECT_EQ(heard.spoken().contains(QStringLiteral(
+                      "Return may still be held down. Let go of it and press again.")),
+            c.acts == 0 && c.desktop == Desktop::silent)
+            << heard.spoken().join(" | ").toStdString();
     }
+}
+
+// The keys reach the press rule before any event filter sees them, a screen reader's bridge among
+// them (an application filter, the last installed and so the first to run, which holds keys back
+// while a reader listens): the rule knows the key is down before the bridge or anything it lets
+// through acts on it, in the tests as in the program.
+TEST_F(Keyboard, TheKeysReachThePressRuleBeforeTheReadersBridge)
+{
+    QWidget window;
+    auto *save = new TLButton(QStringLiteral("Save"));
+    (new QVBoxLayout(&window))->addWidget(save);
+    TLKeyboard::setAsksRule(save);
+    int saves = 0;
+    QObject::connect(save, &QAbstractButton::clicked, &window, [&saves] { ++saves; });
+    activate(window);
+    save->setFocus(Qt::TabFocusReason);
+    test::KeyboardClock clock;
+    clock.look();
+
+    class Bridge : public QObject {
+    public:
+        QList<bool> knownDown; // at each press the bridge saw, whether the rule knew its key down
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                knownDown.append(TLKeyboard::keyDown(static_cast<const QKeyEvent *>(event)->key()));
+            return false;
+        }
+    } bridge;
+    QCoreApplication::instance()->installEventFilter(&bridge);
+    const auto removed
+        = qScopeGuard([&bridge] { QCoreApplication::instance()->removeEventFilter(&bridge); });
+    for (const bool bySystem : {false, true}) {
+        SCOPED_TRACE(bySystem ? "as the desktop sends keys" : "straight to the button");
+        bridge.knownDown.clear();
+        if (bySystem) {
+            QTest::keyPress(save->window()->windowHandle(), Qt::Key_Return);
+            QTest::keyRelease(save->window()->windowHandle(), Qt::Key_Return);
+        } else {
+            const auto at = static_cast<ulong>(7'000'000 + clock.now());
+            test::KeyboardClock::press(save, Qt::Key_Return, Qt::NoModifier, at, false);
+            test::KeyboardClock::release(save, Qt::Key_Return, Qt::NoModifier, at + 80);
+        }
+        ASSERT_FALSE(bridge.knownDown.isEmpty());
+        EXPECT_FALSE(bridge.knownDown.contains(false));
+        EXPECT_FALSE(TLKeyboard::keyDown(Qt::Key_Return)) << "let go";
+        clock.look();
+    }
+    EXPECT_EQ(saves, 2);
 }
 
 // The focus a decision moved takes no decision key for half a second from where it landed. Its

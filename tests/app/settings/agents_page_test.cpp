@@ -1083,6 +1083,36 @@ TEST_F(ApiKeysPageTest, ASecondReturnAReaderSendsLateKeepsTheNewSecretShown)
 
 // Two writes that overlap keep each its own words and offer: a key revoked while another key's
 // rotation is on its way, revoked or refused, leaves the rotation's doubt worded beside that key's
+// Space on Rotate offered again after a rotation answered 502, a screen reader listening: its
+// bridge sends the key's press and release late, and Space presses a button as it is let go. The
+// release is judged as the press it ends, made once the words beside Rotate were seen: it rotates,
+// as Return does.
+TEST_F(ApiKeysPageTest, SpaceOnRotateOfferedAgainRotatesWithAReaderListening)
+{
+    test::KeyboardClock clock;
+    open();
+    rotateLeftInDoubt();
+    settle();
+    QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
+    ASSERT_NE(rotate, nullptr);
+    const qsizetype posts = to("POST", rotatePath).size();
+    service.route("POST", rotatePath, Reply::data(R"({"plaintextKey":"tk_rotated_by_space"})"));
+    // A read first finds the key as it was: the rotation is sent again.
+    serve(keysPath, R"([{"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
+        "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
+    QApplication::setActiveWindow(rotate->window());
+    rotate->setFocus(Qt::TabFocusReason);
+    clock.look();
+    ASSERT_TRUE(TLKeyboard::takesDecision(rotate));
+    test::ReaderBridge bridge(clock);
+    const auto at = [&] { return static_cast<ulong>(2'000'000 + clock.now()); };
+    test::KeyboardClock::press(rotate, Qt::Key_Space, Qt::NoModifier, at(), false);
+    clock.advance(90);
+    test::KeyboardClock::release(rotate, Qt::Key_Space, Qt::NoModifier, at());
+    bridge.answer();
+    EXPECT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == posts + 1; }));
+}
+
 // Rotate, offered again (it takes a press once the words were seen), and a refusal says its own.
 TEST_F(ApiKeysPageTest, ARevocationDuringARotationLeavesTheRotationItsWordsAndItsRotate)
 {

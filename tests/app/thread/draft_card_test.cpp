@@ -3,12 +3,14 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/press_rule.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -18,6 +20,8 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 namespace tolvane {
@@ -249,6 +253,119 @@ TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
     events.clear();
     click("editButton")();
     EXPECT_EQ(events, QStringList{"edit"});
+}
+
+// The next draft after a decision, pressed 600 ms after the keys landed on its Approve: a press
+// the rule refuses says why in the card's window (the draft shown anew a moment ago; Return held
+// still, by all that can be told, where a sheet took its release), and the person's next press,
+// after a release, acts. Where the desktop says the key was let go, the press acts at once.
+TEST_F(DraftCardTest, ARefusedPressOnTheNextDraftSaysWhyAndTheNextOneActs)
+{
+    enum class Desktop { silent, saysUp };
+    struct Case {
+        const char *what;
+        bool byReturn;    // else a click
+        bool shownAnew;   // the card took the decided one's place as the keys landed
+        Desktop desktop;  // what the desktop tells of Return, which the sheet's closing took
+        const char *said; // what a listener hears of the refusal; none where it acts
+    };
+    const Case cases[] = {
+        {"a click on a card shown anew", false, true, Desktop::silent,
+            "came into view a moment ago"},
+        {"Return on a card shown anew", true, true, Desktop::saysUp, "came into view a moment ago"},
+        {"Return, the desktop silent", true, false, Desktop::silent, "may still be held down"},
+        {"Return, the desktop saying it was let go", true, false, Desktop::saysUp, nullptr},
+    };
+    constexpr quint32 returnCode = 36;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        // Each run on a clock of its own: the keys the run before left down are forgotten.
+        test::KeyboardClock moment;
+        bool letGo = false;
+        int asked = 0;
+        TLKeyboard::useKeyboardState([&](quint32 code) -> std::optional<bool> {
+            ++asked;
+            if (c.desktop == Desktop::silent)
+                return std::nullopt;
+            return code == returnCode && !letGo;
+        });
+        const auto keyboard = qScopeGuard([] { TLKeyboard::useKeyboardState({}); });
+        QWidget window;
+        DraftCard *view = shownCard(window);
+        auto *approve = shown<TLButton>(*view, "approveButton");
+        moment.look();
+        // The reject sheet of the draft before, its reason confirmed by Return: it closes as the
+        // key goes down, and the keys land on this draft's Approve.
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::ApplicationModal);
+        auto *reason = new QLineEdit(&sheet);
+        auto *confirm = new QPushButton(QStringLiteral("Reject"), &sheet);
+        auto *column = new QVBoxLayout(&sheet);
+        column->addWidget(reason);
+        column->addWidget(confirm);
+        confirm->setDefault(true);
+        TLKeyboard::setAsksRule(confirm);
+        QObject::connect(confirm, &QAbstractButton::clicked, &sheet, [&] {
+            sheet.hide();
+            // Taking the decided one's place, it rises into place for 200 ms.
+            if (c.shownAnew)
+                TLKeyboard::setArriving(view, true);
+            QApplication::setActiveWindow(&window);
+            approve->setFocus(Qt::OtherFocusReason);
+        });
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        reason->setFocus();
+        const auto at = [&] { return static_cast<ulong>(4'000'000 + moment.now()); };
+        test::KeyboardClock::press(reason, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
+        ASSERT_FALSE(sheet.isVisible());
+        // Let go where no release reaches the program; the desktop, where it can tell, says so.
+        letGo = true;
+        const int before = asked;
+        if (c.desktop != Desktop::silent) {
+            ASSERT_TRUE(test::waitUntil([&] { return asked > before; }));
+        }
+        // The window comes back to the front with the keys where they landed.
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (QApplication::activeWindow() != &window)
+                QApplication::setActiveWindow(&window);
+            if (!approve->hasFocus())
+                approve->setFocus(Qt::OtherFocusReason);
+            return QApplication::activeWindow() == &window && approve->hasFocus();
+        }));
+        moment.advance(200);
+        TLKeyboard::setArriving(view, false);
+        moment.advance(400);
+
+        test::AccessibleEventLog heard;
+        const auto press = [&] {
+            if (c.byReturn) {
+                test::KeyboardClock::press(
+                    approve, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
+                moment.advance(80);
+                test::KeyboardClock::release(
+                    approve, Qt::Key_Return, Qt::NoModifier, at(), returnCode);
+            } else {
+                QTest::mouseClick(approve, Qt::LeftButton);
+            }
+        };
+        press();
+        if (!c.said) {
+            EXPECT_EQ(events, QStringList{"approve"});
+            continue;
+        }
+        EXPECT_TRUE(events.isEmpty());
+        const QStringList spoken = heard.spoken();
+        EXPECT_TRUE(std::any_of(spoken.cbegin(), spoken.cend(), [&](const QString &words) {
+            return words.contains(QLatin1String(c.said));
+        })) << spoken.join(" | ").toStdString();
+        // Heard, the person presses again.
+        moment.advance(300);
+        press();
+        EXPECT_EQ(events, QStringList{"approve"});
+    }
 }
 
 // Seen means in view: an outside agent's draft below the visible part of its column takes no

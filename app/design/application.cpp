@@ -1,0 +1,27 @@
+#include "app/design/application.h"
+
+#include "app/design/press_rule.h"
+
+#include <QtGui/QKeyEvent>
+
+namespace tolvane {
+
+TLApplication::TLApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setProperty(TLKeyboard::feedsPressRuleProperty, true);
+}
+
+bool TLApplication::notify(QObject *receiver, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return TLKeyboard::notifyKey(receiver, static_cast<QKeyEvent *>(event),
+            [this, receiver, event] { return QApplication::notify(receiver, event); });
+    default:
+        return QApplication::notify(receiver, event);
+    }
+}
+
+} // namespace tolvane
