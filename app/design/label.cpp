@@ -714,6 +714,37 @@ void TLLabel::setBreaksWords(bool breaks)
     update();
 }
 
+QString TLLabel::readText() const
+{
+    return isOneLine() ? shownText() : laidText();
+}
+
+int TLLabel::readLineCount() const
+{
+    if (isOneLine())
+        return 1;
+    const int width = std::max(1, textRoom().width());
+    if (laysOwnLines() && !ownWords())
+        return std::max(1, lines(width).lineCount());
+    return laidWords().lineCount(width);
+}
+
+TLWordLines::LineSpan TLLabel::readLine(int index) const
+{
+    const QRect room = textRoom();
+    if (isOneLine())
+        return {0, shownText().size(), QRectF(room)};
+    if (laysOwnLines() && !ownWords()) {
+        const QTextLayout &layout = lines(room.width());
+        if (layout.lineCount() == 0)
+            return {0, 0, QRectF(room.topLeft(), QSizeF(room.width(), fontMetrics().height()))};
+        const QTextLine line = layout.lineAt(std::clamp(index, 0, layout.lineCount() - 1));
+        return {line.textStart(), line.textLength(), line.rect().translated(room.topLeft())};
+    }
+    // Qt's drawing of a text within the bound breaks where the words' widths do.
+    return tlRoomLine(laidWords(), room, index);
+}
+
 bool TLLabel::hasHeightForWidth() const
 {
     return laysOwnLines() || QLabel::hasHeightForWidth();

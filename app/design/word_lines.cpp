@@ -128,9 +128,30 @@ bool TLWordLines::hasWidth(int width) const
         [width](const Broken &each) { return each.width == width; });
 }
 
-int TLWordLines::lineCount(int width)
+// Breaking is kept per width, out of sight of the caller: what a const text asks is laid out
+// as any width is, on first asking.
+int TLWordLines::lineCount(int width) const
 {
-    return int(broken(width).lines.size());
+    return int(const_cast<TLWordLines *>(this)->broken(width).lines.size());
+}
+
+TLWordLines::LineSpan TLWordLines::line(int width, int index) const
+{
+    const std::vector<Line> &lines = const_cast<TLWordLines *>(this)->broken(width).lines;
+    if (lines.empty())
+        return {};
+    const Line &line = lines[std::size_t(std::clamp(index, 0, int(lines.size()) - 1))];
+    return {line.start, line.length,
+        QRectF(0, line.y, std::max(1, width), lineHeight(line.ascent, line.descent))};
+}
+
+TLWordLines::LineSpan TLWordLines::lineAt(int width, qsizetype offset) const
+{
+    const std::vector<Line> &lines = const_cast<TLWordLines *>(this)->broken(width).lines;
+    const auto after = std::upper_bound(lines.cbegin(), lines.cend(), offset,
+        [](qsizetype at, const Line &each) { return at < each.start; });
+    const int index = after == lines.cbegin() ? 0 : int(after - lines.cbegin()) - 1;
+    return line(width, index);
 }
 
 int TLWordLines::height(int width)

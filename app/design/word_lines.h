@@ -28,6 +28,14 @@ namespace tolvane {
 
 class TLWordLines {
 public:
+    // One line at a width: `length` characters of the text from `start` (its trailing spaces and
+    // line separator included), and where it stands, the first line at the top, at x 0.
+    struct LineSpan {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QRectF rect;
+    };
+
     // `text` with its line breaks as QChar::LineSeparator.
     TLWordLines(QString text, const QFont &font, Qt::Alignment alignment);
 
@@ -37,7 +45,11 @@ public:
 
     // Whether the text has lines at `width` already (a new width breaks it again).
     bool hasWidth(int width) const;
-    int lineCount(int width);
+    int lineCount(int width) const;
+    // The line `index` at `width` (clamped to the lines there are).
+    LineSpan line(int width, int index) const;
+    // The line at `width` that holds the character at `offset` (past the end: the last line).
+    LineSpan lineAt(int width, qsizetype offset) const;
     // The height of all lines, each as tall as Qt's line would be, at `width`.
     int height(int width);
     // The height of its first `most` lines at `width`.
