@@ -866,24 +866,24 @@ public:
         return text ? int(text->readText().size()) : 0;
     }
 
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
-        int *end) const override
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
             return line(offset, 0, start, end);
         return heard(QAccessibleTextInterface::textAtOffset(offset, boundary, start, end), *start,
             *end, boundary);
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
-        int *end) const override
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
             return line(offset, -1, start, end);
         return heard(QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end),
             *start, *end, boundary);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
-        int *end) const override
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
             return line(offset, 1, start, end);
@@ -900,8 +900,8 @@ public:
         offset = std::clamp(offset, 0, int(all.size()));
         const TLWordLines::LineSpan line = text->readLineAt(offset);
         const QFontMetricsF metrics(widget()->font());
-        const qreal x = line.rect.x()
-            + metrics.horizontalAdvance(all.mid(line.start, offset - line.start));
+        const qreal x
+            = line.rect.x() + metrics.horizontalAdvance(all.mid(line.start, offset - line.start));
         const qreal width = offset < all.size() && !all.at(offset).isSpace()
             ? metrics.horizontalAdvance(all.at(offset))
             : 1;

@@ -425,8 +425,7 @@ QRect pressVisiblePart(const QWidget *widget)
         return {};
     QRect shown = widget->rect();
     QPoint offset;
-    for (const QWidget *at = widget; !at->isWindow() && !shown.isEmpty();
-        at = at->parentWidget()) {
+    for (const QWidget *at = widget; !at->isWindow() && !shown.isEmpty(); at = at->parentWidget()) {
         shown.translate(at->pos());
         offset += at->pos();
         shown &= at->parentWidget()->rect();
@@ -467,7 +466,8 @@ QList<PressText> pressTexts(const QWidget *part)
         const int band = std::max(1, QFontMetrics(part->font()).lineSpacing());
         PressText each{part, {}};
         for (int y = 0, i = 0; y < part->height(); y += band, ++i)
-            each.lines.append({i, 1, QRectF(0, y, part->width(), std::min(band, part->height() - y))});
+            each.lines.append(
+                {i, 1, QRectF(0, y, part->width(), std::min(band, part->height() - y))});
         texts.append(std::move(each));
     }
     return texts;

@@ -1370,8 +1370,9 @@ TEST_F(ApprovalsStageTest, AfterDecisionsTheSectionShowsWhatOneBuiltAfreshShows)
 
 // At the largest text in the smallest window the stage's Approve stands below the view while the
 // keys are on the draft's title: Ctrl+Return approves no draft whose button the person has not
-// seen, but it does not do nothing without a word either: it brings Approve into view and says
-// so. Once Approve has been in view a moment, Ctrl+Return approves.
+// seen, but it does not do nothing without a word either: it brings the reply's lines not yet
+// read into view, then Approve, and says so. Once Approve has been in view a moment, Ctrl+Return
+// approves.
 TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
 {
     fillTall(2);
@@ -1402,14 +1403,21 @@ TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
     ASSERT_TRUE(whole(title));
     ASSERT_FALSE(whole(approve)) << "Approve is in view: nothing to bring";
 
+    // Each refused press brings the next lines of the reply into view, read a moment each;
+    // once all of it was, the press brings Approve.
     test::AccessibleEventLog heard;
-    approveKeys(window);
-    test::runQueued();
-    EXPECT_EQ(approvals(), 0);
+    const QString toDecide
+        = QStringLiteral("Approve and send is in view now. Press again to decide.");
+    for (int press = 0; press < 20 && !heard.spoken().contains(toDecide); ++press) {
+        const qsizetype said = heard.spoken().size();
+        approveKeys(window);
+        test::runQueued();
+        ASSERT_TRUE(waitUntil([&] { return heard.spoken().size() > said; }));
+        EXPECT_EQ(approvals(), 0);
+        settle();
+    }
     EXPECT_TRUE(waitUntil([&] { return whole(approve); })) << "Approve stays out of view";
-    EXPECT_TRUE(waitUntil([&] {
-        return heard.spoken().contains("Approve and send is in view now. Press again to decide.");
-    })) << heard.spoken().join(" / ").toStdString();
+    EXPECT_TRUE(heard.spoken().contains(toDecide)) << heard.spoken().join(" / ").toStdString();
 
     settle();
     approveKeys(window);
@@ -1558,7 +1566,6 @@ TEST_F(ApprovalsStageTest, TheDraftThatComesShowsItsBadgeWholeAndItsButtonsInVie
     }
 }
 
-
 // The lines of the text the stage's draft card shows, as drawn, each with its text and where it
 // stands in the stage's pane (the texts in order, top to bottom).
 struct DrawnLine {
@@ -1576,19 +1583,20 @@ QList<DrawnLine> drawnLines(QWidget &card, QScrollArea &pane)
             continue;
         for (int i = 0; i < text->readLineCount(); ++i) {
             const QRect rect = text->readLine(i).rect.toAlignedRect() & each->rect();
-            lines.append({each, i, QRect(each->mapTo(pane.viewport(), rect.topLeft()), rect.size())});
+            lines.append(
+                {each, i, QRect(each->mapTo(pane.viewport(), rect.topLeft()), rect.size())});
         }
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const DrawnLine &a, const DrawnLine &b) {
-        return a.inPane.top() < b.inPane.top();
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+        [](const DrawnLine &a, const DrawnLine &b) { return a.inPane.top() < b.inPane.top(); });
     return lines;
 }
 
 // How many lines a refused press said were left to read (0 where it said none).
 int linesLeftSaid(const QStringList &spoken)
 {
-    static const QRegularExpression said(QStringLiteral("at the first of its (\\d+) lines not yet"));
+    static const QRegularExpression said(
+        QStringLiteral("at the first of its (\\d+) lines not yet"));
     for (qsizetype i = spoken.size() - 1; i >= 0; --i) {
         if (const QRegularExpressionMatch match = said.match(spoken[i]); match.hasMatch())
             return match.captured(1).toInt();

@@ -1090,7 +1090,6 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
     EXPECT_EQ(test::accessibilityFindings(&page), QStringList());
 }
 
-
 // A long message read whole, to a listener: a line at a time through its text interface, each
 // the line drawn, in order, to its last; the line before and after one; a word and a character;
 // the caret where the reader puts it; and where a character is drawn, what a point there finds.
@@ -1123,7 +1122,8 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
         for (int offset = 0; offset < read->characterCount();) {
             int start = -1;
             int end = -1;
-            const QString line = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            const QString line
+                = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
             ASSERT_EQ(start, offset);
             ASSERT_GT(end, start);
             heard.append(line);
@@ -1142,7 +1142,8 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
         const TLWordLines::LineSpan middle = label->readLine(200);
         int start = 0;
         int end = 0;
-        EXPECT_EQ(read->textBeforeOffset(int(middle.start), QAccessible::LineBoundary, &start, &end),
+        EXPECT_EQ(
+            read->textBeforeOffset(int(middle.start), QAccessible::LineBoundary, &start, &end),
             heard[199]);
         EXPECT_EQ(read->textAfterOffset(int(middle.start), QAccessible::LineBoundary, &start, &end),
             heard[201]);
