@@ -850,27 +850,27 @@ public:
         position = std::clamp(position, 0, characterCount());
         widget()->setProperty(readCaretProperty, position);
         // The caret moved to a line: the reader says that line.
-        if (const TLReadText *text = read()) {
-            const TLWordLines::LineSpan line = text->readLineAt(position);
+        if (const TLReadText *shown = read()) {
+            const TLWordLines::LineSpan line = shown->readLineAt(position);
             TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
         }
     }
     QString text(int start, int end) const override
     {
-        const TLReadText *text = read();
-        return text ? textSpan(text->readText(), start, end) : QString();
+        const TLReadText *shown = read();
+        return shown ? textSpan(shown->readText(), start, end) : QString();
     }
     int characterCount() const override
     {
-        const TLReadText *text = read();
-        return text ? int(text->readText().size()) : 0;
+        const TLReadText *shown = read();
+        return shown ? int(shown->readText().size()) : 0;
     }
 
     QString textAtOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
-            return line(offset, 0, start, end);
+            return lineAround(offset, 0, start, end);
         return heard(QAccessibleTextInterface::textAtOffset(offset, boundary, start, end), *start,
             *end, boundary);
     }
@@ -878,7 +878,7 @@ public:
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
-            return line(offset, -1, start, end);
+            return lineAround(offset, -1, start, end);
         return heard(QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end),
             *start, *end, boundary);
     }
@@ -886,19 +886,19 @@ public:
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         if (boundary == QAccessible::LineBoundary)
-            return line(offset, 1, start, end);
+            return lineAround(offset, 1, start, end);
         return heard(QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end),
             *start, *end, boundary);
     }
 
     QRect characterRect(int offset) const override
     {
-        const TLReadText *text = read();
-        if (!text)
+        const TLReadText *shown = read();
+        if (!shown)
             return {};
-        const QString all = text->readText();
+        const QString all = shown->readText();
         offset = std::clamp(offset, 0, int(all.size()));
-        const TLWordLines::LineSpan line = text->readLineAt(offset);
+        const TLWordLines::LineSpan line = shown->readLineAt(offset);
         const QFontMetricsF metrics(widget()->font());
         const qreal x
             = line.rect.x() + metrics.horizontalAdvance(all.mid(line.start, offset - line.start));
@@ -910,16 +910,16 @@ public:
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        const TLReadText *text = read();
+        const TLReadText *shown = read();
         const QPoint at = widget()->mapFromGlobal(point);
-        if (!text || !widget()->rect().contains(at))
+        if (!shown || !widget()->rect().contains(at))
             return -1;
         int index = 0;
-        const int count = text->readLineCount();
-        while (index + 1 < count && text->readLine(index + 1).rect.top() <= at.y())
+        const int count = shown->readLineCount();
+        while (index + 1 < count && shown->readLine(index + 1).rect.top() <= at.y())
             ++index;
-        const TLWordLines::LineSpan line = text->readLine(index);
-        const QString all = text->readText();
+        const TLWordLines::LineSpan line = shown->readLine(index);
+        const QString all = shown->readText();
         const QFontMetricsF metrics(widget()->font());
         qreal x = line.rect.x();
         for (qsizetype i = line.start; i < line.start + line.length && i < all.size(); ++i) {
@@ -932,10 +932,10 @@ public:
     }
     void scrollToSubstring(int startIndex, int) override
     {
-        const TLReadText *text = read();
-        if (!text)
+        const TLReadText *shown = read();
+        if (!shown)
             return;
-        const QRect line = text->readLineAt(startIndex).rect.toAlignedRect();
+        const QRect line = shown->readLineAt(startIndex).rect.toAlignedRect();
         for (QWidget *up = widget()->parentWidget(); up; up = up->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(up);
             if (!area || !area->widget() || !area->widget()->isAncestorOf(widget()))
@@ -956,25 +956,25 @@ private:
 
     const TLReadText *read() const
     {
-        const TLReadText *text = tlReadText(widget());
-        return text && text->readByLine() ? text : nullptr;
+        const TLReadText *own = tlReadText(widget());
+        return own && own->readByLine() ? own : nullptr;
     }
 
     // The line at `offset`, or the one `step` lines from it: as drawn, its trailing spaces and
     // line break included; heard.
-    QString line(int offset, int step, int *start, int *end) const
+    QString lineAround(int offset, int step, int *start, int *end) const
     {
         *start = *end = -1;
-        const TLReadText *text = read();
-        if (!text)
+        const TLReadText *shown = read();
+        if (!shown)
             return QString();
-        const QString all = text->readText();
+        const QString all = shown->readText();
         if (offset < 0 || offset > all.size())
             return QString();
-        const int index = text->readLineIndexAt(offset) + step;
-        if (index < 0 || index >= text->readLineCount())
+        const int index = shown->readLineIndexAt(offset) + step;
+        if (index < 0 || index >= shown->readLineCount())
             return QString();
-        const TLWordLines::LineSpan line = text->readLine(index);
+        const TLWordLines::LineSpan line = shown->readLine(index);
         if (step == 0 && offset == all.size() && line.start + line.length < offset)
             return QString(); // past the last line's end
         *start = int(line.start);
@@ -983,11 +983,11 @@ private:
     }
 
     QString heard(
-        const QString &text, int start, int end, QAccessible::TextBoundaryType boundary) const
+        const QString &said, int start, int end, QAccessible::TextBoundaryType boundary) const
     {
         if (boundary != QAccessible::NoBoundary && start >= 0 && end > start)
             TLKeyboard::textHeard(widget(), start, end);
-        return text;
+        return said;
     }
 };
 
