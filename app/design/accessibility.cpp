@@ -924,8 +924,8 @@ public:
         qreal x = line.rect.x();
         for (qsizetype i = line.start; i < line.start + line.length && i < all.size(); ++i) {
             const qreal advance = metrics.horizontalAdvance(all.at(i));
-            if (at.x() < x + advance / 2)
-                return int(i);
+            if (at.x() < x + advance)
+                return int(i); // the character drawn under the point
             x += advance;
         }
         return int(std::min(line.start + std::max<qsizetype>(0, line.length - 1), all.size()));
@@ -1581,6 +1581,13 @@ void install()
     installed = true;
     QAccessible::installFactory(accessibleFactory);
     QAccessible::installUpdateHandler(deliver);
+}
+
+void remake(QWidget *widget)
+{
+    if (QAccessibleInterface *iface
+        = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void setRole(QWidget *widget, QAccessible::Role role)

@@ -1,5 +1,6 @@
 #include "app/design/label.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/elide.h"
 #include "app/design/font.h"
@@ -532,7 +533,11 @@ int TLLabel::shownLineCount() const
 
 void TLLabel::setReadsWhole(bool whole)
 {
+    const bool changed = whole != readsWhole_;
     readsWhole_ = whole;
+    // A text read whole reads by line: a reader's interface made before is made anew.
+    if (changed)
+        TLAccessible::remake(this);
     if (whole)
         setBound(std::numeric_limits<qsizetype>::max(), std::numeric_limits<int>::max());
     else

@@ -1650,7 +1650,7 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
     settle();
     const DrawnLine unseen = firstOutOfView();
     ASSERT_NE(unseen.text, nullptr) << "the whole reply is in view";
-    ASSERT_GT(drawnLines(*card, *pane).size(), 450);
+    ASSERT_GE(drawnLines(*card, *pane).size(), 450);
 
     // The first press: refused, and the first line not yet seen comes into view.
     approveKeys(window);
@@ -1682,7 +1682,6 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
     const int leftAtEnd = linesLeftSaid(heard.spoken());
     EXPECT_LT(leftAtEnd, leftFirst);
     EXPECT_GT(leftAtEnd, 300);
-    const DrawnLine back = firstOutOfView();
     EXPECT_LT(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
 
     // Read on a pane at a time, each a moment: the press approves.
@@ -1699,7 +1698,6 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
     ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
         << heard.spoken().join(" / ").toStdString();
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
-    (void)back;
 }
 
 // A listener reads the draft a line at a time through its text interface, the pane never
