@@ -988,6 +988,14 @@ private:
             const QRect view = pressVisiblePart(text.widget);
             PressSpans &seen = seen_[text.widget];
             const QList<Viewing> before = viewing_.take(text.widget);
+            // Every change of the view is looked at when it comes: what was in view at the last
+            // look stood there until now, also what this change took out of view.
+            for (const Viewing &was : before) {
+                if (now - was.since >= seenMs) {
+                    seen.add(was.start, was.end);
+                    newlyRead_ = std::max(newlyRead_.value_or(was.since), was.since);
+                }
+            }
             QList<Viewing> inView;
             for (const TLWordLines::LineSpan &line : text.lines) {
                 const qsizetype start = line.start;

@@ -1370,9 +1370,8 @@ TEST_F(ApprovalsStageTest, AfterDecisionsTheSectionShowsWhatOneBuiltAfreshShows)
 
 // At the largest text in the smallest window the stage's Approve stands below the view while the
 // keys are on the draft's title: Ctrl+Return approves no draft whose button the person has not
-// seen, but it does not do nothing without a word either: it brings the reply's lines not yet
-// read into view, then Approve, and says so. Once Approve has been in view a moment, Ctrl+Return
-// approves.
+// seen, but it does not do nothing without a word either: the reply read, it brings Approve into
+// view and says so. Once Approve has been in view a moment, Ctrl+Return approves.
 TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
 {
     fillTall(2);
@@ -1397,27 +1396,27 @@ TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
     QWidget *approve = button(*stage, 101, "approveButton");
     ASSERT_NE(approve, nullptr);
     title->setFocus(Qt::TabFocusReason);
-    pane->verticalScrollBar()->setValue(0);
+    // The reply read down to its end, a moment a pane, then back up to the title.
+    QScrollBar *bar = pane->verticalScrollBar();
+    for (int value = 0; value < bar->maximum(); value += pane->viewport()->height() / 2) {
+        bar->setValue(value);
+        test::runQueued();
+        settle();
+    }
+    bar->setValue(0);
     test::runQueued();
     settle();
     ASSERT_TRUE(whole(title));
     ASSERT_FALSE(whole(approve)) << "Approve is in view: nothing to bring";
 
-    // Each refused press brings the next lines of the reply into view, read a moment each;
-    // once all of it was, the press brings Approve.
     test::AccessibleEventLog heard;
-    const QString toDecide
-        = QStringLiteral("Approve and send is in view now. Press again to decide.");
-    for (int press = 0; press < 20 && !heard.spoken().contains(toDecide); ++press) {
-        const qsizetype said = heard.spoken().size();
-        approveKeys(window);
-        test::runQueued();
-        ASSERT_TRUE(waitUntil([&] { return heard.spoken().size() > said; }));
-        EXPECT_EQ(approvals(), 0);
-        settle();
-    }
+    approveKeys(window);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 0);
     EXPECT_TRUE(waitUntil([&] { return whole(approve); })) << "Approve stays out of view";
-    EXPECT_TRUE(heard.spoken().contains(toDecide)) << heard.spoken().join(" / ").toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return heard.spoken().contains("Approve and send is in view now. Press again to decide.");
+    })) << heard.spoken().join(" / ").toStdString();
 
     settle();
     approveKeys(window);
