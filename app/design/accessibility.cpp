@@ -1,7 +1,7 @@
 #include "app/design/accessibility.h"
 
-#include "app/design/press_rule.h"
 #include "app/design/read_text.h"
+#include "app/design/text_heard.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QHash>

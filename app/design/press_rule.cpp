@@ -5,6 +5,7 @@
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
 #include "app/design/read_text.h"
+#include "app/design/text_heard.h"
 #include "app/design/texts.h"
 
 #include <QtCore/QElapsedTimer>

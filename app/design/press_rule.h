@@ -13,10 +13,10 @@
 // place of a decided one; scrolling is not moving), while it arrives (its motion, or its
 // page's, still runs), while a sheet covers its window and while its window is hidden. What it
 // names may be read by scrolling past it: it is read once every line of it has been whole in
-// view for `seenMs` (or heard, for a listener: `textHeard`), and stays read while the item stands
-// where it stood, so a reply longer than the pane is decided below its end. A line is a line a
-// text read whole draws (read_text.h); a widget named that holds no such text is read in bands a
-// line of its font tall.
+// view for `seenMs` (or heard, for a listener: `textHeard`, text_heard.h), and stays read while the
+// item stands where it stood, so a reply longer than the pane is decided below its end. A line is a
+// line a text read whole draws (read_text.h); a widget named that holds no such text is read in
+// bands a line of its font tall.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
 // press all reach it through the control's action). A key held down acts once wherever the rule
@@ -92,11 +92,6 @@ void useClock(std::function<qint64()> nowMs);
 // `widget` arrives (its motion into place runs) or has arrived: nothing in it is in view before.
 // The design's arrival motions say so.
 void setArriving(QWidget *widget, bool arriving);
-
-// A listener heard `start` to `end` of `text`, a text read whole (its accessible text interface
-// gave those characters by line, word or character, or its caret moved to their line): for what
-// a decision acts on, those characters are read as lines in view are.
-void textHeard(QWidget *text, qsizetype start, qsizetype end);
 
 // The keys that press: Return, Enter or Space, plain; and the decision keys (Ctrl+Return,
 // Ctrl+Enter: approve, send; Ctrl+Shift+R: reject).

@@ -1765,6 +1765,11 @@ TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
                 .repeated(6)
             + QStringLiteral("\n\n") + manyLines(30),
         QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"));
+    // The customer wrote at length: between the title and the reply more than the pane holds.
+    timelines[1] = QJsonArray{QJsonObject{{"id", 10}, {"type", "customer_message"},
+        {"body",
+            QStringLiteral("My parcel has not come and nobody answers the phone. ").repeated(12)},
+        {"createdAt", "2024-05-01T10:00:00Z"}}};
     test::await(store.load());
     service.clear();
     router.setDraftId(101);
@@ -1780,6 +1785,13 @@ TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
     ASSERT_NE(title, nullptr);
     title->setFocus(Qt::TabFocusReason);
     test::runQueued();
+    auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+    QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+    ASSERT_TRUE(pane && card);
+    const QList<DrawnLine> lines = drawnLines(*card, *pane);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(pane->viewport()->rect().contains(lines.first().inPane))
+        << "the reply's first line shows under the title: not the case asked";
     test::AccessibleEventLog heard;
     int presses = 0;
     for (; presses < 60 && approvals() == 0; ++presses) {

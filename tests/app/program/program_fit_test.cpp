@@ -552,7 +552,7 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
 // first line and the button into view; in a conversation opened its reply's first line and its
 // buttons show. Scrolled
 // so its reply is below the pane, it takes no decision by key or click, however long it has been
-// shown, until it is back in view and has been there half a second.
+// shown, until it is back in view, read down to its buttons, and has been there half a second.
 TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceInView)
 {
     test::KeyboardClock clock;
@@ -593,8 +593,18 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
         TLKeyboard::bringIntoView(card);
         test::runQueued();
         EXPECT_TRUE(shows(pane, card));
-        // Read from its start, then down to the last of its buttons where the pane is short.
-        pane->ensureWidgetVisible(card->findChild<QWidget *>(QStringLiteral("rejectButton")));
+        // Read from its start down to the last of its buttons where the pane is short, a moment
+        // each half pane: every line of the reply in view.
+        QWidget *reject = card->findChild<QWidget *>(QStringLiteral("rejectButton"));
+        const int view = pane->viewport()->height();
+        const int end = reject->mapTo(pane->widget(), QPoint(0, reject->height())).y();
+        for (int value = bar->value(); value + view < end && value < bar->maximum();
+             value += std::max(1, view / 2)) {
+            bar->setValue(value);
+            test::runQueued();
+            clock.look();
+        }
+        pane->ensureWidgetVisible(reject);
         test::runQueued();
         clock.advance(TLKeyboard::seenMs - 1);
         QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
