@@ -590,21 +590,24 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
             card->findChild<QWidget *>(QStringLiteral("approveButton")), Qt::LeftButton);
         ASSERT_TRUE(test::requestsSettled(network));
         EXPECT_TRUE(listed(id)) << "a draft out of view was approved";
-        TLKeyboard::bringIntoView(card);
-        test::runQueued();
-        EXPECT_TRUE(shows(pane, card));
-        // Read from its start down to the last of its buttons where the pane is short, a moment
-        // each half pane: every line of the reply in view.
-        QWidget *reject = card->findChild<QWidget *>(QStringLiteral("rejectButton"));
-        const int view = pane->viewport()->height();
-        const int end = reject->mapTo(pane->widget(), QPoint(0, reject->height())).y();
-        for (int value = bar->value(); value + view < end && value < bar->maximum();
-             value += std::max(1, view / 2)) {
+        // Its reply read down to its end, a moment each half pane, then the pane back at its top:
+        // what was read stays read while the card stands where it stood.
+        for (int value = 0; value < bar->maximum();
+             value += std::max(1, pane->viewport()->height() / 2)) {
             bar->setValue(value);
             test::runQueued();
             clock.look();
         }
-        pane->ensureWidgetVisible(reject);
+        bar->setValue(bar->maximum());
+        test::runQueued();
+        clock.look();
+        bar->setValue(0);
+        test::runQueued();
+        TLKeyboard::bringIntoView(card);
+        test::runQueued();
+        EXPECT_TRUE(shows(pane, card));
+        // Read from its start, then down to the last of its buttons where the pane is short.
+        pane->ensureWidgetVisible(card->findChild<QWidget *>(QStringLiteral("rejectButton")));
         test::runQueued();
         clock.advance(TLKeyboard::seenMs - 1);
         QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
