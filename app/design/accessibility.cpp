@@ -1,5 +1,8 @@
 #include "app/design/accessibility.h"
 
+#include "app/design/read_text.h"
+#include "app/design/text_heard.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
@@ -16,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -791,6 +795,204 @@ private:
     mutable QList<QAccessible::Id> links_;
 };
 
+// A text read whole (a message, a block of a draft or an article): read by its lines as drawn,
+// its words and characters, with a caret a reader moves through it; read-only. What a reader
+// takes of it by line, word or character, and where it puts the caret, is heard: the press rule
+// counts it read (TLKeyboard::textHeard).
+class ReadTextInterface : public LinkTextInterface, public QAccessibleTextInterface {
+public:
+    explicit ReadTextInterface(QWidget *widget) : LinkTextInterface(widget) { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && read())
+            return static_cast<QAccessibleTextInterface *>(this);
+        return LinkTextInterface::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && read())
+            return read()->readText();
+        return LinkTextInterface::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = LinkTextInterface::state();
+        state.selectableText = true;
+        state.multiLine = true;
+        return state;
+    }
+
+    // The selection is the label's own, told and never set from here.
+    void selection(int selectionIndex, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        const auto *label = qobject_cast<const QLabel *>(widget());
+        if (selectionIndex != 0 || !label || !label->hasSelectedText())
+            return;
+        *start = label->selectionStart();
+        *end = *start + int(label->selectedText().size());
+    }
+    int selectionCount() const override
+    {
+        const auto *label = qobject_cast<const QLabel *>(widget());
+        return label && label->hasSelectedText() ? 1 : 0;
+    }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+
+    int cursorPosition() const override
+    {
+        return std::clamp(widget()->property(readCaretProperty).toInt(), 0, characterCount());
+    }
+    void setCursorPosition(int position) override
+    {
+        position = std::clamp(position, 0, characterCount());
+        widget()->setProperty(readCaretProperty, position);
+        // The caret moved to a line: the reader says that line.
+        if (const TLReadText *shown = read()) {
+            const TLWordLines::LineSpan line = shown->readLineAt(position);
+            TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
+        }
+    }
+    QString text(int start, int end) const override
+    {
+        const TLReadText *shown = read();
+        return shown ? textSpan(shown->readText(), start, end) : QString();
+    }
+    int characterCount() const override
+    {
+        const TLReadText *shown = read();
+        return shown ? int(shown->readText().size()) : 0;
+    }
+
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        if (boundary == QAccessible::LineBoundary)
+            return lineAround(offset, 0, start, end);
+        return heard(QAccessibleTextInterface::textAtOffset(offset, boundary, start, end), *start,
+            *end, boundary);
+    }
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        if (boundary == QAccessible::LineBoundary)
+            return lineAround(offset, -1, start, end);
+        return heard(QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end),
+            *start, *end, boundary);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        if (boundary == QAccessible::LineBoundary)
+            return lineAround(offset, 1, start, end);
+        return heard(QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end),
+            *start, *end, boundary);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const TLReadText *shown = read();
+        if (!shown)
+            return {};
+        const QString all = shown->readText();
+        offset = std::clamp(offset, 0, int(all.size()));
+        const TLWordLines::LineSpan line = shown->readLineAt(offset);
+        const QFontMetricsF metrics(widget()->font());
+        const qreal x
+            = line.rect.x() + metrics.horizontalAdvance(all.mid(line.start, offset - line.start));
+        const qreal width = offset < all.size() && !all.at(offset).isSpace()
+            ? metrics.horizontalAdvance(all.at(offset))
+            : 1;
+        const QRect local = QRectF(x, line.rect.y(), width, line.rect.height()).toAlignedRect();
+        return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const TLReadText *shown = read();
+        const QPoint at = widget()->mapFromGlobal(point);
+        if (!shown || !widget()->rect().contains(at))
+            return -1;
+        int index = 0;
+        const int count = shown->readLineCount();
+        while (index + 1 < count && shown->readLine(index + 1).rect.top() <= at.y())
+            ++index;
+        const TLWordLines::LineSpan line = shown->readLine(index);
+        const QString all = shown->readText();
+        const QFontMetricsF metrics(widget()->font());
+        qreal x = line.rect.x();
+        for (qsizetype i = line.start; i < line.start + line.length && i < all.size(); ++i) {
+            const qreal advance = metrics.horizontalAdvance(all.at(i));
+            if (at.x() < x + advance)
+                return int(i); // the character drawn under the point
+            x += advance;
+        }
+        return int(std::min(line.start + std::max<qsizetype>(0, line.length - 1), all.size()));
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        const TLReadText *shown = read();
+        if (!shown)
+            return;
+        const QRect line = shown->readLineAt(startIndex).rect.toAlignedRect();
+        for (QWidget *up = widget()->parentWidget(); up; up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget()))
+                continue;
+            const QPoint in = widget()->mapTo(area->widget(), line.center());
+            area->ensureVisible(in.x(), in.y(), 0, line.height());
+        }
+    }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = offset;
+        *end = offset;
+        return QString();
+    }
+
+private:
+    static constexpr char readCaretProperty[] = "tlReadCaret";
+
+    const TLReadText *read() const
+    {
+        const TLReadText *own = tlReadText(widget());
+        return own && own->readByLine() ? own : nullptr;
+    }
+
+    // The line at `offset`, or the one `step` lines from it: as drawn, its trailing spaces and
+    // line break included; heard.
+    QString lineAround(int offset, int step, int *start, int *end) const
+    {
+        *start = *end = -1;
+        const TLReadText *shown = read();
+        if (!shown)
+            return QString();
+        const QString all = shown->readText();
+        if (offset < 0 || offset > all.size())
+            return QString();
+        const int index = shown->readLineIndexAt(offset) + step;
+        if (index < 0 || index >= shown->readLineCount())
+            return QString();
+        const TLWordLines::LineSpan line = shown->readLine(index);
+        if (step == 0 && offset == all.size() && line.start + line.length < offset)
+            return QString(); // past the last line's end
+        *start = int(line.start);
+        *end = int(std::min(line.start + line.length, all.size()));
+        return heard(all.mid(*start, *end - *start), *start, *end, QAccessible::LineBoundary);
+    }
+
+    QString heard(
+        const QString &said, int start, int end, QAccessible::TextBoundaryType boundary) const
+    {
+        if (boundary != QAccessible::NoBoundary && start >= 0 && end > start)
+            TLKeyboard::textHeard(widget(), start, end);
+        return said;
+    }
+};
+
 // A one-line field. Qt's own interface reads a field's placeholder as its description when it has
 // none, so an empty field sounds filled ("Email text. jane@example.com.") and a filled one gets a
 // second value. Here the description is only the one set on the field (or its tooltip), and the
@@ -958,6 +1160,8 @@ QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
         return widget ? new ComboInterface(static_cast<QComboBox *>(widget)) : nullptr;
     if (key == QLatin1String("QLineEdit"))
         return widget ? new FieldInterface(static_cast<QLineEdit *>(widget)) : nullptr;
+    if (const TLReadText *read = tlReadText(widget); read && read->readByLine())
+        return new ReadTextInterface(widget);
     if (AccessibleLinkData::of(widget))
         return new LinkTextInterface(widget);
     if (!widget || !accessibleOwnsClass(key, object))
@@ -1488,6 +1692,13 @@ void install()
     installed = true;
     QAccessible::installFactory(accessibleFactory);
     QAccessible::installUpdateHandler(deliver);
+}
+
+void remake(QWidget *widget)
+{
+    if (QAccessibleInterface *iface
+        = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void setRole(QWidget *widget, QAccessible::Role role)

@@ -37,6 +37,10 @@ namespace tolvane::TLAccessible {
 // Adds the interface factory for the project's controls. Idempotent.
 void install();
 
+// The interface a reader was given for `widget` is made anew when next asked: what the widget is
+// changed (a label now read whole, which reads by line).
+void remake(QWidget *widget);
+
 // The role `widget` reports in place of its class's.
 void setRole(QWidget *widget, QAccessible::Role role);
 

@@ -1,5 +1,6 @@
 #include "app/design/label.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/elide.h"
 #include "app/design/font.h"
@@ -532,7 +533,11 @@ int TLLabel::shownLineCount() const
 
 void TLLabel::setReadsWhole(bool whole)
 {
+    const bool changed = whole != readsWhole_;
     readsWhole_ = whole;
+    // A text read whole reads by line: a reader's interface made before is made anew.
+    if (changed)
+        TLAccessible::remake(this);
     if (whole)
         setBound(std::numeric_limits<qsizetype>::max(), std::numeric_limits<int>::max());
     else
@@ -712,6 +717,37 @@ void TLLabel::setBreaksWords(bool breaks)
     setWordWrap(breaks || wordWrap());
     updateGeometry();
     update();
+}
+
+QString TLLabel::readText() const
+{
+    return isOneLine() ? shownText() : laidText();
+}
+
+int TLLabel::readLineCount() const
+{
+    if (isOneLine())
+        return 1;
+    const int width = std::max(1, textRoom().width());
+    if (laysOwnLines() && !ownWords())
+        return std::max(1, lines(width).lineCount());
+    return laidWords().lineCount(width);
+}
+
+TLWordLines::LineSpan TLLabel::readLine(int index) const
+{
+    const QRect room = textRoom();
+    if (isOneLine())
+        return {0, shownText().size(), QRectF(room)};
+    if (laysOwnLines() && !ownWords()) {
+        const QTextLayout &layout = lines(room.width());
+        if (layout.lineCount() == 0)
+            return {0, 0, QRectF(room.topLeft(), QSizeF(room.width(), fontMetrics().height()))};
+        const QTextLine line = layout.lineAt(std::clamp(index, 0, layout.lineCount() - 1));
+        return {line.textStart(), line.textLength(), line.rect().translated(room.topLeft())};
+    }
+    // Qt's drawing of a text within the bound breaks where the words' widths do.
+    return tlRoomLine(laidWords(), room, index);
 }
 
 bool TLLabel::hasHeightForWidth() const

@@ -8,6 +8,7 @@
 #include "app/design/color.h"
 #include "app/design/emphasis.h"
 #include "app/design/font.h"
+#include "app/design/read_text.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMargins>
@@ -90,7 +91,7 @@ private:
     QHash<int, int> heights_;
 };
 
-class TLLabel : public QLabel {
+class TLLabel : public QLabel, public TLReadText {
     Q_OBJECT
 public:
     explicit TLLabel(const QString &text, const TLScaledFont &font,
@@ -160,6 +161,13 @@ public:
     // (one that breaks words, or a wrapping one whose text goes past the bound) does once for
     // each width, text and font (tests).
     int linesLaidOut() const { return linesLaidOut_; }
+
+    // Its lines as drawn at its width (TLReadText); read by line by a listener where it reads
+    // whole.
+    QString readText() const override;
+    int readLineCount() const override;
+    TLWordLines::LineSpan readLine(int index) const override;
+    bool readByLine() const override { return readsWhole_; }
 
 protected:
     bool event(QEvent *event) override;

@@ -4,6 +4,8 @@
 #include "app/design/into_view.h"
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
+#include "app/design/read_text.h"
+#include "app/design/text_heard.h"
 #include "app/design/texts.h"
 
 #include <QtCore/QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
@@ -543,28 +546,127 @@ bool pressShowsWhole(const QWidget *widget, const QRect &part)
     return shown.height() == part.height() && shown.width() > 0;
 }
 
-// The first line of `widget`'s text: down through its topmost shown child to the text there.
-QRect pressFirstLine(const QWidget *widget)
+// The part of `widget` inside the visible part of its window, in its own coordinates: clipped by
+// every widget above it, the viewports of scroll areas among them; empty where none of it shows.
+QRect pressVisiblePart(const QWidget *widget)
 {
-    int top = 0;
-    const QWidget *at = widget;
-    for (;;) {
-        const QWidget *first = nullptr;
-        for (const QObject *child : at->children()) {
-            const auto *shown = qobject_cast<const QWidget *>(child);
-            if (!shown || shown->isWindow() || shown->isHidden() || shown->height() <= 0)
-                continue;
-            if (!first || shown->y() < first->y())
-                first = shown;
-        }
-        if (!first)
-            break;
-        top += first->y();
-        at = first;
+    if (!widget->isVisible())
+        return {};
+    QRect shown = widget->rect();
+    QPoint offset;
+    for (const QWidget *at = widget; !at->isWindow() && !shown.isEmpty(); at = at->parentWidget()) {
+        shown.translate(at->pos());
+        offset += at->pos();
+        shown &= at->parentWidget()->rect();
     }
-    const int line = std::min(
-        at->height(), at->contentsMargins().top() + QFontMetrics(at->font()).lineSpacing());
-    return QRect(0, 0, widget->width(), std::clamp(top + line, 1, std::max(1, widget->height())));
+    return shown.isEmpty() ? QRect() : shown.translated(-offset);
+}
+
+// A text of what a decision item names, as the rule reads it: the lines `widget` draws, each
+// with its place in the text and its rectangle in the widget.
+struct PressText {
+    const QWidget *widget = nullptr;
+    QList<TLWordLines::LineSpan> lines;
+};
+
+// The texts `part` shows: each text read whole in it (itself included), with its lines as drawn;
+// where it holds none, the part itself in bands a line of its font tall (places in it count by
+// band). A part that shows nothing has nothing to read.
+QList<PressText> pressTexts(const QWidget *part)
+{
+    QList<PressText> texts;
+    const auto add = [&texts](const QWidget *widget, const TLReadText &text) {
+        PressText each{widget, {}};
+        const int count = text.readLineCount();
+        each.lines.reserve(count);
+        for (int i = 0; i < count; ++i)
+            each.lines.append(text.readLine(i));
+        texts.append(std::move(each));
+    };
+    if (const TLReadText *text = tlReadText(part)) {
+        add(part, *text);
+        return texts;
+    }
+    for (const QWidget *child : part->findChildren<QWidget *>()) {
+        if (const TLReadText *text = tlReadText(child); text && child->isVisibleTo(part))
+            add(child, *text);
+    }
+    if (texts.isEmpty()) {
+        const int band = std::max(1, QFontMetrics(part->font()).lineSpacing());
+        PressText each{part, {}};
+        for (int y = 0, i = 0; y < part->height(); y += band, ++i)
+            each.lines.append(
+                {i, 1, QRectF(0, y, part->width(), std::min(band, part->height() - y))});
+        texts.append(std::move(each));
+    }
+    return texts;
+}
+
+// Where `line` of `widget` is drawn, inside the widget: a line laid out a little past its edge
+// is read where the edge is.
+QRect pressLineRect(const QWidget *widget, const QRectF &line)
+{
+    const QRect rect = line.toAlignedRect() & widget->rect();
+    if (!rect.isEmpty())
+        return rect;
+    return QRect(0, std::max(0, widget->height() - 1), std::max(1, widget->width()), 1);
+}
+
+// Whether `line` lies whole inside `view` (both in its widget), top to bottom.
+bool pressLineInView(const QRect &view, const QRect &line)
+{
+    return !view.isEmpty() && line.top() >= view.top() && line.bottom() <= view.bottom();
+}
+
+// Places of a text, as spans [start, end) apart from each other, in order.
+class PressSpans {
+public:
+    void add(qsizetype start, qsizetype end)
+    {
+        if (end <= start)
+            return;
+        // The first that reaches it, and every one up to the last it reaches, become one.
+        auto first = std::lower_bound(spans_.begin(), spans_.end(), start,
+            [](const Span &span, qsizetype at) { return span.second < at; });
+        auto last = first;
+        while (last != spans_.end() && last->first <= end) {
+            start = std::min(start, last->first);
+            end = std::max(end, last->second);
+            ++last;
+        }
+        first = spans_.erase(first, last);
+        spans_.insert(first, Span(start, end));
+    }
+    bool covers(qsizetype start, qsizetype end) const
+    {
+        if (end <= start)
+            return true;
+        const auto found = std::upper_bound(spans_.cbegin(), spans_.cend(), start,
+            [](qsizetype at, const Span &span) { return at < span.first; });
+        return found != spans_.cbegin() && std::prev(found)->second >= end;
+    }
+
+private:
+    using Span = std::pair<qsizetype, qsizetype>;
+    QList<Span> spans_;
+};
+
+// Brings `line` (a rectangle of `widget`) whole into view in every scroll area above it that
+// leaves it out, at the top of the pane with room above it, as Tab leaves around what it reaches:
+// the reading goes on from there, downwards.
+void pressShowLine(QWidget *widget, const QRect &line)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QRect in(widget->mapTo(area->widget(), line.topLeft()), line.size());
+        QScrollBar *bar = area->verticalScrollBar();
+        const int top = bar->value();
+        if (in.top() >= top && in.bottom() < top + area->viewport()->height())
+            continue;
+        bar->setValue(std::clamp(in.top() - TLSpace::s12, bar->minimum(), bar->maximum()));
+    }
 }
 
 // A sheet (a modal window) stands over `window`, so nothing in it is in front of the person.
@@ -775,8 +877,54 @@ public:
     {
         setParts(inView);
         watch();
-        read_.clear();
+        unread();
         restart();
+    }
+
+    // Whether `text` is what it names or inside it.
+    bool names(const QWidget *text) const
+    {
+        return std::any_of(parts_.cbegin(), parts_.cend(), [text](const QPointer<QWidget> &part) {
+            return part && (part == text || part->isAncestorOf(text));
+        });
+    }
+
+    // A listener heard `start` to `end` of `text`, one it names: read, with nothing more to wait.
+    void heard(const QWidget *text, qsizetype start, qsizetype end)
+    {
+        seen_[text].add(start, end);
+        const qint64 at = pressNow() - seenMs;
+        newlyRead_ = std::max(newlyRead_.value_or(at), at);
+        evaluate();
+    }
+
+    // What is left to read of what it names: how many lines, and the first of them (its text
+    // and where it is drawn there).
+    struct Left {
+        int lines = 0;
+        QWidget *text = nullptr;
+        QRect line;
+    };
+    Left left()
+    {
+        evaluate();
+        Left left;
+        for (const QWidget *part : parts()) {
+            if (read_.contains(part))
+                continue;
+            for (const PressText &text : pressTexts(part)) {
+                const PressSpans &seen = seen_[text.widget];
+                for (const TLWordLines::LineSpan &line : text.lines) {
+                    if (seen.covers(line.start, line.start + line.length))
+                        continue;
+                    if (left.lines++ == 0) {
+                        left.text = const_cast<QWidget *>(text.widget);
+                        left.line = pressLineRect(text.widget, line.rect);
+                    }
+                }
+            }
+        }
+        return left;
     }
 
     // What must show whole: the item itself where it takes the focus, else its controls.
@@ -918,7 +1066,7 @@ private:
         if (const QPoint place = pressPlace(item); place != place_) {
             place_ = place;
             forget();
-            read_.clear();
+            unread();
         }
         const qint64 now = at;
         // Far out of its panes, with all it names inside it: nothing of it shows, nothing is
@@ -926,6 +1074,7 @@ private:
         // looking for its controls.
         if (!pressShowsAny(item) && partsInside()) {
             controlSince_.clear();
+            viewing_.clear();
             const QList<const QWidget *> named = parts();
             if (!std::all_of(named.cbegin(), named.cend(),
                     [this](const QWidget *part) { return read_.contains(part); }))
@@ -938,15 +1087,18 @@ private:
         for (const QWidget *part : parts()) {
             if (read_.contains(part))
                 continue;
-            if (pressShowsWhole(part, pressFirstLine(part)))
+            if (readLines(part, now))
                 read_.insert(part);
             else
                 read = false;
         }
+        // Read with its last lines: counted from when they came into view (or as heard), so
+        // the wait on the last of them is the wait on it all.
+        const std::optional<qint64> lastRead = std::exchange(newlyRead_, std::nullopt);
         if (!read)
             partsSince_.reset();
         else if (!partsSince_)
-            partsSince_ = now;
+            partsSince_ = lastRead ? std::min(*lastRead, now) : now;
         // Each control counts on its own: one cut at the pane's edge holds back a press on it,
         // not on the others.
         QHash<const QWidget *, qint64> shown;
@@ -955,6 +1107,63 @@ private:
                 shown.insert(control, controlSince_.value(control, now));
         }
         controlSince_ = std::move(shown);
+    }
+
+    // Looks at the lines of `part` as they have stood since `now`: a line whole in view for
+    // `seenMs` is read. Whether every line of it is read (heard lines included).
+    bool readLines(const QWidget *part, qint64 now)
+    {
+        bool all = true;
+        for (const PressText &text : pressTexts(part)) {
+            const QRect view = pressVisiblePart(text.widget);
+            PressSpans &seen = seen_[text.widget];
+            const QList<Viewing> before = viewing_.take(text.widget);
+            // Every change of the view is looked at when it comes: what was in view at the last
+            // look stood there until now, also what this change took out of view.
+            for (const Viewing &was : before) {
+                if (now - was.since >= seenMs) {
+                    seen.add(was.start, was.end);
+                    newlyRead_ = std::max(newlyRead_.value_or(was.since), was.since);
+                }
+            }
+            QList<Viewing> inView;
+            for (const TLWordLines::LineSpan &line : text.lines) {
+                const qsizetype start = line.start;
+                const qsizetype end = line.start + line.length;
+                if (seen.covers(start, end))
+                    continue;
+                if (!pressLineInView(view, pressLineRect(text.widget, line.rect))) {
+                    all = false;
+                    continue;
+                }
+                qint64 since = now;
+                for (const Viewing &was : before) {
+                    if (was.start == start && was.end == end) {
+                        since = was.since;
+                        break;
+                    }
+                }
+                if (now - since < seenMs) {
+                    inView.append({start, end, since});
+                    all = false;
+                    continue;
+                }
+                seen.add(start, end);
+                newlyRead_ = std::max(newlyRead_.value_or(since), since);
+            }
+            if (!inView.isEmpty())
+                viewing_.insert(text.widget, inView);
+        }
+        return all;
+    }
+
+    // Nothing it names read: it stands somewhere else now, or shows anew.
+    void unread()
+    {
+        read_.clear();
+        seen_.clear();
+        viewing_.clear();
+        newlyRead_.reset();
     }
 
     // Whether all it names lies inside the item.
@@ -969,12 +1178,24 @@ private:
     {
         partsSince_.reset();
         controlSince_.clear();
+        viewing_.clear();
     }
 
     QList<QPointer<QWidget>> parts_;
     QList<QPointer<QWidget>> watched_;
-    // What it names whose first line has shown while it stood where it stands.
+    // What it names read whole while it stood where it stands.
     QSet<const QWidget *> read_;
+    // What was read of each text it names (places in the text; bands of a widget without one).
+    QHash<const QWidget *, PressSpans> seen_;
+    // The lines of each text whole in view now, and since when, while not read yet.
+    struct Viewing {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qint64 since = 0;
+    };
+    QHash<const QWidget *, QList<Viewing>> viewing_;
+    // The latest moment a line read since the last look came into view (or was heard).
+    std::optional<qint64> newlyRead_;
     std::optional<QPoint> place_;
     // Since when all it names has been read, and each control whole in view.
     std::optional<qint64> partsSince_;
@@ -1358,6 +1579,17 @@ void setDecisionItem(QWidget *item, const QList<QWidget *> &inView)
     new DecisionItem(item, inView);
 }
 
+void textHeard(QWidget *text, qsizetype start, qsizetype end)
+{
+    if (!text || end <= start)
+        return;
+    const QSet<DecisionItem *> items = DecisionItem::all();
+    for (DecisionItem *item : items) {
+        if (item->names(text))
+            item->heard(text, start, end);
+    }
+}
+
 void setDeciding(QWidget *item, bool deciding)
 {
     if (DecisionItem *watched = item ? DecisionItem::of(item) : nullptr)
@@ -1410,8 +1642,24 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
                 : DesignText::tr("%1 is not all in view. Press again once it is.")
                       .arg(pressNameOf(control ? control : item)));
     } else if (unseen == DecisionItem::Unseen::named || !control) {
-        bringIntoView(item);
         const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+        // Read line by line, however tall it is beside the pane: the first line not yet read
+        // comes into view, and the person hears how much is left.
+        const DecisionItem::Left left = watched ? watched->left() : DecisionItem::Left();
+        if (left.lines > 0 && left.text) {
+            pressShowLine(left.text, left.line);
+            TLAccessible::announceInWindow(item,
+                left.lines == 1
+                    ? DesignText::tr("%1 is in view now at its last line not yet read. Press "
+                                     "again once you have read it.")
+                          .arg(what)
+                    : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
+                                     "read. Press again once you have read them.")
+                          .arg(what)
+                          .arg(left.lines));
+            return;
+        }
+        bringIntoView(item);
         TLAccessible::announceInWindow(item,
             DesignText::tr("%1 is in view now, from its start. Press again once you have read it.")
                 .arg(what));

@@ -5,15 +5,18 @@
 // What a decision acts on (a draft's card, a control offered again beside the words of an
 // unknown outcome) is marked with `setDecisionItem`. It takes a decision only once it has been in
 // view for `seenMs`: the control pressed (the item itself when it takes the focus, else the
-// button inside it the press is on; a press that names none asks them all) whole, and at least
-// the first line of each widget it names to show with it (a draft's reply text, the bounty
-// warning), inside the visible part of its window, clipped by every scroll area above it. The
+// button inside it the press is on; a press that names none asks them all) whole, and every
+// line of each widget it names read (a draft's reply text, the bounty warning), inside the
+// visible part of its window, clipped by every scroll area above it. The
 // count starts when the last of them came into view and starts
 // again when that control leaves the view, when the item moves in its page (a card that took the
 // place of a decided one; scrolling is not moving), while it arrives (its motion, or its
 // page's, still runs), while a sheet covers its window and while its window is hidden. What it
-// names may be read by scrolling past it: once its first line has shown, it stays read while
-// the item stands where it stood, so a reply longer than the pane is decided below its end.
+// names may be read by scrolling past it: it is read once every line of it has been whole in
+// view for `seenMs` (or heard, for a listener: `textHeard`, text_heard.h), and stays read while the
+// item stands where it stood, so a reply longer than the pane is decided below its end. A line is a
+// line a text read whole draws (read_text.h); a widget named that holds no such text is read in
+// bands a line of its font tall.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
 // press all reach it through the control's action). A key held down acts once wherever the rule
@@ -67,8 +70,9 @@ void setDeciding(QWidget *item, bool deciding);
 // it lands).
 bool decide(QWidget *item, const QWidget *control = nullptr);
 // `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
-// the focus: refused because what it acts on is out of view, it brings that into view (what the
-// item names, else the control) and says so.
+// the focus: refused because what it acts on is out of view, it brings that into view (the first
+// line not yet read of what the item names, saying how many are left; else the control) and says
+// so, so a key never does nothing without a word.
 bool decideByKey(QWidget *item, QWidget *control);
 // Whether the focus stands where a decision moved it less than `seenMs` ago: a key that presses
 // does nothing there yet.

@@ -210,12 +210,26 @@ int MarkdownText::heightForWidth(int width) const
 
 TLWordLines *MarkdownText::wordLines() const
 {
-    if (!readLong_)
-        return nullptr;
+    return readLong_ ? &readWords() : nullptr;
+}
+
+TLWordLines &MarkdownText::readWords() const
+{
     if (!words_)
         words_
             = std::make_unique<TLWordLines>(tlWithLayoutBreaks(shownText()), font(), alignment());
-    return words_.get();
+    return *words_;
+}
+
+int MarkdownText::readLineCount() const
+{
+    return readWords().lineCount(std::max(1, textRoom().width()));
+}
+
+TLWordLines::LineSpan MarkdownText::readLine(int index) const
+{
+    // Where Qt draws a short block, its lines break where the words' widths do.
+    return tlRoomLine(readWords(), textRoom(), index);
 }
 
 QRect MarkdownText::textRoom() const

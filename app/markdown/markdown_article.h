@@ -30,7 +30,7 @@ namespace tolvane {
 // One block's text. `inline` texts are read by `readInline` (plain when it fails); `verbatim`
 // texts (code blocks) show every character as typed. A block is read whole: it shows all of its
 // source however long, laid out once for each width it is given.
-class MarkdownText : public QLabel {
+class MarkdownText : public QLabel, public TLReadText {
     Q_OBJECT
 public:
     enum class Mode { inlineMarkup, verbatim };
@@ -57,6 +57,12 @@ public:
     // Whether its lines are its own (a plain block past the read bound), not Qt's.
     bool laysOwnLines() const { return readLong_; }
 
+    // Its lines as drawn at its width, the text as shown (TLReadText): a block is read by line.
+    QString readText() const override { return shownText(); }
+    int readLineCount() const override;
+    TLWordLines::LineSpan readLine(int index) const override;
+    bool readByLine() const override { return true; }
+
 signals:
     // A web address was activated (anything else never reaches here).
     void webLinkActivated(const QUrl &url);
@@ -80,6 +86,8 @@ private:
     // paint reaches are shaped: Qt's label shapes all of it at every width asked, which for a
     // script with marks takes a third of a second a width at 100,000 characters.
     TLWordLines *wordLines() const;
+    // The shown text by its words, whether the block draws from them or Qt does.
+    TLWordLines &readWords() const;
     QRect textRoom() const;
 
     QString source_;

@@ -337,6 +337,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
         bounty = new TLLabel(bountyNote(), TLFont::of(ThreadStyle::cardNote), TL::warningText);
         bounty->setObjectName(QStringLiteral("bountyNote"));
         bounty->setWordWrap(true);
+        // Read before approving, as the reply is: a listener reads it by line too.
+        bounty->setReadsWhole(true);
         note->addWidget(bounty, 1);
         header->addLayout(note);
     }

@@ -8,6 +8,7 @@
 #include "app/design/focus.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
+#include "app/design/read_text.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -1369,8 +1370,8 @@ TEST_F(ApprovalsStageTest, AfterDecisionsTheSectionShowsWhatOneBuiltAfreshShows)
 
 // At the largest text in the smallest window the stage's Approve stands below the view while the
 // keys are on the draft's title: Ctrl+Return approves no draft whose button the person has not
-// seen, but it does not do nothing without a word either: it brings Approve into view and says
-// so. Once Approve has been in view a moment, Ctrl+Return approves.
+// seen, but it does not do nothing without a word either: the reply read, it brings Approve into
+// view and says so. Once Approve has been in view a moment, Ctrl+Return approves.
 TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
 {
     fillTall(2);
@@ -1395,7 +1396,14 @@ TEST_F(ApprovalsStageTest, ARefusedDecisionKeyBringsItsButtonIntoViewAndSaysSo)
     QWidget *approve = button(*stage, 101, "approveButton");
     ASSERT_NE(approve, nullptr);
     title->setFocus(Qt::TabFocusReason);
-    pane->verticalScrollBar()->setValue(0);
+    // The reply read down to its end, a moment a pane, then back up to the title.
+    QScrollBar *bar = pane->verticalScrollBar();
+    for (int value = 0; value < bar->maximum(); value += pane->viewport()->height() / 2) {
+        bar->setValue(value);
+        test::runQueued();
+        settle();
+    }
+    bar->setValue(0);
     test::runQueued();
     settle();
     ASSERT_TRUE(whole(title));
@@ -1555,6 +1563,245 @@ TEST_F(ApprovalsStageTest, TheDraftThatComesShowsItsBadgeWholeAndItsButtonsInVie
             boxes.append(piece->geometry());
         }
     }
+}
+
+// The lines of the text the stage's draft card shows, as drawn, each with its text and where it
+// stands in the stage's pane (the texts in order, top to bottom).
+struct DrawnLine {
+    QWidget *text = nullptr;
+    int index = 0;
+    QRect inPane;
+};
+QList<DrawnLine> drawnLines(QWidget &card, QScrollArea &pane)
+{
+    QList<DrawnLine> lines;
+    QWidget *reply = card.findChild<QWidget *>(QStringLiteral("draftText"));
+    for (QWidget *each : reply->findChildren<QWidget *>()) {
+        const TLReadText *text = tlReadText(each);
+        if (!text || !each->isVisible())
+            continue;
+        for (int i = 0; i < text->readLineCount(); ++i) {
+            const QRect rect = text->readLine(i).rect.toAlignedRect() & each->rect();
+            lines.append(
+                {each, i, QRect(each->mapTo(pane.viewport(), rect.topLeft()), rect.size())});
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+        [](const DrawnLine &a, const DrawnLine &b) { return a.inPane.top() < b.inPane.top(); });
+    return lines;
+}
+
+// How many lines a refused press said were left to read (0 where it said none).
+int linesLeftSaid(const QStringList &spoken)
+{
+    static const QRegularExpression said(
+        QStringLiteral("at the first of its (\\d+) lines not yet"));
+    for (qsizetype i = spoken.size() - 1; i >= 0; --i) {
+        if (const QRegularExpressionMatch match = said.match(spoken[i]); match.hasMatch())
+            return match.captured(1).toInt();
+        if (spoken[i].contains(QStringLiteral("at its last line not yet read")))
+            return 1;
+    }
+    return 0;
+}
+
+// A reply of `count` lines, each a line of its own however the card is laid out.
+QString manyLines(int count)
+{
+    QString body = QStringLiteral("```\n");
+    for (int i = 0; i < count; ++i)
+        body += i % 2 ? QStringLiteral("Please keep this mail with the others.\n")
+                      : QStringLiteral("Your order left the depot this morning.\n");
+    return body + QStringLiteral("```");
+}
+
+// A draft of 450 lines on the stage is approved only once every line of it was whole in view a
+// moment: a press with Approve in view at the card's end is refused while the lines between were
+// never shown; each refused press says how many lines are left and brings the first of them into
+// view; read on through the pane from there, the press approves.
+TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
+{
+    addDraft(101, 1, manyLines(450));
+    test::await(store.load());
+    service.clear();
+    router.setDraftId(101);
+    QWidget window;
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
+    window.resize(1152, 670);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(requestsSettled());
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+    ASSERT_NE(pane, nullptr);
+    QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+    QWidget *approve = button(*stage, 101, "approveButton");
+    const QRect view = pane->viewport()->rect();
+    const auto firstOutOfView = [&] {
+        for (const DrawnLine &line : drawnLines(*card, *pane)) {
+            if (!view.contains(line.inPane))
+                return line;
+        }
+        return DrawnLine();
+    };
+    test::AccessibleEventLog heard;
+    settle();
+    const DrawnLine unseen = firstOutOfView();
+    ASSERT_NE(unseen.text, nullptr) << "the whole reply is in view";
+    ASSERT_GE(drawnLines(*card, *pane).size(), 450);
+
+    // The first press: refused, and the first line not yet seen comes into view.
+    approveKeys(window);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 0);
+    ASSERT_TRUE(waitUntil([&] { return linesLeftSaid(heard.spoken()) > 0; }))
+        << heard.spoken().join(" / ").toStdString();
+    const int leftFirst = linesLeftSaid(heard.spoken());
+    const auto inView = [&](const DrawnLine &line) {
+        for (const DrawnLine &now : drawnLines(*card, *pane)) {
+            if (now.text == line.text && now.index == line.index)
+                return view.contains(now.inPane);
+        }
+        return false;
+    };
+    EXPECT_TRUE(inView(unseen)) << "the first line not yet seen is out of view";
+
+    // To the card's end at once, Approve whole in view a moment: still refused, the lines
+    // between never shown; the press brings the first of them back.
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    test::runQueued();
+    ASSERT_TRUE(view.contains(QRect(approve->mapTo(pane->viewport(), QPoint()), approve->size())));
+    settle();
+    heard.clear();
+    approveKeys(window);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 0) << "approved with lines never in view";
+    ASSERT_TRUE(waitUntil([&] { return linesLeftSaid(heard.spoken()) > 0; }));
+    const int leftAtEnd = linesLeftSaid(heard.spoken());
+    EXPECT_LT(leftAtEnd, leftFirst);
+    EXPECT_GT(leftAtEnd, 300);
+    EXPECT_LT(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+
+    // Read on a pane at a time, each a moment: the press approves.
+    QScrollBar *bar = pane->verticalScrollBar();
+    for (int value = bar->value(); value < bar->maximum(); value += view.height() / 2) {
+        bar->setValue(value);
+        test::runQueued();
+        settle();
+    }
+    bar->setValue(bar->maximum());
+    test::runQueued();
+    settle();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << heard.spoken().join(" / ").toStdString();
+    EXPECT_EQ(decisions(), QStringList{"approve 101"});
+}
+
+// A listener reads the draft a line at a time through its text interface, the pane never
+// scrolled: every line heard is read, and once all of them were, Ctrl+Return brings Approve into
+// view and then approves. Before, the press says how many are left.
+TEST_F(ApprovalsStageTest, ADraftHeardLineByLineIsRead)
+{
+    addDraft(101, 1, manyLines(120));
+    test::await(store.load());
+    service.clear();
+    router.setDraftId(101);
+    QWidget window;
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
+    window.resize(1152, 670);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(requestsSettled());
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+    test::AccessibleEventLog heard;
+    settle();
+    approveKeys(window);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 0);
+    ASSERT_TRUE(waitUntil([&] { return linesLeftSaid(heard.spoken()) > 0; }));
+
+    // Every block of the reply, read to its end by line.
+    QWidget *reply = card->findChild<QWidget *>(QStringLiteral("draftText"));
+    int blocks = 0;
+    for (QWidget *each : reply->findChildren<QWidget *>()) {
+        const TLReadText *text = tlReadText(each);
+        if (!text || !each->isVisible())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(each);
+        ASSERT_NE(iface, nullptr);
+        QAccessibleTextInterface *lines = iface->textInterface();
+        ASSERT_NE(lines, nullptr) << "a block of the reply has no text interface";
+        ++blocks;
+        for (int offset = 0, end = 0; offset < lines->characterCount(); offset = end) {
+            int start = 0;
+            lines->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            ASSERT_GT(end, offset);
+        }
+    }
+    EXPECT_GT(blocks, 0);
+    heard.clear();
+    approveKeys(window);
+    test::runQueued();
+    ASSERT_TRUE(waitUntil([&] {
+        return heard.spoken().contains("Approve and send is in view now. Press again to decide.");
+    })) << heard.spoken().join(" / ").toStdString();
+    settle();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }));
+}
+
+// At the largest text in a 1152x670 window an outside agent's long draft, the keys on the
+// stage's title: Ctrl+Return pressed again and again, a moment apart, reads it down a pane at a
+// time and then approves it; it never says the same words forever.
+TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
+{
+    const auto restore = textSize(TextSize::Case::huge);
+    addDraft(101, 1,
+        QStringLiteral("Hi Noah, your parcel is held at the depot because its label was damaged. ")
+                .repeated(6)
+            + QStringLiteral("\n\n") + manyLines(30),
+        QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"));
+    // The customer wrote at length: between the title and the reply more than the pane holds.
+    timelines[1] = QJsonArray{QJsonObject{{"id", 10}, {"type", "customer_message"},
+        {"body",
+            QStringLiteral("My parcel has not come and nobody answers the phone. ").repeated(12)},
+        {"createdAt", "2024-05-01T10:00:00Z"}}};
+    test::await(store.load());
+    service.clear();
+    router.setDraftId(101);
+    QWidget window;
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
+    window.resize(1152, 670);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(requestsSettled());
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    QWidget *title = shown<QWidget>(*stage, "stageTitle");
+    ASSERT_NE(title, nullptr);
+    title->setFocus(Qt::TabFocusReason);
+    test::runQueued();
+    auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+    QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+    ASSERT_TRUE(pane && card);
+    const QList<DrawnLine> lines = drawnLines(*card, *pane);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(pane->viewport()->rect().contains(lines.first().inPane))
+        << "the reply's first line shows under the title: not the case asked";
+    test::AccessibleEventLog heard;
+    int presses = 0;
+    for (; presses < 60 && approvals() == 0; ++presses) {
+        settle();
+        approveKeys(window);
+        test::runQueued();
+    }
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << presses << " presses: " << heard.spoken().join(" / ").toStdString();
+    EXPECT_GT(presses, 1) << "approved before it was read";
 }
 
 } // namespace approvals_stage_test

@@ -6,10 +6,12 @@
 #include "app/design/copy_button.h"
 #include "app/design/figures/report_table.h"
 #include "app/design/form_field.h"
+#include "app/design/label.h"
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/long_mail.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
@@ -1118,6 +1120,83 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
         EXPECT_EQ(field->text(), QStringLiteral("#A6B4"));
     }
     EXPECT_EQ(test::accessibilityFindings(&page), QStringList());
+}
+
+// A long message read whole, to a listener: a line at a time through its text interface, each
+// the line drawn, in order, to its last; the line before and after one; a word and a character;
+// the caret where the reader puts it; and where a character is drawn, what a point there finds.
+TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
+{
+    QString lines;
+    for (int i = 0; i < 450; ++i)
+        lines += i % 2 ? QStringLiteral("Please keep this mail.\n")
+                       : QStringLiteral("Your order left the depot today.\n");
+    const QString last = QStringLiteral("Kind regards, the courier");
+    for (const QString &message : {lines + last, test::longMail(last)}) {
+        SCOPED_TRACE(message.size());
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *label = new TLLabel(message, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        window.setWidget(label);
+        window.resize(420, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(iface, nullptr);
+        QAccessibleTextInterface *read = iface->textInterface();
+        ASSERT_NE(read, nullptr) << "no text interface: read in one breath or not at all";
+        EXPECT_EQ(read->characterCount(), message.size());
+
+        QStringList heard;
+        for (int offset = 0; offset < read->characterCount();) {
+            int start = -1;
+            int end = -1;
+            const QString line
+                = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            ASSERT_EQ(start, offset);
+            ASSERT_GT(end, start);
+            heard.append(line);
+            offset = end;
+        }
+        EXPECT_EQ(heard.join(QString()), message) << "lines left out, doubled or out of order";
+        ASSERT_EQ(heard.size(), label->readLineCount());
+        EXPECT_GT(heard.size(), message.count(u'\n')) << "the long lines drawn wrapped";
+        EXPECT_TRUE(heard.last().endsWith(last));
+        for (int i = 0; i < heard.size(); i += 97) {
+            const TLWordLines::LineSpan drawn = label->readLine(i);
+            EXPECT_EQ(heard[i], message.mid(drawn.start, drawn.length)) << i;
+        }
+
+        // Around the line at 200: the one before it and the one after.
+        const TLWordLines::LineSpan middle = label->readLine(200);
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(
+            read->textBeforeOffset(int(middle.start), QAccessible::LineBoundary, &start, &end),
+            heard[199]);
+        EXPECT_EQ(read->textAfterOffset(int(middle.start), QAccessible::LineBoundary, &start, &end),
+            heard[201]);
+        EXPECT_EQ(read->textAtOffset(int(middle.start), QAccessible::CharBoundary, &start, &end),
+            message.mid(middle.start, 1));
+        const int depot = int(message.indexOf(QStringLiteral("depot"))) + 2;
+        EXPECT_EQ(read->textAtOffset(depot, QAccessible::WordBoundary, &start, &end).trimmed(),
+            QStringLiteral("depot"));
+
+        read->setCursorPosition(int(middle.start));
+        EXPECT_EQ(read->cursorPosition(), int(middle.start));
+        const QRect character = read->characterRect(int(middle.start) + 1);
+        const QRect drawnLine(label->mapToGlobal(middle.rect.toAlignedRect().topLeft()),
+            middle.rect.toAlignedRect().size());
+        EXPECT_TRUE(drawnLine.contains(character.center()));
+        EXPECT_EQ(read->offsetAtPoint(character.center()), int(middle.start) + 1);
+        int selectionStart = 0;
+        int selectionEnd = 0;
+        read->selection(0, &selectionStart, &selectionEnd);
+        EXPECT_EQ(read->selectionCount(), 0);
+    }
 }
 
 } // namespace accessibility_test

@@ -552,7 +552,7 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
 // first line and the button into view; in a conversation opened its reply's first line and its
 // buttons show. Scrolled
 // so its reply is below the pane, it takes no decision by key or click, however long it has been
-// shown, until it is back in view and has been there half a second.
+// shown, until it is back in view, read down to its buttons, and has been there half a second.
 TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceInView)
 {
     test::KeyboardClock clock;
@@ -590,6 +590,19 @@ TEST_F(ProgramFitTest, ADraftAtTheLargestTextInTheSmallestWindowDecidesOnlyOnceI
             card->findChild<QWidget *>(QStringLiteral("approveButton")), Qt::LeftButton);
         ASSERT_TRUE(test::requestsSettled(network));
         EXPECT_TRUE(listed(id)) << "a draft out of view was approved";
+        // Its reply read down to its end, a moment each half pane, then the pane back at its top:
+        // what was read stays read while the card stands where it stood.
+        for (int value = 0; value < bar->maximum();
+             value += std::max(1, pane->viewport()->height() / 2)) {
+            bar->setValue(value);
+            test::runQueued();
+            clock.look();
+        }
+        bar->setValue(bar->maximum());
+        test::runQueued();
+        clock.look();
+        bar->setValue(0);
+        test::runQueued();
         TLKeyboard::bringIntoView(card);
         test::runQueued();
         EXPECT_TRUE(shows(pane, card));

@@ -81,6 +81,21 @@ protected:
         return view;
     }
 
+    // The person reads down the pane from where it stands to its end, half a pane at a time, a
+    // moment at each, and stops at the end (not yet a moment there).
+    void readDown(TLScrollArea &scroll)
+    {
+        QScrollBar *bar = scroll.verticalScrollBar();
+        const int step = std::max(1, scroll.viewport()->height() / 2);
+        for (int value = bar->value(); value < bar->maximum(); value += step) {
+            bar->setValue(value);
+            QCoreApplication::processEvents();
+            clock.look();
+        }
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+
     static QString labelText(const QWidget &parent, const char *name)
     {
         const auto *label = parent.findChild<QLabel *>(QLatin1String(name));
@@ -417,12 +432,20 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     pressAll();
     EXPECT_TRUE(events.isEmpty());
 
-    // The reply read from its start, then down to the buttons: half a second from there.
+    // The reply's start, then only its end and the buttons: lines between never in view.
     TLKeyboard::bringIntoView(view);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shows(text, 0, 1)) << "the reply's start was not brought into view";
     clock.look();
     scrollTo(bar->maximum());
+    clock.look();
+    pressAll();
+    EXPECT_TRUE(events.isEmpty()) << "decided with lines of the reply never in view";
+
+    // The reply read from its start down to the buttons: half a second from there.
+    TLKeyboard::bringIntoView(view);
+    QCoreApplication::processEvents();
+    readDown(*scroll);
     clock.advance(TLKeyboard::seenMs - 1);
     pressAll();
     EXPECT_TRUE(events.isEmpty());
@@ -443,7 +466,7 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     EXPECT_TRUE(events.isEmpty());
     TLKeyboard::bringIntoView(view);
     QCoreApplication::processEvents();
-    scrollTo(bar->maximum());
+    readDown(*scroll);
     clock.look();
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
 
@@ -672,7 +695,8 @@ TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
 // A draft is approved only with all of it shown on its card: wherever a long draft would have
 // been cut (a paragraph past 400 lines, a list item past 20,000 characters, a code block),
 // every block shows all of its text, the card is as tall as all of it, and the draft is approved
-// once read from its start down to the buttons, never with only its end and buttons seen.
+// once read from its start down to the buttons, every line in view a moment, never with only its
+// start, its end and its buttons seen.
 TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
 {
     QStringList lines;
@@ -716,12 +740,20 @@ TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
         QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
         EXPECT_TRUE(events.isEmpty());
 
-        // Read from its start, then down to the buttons below its last line.
+        // Its start, then its end and its buttons: the lines between never in view.
         TLKeyboard::bringIntoView(view);
         QCoreApplication::processEvents();
         clock.look();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
+        clock.advance(TLKeyboard::seenMs);
+        QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
+        EXPECT_TRUE(events.isEmpty()) << "approved with lines never in view";
+
+        // Read from its start down to the buttons below its last line.
+        TLKeyboard::bringIntoView(view);
+        QCoreApplication::processEvents();
+        readDown(*scroll);
         clock.advance(TLKeyboard::seenMs);
         QTest::mouseClick(shown<TLButton>(*view, "approveButton"), Qt::LeftButton);
         EXPECT_EQ(events, QStringList{"approve"});
