@@ -980,7 +980,11 @@ private:
         if (step == 0 && offset == all.size() && line.start + line.length < offset)
             return QString(); // past the last line's end
         *start = int(line.start);
-        *end = int(std::min(line.start + line.length, all.size()));
+        // A line runs to where the next starts, its paragraph's break too: a reader walking by
+        // line then steps over every character, however the layout counts the break.
+        *end = index + 1 < shown->readLineCount() ? int(std::clamp(
+                   shown->readLine(index + 1).start, line.start + line.length, all.size()))
+                                                  : int(all.size());
         return heard(all.mid(*start, *end - *start), *start, *end, QAccessible::LineBoundary);
     }
 

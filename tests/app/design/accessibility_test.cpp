@@ -1167,7 +1167,11 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
         EXPECT_TRUE(heard.last().endsWith(last));
         for (int i = 0; i < heard.size(); i += 97) {
             const TLWordLines::LineSpan drawn = label->readLine(i);
-            EXPECT_EQ(heard[i], message.mid(drawn.start, drawn.length)) << i;
+            // The line as drawn, then at most the paragraph's break it ends.
+            EXPECT_EQ(heard[i].left(drawn.length), message.mid(drawn.start, drawn.length)) << i;
+            EXPECT_TRUE(
+                heard[i].size() == drawn.length || heard[i].mid(drawn.length).trimmed().isEmpty())
+                << i;
         }
 
         // Around the line at 200: the one before it and the one after.
