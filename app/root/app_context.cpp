@@ -1,5 +1,6 @@
 #include "app/root/app_context.h"
 
+#include "app/design/sheet.h"
 #include "app/root/distribution.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
@@ -87,15 +88,8 @@ void AppContext::setStores(Stores *stores)
 void AppContext::openHelp(std::optional<QString> slug)
 {
     router_->setHelpSlug(std::move(slug));
-    QWidget *window = helpWindow_;
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    // A sheet open over the help window keeps the keys.
+    TLSheet::bringForward(helpWindow_);
 }
 
 void AppContext::openURL(const QString &link)
