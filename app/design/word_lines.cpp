@@ -21,7 +21,9 @@ constexpr qreal unbounded = 1e7;
 // reaches any of its lines.
 constexpr qsizetype longestPiece = 3000;
 
-constexpr std::size_t keptWidths = 4;
+// Showing a long text asks its height at the width of each layout around it, several a pass and
+// the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
+constexpr std::size_t keptWidths = 12;
 
 // The length of the paragraph break at `at`, 0 where there is none.
 qsizetype breakAt(const QString &text, qsizetype at)
