@@ -174,6 +174,21 @@ protected:
         return stage;
     }
 
+    // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
+    void openDraft101(QWidget &window, ApprovalsStage *&stage)
+    {
+        test::await(store.load());
+        service.clear();
+        router.setDraftId(101);
+        ApprovalsView *queue = nullptr;
+        stage = besideQueue(window, queue);
+        window.resize(1152, 670);
+        window.show();
+        activate(window);
+        ASSERT_TRUE(requestsSettled());
+        ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    }
+
     // The approve requests the service received.
     qsizetype approvals() const { return decisions().filter(QStringLiteral("approve")).size(); }
 
@@ -1622,17 +1637,9 @@ QString manyLines(int count)
 TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
 {
     addDraft(101, 1, manyLines(450));
-    test::await(store.load());
-    service.clear();
-    router.setDraftId(101);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
-    ASSERT_TRUE(requestsSettled());
-    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    ApprovalsStage *stage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
     auto *pane = shown<QScrollArea>(*stage, "stageScroll");
     ASSERT_NE(pane, nullptr);
     QWidget *card = shown<QWidget>(*stage, "draftCard-101");
@@ -1705,17 +1712,9 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
 TEST_F(ApprovalsStageTest, ADraftHeardLineByLineIsRead)
 {
     addDraft(101, 1, manyLines(120));
-    test::await(store.load());
-    service.clear();
-    router.setDraftId(101);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
-    ASSERT_TRUE(requestsSettled());
-    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    ApprovalsStage *stage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
     QWidget *card = shown<QWidget>(*stage, "draftCard-101");
     test::AccessibleEventLog heard;
     settle();
@@ -1770,17 +1769,9 @@ TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
         {"body",
             QStringLiteral("My parcel has not come and nobody answers the phone. ").repeated(12)},
         {"createdAt", "2024-05-01T10:00:00Z"}}};
-    test::await(store.load());
-    service.clear();
-    router.setDraftId(101);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
-    ASSERT_TRUE(requestsSettled());
-    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    ApprovalsStage *stage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
     QWidget *title = shown<QWidget>(*stage, "stageTitle");
     ASSERT_NE(title, nullptr);
     title->setFocus(Qt::TabFocusReason);

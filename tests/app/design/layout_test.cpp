@@ -12,6 +12,7 @@
 
 #include "tests/support/design_fixture.h"
 #include "tests/support/long_mail.h"
+#include "tests/support/qt_lines.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
@@ -905,21 +906,9 @@ TEST(WordLines, BreakAndDrawAsQtLaysOutEachParagraph)
                 QPainter painter(&theirs);
                 painter.setPen(Qt::black);
                 for (const QString &paragraph : each.text.split(u'\n')) {
-                    const bool rightToLeft = paragraph.isRightToLeft();
-                    QTextOption option(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-                    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                     QTextLayout layout(paragraph, font);
-                    layout.setTextOption(option);
-                    layout.beginLayout();
-                    for (QTextLine line = layout.createLine(); line.isValid();
-                         line = layout.createLine()) {
-                        line.setLineWidth(width);
-                        line.setPosition(QPointF(0, height));
-                        height += line.height();
-                        ++count;
-                    }
-                    layout.endLayout();
+                    height = test::layOutAlone(layout, width, height);
+                    count += layout.lineCount();
                     layout.draw(&painter, QPointF(0, 0), {}, room);
                 }
             }

@@ -10,6 +10,7 @@
 #include "tests/support/context_menu.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/drawn_text.h"
+#include "tests/support/qt_lines.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTextBoundaryFinder>
@@ -51,21 +52,11 @@ QtLines qtLines(const QString &text, const QFont &font, int width)
     for (qsizetype at = 0; at <= text.size(); ++at) {
         if (at < text.size() && !breaks(text[at]))
             continue;
-        const QString paragraph = text.sliced(start, at - start);
-        const bool rightToLeft = paragraph.isRightToLeft();
-        QTextOption option(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, laid.height));
-            laid.height += line.height();
-            laid.lines.append({start + line.textStart(), line.textLength()});
-        }
-        layout.endLayout();
+        QTextLayout layout(text.sliced(start, at - start), font);
+        laid.height = test::layOutAlone(layout, width, laid.height);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            laid.lines.append(
+                {start + layout.lineAt(i).textStart(), layout.lineAt(i).textLength()});
         if (at < text.size() && text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
             ++at;
         start = at + 1;
