@@ -8,6 +8,12 @@ set(TOLVANE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-
 set(TOLVANE_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/tolvane)
 include(GNUInstallDirs)
 
+if(TOLVANE_SHARED_LIBS)
+  set(TOLVANE_LIBRARY_TYPE SHARED)
+else()
+  set(TOLVANE_LIBRARY_TYPE STATIC)
+endif()
+
 # A sanitized program holds millions of relative relocations (one per instrumented global and
 # check site); packed, they take a few megabytes instead of a third of every test program, which
 # keeps a whole sanitized build within a small disk.
@@ -40,6 +46,13 @@ function(tolvane_target target)
     set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${TOLVANE_MODULE_DIR})
     set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH
       "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tolvane")
+  endif()
+  if(type STREQUAL "SHARED_LIBRARY")
+    # No export macros here (everything is visible), and a define only the owner of a shared
+    # precompiled header had would make the header unusable for the targets that reuse it.
+    set_property(TARGET ${target} PROPERTY DEFINE_SYMBOL "")
+    set_property(TARGET ${target} PROPERTY INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tolvane)
   endif()
   if(type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE")
     target_link_options(${target} PRIVATE ${TOLVANE_LINKER_OPTIONS})
