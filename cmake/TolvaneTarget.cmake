@@ -15,8 +15,7 @@ else()
 endif()
 
 # A sanitized program holds millions of relative relocations (one per instrumented global and
-# check site); packed, they take a few megabytes instead of a third of every test program, which
-# keeps a whole sanitized build within a small disk.
+# check site); packed, they take a few megabytes instead of a third of every test program.
 # Programs link with lld when it is installed (scripts/setup installs it): a sanitized test
 # program takes the default linker several times the CPU time. One thread: the build already
 # links and compiles side by side, and more threads cost more CPU time than they save in wall
