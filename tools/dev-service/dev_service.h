@@ -14,6 +14,7 @@
 // the credential itself.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -22,6 +23,21 @@
 #include <optional>
 
 namespace tolvane::dev {
+
+// A request whose answer a gateway in front of the service drops: the service does its work (a
+// write is applied) and the gateway answers 502 in its place, every time. Written
+// "METHOD:PATH[:ACTION]"; a path ending in "*" takes every path that begins with the rest, and an
+// action takes only requests whose JSON body's "action" is that (several writes share one path).
+struct DroppedAnswer {
+    QString method;
+    QString path;
+    QString action; // empty: any body
+
+    // None when `written` is not of that form.
+    static std::optional<DroppedAnswer> parse(const QString &written);
+    bool takes(const QString &requestMethod, const QString &requestPath,
+        const QString &requestAction) const;
+};
 
 struct Options {
     // The one credential the service accepts.
@@ -39,6 +55,15 @@ struct Options {
     // checking what every screen makes of any text. Its lone surrogates (U+D800 to U+DFFF, each
     // on its own) go out as JSON escapes. None: the world's own words.
     std::optional<QString> freeText;
+    // Answers a gateway drops (see DroppedAnswer).
+    QList<DroppedAnswer> droppedAnswers;
+    // A ticket the member creates meets a look-alike: right before the member's write is applied,
+    // a teammate's ticket with the same subject, address, priority and first message, and a
+    // customer name, is made.
+    bool lookAlikeTicket = false;
+    // Two more open tickets in the first workspace: a customer e-mail of about 25,000 characters
+    // whose lines end in numbers, and its twin whose spaces are all no-break spaces.
+    bool longMail = false;
 };
 
 class DevService {

@@ -1,10 +1,20 @@
 // tolvane-dev-service: the development stand-in of the hosted service on 127.0.0.1.
 //
 //   tolvane-dev-service [--port N] [--token T] [--code C] [--log FILE]
+//                       [--drop-answer METHOD:PATH[:ACTION]]... [--look-alike-ticket] [--long-mail]
 //
 // Prints the port it listens on as the first line of standard output, then serves until ended.
 // The accepted credential is --token, else TOLVANE_DEV_TOKEN, else "dev-token". One line per
 // request goes to standard error, or to the --log file.
+//
+// For showing faults in the running program:
+//   --drop-answer METHOD:PATH[:ACTION]  every matching request is done (its write applied) and
+//       answered 502 by a gateway in its place; PATH may end in "*"; ACTION takes only bodies
+//       whose "action" is that. Repeatable. Logged "(dropped by the gateway; ...)".
+//   --look-alike-ticket  each ticket created meets a teammate's look-alike (same subject,
+//       address, priority and message, with a customer name) made right before it. Logged.
+//   --long-mail  two more open tickets: a 25,000-character e-mail with lines ending in numbers,
+//       and its twin whose spaces are all no-break spaces.
 
 #include "tools/dev-service/dev_service.h"
 
@@ -39,7 +49,16 @@ int main(int argc, char **argv)
     const QCommandLineOption logOption(QStringLiteral("log"),
         QStringLiteral("Append the request log to this file instead of standard error."),
         QStringLiteral("FILE"));
-    parser.addOptions({portOption, tokenOption, codeOption, logOption});
+    const QCommandLineOption dropOption(QStringLiteral("drop-answer"),
+        QStringLiteral("Answer 502 after doing every matching request (repeatable); PATH may end "
+                       "in *, ACTION takes only bodies with that \"action\"."),
+        QStringLiteral("METHOD:PATH[:ACTION]"));
+    const QCommandLineOption lookAlikeOption(QStringLiteral("look-alike-ticket"),
+        QStringLiteral("Make a named look-alike right before each ticket created."));
+    const QCommandLineOption longMailOption(QStringLiteral("long-mail"),
+        QStringLiteral("Add two tickets with 25,000-character e-mails."));
+    parser.addOptions({portOption, tokenOption, codeOption, logOption, dropOption, lookAlikeOption,
+        longMailOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -57,6 +76,18 @@ int main(int argc, char **argv)
         options.token = parser.value(tokenOption);
     else if (qEnvironmentVariableIsSet("TOLVANE_DEV_TOKEN"))
         options.token = qEnvironmentVariable("TOLVANE_DEV_TOKEN");
+    for (const QString &written : parser.values(dropOption)) {
+        const std::optional<tolvane::dev::DroppedAnswer> dropped
+            = tolvane::dev::DroppedAnswer::parse(written);
+        if (!dropped) {
+            err << "tolvane-dev-service: --drop-answer takes METHOD:PATH[:ACTION], not " << written
+                << '\n';
+            return 2;
+        }
+        options.droppedAnswers.append(*dropped);
+    }
+    options.lookAlikeTicket = parser.isSet(lookAlikeOption);
+    options.longMail = parser.isSet(longMailOption);
     if (options.token.isEmpty()) {
         err << "tolvane-dev-service: the credential must not be empty\n";
         return 2;
