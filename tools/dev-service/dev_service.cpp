@@ -79,12 +79,12 @@ Reply gatewayPage(int status)
 
 } // namespace
 
-std::optional<DroppedAnswer> DroppedAnswer::parse(const QString &written)
+std::optional<RequestMatch> RequestMatch::parse(const QString &written)
 {
     const QStringList parts = written.split(u':');
     if (parts.size() < 2 || parts.size() > 3)
         return std::nullopt;
-    DroppedAnswer dropped{parts.at(0).toUpper(), parts.at(1), parts.value(2)};
+    RequestMatch dropped{parts.at(0).toUpper(), parts.at(1), parts.value(2)};
     static const QRegularExpression method(QStringLiteral("\\A[A-Z]+\\z"));
     if (!method.match(dropped.method).hasMatch() || !dropped.path.startsWith(u'/')
         || (parts.size() == 3 && dropped.action.isEmpty()))
@@ -92,7 +92,7 @@ std::optional<DroppedAnswer> DroppedAnswer::parse(const QString &written)
     return dropped;
 }
 
-bool DroppedAnswer::takes(
+bool RequestMatch::takes(
     const QString &requestMethod, const QString &requestPath, const QString &requestAction) const
 {
     if (requestMethod != method || (!action.isEmpty() && requestAction != action))
@@ -124,10 +124,23 @@ struct DevService::Impl {
         Reply reply = answer(request);
         if (options.freeText)
             reply.body = replacingFreeText(reply.body);
-        if (dropsAnswer(request)) {
+        const QString action = options.droppedAnswers.isEmpty() && options.delayedAnswers.isEmpty()
+            ? QString()
+            : request.json().toObject().value(QStringLiteral("action")).toString();
+        const auto matches = [&](const RequestMatch &match) {
+            return match.takes(request.method, request.path, action);
+        };
+        if (std::any_of(options.droppedAnswers.cbegin(), options.droppedAnswers.cend(), matches)) {
             notes.append(QStringLiteral("dropped by the gateway; the service answered %1")
                              .arg(reply.status));
             reply = gatewayPage(502);
+        }
+        for (const auto &[match, ms] : options.delayedAnswers) {
+            if (matches(match)) {
+                reply.delayMs = ms;
+                notes.append(QStringLiteral("answered %1 ms late").arg(ms));
+                break;
+            }
         }
         if (options.log) {
             const std::optional<QByteArray> workspace = request.header("x-workspace");
@@ -146,17 +159,6 @@ struct DevService::Impl {
                         : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral("; ")))));
         }
         return reply;
-    }
-
-    bool dropsAnswer(const Request &request) const
-    {
-        if (options.droppedAnswers.isEmpty())
-            return false;
-        const QString action = request.json().toObject().value(QStringLiteral("action")).toString();
-        return std::any_of(options.droppedAnswers.cbegin(), options.droppedAnswers.cend(),
-            [&](const DroppedAnswer &dropped) {
-                return dropped.takes(request.method, request.path, action);
-            });
     }
 
     Reply answer(const Request &request)

@@ -681,12 +681,11 @@ TEST(DevServiceFreeTextTest, EveryFreeTextStringIsTheValueAndTheRestStays)
 
 // A drop is written METHOD:PATH[:ACTION]; it takes the method, the path or its beginning (a
 // trailing "*"), and where an action is named, only bodies with that action.
-TEST(DroppedAnswerTest, IsReadAndMatched)
+TEST(RequestMatchTest, IsReadAndMatched)
 {
     for (const char *refused :
         {"POST", "POST:tickets", ":/api", "P0ST:/api", "POST:/api:", "POST:/api:claim:more", ""}) {
-        EXPECT_FALSE(dev::DroppedAnswer::parse(QString::fromLatin1(refused)).has_value())
-            << refused;
+        EXPECT_FALSE(dev::RequestMatch::parse(QString::fromLatin1(refused)).has_value()) << refused;
     }
     const struct {
         const char *written;
@@ -709,7 +708,7 @@ TEST(DroppedAnswerTest, IsReadAndMatched)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.written) + " " + c.method + " " + c.path + " " + c.action);
-        const auto dropped = dev::DroppedAnswer::parse(QString::fromLatin1(c.written));
+        const auto dropped = dev::RequestMatch::parse(QString::fromLatin1(c.written));
         ASSERT_TRUE(dropped.has_value());
         EXPECT_EQ(dropped->takes(QString::fromLatin1(c.method), QString::fromLatin1(c.path),
                       QString::fromLatin1(c.action)),
@@ -745,8 +744,8 @@ protected:
 TEST_F(DevServiceOptionsTest, ADroppedAnswerIsDoneAndAnswered502)
 {
     dev::Options options;
-    options.droppedAnswers = {*dev::DroppedAnswer::parse("POST:/api/v1/app/bounties:claim-deposit"),
-        *dev::DroppedAnswer::parse("POST:/api/v1/app/tickets*")};
+    options.droppedAnswers = {*dev::RequestMatch::parse("POST:/api/v1/app/bounties:claim-deposit"),
+        *dev::RequestMatch::parse("POST:/api/v1/app/tickets*")};
     start(std::move(options));
     const auto baseBalance = [&] {
         const auto view = test::await(client->bounties(false));
@@ -785,6 +784,34 @@ TEST_F(DevServiceOptionsTest, ADroppedAnswerIsDoneAndAnswered502)
     EXPECT_EQ(test::await(client->thread(made)).value->timeline.constLast().body, "On its way.");
     EXPECT_EQ(logged("POST /api/v1/app/tickets workspace=1 bearer=yes -> 502 (dropped by the "
                      "gateway; the service answered 200)"),
+        1);
+}
+
+// A delayed answer comes after the answer to a request sent later, and says so in the log; what
+// the request changed is done at once.
+TEST_F(DevServiceOptionsTest, ADelayedAnswerComesAfterALaterOne)
+{
+    dev::Options options;
+    options.delayedAnswers = {{*dev::RequestMatch::parse("GET:/api/v1/app/bounties"), 400}};
+    start(std::move(options));
+    QStringList finished;
+    const auto get = [&](const QString &path) {
+        QNetworkRequest request(service->baseURL().resolved(QUrl(path)));
+        request.setRawHeader("authorization", "Bearer dev-token");
+        request.setRawHeader("x-workspace", "1");
+        QNetworkReply *reply = network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&finished, path, reply] {
+            finished.append(path);
+            reply->deleteLater();
+        });
+    };
+    get(QStringLiteral("/api/v1/app/bounties"));
+    ASSERT_TRUE(test::waitUntil([&] { return log.size() == 1; }));
+    get(QStringLiteral("/api/v1/me"));
+    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(finished, QStringList({"/api/v1/me", "/api/v1/app/bounties"}));
+    EXPECT_EQ(logged("GET /api/v1/app/bounties workspace=1 bearer=yes -> 200 (answered 400 ms "
+                     "late)"),
         1);
 }
 
@@ -906,7 +933,8 @@ TEST(DevServiceProgramTest, PrintsItsPortAndLogsWithoutTheCredential)
 
     // A port that is not one, or a drop that is not one, stops it at once.
     for (const QStringList &arguments :
-        {QStringList{"--port", "x"}, QStringList{"--drop-answer", "tickets"}}) {
+        {QStringList{"--port", "x"}, QStringList{"--drop-answer", "tickets"},
+            QStringList{"--delay-answer", "GET:/api/v1/me"}}) {
         QProcess invalid;
         invalid.start(QStringLiteral(TOLVANE_DEV_SERVICE_PROGRAM), arguments);
         ASSERT_TRUE(invalid.waitForFinished(5000));
