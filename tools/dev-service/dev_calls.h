@@ -54,6 +54,10 @@ QStringList pathSegments(const QString &path);
 std::optional<qint64> wholeNumber(const QString &text);
 
 std::optional<Reply> conversationCall(Call &call);
+// For a creating POST of a ticket: makes a teammate's ticket just like the one the call asks for
+// (subject, address, priority, first message) but with a customer name, as if made elsewhere at
+// the same moment. Its id; none when the call's ticket would be refused.
+std::optional<qint64> conversationLookAlike(Call &call);
 std::optional<Reply> bountyCall(Call &call);
 std::optional<Reply> workspaceRead(const Call &call);
 // The admin settings' reads and writes: agents, API keys, install, domains, e-mail,

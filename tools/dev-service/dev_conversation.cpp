@@ -7,6 +7,7 @@
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QUrlQuery>
@@ -385,6 +386,31 @@ Reply approvalCall(Call &call)
 }
 
 } // namespace
+
+std::optional<qint64> conversationLookAlike(Call &call)
+{
+    QJsonObject body = call.body();
+    const QString sentName = body.value(QStringLiteral("customerName")).toString().trimmed();
+    const QString name = sentName.compare(QLatin1String("Robin Ellis"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("Sam Ellis")
+        : QStringLiteral("Robin Ellis");
+    body.insert(QStringLiteral("customerName"), name);
+    Request request = call.request;
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    // Made by a teammate, so its first message is theirs.
+    Person teammate = call.member;
+    for (const TeamMemberRow &member : std::as_const(call.data.team)) {
+        if (member.id != call.member.id) {
+            teammate = Person{member.id, member.email, member.name, member.role};
+            break;
+        }
+    }
+    Call made{request, call.path, call.data, teammate, call.now};
+    const Reply reply = newTicket(made);
+    if (reply.status != 200)
+        return std::nullopt;
+    return call.data.tickets.constFirst().ticket.id;
+}
 
 std::optional<Reply> conversationCall(Call &call)
 {

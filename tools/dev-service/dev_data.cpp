@@ -249,7 +249,54 @@ void seedReviewDrafts(WorkspaceData &data, const QDateTime &now)
     }
 }
 
+// A customer's e-mail of about 25,000 characters: lines that end in a number (an order number,
+// a total, a phone number, a time) between ordinary sentences, and a last line that says so.
+QString longMailText()
+{
+    static const char *const numbered[] = {
+        "Your order number is 4821", "Total 12.40", "Call us on +1 555 0100", "Delivered at 10:31"};
+    static const char *const ordinary[] = {"Please keep this mail for your records.",
+        "We will write again when the parcel leaves the warehouse.",
+        "Nothing else is needed from you for now.",
+        "The tins are packed by hand, so each one may look a little different."};
+    QString text = QStringLiteral("Hello Harbor Tea team,\n");
+    for (int line = 1; text.size() < 25'000; ++line) {
+        text += QStringLiteral("%1. %2\n").arg(line).arg(QLatin1String(numbered[line % 4]));
+        text += QLatin1String(ordinary[line % 4]) + u'\n';
+    }
+    return text + QStringLiteral("This is the last line of the e-mail.");
+}
+
 } // namespace
+
+void seedLongMails(WorkspaceData &data, const QDateTime &now)
+{
+    qint64 id = 1;
+    for (const TicketRecord &record : std::as_const(data.tickets))
+        id = std::max(id, record.ticket.id + 1);
+    const QString plain = longMailText();
+    QString joined = plain;
+    joined.replace(u' ', QChar(0x00A0));
+    const struct {
+        TicketSeed seed;
+        QString text;
+    } mails[] = {
+        {{"Long e-mail: 25,000 characters, lines ending in numbers", "Vera Holt",
+             "vera.holt@example.com", "email", "normal", "active", 0, "", nullptr, nullptr,
+             nullptr},
+            plain},
+        {{"Long e-mail: the same with no-break spaces only", "Jon Amsel", "jon.amsel@example.com",
+             "email", "normal", "active", 0, "", nullptr, nullptr, nullptr},
+            joined},
+    };
+    // The newest tickets, the first of the inbox.
+    for (qsizetype i = 0; i < qsizetype(std::size(mails)); ++i) {
+        TicketRecord record
+            = makeTicket(mails[i].seed, id + i, now, 5 - int(i), data.team, data.nextId);
+        record.timeline.first().body = mails[i].text;
+        data.tickets.prepend(std::move(record));
+    }
+}
 
 const QList<HelpBoardArticle> &helpBoard()
 {

@@ -144,6 +144,10 @@ void seedAdmin(WorkspaceData &data, bool paid, const QDateTime &now);
 void seedSettings(
     WorkspaceData &data, const Person &member, const Device &device, const QDateTime &now);
 
+// Adds two open tickets to `data`, the newest of all: a customer's e-mail of about 25,000
+// characters whose lines end in numbers, and its twin whose spaces are all no-break spaces.
+void seedLongMails(WorkspaceData &data, const QDateTime &now);
+
 // One article of the public help board: the board lists its title under its slug and serves its
 // markdown.
 struct HelpBoardArticle {

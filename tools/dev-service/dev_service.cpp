@@ -9,6 +9,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 
+#include <algorithm>
+
 namespace tolvane::dev {
 
 namespace {
@@ -67,7 +69,38 @@ QString withStandIns(QString text, QList<char16_t> *lone)
     return text;
 }
 
+// The page a gateway answers with in the service's place.
+Reply gatewayPage(int status)
+{
+    return Reply{status,
+        "<html><body><h1>" + QByteArray::number(status) + " Bad Gateway</h1></body></html>",
+        {{"content-type", "text/html"}}};
+}
+
 } // namespace
+
+std::optional<RequestMatch> RequestMatch::parse(const QString &written)
+{
+    const QStringList parts = written.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    RequestMatch dropped{parts.at(0).toUpper(), parts.at(1), parts.value(2)};
+    static const QRegularExpression method(QStringLiteral("\\A[A-Z]+\\z"));
+    if (!method.match(dropped.method).hasMatch() || !dropped.path.startsWith(u'/')
+        || (parts.size() == 3 && dropped.action.isEmpty()))
+        return std::nullopt;
+    return dropped;
+}
+
+bool RequestMatch::takes(
+    const QString &requestMethod, const QString &requestPath, const QString &requestAction) const
+{
+    if (requestMethod != method || (!action.isEmpty() && requestAction != action))
+        return false;
+    if (path.endsWith(u'*'))
+        return requestPath.startsWith(QStringView(path).chopped(1));
+    return requestPath == path;
+}
 
 // Who may call, in which workspace, and where each call goes; the areas answer (dev_calls.h).
 struct DevService::Impl {
@@ -80,13 +113,35 @@ struct DevService::Impl {
         // The service may run for hours: nothing is kept per request.
         server.setRecording(false);
         server.setHandler([this](const Request &request) { return handle(request); });
+        if (options.longMail)
+            seedLongMails(world.workspaces[world.me.currentWorkspace],
+                options.now.isValid() ? options.now : QDateTime::currentDateTimeUtc());
     }
 
     Reply handle(const Request &request)
     {
+        notes.clear();
         Reply reply = answer(request);
         if (options.freeText)
             reply.body = replacingFreeText(reply.body);
+        const QString action = options.droppedAnswers.isEmpty() && options.delayedAnswers.isEmpty()
+            ? QString()
+            : request.json().toObject().value(QStringLiteral("action")).toString();
+        const auto matches = [&](const RequestMatch &match) {
+            return match.takes(request.method, request.path, action);
+        };
+        if (std::any_of(options.droppedAnswers.cbegin(), options.droppedAnswers.cend(), matches)) {
+            notes.append(QStringLiteral("dropped by the gateway; the service answered %1")
+                             .arg(reply.status));
+            reply = gatewayPage(502);
+        }
+        for (const auto &[match, ms] : options.delayedAnswers) {
+            if (matches(match)) {
+                reply.delayMs = ms;
+                notes.append(QStringLiteral("answered %1 ms late").arg(ms));
+                break;
+            }
+        }
         if (options.log) {
             const std::optional<QByteArray> workspace = request.header("x-workspace");
             QString shownWorkspace = QStringLiteral("-");
@@ -98,7 +153,10 @@ struct DevService::Impl {
                             .arg(request.method, request.path, shownWorkspace,
                                 request.hasHeader("authorization") ? QStringLiteral("yes")
                                                                    : QStringLiteral("no"))
-                            .arg(reply.status));
+                            .arg(reply.status)
+                + (notes.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral("; ")))));
         }
         return reply;
     }
@@ -177,6 +235,10 @@ struct DevService::Impl {
             return notFound();
         Call call{
             request, path.mid(3), data, world.me.agent, isoTime(QDateTime::currentDateTimeUtc())};
+        if (options.lookAlikeTicket && call.is("POST", {"tickets"})) {
+            if (const std::optional<qint64> made = conversationLookAlike(call))
+                notes.append(QStringLiteral("look-alike ticket %1 made first").arg(*made));
+        }
         if (std::optional<Reply> reply = conversationCall(call))
             return *reply;
         if (std::optional<Reply> reply = bountyCall(call))
@@ -270,6 +332,8 @@ struct DevService::Impl {
     }
 
     Options options;
+    // What the request's log line says beyond its status (a look-alike made, a dropped answer).
+    QStringList notes;
     mutable QByteArray freeTextJson_;
     DevData world;
     test::FakeService server;

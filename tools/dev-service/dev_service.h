@@ -14,6 +14,7 @@
 // the credential itself.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -22,6 +23,20 @@
 #include <optional>
 
 namespace tolvane::dev {
+
+// The requests a test option acts on, written "METHOD:PATH[:ACTION]": a path ending in "*" takes
+// every path that begins with the rest, and an action takes only requests whose JSON body's
+// "action" is that (several writes share one path).
+struct RequestMatch {
+    QString method;
+    QString path;
+    QString action; // empty: any body
+
+    // None when `written` is not of that form.
+    static std::optional<RequestMatch> parse(const QString &written);
+    bool takes(const QString &requestMethod, const QString &requestPath,
+        const QString &requestAction) const;
+};
 
 struct Options {
     // The one credential the service accepts.
@@ -39,6 +54,19 @@ struct Options {
     // checking what every screen makes of any text. Its lone surrogates (U+D800 to U+DFFF, each
     // on its own) go out as JSON escapes. None: the world's own words.
     std::optional<QString> freeText;
+    // Requests a gateway in front of the service answers for: the service does the work (a write
+    // is applied) and the gateway answers 502 in its place, every time.
+    QList<RequestMatch> droppedAnswers;
+    // Requests answered this many milliseconds late, their work done at once: a slow service,
+    // for pressing something while a request is under way.
+    QList<std::pair<RequestMatch, int>> delayedAnswers;
+    // A ticket the member creates meets a look-alike: right before the member's write is applied,
+    // a teammate's ticket with the same subject, address, priority and first message, and a
+    // customer name, is made.
+    bool lookAlikeTicket = false;
+    // Two more open tickets in the first workspace: a customer e-mail of about 25,000 characters
+    // whose lines end in numbers, and its twin whose spaces are all no-break spaces.
+    bool longMail = false;
 };
 
 class DevService {

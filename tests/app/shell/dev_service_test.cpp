@@ -679,6 +679,214 @@ TEST(DevServiceFreeTextTest, EveryFreeTextStringIsTheValueAndTheRestStays)
         EXPECT_EQ(workspace.toObject().value("name").toString().size(), value.size());
 }
 
+// A drop is written METHOD:PATH[:ACTION]; it takes the method, the path or its beginning (a
+// trailing "*"), and where an action is named, only bodies with that action.
+TEST(RequestMatchTest, IsReadAndMatched)
+{
+    for (const char *refused :
+        {"POST", "POST:tickets", ":/api", "P0ST:/api", "POST:/api:", "POST:/api:claim:more", ""}) {
+        EXPECT_FALSE(dev::RequestMatch::parse(QString::fromLatin1(refused)).has_value()) << refused;
+    }
+    const struct {
+        const char *written;
+        const char *method;
+        const char *path;
+        const char *action;
+        bool takes;
+    } cases[] = {
+        {"POST:/api/v1/app/tickets", "POST", "/api/v1/app/tickets", "", true},
+        {"post:/api/v1/app/tickets", "POST", "/api/v1/app/tickets", "", true},
+        {"POST:/api/v1/app/tickets", "GET", "/api/v1/app/tickets", "", false},
+        {"POST:/api/v1/app/tickets", "POST", "/api/v1/app/tickets/counts", "", false},
+        {"POST:/api/v1/app/tickets*", "POST", "/api/v1/app/tickets/121/reply", "", true},
+        {"POST:/api/v1/app/tickets/*", "POST", "/api/v1/app/tickets", "", false},
+        {"POST:/api/v1/app/bounties:claim-deposit", "POST", "/api/v1/app/bounties", "claim-deposit",
+            true},
+        {"POST:/api/v1/app/bounties:claim-deposit", "POST", "/api/v1/app/bounties", "badges",
+            false},
+        {"POST:/api/v1/app/bounties:claim-deposit", "POST", "/api/v1/app/bounties", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.written) + " " + c.method + " " + c.path + " " + c.action);
+        const auto dropped = dev::RequestMatch::parse(QString::fromLatin1(c.written));
+        ASSERT_TRUE(dropped.has_value());
+        EXPECT_EQ(dropped->takes(QString::fromLatin1(c.method), QString::fromLatin1(c.path),
+                      QString::fromLatin1(c.action)),
+            c.takes);
+    }
+}
+
+// A development service started with test options, and a client holding the member's credential
+// in the first workspace.
+class DevServiceOptionsTest : public ::testing::Test {
+protected:
+    void start(dev::Options options)
+    {
+        options.log = [this](const QString &line) { log.append(line); };
+        service = std::make_unique<dev::DevService>(std::move(options));
+        auto box = std::make_shared<ContextBox>(service->baseURL(), QStringLiteral("2.3"));
+        box->setToken(QStringLiteral("dev-token"));
+        box->setWorkspace(1);
+        client = std::make_unique<APIClient>(box, &network);
+    }
+
+    qsizetype logged(const QString &line) const { return log.count(line); }
+
+    QStringList log;
+    QNetworkAccessManager network;
+    std::unique_ptr<dev::DevService> service;
+    std::unique_ptr<APIClient> client;
+};
+
+// What a gateway drops was done all the same: the claim credits, the ticket is made, the reply is
+// in the conversation; requests the drop does not name (another action on the same path, a read)
+// are answered as usual.
+TEST_F(DevServiceOptionsTest, ADroppedAnswerIsDoneAndAnswered502)
+{
+    dev::Options options;
+    options.droppedAnswers = {*dev::RequestMatch::parse("POST:/api/v1/app/bounties:claim-deposit"),
+        *dev::RequestMatch::parse("POST:/api/v1/app/tickets*")};
+    start(std::move(options));
+    const auto baseBalance = [&] {
+        const auto view = test::await(client->bounties(false));
+        for (const NetworkBalance &balance : view.value->credit.byNetwork) {
+            if (balance.network == QLatin1String("base"))
+                return balance.balanceUsd;
+        }
+        return 0.0;
+    };
+    const double before = baseBalance();
+    const auto started = test::await(client->startDeposit(QStringLiteral("base"), 25));
+    ASSERT_TRUE(started.ok());
+    const auto claimed = test::await(client->claimDeposit(
+        QStringLiteral("base"), QStringLiteral("0x1111222233334444555566667777")));
+    ASSERT_TRUE(claimed.error.has_value());
+    EXPECT_TRUE(claimed.error->isOutcomeUnknown());
+    EXPECT_EQ(baseBalance(), before + started.value->intent.baseUsd);
+    EXPECT_EQ(logged("POST /api/v1/app/bounties workspace=1 bearer=yes -> 502 (dropped by the "
+                     "gateway; the service answered 200)"),
+        1);
+    EXPECT_EQ(logged("POST /api/v1/app/bounties workspace=1 bearer=yes -> 200"), 1);
+
+    const qint64 totalBefore
+        = test::await(client->tickets(1, QStringLiteral("active"))).value->totalDocs;
+    const auto created = test::await(
+        client->createTicket(QStringLiteral("Lost lid"), QStringLiteral("ana@example.com")));
+    ASSERT_TRUE(created.error.has_value());
+    EXPECT_TRUE(created.error->isOutcomeUnknown());
+    const auto after = test::await(client->tickets(1, QStringLiteral("active")));
+    EXPECT_EQ(after.value->totalDocs, totalBefore + 1);
+    const qint64 made = after.value->data.constFirst().id;
+    EXPECT_EQ(after.value->data.constFirst().subject, "Lost lid");
+    const auto replied = test::await(client->reply(made, QStringLiteral("On its way.")));
+    ASSERT_TRUE(replied.error.has_value());
+    EXPECT_TRUE(replied.error->isOutcomeUnknown());
+    EXPECT_EQ(test::await(client->thread(made)).value->timeline.constLast().body, "On its way.");
+    EXPECT_EQ(logged("POST /api/v1/app/tickets workspace=1 bearer=yes -> 502 (dropped by the "
+                     "gateway; the service answered 200)"),
+        1);
+}
+
+// A delayed answer comes after the answer to a request sent later, and says so in the log; what
+// the request changed is done at once.
+TEST_F(DevServiceOptionsTest, ADelayedAnswerComesAfterALaterOne)
+{
+    dev::Options options;
+    options.delayedAnswers = {{*dev::RequestMatch::parse("GET:/api/v1/app/bounties"), 400}};
+    start(std::move(options));
+    QStringList finished;
+    const auto get = [&](const QString &path) {
+        QNetworkRequest request(service->baseURL().resolved(QUrl(path)));
+        request.setRawHeader("authorization", "Bearer dev-token");
+        request.setRawHeader("x-workspace", "1");
+        QNetworkReply *reply = network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&finished, path, reply] {
+            finished.append(path);
+            reply->deleteLater();
+        });
+    };
+    get(QStringLiteral("/api/v1/app/bounties"));
+    ASSERT_TRUE(test::waitUntil([&] { return log.size() == 1; }));
+    get(QStringLiteral("/api/v1/me"));
+    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(finished, QStringList({"/api/v1/me", "/api/v1/app/bounties"}));
+    EXPECT_EQ(logged("GET /api/v1/app/bounties workspace=1 bearer=yes -> 200 (answered 400 ms "
+                     "late)"),
+        1);
+}
+
+// Right before the program's ticket is made, a teammate's ticket just like it but with a customer
+// name is made: the answer names the program's own, the newest, without a name.
+TEST_F(DevServiceOptionsTest, ALookAlikeTicketIsMadeRightBeforeTheWrite)
+{
+    dev::Options options;
+    options.lookAlikeTicket = true;
+    start(std::move(options));
+    const auto created = test::await(
+        client->createTicket(QStringLiteral("Lost lid"), QStringLiteral("ana@example.com"),
+            std::nullopt, QStringLiteral("Where is the lid?"), QStringLiteral("high")));
+    ASSERT_TRUE(created.ok());
+    const qint64 own = created.value->ticketId;
+    const auto listed = test::await(client->tickets(1, QStringLiteral("active")));
+    ASSERT_GE(listed.value->data.size(), 2);
+    const Ticket &first = listed.value->data.at(0);
+    const Ticket &second = listed.value->data.at(1);
+    const Ticket &ownTicket = first.id == own ? first : second;
+    const Ticket &lookAlike = first.id == own ? second : first;
+    ASSERT_EQ(ownTicket.id, own);
+    EXPECT_EQ(lookAlike.id, own - 1);
+    for (const Ticket *ticket : {&ownTicket, &lookAlike}) {
+        EXPECT_EQ(ticket->subject, "Lost lid");
+        EXPECT_EQ(ticket->customer->email, QString("ana@example.com"));
+        EXPECT_EQ(ticket->priority, QString("high"));
+        EXPECT_EQ(test::await(client->thread(ticket->id)).value->timeline.constFirst().body,
+            "Where is the lid?");
+    }
+    EXPECT_EQ(ownTicket.customer->name, std::nullopt);
+    EXPECT_EQ(lookAlike.customer->name, QString("Robin Ellis"));
+    EXPECT_EQ(logged(QStringLiteral("POST /api/v1/app/tickets workspace=1 bearer=yes -> 200 "
+                                    "(look-alike ticket %1 made first)")
+                         .arg(own - 1)),
+        1);
+
+    // A ticket the service refuses meets no look-alike.
+    const qint64 total = listed.value->totalDocs;
+    EXPECT_FALSE(
+        test::await(client->createTicket(QStringLiteral("Lost lid"), QStringLiteral("ana"))).ok());
+    EXPECT_EQ(test::await(client->tickets(1, QStringLiteral("active"))).value->totalDocs, total);
+}
+
+// The long e-mails: two more open tickets, the newest, each a customer's e-mail past 25,000
+// characters whose lines alternate between ending in a number and ordinary sentences; the twin is
+// the same text with every space a no-break space.
+TEST_F(DevServiceOptionsTest, LongMailsAddTwoTickets)
+{
+    dev::Options options;
+    options.longMail = true;
+    start(std::move(options));
+    const auto listed = test::await(client->tickets(1, QStringLiteral("active")));
+    EXPECT_EQ(listed.value->totalDocs, 20);
+    QStringList mails;
+    for (const Ticket &ticket : listed.value->data.mid(0, 2)) {
+        EXPECT_TRUE(ticket.subject.startsWith("Long e-mail")) << ticket.subject.toStdString();
+        const auto thread = test::await(client->thread(ticket.id));
+        ASSERT_EQ(thread.value->timeline.size(), 1);
+        EXPECT_TRUE(thread.value->timeline.constFirst().isCustomer());
+        mails.append(thread.value->timeline.constFirst().body);
+    }
+    ASSERT_EQ(mails.size(), 2);
+    const QString plain = mails.at(0).contains(u' ') ? mails.at(0) : mails.at(1);
+    const QString joined = mails.at(0).contains(u' ') ? mails.at(1) : mails.at(0);
+    EXPECT_GE(plain.size(), 25'000);
+    EXPECT_FALSE(joined.contains(u' '));
+    EXPECT_EQ(QString(plain).replace(u' ', QChar(0x00A0)), joined);
+    const QStringList lines = plain.split(u'\n');
+    ASSERT_GE(lines.size(), 400);
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines.at(i).back().isDigit(), i % 2 == 1) << lines.at(i).toStdString();
+    EXPECT_EQ(lines.constLast(), "This is the last line of the e-mail.");
+}
+
 // The program itself: it prints its port, takes its credential from the environment and logs
 // to the file it is given.
 TEST(DevServiceProgramTest, PrintsItsPortAndLogsWithoutTheCredential)
@@ -723,11 +931,15 @@ TEST(DevServiceProgramTest, PrintsItsPortAndLogsWithoutTheCredential)
         "GET /api/v1/me workspace=1 bearer=no -> 401\n");
     EXPECT_FALSE(written.contains("secret"));
 
-    // A port that is not one stops it at once.
-    QProcess invalid;
-    invalid.start(QStringLiteral(TOLVANE_DEV_SERVICE_PROGRAM), {QStringLiteral("--port"), "x"});
-    ASSERT_TRUE(invalid.waitForFinished(5000));
-    EXPECT_EQ(invalid.exitCode(), 2);
+    // A port that is not one, or a drop that is not one, stops it at once.
+    for (const QStringList &arguments :
+        {QStringList{"--port", "x"}, QStringList{"--drop-answer", "tickets"},
+            QStringList{"--delay-answer", "GET:/api/v1/me"}}) {
+        QProcess invalid;
+        invalid.start(QStringLiteral(TOLVANE_DEV_SERVICE_PROGRAM), arguments);
+        ASSERT_TRUE(invalid.waitForFinished(5000));
+        EXPECT_EQ(invalid.exitCode(), 2) << arguments.join(' ').toStdString();
+    }
 }
 
 } // namespace dev_service_test
