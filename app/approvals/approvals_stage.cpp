@@ -1153,7 +1153,9 @@ void ApprovalsStage::edit(qint64 draftId, QString body)
 
 void ApprovalsStage::startRejecting(const PendingDraft &draft)
 {
-    if (rejecting_ || !parts_.rejectSheet)
+    // A draft being decided offers no rejection: its sheet would take a reason and then do
+    // nothing with it (its Reject is disabled, but Ctrl+Shift+R still reaches the card).
+    if (rejecting_ || !parts_.rejectSheet || (store_ && store_->isDeciding(draft.id)))
         return;
     const QPointer<ApprovalsStage> self(this);
     const qint64 id = draft.id;
