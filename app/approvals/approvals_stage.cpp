@@ -347,6 +347,9 @@ bool ApprovalsStage::refreshContext()
         now->show();
     }
     stageContext_ = std::move(shown);
+    // A stage still fading in shows the message from its next frame, not the picture it started
+    // from.
+    TLTransition::changedWithin(stack->parentWidget());
     // The card moved down below the message: it is brought into view and seen anew.
     TLKeyboard::bringIntoView(card);
     return true;

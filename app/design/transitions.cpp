@@ -94,6 +94,13 @@ public:
         update();
     }
     Frame frame() const { return {opacity_, shift_}; }
+    const QWidget *widget() const { return widget_; }
+    // Taken again at the next frame.
+    void forgetPicture()
+    {
+        picture_ = QPixmap();
+        update();
+    }
 
     // Where the widget is drawn over the whole move so far.
     QRectF boundingRectFor(const QRectF &rect) const override
@@ -318,6 +325,15 @@ void cardComes(QWidget *card)
 void cardGoes(QWidget *card, QWidget *over)
 {
     fadeAway(card, cardLeaveRise, TLMotion::quick(), over);
+}
+
+void changedWithin(QWidget *widget)
+{
+    for (TransitionRiseEffect *effect : std::as_const(risingEffects())) {
+        const QWidget *rising = effect->widget();
+        if (widget && rising && (rising == widget || rising->isAncestorOf(widget)))
+            effect->forgetPicture();
+    }
 }
 
 int running()
