@@ -6,8 +6,9 @@
 // shows: on the stage and in "All drafts" (each with the queue list beside it, as the section
 // shows them), and in the queue list alone, each with the default motion and with reduced motion;
 // for each decision, from the press until the window has drawn what follows and its motion has
-// ended, the main thread's longest stall (its own CPU time between two beats of a heartbeat: the
-// longest frame's work while a transition runs) and all its work.
+// ended, the main thread's longest frame (its own CPU time from the end of one frame the window
+// drew to the end of the next: what must fit in 16 ms), its longest stall (its CPU time between
+// two beats of a heartbeat) and all its work.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
@@ -16,6 +17,7 @@
 #include "app/design/transitions.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
+#include "bench/support/frames.h"
 #include "client/api_client.h"
 #include "core/session/context_box.h"
 #include "core/stores/approvals_store.h"
@@ -42,8 +44,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <time.h>
 
 namespace {
 
@@ -236,15 +236,18 @@ struct Section {
 
     // Runs the event loop until `done` and nothing is on its way, and a few beats past it (the
     // frame that shows it, and what the answer set off). What the main thread did meanwhile, in
-    // nanoseconds of its own CPU time, however busy the computer is: the most it did between
-    // two beats of a millisecond heartbeat (the longest stall of the window), and all of it.
+    // nanoseconds of its own CPU time, however busy the computer is: the most it did for one
+    // frame (from the end of the frame before), the most between two beats of a millisecond
+    // heartbeat (the longest stall of the window), and all of it.
     struct Work {
+        qint64 frame = 0;
         qint64 stall = 0;
         qint64 total = 0;
     };
     template <typename Done> Work settle(Done done)
     {
         Work work;
+        bench::startFrames();
         const qint64 start = threadTime();
         qint64 last = start;
         QTimer heartbeat;
@@ -267,15 +270,15 @@ struct Section {
         const qint64 end = threadTime();
         work.stall = std::max(work.stall, end - last);
         work.total = end - start;
+        qint64 frameStart = start;
+        for (const qint64 frameEnd : bench::frameEnds()) {
+            work.frame = std::max(work.frame, frameEnd - frameStart);
+            frameStart = frameEnd;
+        }
         return work;
     }
 
-    static qint64 threadTime()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
+    static qint64 threadTime() { return bench::threadTime(); }
 
     Queue queue;
     QWidget window;
@@ -335,6 +338,7 @@ void approveInQueue(benchmark::State &state)
         });
     };
     decide();
+    std::vector<qint64> frames;
     std::vector<qint64> stalls;
     std::vector<qint64> totals;
     for (auto _ : state) {
@@ -343,9 +347,13 @@ void approveInQueue(benchmark::State &state)
             state.SkipWithError("the queue ran out");
             return;
         }
+        frames.push_back(work->frame);
         stalls.push_back(work->stall);
         totals.push_back(work->total);
     }
+    state.counters["worst_frame_ms"]
+        = double(*std::max_element(frames.begin(), frames.end())) / 1e6;
+    state.counters["median_frame_ms"] = double(median(frames)) / 1e6;
     state.counters["worst_ms"] = double(*std::max_element(stalls.begin(), stalls.end())) / 1e6;
     state.counters["median_stall_ms"] = double(median(stalls)) / 1e6;
     state.counters["median_work_ms"] = double(median(totals)) / 1e6;
@@ -354,8 +362,9 @@ void approveInQueue(benchmark::State &state)
     TLAppearance::setReduceMotion(false);
 }
 // Ten approvals in each queue at each place, with reduced motion and the default one: the 12
-// drafts of an ordinary small queue are the baseline. With the default motion "worst_ms" is the
-// longest frame's work, which a frame of 16 ms must hold.
+// drafts of an ordinary small queue are the baseline. "worst_frame_ms" is the longest frame's
+// work over the ten decisions, which a frame of 16 ms must hold ("median_frame_ms": the longest
+// frame of the median decision); "worst_ms" and "median_stall_ms" the longest stalls.
 BENCHMARK(approveInQueue)
     ->ArgsProduct(
         {{12, 25, 100, 250}, {int(Place::stage), int(Place::allDrafts), int(Place::queue)}, {0, 1}})

@@ -201,13 +201,78 @@ bool ApprovalsStage::refreshPlace()
     if (!router_.approvalsOneAtATime() || !draft || showing_ != Showing::stage || !content_
         || shownDraftId_ != draft->id || stageDraft_ != draft || !store_)
         return false;
-    const QList<PendingDraft> &drafts = store_->drafts();
-    const std::optional<qsizetype> place = ReviewQueue::position(draft->id, drafts);
-    if (auto *position = content_->findChild<QLabel *>(QStringLiteral("stagePosition")))
-        position->setText(ApprovalsCopy::position(place.value_or(0), drafts.size()));
-    if (auto *strip = content_->findChild<ProgressStrip *>(QStringLiteral("stageProgress")))
-        strip->setPlace(int(drafts.size()), place ? int(*place - 1) : -1);
+    showPlace(content_, *draft);
     return true;
+}
+
+void ApprovalsStage::showPlace(QWidget *stage, const PendingDraft &draft)
+{
+    const QList<PendingDraft> drafts = store_ ? store_->drafts() : QList<PendingDraft>();
+    const std::optional<qsizetype> place = ReviewQueue::position(draft.id, drafts);
+    if (auto *position = stage->findChild<QLabel *>(QStringLiteral("stagePosition")))
+        position->setText(ApprovalsCopy::position(place.value_or(0), drafts.size()));
+    if (auto *strip = stage->findChild<ProgressStrip *>(QStringLiteral("stageProgress")))
+        strip->setPlace(int(drafts.size()), place ? int(*place - 1) : -1);
+}
+
+void ApprovalsStage::prepareSoon(qint64 decidedId, std::optional<qint64> draftId)
+{
+    // After the press has been answered on screen, in a turn of its own, while the service has
+    // not answered yet.
+    QTimer::singleShot(0, this, [this, decidedId, draftId] {
+        const auto decided = decisions_.constFind(decidedId);
+        if (decided != decisions_.cend() && decided->onStage && !decided->returned)
+            prepareStage(draftId);
+    });
+}
+
+void ApprovalsStage::prepareStage(std::optional<qint64> draftId)
+{
+    dropPrepared();
+    if (!draftId || !store_ || !router_.approvalsOneAtATime() || showing_ != Showing::stage
+        || !isVisible())
+        return;
+    const QList<PendingDraft> &drafts = store_->drafts();
+    const auto found = std::find_if(drafts.cbegin(), drafts.cend(),
+        [&](const PendingDraft &draft) { return draft.id == *draftId; });
+    if (found == drafts.cend())
+        return;
+    const PendingDraft draft = *found;
+    // Building records what the stage shows; it still shows the decided draft.
+    const QScopedValueRollback<const PendingDraft *> preparing(preparing_, &draft);
+    const QScopedValueRollback<std::optional<PendingDraft>> shownDraft(stageDraft_);
+    const QScopedValueRollback<ShownContext> shownContext(stageContext_);
+    QWidget *made = buildStage(draft);
+    prepared_ = Prepared{made, draft, stageContext_};
+    // Hidden in the stage until it is put in place: no key, shortcut or listener reaches it.
+    made->hide();
+    made->setParent(this);
+}
+
+QWidget *ApprovalsStage::takePrepared(const PendingDraft &draft)
+{
+    if (!prepared_)
+        return nullptr;
+    Prepared held = std::move(*prepared_);
+    prepared_.reset();
+    if (!held.content)
+        return nullptr;
+    if (held.draft != draft || held.context != shownContext(draft)) {
+        tlRetire(held.content);
+        return nullptr;
+    }
+    stageDraft_ = held.draft;
+    stageContext_ = held.context;
+    // The queue may have changed since.
+    showPlace(held.content, draft);
+    return held.content;
+}
+
+void ApprovalsStage::dropPrepared()
+{
+    if (prepared_ && prepared_->content)
+        tlRetire(prepared_->content);
+    prepared_.reset();
 }
 
 void ApprovalsStage::syncContext()
@@ -282,6 +347,9 @@ bool ApprovalsStage::refreshContext()
         now->show();
     }
     stageContext_ = std::move(shown);
+    // A stage still fading in shows the message from its next frame, not the picture it started
+    // from.
+    TLTransition::changedWithin(stack->parentWidget());
     // The card moved down below the message: it is brought into view and seen anew.
     TLKeyboard::bringIntoView(card);
     return true;
@@ -304,7 +372,8 @@ ApprovalsStage::ShownContext ApprovalsStage::shownContext(const PendingDraft &dr
 
 const Ticket *ApprovalsStage::shownTicket() const
 {
-    const std::optional<qint64> ticket = currentTicketId();
+    // A stage built ahead shows what its own draft's would: the selection has not moved yet.
+    const std::optional<qint64> ticket = preparing_ ? preparing_->ticketId : currentTicketId();
     if (!context_ || !ticket || !context_->ticket() || context_->ticket()->id != *ticket)
         return nullptr;
     return &*context_->ticket();
@@ -329,6 +398,8 @@ void ApprovalsStage::rebuild()
     Showing showing = Showing::allDrafts;
     if (router_.approvalsOneAtATime())
         showing = draft ? Showing::stage : Showing::emptyStage;
+    if (showing != Showing::stage)
+        dropPrepared();
     const QList<PendingDraft> drafts = store_ ? store_->drafts() : QList<PendingDraft>();
     if (showing == Showing::allDrafts && showing_ == Showing::allDrafts && content_) {
         syncAllDrafts(drafts);
@@ -339,7 +410,9 @@ void ApprovalsStage::rebuild()
     QWidget *next = nullptr;
     switch (showing) {
     case Showing::stage:
-        next = buildStage(*draft);
+        next = takePrepared(*draft);
+        if (!next)
+            next = buildStage(*draft);
         break;
     case Showing::emptyStage:
         next = buildEmptyStage();
@@ -1032,6 +1105,9 @@ void ApprovalsStage::followDecision()
 void ApprovalsStage::decisionDone(qint64 draftId)
 {
     decisions_.remove(draftId);
+    // What was prepared for it and not shown is of no use now.
+    if (decisions_.isEmpty())
+        dropPrepared();
     if (!focusOwed_ || !decisions_.isEmpty())
         return;
     // No draft came after it (the queue is empty, or a refused only draft is not chosen): the
@@ -1048,6 +1124,8 @@ void ApprovalsStage::approve(qint64 draftId, bool inPlace)
         return;
     const std::optional<qint64> next = ReviewQueue::next(draftId, store_->drafts());
     decisions_.insert(draftId, Decision{true, next, !inPlace, !inPlace && keysInWindow()});
+    if (!inPlace)
+        prepareSoon(draftId, next);
     tl::launch(this)(
         decide(store_, QPointer<AppRouter>(&router_), this, draftId, true, std::nullopt,
             inPlace ? std::nullopt : std::optional<std::optional<qint64>>(next)),
@@ -1063,6 +1141,8 @@ void ApprovalsStage::reject(qint64 draftId, std::optional<QString> reason)
     const bool onStage = router_.approvalsOneAtATime();
     decisions_.insert(
         draftId, Decision{false, next, onStage, onStage && rejectCarriesFocus_ && isVisible()});
+    if (onStage)
+        prepareSoon(draftId, next);
     tl::launch(this)(decide(store_, QPointer<AppRouter>(&router_), this, draftId, false,
                          std::move(reason), std::optional<std::optional<qint64>>(next)),
         "draft rejection");
@@ -1076,7 +1156,9 @@ void ApprovalsStage::edit(qint64 draftId, QString body)
 
 void ApprovalsStage::startRejecting(const PendingDraft &draft)
 {
-    if (rejecting_ || !parts_.rejectSheet)
+    // A draft being decided offers no rejection: its sheet would take a reason and then do
+    // nothing with it (its Reject is disabled, but Ctrl+Shift+R still reaches the card).
+    if (rejecting_ || !parts_.rejectSheet || (store_ && store_->isDeciding(draft.id)))
         return;
     const QPointer<ApprovalsStage> self(this);
     const qint64 id = draft.id;

@@ -180,6 +180,17 @@ private:
     void syncContext();
     void rebuild();
     QWidget *buildStage(const PendingDraft &draft);
+    // The stage of the draft a decision taken here moves to, built while the service is asked:
+    // the answer then only puts it in place, and the frame the motion starts on does not also
+    // make and measure the next draft's widgets.
+    void prepareStage(std::optional<qint64> draftId);
+    void prepareSoon(qint64 decidedId, std::optional<qint64> draftId);
+    // The prepared stage when it shows `draft` as the stage would be built now; null otherwise.
+    // Either way none stays prepared.
+    QWidget *takePrepared(const PendingDraft &draft);
+    void dropPrepared();
+    // The draft's place in the queue, told on a stage built for it.
+    void showPlace(QWidget *stage, const PendingDraft &draft);
     QWidget *buildEmptyStage();
     // The queue is empty and not known to be: its first load runs or failed, or it loads again.
     // The empty stage then says nothing of it.
@@ -236,10 +247,19 @@ private:
     Showing showing_ = Showing::emptyStage;
     std::optional<qint64> shownDraftId_;
     std::optional<PendingDraft> stageDraft_; // the draft the stage was built from
-    ShownContext stageContext_;              // what the stage shows of its context
-    bool syncing_ = false;                   // inside sync(), which rebuilds once at its end
-    bool emptyStageBlank_ = false;           // the empty stage shown says nothing
-    bool caughtUp_ = false;                  // the empty stage shown says "All caught up"
+    // A stage built ahead for a decision's next draft (prepareStage), hidden until it is shown,
+    // with the draft and context it was built from.
+    struct Prepared {
+        QPointer<QWidget> content;
+        PendingDraft draft;
+        ShownContext context;
+    };
+    std::optional<Prepared> prepared_;
+    const PendingDraft *preparing_ = nullptr; // the draft prepareStage builds for, meanwhile
+    ShownContext stageContext_;               // what the stage shows of its context
+    bool syncing_ = false;                    // inside sync(), which rebuilds once at its end
+    bool emptyStageBlank_ = false;            // the empty stage shown says nothing
+    bool caughtUp_ = false;                   // the empty stage shown says "All caught up"
     // The drafts the "All drafts" list shows, and their entries; the list is built only when
     // shown.
     QList<PendingDraft> listBuiltFrom_;

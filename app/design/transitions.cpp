@@ -84,56 +84,84 @@ public:
     {
         opacity_ = opacity;
         shift_ = shift;
-        updateBoundingRect();
+        // A new bounding rect repaints all of the widget's parent: told only when the move
+        // reaches past where it went before, not at every frame.
+        if (shift < reachUp_ || shift > reachDown_) {
+            reachUp_ = std::min(reachUp_, shift);
+            reachDown_ = std::max(reachDown_, shift);
+            updateBoundingRect();
+        }
         update();
     }
     Frame frame() const { return {opacity_, shift_}; }
+    const QWidget *widget() const { return widget_; }
+    // Taken again at the next frame.
+    void forgetPicture()
+    {
+        picture_ = QPixmap();
+        update();
+    }
 
+    // Where the widget is drawn over the whole move so far.
     QRectF boundingRectFor(const QRectF &rect) const override
     {
-        return rect.united(rect.translated(0, shift_));
+        return rect.adjusted(0, reachUp_, 0, reachDown_);
     }
 
 protected:
     void draw(QPainter *painter) override
     {
+        // Its own picture being taken: the widget as it is.
+        if (takingPicture_) {
+            drawSource(painter);
+            return;
+        }
         if (!widget_ || picturesBeingTaken() > 0)
             return;
+        paintAt(painter, QPoint(), painter->device() ? painter->device()->devicePixelRatio() : 1);
+    }
+
+private:
+    // The frame drawn from the picture with its top left at `at` in the painter's coordinates,
+    // and each rise inside it over the picture at its own frame. A rise inside is drawn from its
+    // own picture here too: asking its widget to render itself would walk and lay out its
+    // widgets, and draw it through a pixmap of its own, at every frame.
+    void paintAt(QPainter *painter, const QPoint &at, qreal ratio)
+    {
         // What shows, and what the shift brings into view from below or above it.
         const QRect shown = shownPart(widget_);
         const QRect part
             = shown.united(shown.translated(0, -qCeil(shift_))).intersected(widget_->rect());
         if (part.isEmpty())
             return;
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
         if (picture_.isNull() || pictureSize_ != widget_->size() || pictureRatio_ != ratio
             || !picturePart_.contains(part))
             takePicture(part, ratio);
         painter->save();
+        painter->translate(at);
         painter->setOpacity(painter->opacity() * opacity_);
         painter->translate(0, shift_);
         painter->setClipRect(part, Qt::IntersectClip);
         painter->drawPixmap(QPointF(picturePart_.topLeft()), picture_);
-        // Each rise inside this one over the picture, drawn by its own effect at its own frame.
         for (TransitionRiseEffect *inner : std::as_const(risingEffects())) {
             QWidget *within = inner->widget_;
             if (inner->outer() == this && within->isVisibleTo(widget_))
-                within->render(painter, within->mapTo(widget_.data(), QPoint()), QRegion(),
-                    QWidget::DrawChildren);
+                inner->paintAt(painter, within->mapTo(widget_.data(), QPoint()), ratio);
         }
         painter->restore();
     }
 
-private:
-    // The widget's part in view as it is drawn now. The widget is drawn directly while its effect
-    // draws, so this does not come back here.
+    // The widget's part in view as it is drawn now. Taken while the outer rise draws, the widget
+    // is rendered through this effect, which then draws it as it is.
     void takePicture(const QRect &part, qreal ratio)
     {
         picture_ = QPixmap(part.size() * ratio);
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         ++picturesBeingTaken();
+        takingPicture_ = true;
         widget_->render(&picture_, QPoint(), QRegion(part), QWidget::DrawChildren);
+        takingPicture_ = false;
         --picturesBeingTaken();
         picturePart_ = part;
         pictureSize_ = widget_->size();
@@ -172,6 +200,9 @@ private:
     QPointer<QWidget> widget_;
     qreal opacity_ = 1;
     qreal shift_ = 0;
+    qreal reachUp_ = 0; // the farthest the move has shifted it up (negative), and down
+    qreal reachDown_ = 0;
+    bool takingPicture_ = false;
     QPixmap picture_;
     QRect picturePart_; // of the widget, in its coordinates
     QSize pictureSize_; // the widget's when the picture was taken
@@ -294,6 +325,15 @@ void cardComes(QWidget *card)
 void cardGoes(QWidget *card, QWidget *over)
 {
     fadeAway(card, cardLeaveRise, TLMotion::quick(), over);
+}
+
+void changedWithin(QWidget *widget)
+{
+    for (TransitionRiseEffect *effect : std::as_const(risingEffects())) {
+        const QWidget *rising = effect->widget();
+        if (widget && rising && (rising == widget || rising->isAncestorOf(widget)))
+            effect->forgetPicture();
+    }
 }
 
 int running()

@@ -31,6 +31,10 @@ void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion, QWidget *o
 void cardComes(QWidget *card);
 void cardGoes(QWidget *card, QWidget *over = nullptr);
 
+// What `widget` shows changed while a rise over it runs (a part came in, or moved): the rise's
+// picture is taken again at its next frame. Nothing when no rise stands over it.
+void changedWithin(QWidget *widget);
+
 // How many transitions are running now (tests wait for none).
 int running();
 

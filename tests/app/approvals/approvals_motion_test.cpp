@@ -13,6 +13,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace tolvane {
 namespace approvals_motion_test {
 
@@ -139,6 +142,51 @@ TEST_F(ApprovalsMotionTest, TheMoveAfterADecisionSprings)
     scroll = shown<QScrollArea>(*stage, "stageScroll");
     animations.advance(85);
     EXPECT_NEAR(test::drawn(scroll).opacity, eased(TLMotion::quick(), 85), 1e-6);
+}
+
+// The customer's message that comes while the next stage fades in shows from the next frame
+// on, with the ticket's facts, and the card and reminder below it: the stage is drawn as it is
+// then (as it will stand, at the motion's opacity), not from the picture taken before the
+// message came.
+TEST_F(ApprovalsMotionTest, AMessageThatComesWhileTheStageFadesInIsDrawn)
+{
+    addDraft(101, 1, QStringLiteral("Reply 1"));
+    addDraft(102, 2, QStringLiteral("Reply 2"));
+    test::await(store.load());
+    router.setDraftId(101);
+    auto stage = open();
+    ASSERT_TRUE(requestsSettled());
+    service.hold(QStringLiteral("GET"), QStringLiteral("/api/v1/app/tickets/2"));
+    test::ManualAnimations animations;
+    router.setDraftId(102);
+    auto *scroll = shown<QScrollArea>(*stage, "stageScroll");
+    ASSERT_NE(scroll, nullptr);
+    animations.advance(130);
+    stage->grab(); // a frame drawn before the message came
+    service.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(*stage, "customerMessage") != nullptr; }));
+    test::runQueued();
+    ASSERT_TRUE(frameOf(scroll).has_value());
+    const QImage rising = stage->grab().toImage();
+    for (int frame = 0; TLTransition::running() > 0 && frame < 100; ++frame)
+        animations.advance(16);
+    ASSERT_EQ(TLTransition::running(), 0);
+    const QImage settled = stage->grab().toImage();
+    // Where the message, the card and the reminder stand: far from their settled look only
+    // where something else is drawn.
+    const QRect column = scroll->geometry();
+    int far = 0;
+    for (int y = column.top(); y <= column.bottom(); ++y) {
+        for (int x = column.left(); x <= column.right(); ++x) {
+            const QColor a = rising.pixelColor(x, y);
+            const QColor b = settled.pixelColor(x, y);
+            const int apart = std::max({std::abs(a.red() - b.red()),
+                std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+            far += apart > 96 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(far, column.width() * column.height() / 2000)
+        << "of " << column.width() * column.height();
 }
 
 // In "All drafts" a card that comes rises 8 points into its place as it fades in; one whose

@@ -770,6 +770,46 @@ TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
     EXPECT_EQ(router.draftId(), 102);
 }
 
+// While the service is asked about a decision on the stage, the next draft's stage is made
+// ready behind it: nobody sees it, and no key, click or shortcut reaches it. Ctrl+Return and
+// Ctrl+Shift+R meanwhile decide nothing; once the answer came, the next draft shows, counted
+// without the decided one, and takes its decision once seen, as one built then would.
+TEST_F(ApprovalsStageTest, TheNextStageWaitsUnseenWhileADecisionIsAsked)
+{
+    fill(3);
+    router.setDraftId(101);
+    auto stage = open();
+    activate(*stage);
+    ASSERT_TRUE(requestsSettled());
+    service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(250));
+    settle();
+    approveKeys(*stage);
+    ASSERT_TRUE(store.isDeciding(101));
+    test::runQueued();
+    for (int press = 0; press < 2; ++press) {
+        settle();
+        approveKeys(*stage);
+        rejectKeys(*stage);
+        test::runQueued();
+    }
+    EXPECT_EQ(shown<QWidget>(*stage, "draftCard-102"), nullptr);
+    EXPECT_NE(shown<QWidget>(*stage, "draftCard-101"), nullptr);
+    EXPECT_FALSE(store.isDeciding(102));
+    EXPECT_FALSE(stage->rejecting().has_value());
+
+    ASSERT_TRUE(
+        waitUntil([&] { return router.draftId() == 102 && button(*stage, 102, "approve"); }));
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 2"; }));
+    EXPECT_EQ(shown<QLabel>(*stage, "stagePosition")->text(), "1 / 2");
+    EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->text(), "Subject 2");
+    EXPECT_FALSE(stage->draftSeen());
+    settle();
+    approveKeys(*stage);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(decisions(), (QStringList{"approve 101", "approve 102"}));
+}
+
 TEST_F(ApprovalsStageTest, ADecisionOutlivesItsPane)
 {
     fill(2);
