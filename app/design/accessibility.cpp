@@ -1358,11 +1358,20 @@ void accessibleBurstNote()
         burst.sent.removeFirst();
 }
 
-qsizetype accessibleBurstCount(qint64 from, qint64 to)
+// How many events went in the burst still under way at `now`: those within its reach, back to
+// the last quiet (a reader has caught up with what went before it).
+qsizetype accessibleBurstUnderWay(qint64 now)
 {
     const QList<qint64> &sent = accessibleBurst().sent;
-    return std::count_if(
-        sent.cbegin(), sent.cend(), [&](qint64 at) { return at >= from && at <= to; });
+    qsizetype count = 0;
+    qint64 after = now;
+    for (auto at = sent.crbegin(); at != sent.crend(); ++at) {
+        if (after - *at >= burstQuietMs || now - *at > burstReachMs)
+            break;
+        ++count;
+        after = *at;
+    }
+    return count;
 }
 
 // Releases what waits as the loop turns, after what the turn posted: a posted event of low
@@ -1537,8 +1546,7 @@ public:
             return false;
         AccessibleAfterBurst *waits = one();
         const qint64 now = accessibleBurst().clock.elapsed();
-        if (waits->waiting_.isEmpty()
-            && accessibleBurstCount(now - burstReachMs, now) < burstEvents)
+        if (waits->waiting_.isEmpty() && accessibleBurstUnderWay(now) < burstEvents)
             return false;
         // Behind what waits already, in the order it was said.
         waits->waiting_.append({window, text, now});
