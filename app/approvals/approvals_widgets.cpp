@@ -1,6 +1,7 @@
 #include "app/approvals/approvals_widgets.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -12,6 +13,7 @@
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -170,6 +172,26 @@ StageHeading::StageHeading(const QString &title, const QString &spoken, QWidget 
     // Reached by Tab as well, before the draft's buttons: the draft is read before it is decided.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(spoken);
+}
+
+void StageHeading::keyPressEvent(QKeyEvent *event)
+{
+    // The keys land here after each decision, and a press meant for Approve may reach the title
+    // first: it decides nothing, and the person hears so and where deciding is, not silence.
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space;
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+    if (!press || plain != Qt::NoModifier) {
+        TLLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key says it once.
+    if (!event->isAutoRepeat())
+        TLAccessible::announceInWindow(this,
+            ApprovalsText::tr("%1 is the draft's title and decides nothing. Its buttons follow: "
+                              "press Tab to reach them.")
+                .arg(text()));
 }
 
 void StageHeading::paintEvent(QPaintEvent *event)

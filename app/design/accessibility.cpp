@@ -1339,11 +1339,11 @@ AccessibleBurst &accessibleBurst()
     return burst;
 }
 
-// Words said within this long of a burst's events were among them.
+// Words said within this long after a burst's events are among them.
 constexpr qint64 burstReachMs = 500;
-// Events within that reach that make a burst; a focus landing with a rebuilt page sends dozens,
-// a reader is known to drop events past a hundred.
-constexpr qsizetype burstEvents = 80;
+// Events within that reach that make a burst: a reader with more than 50 events waiting drops
+// the notifications among them (a focus landing with a rebuilt page sends dozens).
+constexpr qsizetype burstEvents = 50;
 // A burst is over once no event went for this long.
 constexpr int burstQuietMs = 250;
 
@@ -1358,11 +1358,20 @@ void accessibleBurstNote()
         burst.sent.removeFirst();
 }
 
-qsizetype accessibleBurstCount(qint64 from, qint64 to)
+// How many events went in the burst still under way at `now`: those within its reach, back to
+// the last quiet (a reader has caught up with what went before it).
+qsizetype accessibleBurstUnderWay(qint64 now)
 {
     const QList<qint64> &sent = accessibleBurst().sent;
-    return std::count_if(
-        sent.cbegin(), sent.cend(), [&](qint64 at) { return at >= from && at <= to; });
+    qsizetype count = 0;
+    qint64 after = now;
+    for (auto at = sent.crbegin(); at != sent.crend(); ++at) {
+        if (after - *at >= burstQuietMs || now - *at > burstReachMs)
+            break;
+        ++count;
+        after = *at;
+    }
+    return count;
 }
 
 // Releases what waits as the loop turns, after what the turn posted: a posted event of low
@@ -1524,18 +1533,25 @@ void speak(QWidget *window, const QString &text)
     accessibleWatch(said, QAccessible::ObjectShow);
 }
 
-// Words said in the middle of a burst of events are said once more when the events have quieted
-// down: a reader may have dropped them with the burst, and one that heard them hears them twice
-// only then. Words said with no burst around them are never said again.
-class AccessibleRepeat : public QObject {
+// Words said while a burst of events goes to the reader wait until the events have quieted down,
+// and are said then, once: a reader flooded with events drops what it is told meanwhile, and one
+// told the words twice (in the burst and again after it) says them twice whenever it was not
+// flooded. Words said in the quiet are said at once.
+class AccessibleAfterBurst : public QObject {
 public:
-    static void watch(QWidget *window, const QString &text)
+    // Whether `text` waits for the quiet (a burst is under way); said then.
+    static bool holds(QWidget *window, const QString &text)
     {
         if (!qApp || !readerListens())
-            return;
-        AccessibleRepeat *repeat = one();
-        repeat->waiting_.append({window, text, accessibleBurst().clock.elapsed()});
-        repeat->timer_.start(burstQuietMs);
+            return false;
+        AccessibleAfterBurst *waits = one();
+        const qint64 now = accessibleBurst().clock.elapsed();
+        if (waits->waiting_.isEmpty() && accessibleBurstUnderWay(now) < burstEvents)
+            return false;
+        // Behind what waits already, in the order it was said.
+        waits->waiting_.append({window, text, now});
+        waits->timer_.start(burstQuietMs);
+        return true;
     }
     static bool pending() { return one()->timer_.isActive(); }
 
@@ -1546,18 +1562,18 @@ private:
         qint64 at = 0;
     };
 
-    explicit AccessibleRepeat(QObject *parent) : QObject(parent)
+    explicit AccessibleAfterBurst(QObject *parent) : QObject(parent)
     {
         timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, &AccessibleRepeat::check);
+        connect(&timer_, &QTimer::timeout, this, &AccessibleAfterBurst::check);
     }
 
-    static AccessibleRepeat *one()
+    static AccessibleAfterBurst *one()
     {
-        static QPointer<AccessibleRepeat> repeat;
-        if (!repeat)
-            repeat = new AccessibleRepeat(qApp);
-        return repeat;
+        static QPointer<AccessibleAfterBurst> waits;
+        if (!waits)
+            waits = new AccessibleAfterBurst(qApp);
+        return waits;
     }
 
     void check()
@@ -1572,10 +1588,7 @@ private:
         }
         const QList<Said> said = std::exchange(waiting_, {});
         for (const Said &each : said) {
-            const bool crossed
-                = accessibleBurstCount(each.at - burstReachMs, each.at + burstReachMs)
-                >= burstEvents;
-            if (crossed && each.window && each.window->isVisible())
+            if (each.window && each.window->isVisible())
                 speak(each.window, each.text);
         }
     }
@@ -1591,8 +1604,8 @@ void say(QWidget *context, const QString &text)
     QWidget *window = context ? context->window() : nullptr;
     if (!window || !window->isVisible() || text.isEmpty())
         return;
-    speak(window, text);
-    AccessibleRepeat::watch(window, text);
+    if (!AccessibleAfterBurst::holds(window, text))
+        speak(window, text);
 }
 
 // Says what waits to be said after a landing (see announceAfterLanding) once no focus waits to be
@@ -1900,7 +1913,7 @@ void setDeliveryWatcher(DeliveryWatcher watcher)
 
 bool repeatPending()
 {
-    return AccessibleRepeat::pending();
+    return AccessibleAfterBurst::pending();
 }
 
 bool readerListens()

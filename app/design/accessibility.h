@@ -143,10 +143,10 @@ void setDeliveryWatcher(DeliveryWatcher watcher);
 // Whether a screen reader listens: Qt's bridge to it is active, or a watcher stands in for one.
 bool readerListens();
 
-// Words said among a burst of events (80 or more passed on within half a second of them) may be
-// dropped by a reader flooded with them: they are said once more when no event has gone for a
-// quarter of a second. Words said with no burst around them are never said again. Whether words
-// said wait for that quiet to be weighed.
+// Words said during a burst of events (50 or more passed on in the half second before them) would
+// be dropped by a reader flooded with them: they wait until no event has gone for a quarter of a
+// second and are said then, once. Words said in the quiet are said at once. Whether words wait
+// for that quiet.
 bool repeatPending();
 
 } // namespace tolvane::TLAccessible

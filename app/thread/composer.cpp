@@ -225,6 +225,28 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
         sync();
     });
     if (store_) {
+        // A listener hears whom the reply goes to, and on which ticket, as the field is reached.
+        const auto nameField = [this] {
+            const std::optional<TicketThread> &thread = store_->thread();
+            const Ticket *ticket = thread ? &thread->ticket : nullptr;
+            const QString to = !ticket || !ticket->customer ? QString()
+                : ticket->customer->name.value_or(QString()).isEmpty()
+                ? ticket->customer->email.value_or(QString())
+                : *ticket->customer->name;
+            const QString subject = ticket ? ticket->subject : QString();
+            if (!to.isEmpty() && !subject.isEmpty())
+                field_->setAccessibleName(
+                    ThreadText::tr("Reply to %1 on \u201C%2\u201D").arg(to, subject));
+            else if (!to.isEmpty())
+                field_->setAccessibleName(ThreadText::tr("Reply to %1").arg(to));
+            else if (!subject.isEmpty())
+                field_->setAccessibleName(
+                    ThreadText::tr("Reply to the customer on \u201C%1\u201D").arg(subject));
+            else
+                field_->setAccessibleName(ThreadText::tr("Reply to the customer"));
+        };
+        connect(store_, &ThreadStore::threadChanged, this, nameField);
+        nameField();
         connect(store_, &ThreadStore::draftChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::isSendingChanged, this, &Composer::sync);
         connect(store_, &ThreadStore::errorChanged, this, &Composer::sync);

@@ -1141,6 +1141,54 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
             "said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3."}));
 }
 
+// Return or Space where the keys landed after a decision (the next draft's title) decides nothing,
+// and the person hears so and where the deciding buttons are; a key held there says it once.
+TEST_F(ApprovalsStageTest, APressOnTheTitleTheKeysLandedOnIsAnswered)
+{
+    fillWithSecond(100, true);
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *queue = new ApprovalsView(store, router);
+    row->addWidget(queue);
+    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
+    row->addWidget(stage, 1);
+    window.resize(1100, 720);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
+    queue->row(101)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(queue->row(101), Qt::Key_Return);
+    ASSERT_TRUE(requestsSettled());
+    settle();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && approvals() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->objectName() == QLatin1String("stageTitle");
+    }));
+    QWidget *title = QApplication::focusWidget();
+    const QString said = "Where is my parcel? is the draft's title and decides nothing. Its "
+                         "buttons follow: press Tab to reach them.";
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        test::AccessibleEventLog heard;
+        QTest::keyClick(title, key);
+        EXPECT_TRUE(waitUntil([&] { return heard.spoken().contains(said); }))
+            << heard.spoken().join(" / ").toStdString();
+        EXPECT_EQ(heard.spoken().count(said), 1);
+    }
+    test::AccessibleEventLog heard;
+    QTest::keyPress(title, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(title, &repeat);
+    QTest::keyRelease(title, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return heard.spoken().contains(said); }));
+    test::runQueued();
+    EXPECT_EQ(heard.spoken().count(said), 1);
+    EXPECT_EQ(approvals(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), title);
+}
+
 // After a decision in a list the keys land on what took the decided draft's place, never on the
 // window's first control (the sidebar's toggle here): in "All drafts" on the next card's Approve
 // (the one before it at the end of the list) after a rejection through the sheet, whose Reject

@@ -195,9 +195,10 @@ TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(none)->role(), QAccessible::StaticText);
 }
 
-// Words said in a burst of events, which a reader flooded with them may drop, are said once more
-// when the events have quieted down; words said with no burst around them are said once.
-TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidAgainOnceItIsQuiet)
+// Words said during a burst of events, which a reader flooded with them would drop, wait until the
+// events have quieted down and are said then, once; words said in the quiet, also just before a
+// burst, are said at once and never again. Words that wait keep their order.
+TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidOnceItIsQuiet)
 {
     test::AccessibleEventLog log;
     QWidget window;
@@ -212,18 +213,25 @@ TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidAgainOnceItIsQuiet)
             TLAccessible::deliver(&moved);
         }
     };
-    for (const bool flooded : {false, true}) {
-        SCOPED_TRACE(flooded ? "in a burst" : "in the quiet");
+    struct Case {
+        const char *name;
+        int before;
+        int after;
+        bool waits;
+    };
+    for (const Case &c : {Case{"in the quiet", 3, 3, false},
+             Case{"just before a burst", 3, 60, false}, Case{"in a burst", 60, 60, true}}) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
         log.clear();
-        burst(flooded ? 60 : 3);
+        burst(c.before);
         TLAccessible::announceInWindow(field, QStringLiteral("The key was rotated"));
-        burst(flooded ? 60 : 3);
+        TLAccessible::announceInWindow(field, QStringLiteral("Its secret is shown"));
+        burst(c.after);
+        EXPECT_EQ(log.spoken().isEmpty(), c.waits);
         ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
         test::runQueued();
-        const QStringList said = flooded ? QStringList{"The key was rotated", "The key was rotated"}
-                                         : QStringList{"The key was rotated"};
-        EXPECT_EQ(log.spoken(), said);
+        EXPECT_EQ(log.spoken(), (QStringList{"The key was rotated", "Its secret is shown"}));
     }
 }
 

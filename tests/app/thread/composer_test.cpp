@@ -12,6 +12,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -53,6 +54,29 @@ TEST_F(ComposerTest, TheTextIsTheStoresDraftBothWays)
     EXPECT_EQ(store->draft(), QStringLiteral("Hi"));
     store->setDraft(QStringLiteral("From the store"));
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("From the store"));
+}
+
+// The reply field says whom the reply goes to and on which ticket, as a listener reaches it, and
+// follows the ticket as it is read again.
+TEST_F(ComposerTest, TheReplyFieldNamesItsCustomerAndTicket)
+{
+    struct Case {
+        QByteArray fields;
+        QString heard;
+    };
+    for (const Case &c : {
+             Case{",\"customer\":{\"name\":\"Ava Lindqvist\",\"email\":\"ava@example.com\"}",
+                 "Reply to Ava Lindqvist on \u201CParcel\u201D"},
+             Case{",\"customer\":{\"email\":\"ava@example.com\"}",
+                 "Reply to ava@example.com on \u201CParcel\u201D"},
+             Case{"", "Reply to the customer on \u201CParcel\u201D"},
+         }) {
+        SCOPED_TRACE(c.heard.toStdString());
+        loadThread(test::threadJson(",\"status\":\"active\"" + c.fields));
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(composer->field());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), c.heard);
+    }
 }
 
 TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
