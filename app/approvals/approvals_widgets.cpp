@@ -186,8 +186,11 @@ void StageHeading::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    // A held key says it once.
-    if (!event->isAutoRepeat())
+    // A held key says it once, and so does a press the accessibility bridge hands on again (the
+    // same press, its timestamp unchanged).
+    const bool again = event->timestamp() != 0 && event->timestamp() == lastPress_;
+    lastPress_ = event->timestamp();
+    if (!event->isAutoRepeat() && !again)
         TLAccessible::announceInWindow(this,
             ApprovalsText::tr("%1 is the draft's title and decides nothing. Its buttons follow: "
                               "press Tab to reach them.")

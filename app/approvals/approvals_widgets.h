@@ -98,6 +98,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    quint64 lastPress_ = 0; // the timestamp of the last press answered
 };
 
 // The customer's message that a draft answers.

@@ -1182,9 +1182,15 @@ TEST_F(ApprovalsStageTest, APressOnTheTitleTheKeysLandedOnIsAnswered)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(title, &repeat);
     QTest::keyRelease(title, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return heard.spoken().contains(said); }));
+    // One press handed on twice, as the accessibility bridge may: said once.
+    for (int copy = 0; copy < 2; ++copy) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        press.setTimestamp(4242);
+        QApplication::sendEvent(title, &press);
+    }
+    ASSERT_TRUE(waitUntil([&] { return heard.spoken().count(said) == 2; }));
     test::runQueued();
-    EXPECT_EQ(heard.spoken().count(said), 1);
+    EXPECT_EQ(heard.spoken().count(said), 2) << "the held key and the press handed on twice";
     EXPECT_EQ(approvals(), 1);
     EXPECT_EQ(QApplication::focusWidget(), title);
 }
