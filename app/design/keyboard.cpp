@@ -572,6 +572,18 @@ QWidget *nextInOrder(QWidget *window, bool forward)
     return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
 }
 
+void setEnabledInPlace(QWidget *widget, bool enabled)
+{
+    if (!widget || widget->isEnabled() == enabled)
+        return;
+    QWidget *window = widget->window();
+    if (!enabled && window->focusWidget() == widget) {
+        if (QWidget *next = nextInOrder(window, true); next && next != widget)
+            next->setFocus(Qt::OtherFocusReason);
+    }
+    widget->setEnabled(enabled);
+}
+
 int listStep(const QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)

@@ -122,6 +122,10 @@ bool holdsLandedFocus(const QWidget *widget);
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
 // is none.
 QWidget *nextInOrder(QWidget *window, bool forward);
+// Turns `widget` on or off. Turned off while its window's keys are on it (also behind a sheet),
+// the keys go on to the next control in the order drawn; Qt alone would hand them to the next in
+// its chain of creation, which may be the window's first control.
+void setEnabledInPlace(QWidget *widget, bool enabled);
 
 // For a row that stands in a list of its own kind: +1 for Down, -1 for Up (without modifiers,
 // the keypad's aside), else 0.

@@ -6,6 +6,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -194,7 +195,7 @@ void ThreadToolbar::sync()
         show(fund_, ThreadText::tr("Fund"), "dollarsign.circle"_sym,
             ThreadText::tr("Put a USDC reward on \u201C%1\u201D so outside experts answer it")
                 .arg(ticket->subject));
-    fund_->setEnabled(!funded_);
+    TLKeyboard::setEnabledInPlace(fund_, !funded_);
 
     const QString refreshHelp = ThreadText::tr("Reload this conversation and the inbox");
     if (store_->isRefreshing())

@@ -1,5 +1,6 @@
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/text_size.h"
 #include "app/vault/bounty_banner.h"
@@ -139,13 +140,17 @@ TEST_F(BountyScreensTest, AFundingLandsTheKeysBesideItsOpenerAndIsSaid)
 {
     load();
     auto *column = new QVBoxLayout(host.get());
-    auto *top = new QPushButton(QStringLiteral("Back"), host.get());
+    // Made before the others, as a toolbar's button often is: Qt's chain of creation goes on
+    // from it to the window's first control, while the order drawn goes on to Refresh.
     auto *fund = new QPushButton(QStringLiteral("Fund"), host.get());
+    auto *top = new QPushButton(QStringLiteral("Back"), host.get());
     auto *next = new QPushButton(QStringLiteral("Refresh"), host.get());
+    fund->raise();
+    next->raise();
     for (QPushButton *button : {top, fund, next})
         column->addWidget(button);
     QObject::connect(store, &BountyStore::changed, fund,
-        [this, fund] { fund->setEnabled(!store->bounty().has_value()); });
+        [this, fund] { TLKeyboard::setEnabledInPlace(fund, !store->bounty().has_value()); });
     host->show();
     QApplication::setActiveWindow(host.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
