@@ -110,6 +110,23 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+    // The queue beside the stage in `window`, as the section shows them, shown.
+    struct QueueAndStage {
+        ApprovalsView *queue;
+        ApprovalsStage *stage;
+    };
+    QueueAndStage showQueueAndStage(QWidget &window)
+    {
+        auto *row = new QHBoxLayout(&window);
+        auto *queue = new ApprovalsView(store, router);
+        row->addWidget(queue);
+        auto *stage
+            = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
+        row->addWidget(stage, 1);
+        window.resize(1100, 720);
+        window.show();
+        return {queue, stage};
+    }
     // Where keys go in the window: the focus, else the window.
     static QWidget *keyTarget(QWidget &window)
     {
@@ -717,14 +734,7 @@ TEST_F(ApprovalsStageTest, TheKeysStayOnTheNextCardWhileTheListChangesAgain)
         router.setDraftId(101);
         router.setApprovalsOneAtATime(false);
         QWidget window;
-        auto *row = new QHBoxLayout(&window);
-        auto *queue = new ApprovalsView(store, router);
-        row->addWidget(queue);
-        auto *stage
-            = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
-        row->addWidget(stage, 1);
-        window.resize(1100, 720);
-        window.show();
+        const auto [queue, stage] = showQueueAndStage(window);
         activate(window);
         ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 4; }));
         ASSERT_TRUE(requestsSettled());
@@ -1069,13 +1079,7 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
 {
     fillWithSecond(100, true);
     QWidget window;
-    auto *row = new QHBoxLayout(&window);
-    auto *queue = new ApprovalsView(store, router);
-    row->addWidget(queue);
-    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
-    row->addWidget(stage, 1);
-    window.resize(1100, 720);
-    window.show();
+    const auto [queue, stage] = showQueueAndStage(window);
     activate(window);
     ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
 
@@ -1147,13 +1151,7 @@ TEST_F(ApprovalsStageTest, APressOnTheTitleTheKeysLandedOnIsAnswered)
 {
     fillWithSecond(100, true);
     QWidget window;
-    auto *row = new QHBoxLayout(&window);
-    auto *queue = new ApprovalsView(store, router);
-    row->addWidget(queue);
-    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
-    row->addWidget(stage, 1);
-    window.resize(1100, 720);
-    window.show();
+    const auto [queue, stage] = showQueueAndStage(window);
     activate(window);
     ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
     queue->row(101)->setFocus(Qt::TabFocusReason);
