@@ -1341,7 +1341,10 @@ TEST_F(ApiKeysPageTest, ManyKeysBringARotationsWordsIntoView)
         const WriteError *words = child<WriteError>(row, "keyFailure");
         ASSERT_NE(words, nullptr);
         EXPECT_TRUE(test::waitUntil([&] { return words->isVisible(); }));
-        // Heard once, though the row was built anew around them as the list was read again.
+        // Heard once, though the row was built anew around them as the list was read again (said
+        // in a burst of events, once it is quiet).
+        EXPECT_TRUE(
+            test::waitUntil([&] { return heard.spoken().count(words->label()->text()) > 0; }));
         EXPECT_EQ(heard.spoken().count(words->label()->text()), 1)
             << heard.spoken().join(" | ").toStdString();
         EXPECT_EQ(heard.spoken().removeDuplicates(), 0) << heard.spoken().join(" | ").toStdString();

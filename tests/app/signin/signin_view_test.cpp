@@ -343,10 +343,13 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     EXPECT_EQ(text(*view, "formError"), "That code expired");
     EXPECT_EQ(view->form().code, "999999");
     EXPECT_EQ(session.state(), Session::State::signedOut);
-    // Each failure was said as it came, once, though the form redrew many times meanwhile.
-    EXPECT_EQ(log.spoken().join(u'|').toStdString(),
+    // Each failure was said as it came, once, though the form redrew many times meanwhile (words
+    // said in a burst of events are said once it is quiet).
+    const QString said = QStringLiteral(
         "<b>No</b> account for that address|Too many requests. Try again in a moment.|That code "
         "expired");
+    EXPECT_TRUE(test::waitUntil([&] { return log.spoken().join(u'|') == said; }))
+        << log.spoken().join(u'|').toStdString();
 }
 
 // Signed out because the service refused the credential on a call: the screen says the session
