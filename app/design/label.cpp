@@ -853,8 +853,10 @@ int TLLabel::heightForWidth(int width) const
     const QMargins margins = contentsMargins();
     const int frame = 2 * margin();
     const int room = std::max(1, width - frame - margins.left() - margins.right());
-    if (TLWordLines *words = wordLines(room))
-        return words->height(room) + frame + margins.top() + margins.bottom();
+    if (TLWordLines *words = ownWords()) {
+        const int own = testAttribute(Qt::WA_Resized) ? std::max(1, textRoom().width()) : -1;
+        return readHeights_.of(*this, *words, room, own) + frame + margins.top() + margins.bottom();
+    }
     keepLinesFor({text(), font(), alignment()});
     auto known = heights_.constFind(room);
     int height = 0;
@@ -1107,10 +1109,28 @@ bool TLLabel::event(QEvent *event)
         }
         return QWidget::event(event);
     }
+    if (TLReadHeights::isSettling(event)) {
+        TLWordLines *words = ownWords();
+        const int room = std::max(1, textRoom().width());
+        const bool laid = words && words->hasWidth(room);
+        const bool off = readHeights_.wasOff(words, room);
+        if (words && !laid && words->hasWidth(room))
+            ++linesLaidOut_;
+        if (off)
+            updateGeometry();
+        return true;
+    }
     const bool handled = QLabel::event(event);
     if (mayChangeScheme(event))
         syncColor();
     return handled;
+}
+
+void TLLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (ownWords())
+        readHeights_.settleSoon(*this, textRoom().width());
 }
 
 void TLLabel::syncColor()

@@ -171,6 +171,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -255,6 +256,7 @@ private:
     mutable TLLabelHeights qtHeights_; // Qt's, for a text it lays out itself
     mutable int oneLineWidth_ = -1;    // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
+    mutable TLReadHeights readHeights_;
     mutable std::optional<bool> plain_;    // whether linesKey_'s text is plain (OneLine)
     mutable std::optional<QString> laid_;  // linesKey_'s text as laid out
     mutable bool laidCut_ = false;         // whether laid_ was cut

@@ -1,5 +1,7 @@
 #include "app/design/read_text.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -24,6 +26,62 @@ int TLReadText::readLineIndexAt(qsizetype offset) const
 TLWordLines::LineSpan TLReadText::readLineAt(qsizetype offset) const
 {
     return readLine(readLineIndexAt(offset));
+}
+
+int TLReadHeights::of(const QWidget &widget, const TLWordLines &words, int room, int own)
+{
+    room = std::max(1, room);
+    if (&words != words_) {
+        words_ = &words;
+        likely_.clear();
+    }
+    if (words.hasWidth(room))
+        return words.height(room);
+    const int height = words.likelyHeight(room);
+    if (likely_.size() > 32)
+        likely_.clear();
+    likely_.insert(room, height);
+    if (room == own)
+        settleSoon(const_cast<QWidget &>(widget), room);
+    return height;
+}
+
+namespace {
+
+QEvent::Type settleEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+void TLReadHeights::settleSoon(QWidget &widget, int room)
+{
+    if (settling_ || !likely_.contains(std::max(1, room)))
+        return;
+    settling_ = true;
+    // Behind every event already waiting, layout requests included.
+    QCoreApplication::postEvent(&widget, new QEvent(settleEvent()), Qt::LowEventPriority);
+}
+
+bool TLReadHeights::isSettling(const QEvent *event)
+{
+    return event->type() == settleEvent();
+}
+
+bool TLReadHeights::wasOff(const TLWordLines *words, int room)
+{
+    settling_ = false;
+    room = std::max(1, room);
+    if (!words || words != words_)
+        return false;
+    const auto answered = likely_.constFind(room);
+    if (answered == likely_.constEnd())
+        return false;
+    const int likely = *answered;
+    likely_.erase(answered);
+    return likely != words->height(room);
 }
 
 const TLReadText *tlReadText(const QWidget *widget)

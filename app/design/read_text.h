@@ -8,9 +8,11 @@
 
 #include "app/design/word_lines.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
+class QEvent;
 class QWidget;
 
 namespace tolvane {
@@ -32,6 +34,32 @@ public:
     TLWordLines::LineSpan readLineAt(qsizetype offset) const;
     // The index of that line.
     int readLineIndexAt(qsizetype offset) const;
+};
+
+// The heights a long text read whole answers for its widget's layout: exact at the room the
+// widget has (its lines are drawn there anyway), likely at any other (TLWordLines::likelyHeight),
+// so a layout asking at many widths shapes the text once. A likely answer that was off is mended
+// once the widget stands at that width: it asks its layout again (`offAt`).
+class TLReadHeights {
+public:
+    // `own` is the room `widget` has now, -1 before it was placed. Nothing is laid out here: a
+    // widget often stands at a width for a moment only (placed before its row is), so a likely
+    // height at its own room too is looked at again once the layouts around it settle.
+    int of(const QWidget &widget, const TLWordLines &words, int room, int own);
+    // After `widget` was resized to `room`, where a likely height was answered: whether that was
+    // right is looked at once the layouts around it have settled (a scroll bar coming or going
+    // resizes it again at once), so a width it stands at only for a moment is never laid out.
+    void settleSoon(QWidget &widget, int room);
+    // Whether `event` is that look, which the widget's event() hands to `wasOff`.
+    static bool isSettling(const QEvent *event);
+    // Whether the likely height answered at `room` differs from the lines there: the widget was
+    // given the wrong height and asks again (QWidget::updateGeometry).
+    bool wasOff(const TLWordLines *words, int room);
+
+private:
+    const TLWordLines *words_ = nullptr;
+    QHash<int, int> likely_; // by room
+    bool settling_ = false;
 };
 
 // What `widget` is as a text read whole, if it is one.

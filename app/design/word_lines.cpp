@@ -25,6 +25,9 @@ constexpr qsizetype longestPiece = 3000;
 // the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
 constexpr std::size_t keptWidths = 12;
 
+// The layouts of the chunks drawn last, with their glyphs: a few windows' height of lines.
+constexpr std::size_t keptChunks = 48;
+
 // The length of the paragraph break at `at`, 0 where there is none.
 qsizetype breakAt(const QString &text, qsizetype at)
 {
@@ -131,12 +134,33 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
     // the line whole.
     const qreal slack = QFontMetricsF(font_).height();
-    QTextLayout layout;
-    layout.setCacheEnabled(false);
-    const auto take = [&laid, &layout](const Piece &chunk, int kept) {
+    QTextLayout reused;
+    reused.setCacheEnabled(false);
+    // The lines at the top, about a tall window's, are the first a paint draws: their layouts are
+    // kept for it.
+    const qreal drawnFirst = 80 * QFontMetricsF(font_).height();
+    std::size_t keptHere = 0;
+    std::unique_ptr<QTextLayout> kept;
+    const auto layOutHere = [&](const Piece &chunk) -> QTextLayout & {
+        if (laid.height >= drawnFirst || keptHere >= keptChunks / 2) {
+            layOut(chunk, width, laid.height, reused);
+            return reused;
+        }
+        kept = std::make_unique<QTextLayout>();
+        layOut(chunk, width, laid.height, *kept);
+        return *kept;
+    };
+    const auto keep = [&](const Piece &chunk) {
+        if (kept) {
+            keepDrawn(width, chunk.start, std::move(kept));
+            ++keptHere;
+        }
+        kept.reset();
+    };
+    const auto take = [&laid](const QTextLayout &layout, const Piece &chunk, int count) {
         laid.chunks.push_back(
-            {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), std::size_t(kept)});
-        for (int i = 0; i < kept; ++i) {
+            {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), std::size_t(count)});
+        for (int i = 0; i < count; ++i) {
             const QTextLine line = layout.lineAt(i);
             const QRectF natural = line.naturalTextRect();
             laid.lines.push_back({chunk.start + line.textStart(), line.textLength(), line.y(),
@@ -151,14 +175,15 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
             for (qsizetype from = piece.start;;) {
                 const bool last = end - from <= longestPiece;
                 const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
-                layOut(chunk, width, laid.height, layout);
+                const QTextLayout &layout = layOutHere(chunk);
                 const int count = layout.lineCount();
-                const int kept = last || count < 2 ? count : count - 1;
-                take(chunk, kept);
+                const int lines = last || count < 2 ? count : count - 1;
+                take(layout, chunk, lines);
+                from = lines < count ? chunk.start + layout.lineAt(lines).textStart()
+                                     : chunk.start + chunk.length;
+                keep(chunk);
                 if (last)
                     break;
-                from = kept < count ? chunk.start + layout.lineAt(kept).textStart()
-                                    : chunk.start + chunk.length;
             }
             continue;
         }
@@ -184,9 +209,11 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
             laid.height += one.height;
             continue;
         }
-        layOut(piece, width, laid.height, layout);
-        take(piece, layout.lineCount());
-        if (layout.lineCount() == 1) {
+        const QTextLayout &layout = layOutHere(piece);
+        take(layout, piece, layout.lineCount());
+        const int count = layout.lineCount();
+        keep(piece);
+        if (count == 1) {
             const Line &line = laid.lines.back();
             one.from = one.from > 0 ? std::min(one.from, width) : width;
             one.naturalWidth = line.width;
@@ -242,6 +269,66 @@ int TLWordLines::height(int width) const
     return int(std::ceil(laid(width).height));
 }
 
+int TLWordLines::likelyHeight(int width) const
+{
+    width = std::max(1, width);
+    if (hasWidth(width))
+        return height(width);
+    split();
+    const QFontMetricsF metrics(font_);
+    const qreal slack = metrics.height();
+    // Lines as tall and characters as wide as those laid out at the latest width, where there is
+    // one: a text of one script and size keeps its measures from width to width.
+    qreal perCharacter = metrics.averageCharWidth();
+    qreal lineHeight = metrics.height();
+    const Laid *known = laid_.empty() ? nullptr : &laid_.front();
+    if (known && !known->lines.empty()) {
+        qreal drawn = 0;
+        qsizetype characters = 0;
+        for (const Line &line : known->lines) {
+            drawn += line.width;
+            characters += line.length;
+        }
+        if (characters > 0 && drawn > 0)
+            perCharacter = drawn / qreal(characters);
+        lineHeight = known->height / qreal(known->lines.size());
+    }
+    // Paragraphs seen whole on one line are as tall as they were; the others' lines are
+    // counted from their characters.
+    struct Count {
+        qreal oneLineHeight = 0;
+        qsizetype oneLines = 0;
+        qreal others = 0; // likely lines of the rest
+    };
+    const auto countAt = [&](int at) {
+        Count count;
+        for (const Piece &piece : pieces_) {
+            const OneLine &one = piece.oneLine;
+            if ((one.from > 0 && at >= one.from)
+                || (one.naturalWidth >= 0 && one.naturalWidth + slack <= at)) {
+                count.oneLineHeight += one.height;
+                ++count.oneLines;
+                continue;
+            }
+            const qreal natural
+                = one.naturalWidth >= 0 ? one.naturalWidth : qreal(piece.length) * perCharacter;
+            count.others += std::max<qreal>(1, std::ceil(natural / at));
+        }
+        return count;
+    };
+    const Count count = countAt(width);
+    qreal others = count.others;
+    if (others > 0 && known) {
+        // Words wrapped leave room at each line's end: as much, in proportion, as they did at the
+        // width known.
+        const Count there = countAt(known->width);
+        const qreal laidThere = qreal(known->lines.size()) - qreal(there.oneLines);
+        if (there.others > 0 && laidThere > 0)
+            others *= laidThere / there.others;
+    }
+    return int(std::ceil(count.oneLineHeight + others * lineHeight));
+}
+
 int TLWordLines::height(int width, int most) const
 {
     const Laid &lines = laid(width);
@@ -283,6 +370,28 @@ int TLWordLines::widest() const
     return widest_;
 }
 
+const QTextLayout &TLWordLines::drawn(const Laid &lines, const Chunk &chunk) const
+{
+    const auto kept = std::find_if(drawn_.begin(), drawn_.end(),
+        [&](const Drawn &each) { return each.width == lines.width && each.start == chunk.start; });
+    if (kept != drawn_.end()) {
+        std::rotate(drawn_.begin(), kept, kept + 1);
+        return *drawn_.front().layout;
+    }
+    auto layout = std::make_unique<QTextLayout>();
+    layOut({chunk.start, chunk.length, chunk.rightToLeft}, lines.width,
+        lines.lines[chunk.firstLine].y, *layout);
+    keepDrawn(lines.width, chunk.start, std::move(layout));
+    return *drawn_.front().layout;
+}
+
+void TLWordLines::keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLayout> layout) const
+{
+    if (drawn_.size() >= keptChunks)
+        drawn_.pop_back();
+    drawn_.insert(drawn_.begin(), Drawn{width, start, std::move(layout)});
+}
+
 void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
     const QTextCharFormat *selected) const
 {
@@ -294,15 +403,13 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
         [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });
     if (first != lines.chunks.cbegin())
         --first;
-    QTextLayout layout;
-    layout.setCacheEnabled(false);
     for (auto chunk = first; chunk != lines.chunks.cend(); ++chunk) {
         if (chunk->lines == 0)
             continue;
         const Line &firstLine = lines.lines[chunk->firstLine];
         if (firstLine.y > bottom)
             break;
-        layOut({chunk->start, chunk->length, chunk->rightToLeft}, lines.width, firstLine.y, layout);
+        const QTextLayout &layout = drawn(lines, *chunk);
         // Without a last line the chunk's end cut short: the next chunk draws it whole.
         const Line &lastLine = lines.lines[chunk->firstLine + chunk->lines - 1];
         QRectF reach

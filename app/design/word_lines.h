@@ -21,6 +21,7 @@
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -59,6 +60,11 @@ public:
     LineSpan lineAt(int width, qsizetype offset) const;
     // The height of all lines at `width`: what draw() fills.
     int height(int width) const;
+    // The height at `width` where its lines there are known; elsewhere a likely height, from the
+    // lines known at another width (else the font's average character), laying nothing out.
+    // A layout asks a text's height at many widths it never gives it (hints, minimums, each
+    // level's margins): each exact answer would shape all of a long text again.
+    int likelyHeight(int width) const;
     // The height of its first `most` lines at `width`.
     int height(int width, int most) const;
     // The width of its widest paragraph on one line.
@@ -116,6 +122,18 @@ private:
     void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
     LineSpan spanOf(const Line &line) const;
 
+    // A chunk laid out for a paint, with its glyphs: a paint again (a hover, a motion's frames, a
+    // scroll step) draws what it has without shaping it again.
+    struct Drawn {
+        int width;
+        qsizetype start;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    // The chunk's layout at the width of `lines`, laid out now or kept from before.
+    const QTextLayout &drawn(const Laid &lines, const Chunk &chunk) const;
+    // Keeps `layout`, laid out for `chunk` at `width`, for the paints to come.
+    void keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLayout> layout) const;
+
     QString text_;
     QFont font_;
     Qt::Alignment alignment_;
@@ -126,6 +144,7 @@ private:
     // signature, blank lines).
     mutable QHash<QStringView, OneLine> oneLines_;
     mutable int widest_ = -1;
+    mutable std::vector<Drawn> drawn_; // the latest first
 };
 
 } // namespace tolvane

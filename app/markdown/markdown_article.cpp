@@ -124,9 +124,11 @@ MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont 
               return !run.strong && !run.emphasis && !run.code && !run.link;
           });
     if (long_ && plain) {
+        // A block without runs (verbatim, or inline markup the reader refused) has no text set
+        // yet: its source is what it shows.
         bool cut = false;
         TLBoundedText::laidOut(
-            shownText(), TLBoundedText::readChars, TLBoundedText::readLines, &cut);
+            runs_ ? shownText() : source, TLBoundedText::readChars, TLBoundedText::readLines, &cut);
         readLong_ = cut;
     }
     TLFont::set(this, font);
@@ -203,9 +205,17 @@ int MarkdownText::heightForWidth(int width) const
         const QMargins margins = contentsMargins();
         const int frame = 2 * margin();
         const int room = std::max(1, width - frame - margins.left() - margins.right());
-        return words->height(room) + frame + margins.top() + margins.bottom();
+        const int own = testAttribute(Qt::WA_Resized) ? std::max(1, textRoom().width()) : -1;
+        return readHeights_.of(*this, *words, room, own) + frame + margins.top() + margins.bottom();
     }
     return heights_.of(*this, width);
+}
+
+void MarkdownText::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (wordLines())
+        readHeights_.settleSoon(*this, textRoom().width());
 }
 
 TLWordLines *MarkdownText::wordLines() const
@@ -308,6 +318,11 @@ void MarkdownText::syncFocusedLink()
 
 bool MarkdownText::event(QEvent *event)
 {
+    if (TLReadHeights::isSettling(event)) {
+        if (readHeights_.wasOff(wordLines(), textRoom().width()))
+            updateGeometry();
+        return true;
+    }
     const bool handled = QLabel::event(event);
     switch (event->type()) {
     case QEvent::FontChange:

@@ -69,6 +69,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // The focus ring around a text whose links the keyboard reached.
     void paintEvent(QPaintEvent *event) override;
     // Tab and Shift+Tab step through the links: the one reached is announced.
@@ -95,6 +96,7 @@ private:
     TLColor color_;
     std::optional<QList<InlineRun>> runs_;
     mutable TLLabelHeights heights_;
+    mutable TLReadHeights readHeights_;
     // The width of the widest line of a long block, for the current text and font; -1: unknown,
     // and a short block's hint is Qt's.
     mutable int hintWidth_ = -1;

@@ -185,6 +185,20 @@ QSize MessageBubble::minimumSizeHint() const
     return QSize(card_->minimumSizeHint().width(), 0);
 }
 
+bool MessageBubble::event(QEvent *event)
+{
+    // The card is placed by hand: when its height changes (a long text measured exactly once it
+    // stands at its width), it is placed again and the entry asks its own layout again.
+    if (event->type() == QEvent::LayoutRequest && width() > 0) {
+        const QRect placed = bubbleRect(width());
+        if (placed != card_->geometry()) {
+            card_->setGeometry(placed);
+            updateGeometry();
+        }
+    }
+    return QWidget::event(event);
+}
+
 void MessageBubble::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

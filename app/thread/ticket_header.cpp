@@ -267,6 +267,17 @@ QSize ThreadMessage::minimumSizeHint() const
     return QSize(0, 0);
 }
 
+bool ThreadMessage::event(QEvent *event)
+{
+    // The bubble is placed by hand: a change of its height reaches the timeline's layout.
+    if (event->type() == QEvent::LayoutRequest && bubble_ && width() > 0
+        && bubble_->heightForWidth(width()) != height()) {
+        keep();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 void ThreadMessage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
