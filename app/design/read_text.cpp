@@ -65,6 +65,11 @@ void TLReadHeights::settleSoon(QWidget &widget, int room)
     QCoreApplication::postEvent(&widget, new QEvent(settleEvent()), Qt::LowEventPriority);
 }
 
+void TLReadHeights::settleWaiting()
+{
+    QCoreApplication::sendPostedEvents(nullptr, settleEvent());
+}
+
 bool TLReadHeights::isSettling(const QEvent *event)
 {
     return event->type() == settleEvent();

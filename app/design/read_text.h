@@ -50,6 +50,9 @@ public:
     // right is looked at once the layouts around it have settled (a scroll bar coming or going
     // resizes it again at once), so a width it stands at only for a moment is never laid out.
     void settleSoon(QWidget &widget, int room);
+    // Looks now at every text waiting to: a view that keeps what it shows in place while entries
+    // above it take their height (a conversation filled near the view) lets them measure first.
+    static void settleWaiting();
     // Whether `event` is that look, which the widget's event() hands to `wasOff`.
     static bool isSettling(const QEvent *event);
     // Whether the likely height answered at `room` differs from the lines there: the widget was

@@ -9,6 +9,7 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/near_view.h"
+#include "app/design/read_text.h"
 #include "app/design/scroll.h"
 #include "app/shell/app_router.h"
 #include "app/thread/draft_card.h"
@@ -491,10 +492,14 @@ void TicketThreadView::fillNearView()
     };
     // The layouts and the scroll range brought up to what the entries hold now: a filled entry's
     // height reaches the timeline's layout only through the requests it posted.
+    // A long message measures exactly once it stands at its width (TLReadHeights): before the
+    // layouts, and again for what they resized.
     const auto settle = [&] {
+        TLReadHeights::settleWaiting();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         scrolled->resize(scrolled->width(),
             std::max(scrolled->heightForWidth(scrolled->width()), scroll_->viewport()->height()));
+        TLReadHeights::settleWaiting();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     };
     // A timeline at its end stays there, though what settles now moves the end.

@@ -12,7 +12,9 @@
 
 #include "tests/support/design_fixture.h"
 #include "tests/support/long_mail.h"
+#include "tests/support/placed.h"
 #include "tests/support/qt_lines.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
@@ -534,6 +536,44 @@ TEST(Label, ATextPastTheBoundMeasuresWhatItDraws)
     }
 }
 
+// In a layout, which asks a text its height at many widths it never gives it, a long text read
+// whole stands as tall as its lines where it stands once the layout has settled, whatever it
+// answered before: what follows it starts below its last line.
+TEST(Label, ALongTextInALayoutSettlesAsTallAsItsLines)
+{
+    QString lines;
+    for (int i = 1; i <= 450; ++i)
+        lines += QStringLiteral("Your order number is %1\nPlease keep this mail.\n").arg(4821 + i);
+    lines += QStringLiteral("The last line of the mail, long enough to wrap in a narrow column.");
+    TLScrollArea host;
+    host.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *label = new TLLabel(lines, TLFont::body());
+    label->setWordWrap(true);
+    label->setReadsWhole(true);
+    auto *below = new QLabel(QStringLiteral("Below the mail"));
+    column->addWidget(label);
+    column->addWidget(below);
+    column->addStretch(1);
+    host.setWidget(content);
+    host.resize(320, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const int width : {320, 520, 200}) {
+        SCOPED_TRACE(width);
+        host.resize(width, 400);
+        const auto settled = [&] {
+            const int count = label->readLineCount();
+            const QRectF last = label->readLine(count - 1).rect;
+            return count > 900 && label->height() == label->heightForWidth(label->width())
+                && std::abs(label->height() - last.bottom()) <= 1
+                && below->geometry().top() >= label->geometry().bottom();
+        };
+        EXPECT_TRUE(test::waitUntil(settled));
+    }
+}
+
 // Whatever the text, the width and the selection: the label breaks as Qt's own word-or-anywhere
 // wrapping does, each line break starting a line, up to its bound of lines; paints, and selects
 // only within its text.
@@ -821,8 +861,12 @@ TEST(Label, ATextReadWholeShowsToItsLastLine)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         for (const int width : {320, 600}) {
             SCOPED_TRACE(width);
-            const int height = label->heightForWidth(width);
-            label->resize(width, height);
+            // A layout asks at many widths it never gives: none of them lays the text out.
+            const int before = label->linesLaidOut();
+            for (const int asked : {width - 40, width + 13, width + 200})
+                EXPECT_GT(label->heightForWidth(asked), 0);
+            EXPECT_EQ(label->linesLaidOut(), before);
+            const int height = test::placeAt(*label, width);
             const QString shown = label->shownText();
             EXPECT_EQ(shown.size(), each.text.size());
             EXPECT_TRUE(shown.endsWith(each.text.section(u'\n', -1)));

@@ -7,6 +7,7 @@
 #include "tests/support/design_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/menu_retirement.h"
+#include "tests/support/placed.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QUrl>
@@ -150,6 +151,11 @@ TEST_F(MarkdownArticleTest, ALongPlainBlockIsDrawnWholeFromItsOwnLines)
               .trimmed();
     MarkdownArticle styled(QStringLiteral("**") + rightToLeft + QStringLiteral("**"));
     EXPECT_FALSE(styled.findChild<MarkdownText *>()->laysOwnLines());
+    // A code block has no runs: its own lines too, not Qt's label laying all of it out at every
+    // width asked.
+    MarkdownArticle code(
+        QStringLiteral("```\n") + QStringLiteral("line\n").repeated(1'000) + QStringLiteral("```"));
+    EXPECT_TRUE(code.findChild<MarkdownText *>()->laysOwnLines());
 
     MarkdownArticle article(rightToLeft);
     auto *block = article.findChild<MarkdownText *>();
@@ -157,7 +163,7 @@ TEST_F(MarkdownArticleTest, ALongPlainBlockIsDrawnWholeFromItsOwnLines)
     ASSERT_TRUE(block->laysOwnLines());
     EXPECT_EQ(block->shownText(), rightToLeft);
     const int width = 320;
-    block->resize(width, block->heightForWidth(width));
+    test::placeAt(*block, width);
     const int line = block->fontMetrics().height();
     ASSERT_GT(block->height(), 100 * line);
 

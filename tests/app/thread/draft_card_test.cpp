@@ -722,10 +722,16 @@ TEST_F(DraftCardTest, ADraftCutAnywhereBeforeShowsAllOfItOnItsCard)
 
         const auto *article = view->findChild<MarkdownArticle *>();
         ASSERT_NE(article, nullptr);
+        // Once each long block has measured where it stands.
+        const auto blocks = article->findChildren<MarkdownText *>();
+        EXPECT_TRUE(test::waitUntil([&] {
+            return std::all_of(blocks.cbegin(), blocks.cend(), [](const MarkdownText *block) {
+                return block->height() >= block->heightForWidth(block->width());
+            });
+        }));
         QString drawn;
-        for (const MarkdownText *block : article->findChildren<MarkdownText *>()) {
+        for (const MarkdownText *block : blocks) {
             EXPECT_FALSE(block->shownText().contains(QChar(TLBoundedText::ellipsis)));
-            EXPECT_GE(block->height(), block->heightForWidth(block->width()));
             drawn += block->shownText();
         }
         EXPECT_TRUE(drawn.endsWith(last));
