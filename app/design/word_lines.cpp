@@ -25,6 +25,9 @@ constexpr qsizetype longestPiece = 3000;
 // the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
 constexpr std::size_t keptWidths = 12;
 
+// Wider than any window a text is shown in.
+constexpr double widerThanAnyRoom = 16'384;
+
 // The layouts of the chunks drawn last, with their glyphs: a few windows' height of lines.
 constexpr std::size_t keptChunks = 48;
 
@@ -349,20 +352,37 @@ int TLWordLines::widest() const
     double widest = 0;
     for (Piece &piece : pieces_) {
         OneLine &one = piece.oneLine;
+        const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
+        const bool isShort = piece.length <= longestPiece;
+        if (one.naturalWidth < 0 && isShort) {
+            // A text of many lines repeats many of them.
+            const auto seen = oneLines_.constFind(characters);
+            if (seen != oneLines_.constEnd() && seen->rightToLeft == piece.rightToLeft
+                && seen->naturalWidth >= 0)
+                one = *seen;
+        }
         if (one.naturalWidth < 0) {
-            // A long paragraph by pieces, each on one line.
+            // A long paragraph by pieces, each on one line, until it is wider than any room a
+            // text is given: past that its width tells nothing, and shaping all of it would cost
+            // as much as laying it out.
             const qsizetype end = piece.start + piece.length;
             double sum = 0;
-            for (qsizetype from = piece.start; from < end;) {
+            qsizetype from = piece.start;
+            while (from < end && sum < widerThanAnyRoom) {
                 const qsizetype to = end - from <= longestPiece ? end : cutEnd(from, end);
                 layOut({from, to - from, piece.rightToLeft}, int(unbounded), 0, layout);
                 sum += layout.lineAt(0).naturalTextWidth();
-                if (piece.length <= longestPiece)
+                if (isShort)
                     one.height = float(layout.lineAt(0).height());
                 from = to;
             }
+            widest = std::max(widest, sum);
+            if (from < end)
+                continue; // its own width stays unknown
             one.naturalWidth = float(sum);
             one.rightToLeft = piece.rightToLeft;
+            if (isShort)
+                oneLines_.insert(characters, one);
         }
         widest = std::max(widest, double(one.naturalWidth));
     }

@@ -67,7 +67,7 @@ public:
     int likelyHeight(int width) const;
     // The height of its first `most` lines at `width`.
     int height(int width, int most) const;
-    // The width of its widest paragraph on one line.
+    // The width of its widest paragraph on one line, up to a little past any window's width.
     int widest() const;
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line
     // at `at`; a null clip draws all), the whole text in `selected` where it is given.
