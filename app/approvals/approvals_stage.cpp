@@ -993,7 +993,7 @@ QWidget *ApprovalsStage::buildAllDrafts()
         const QString named = keys.toString(QKeySequence::NativeText);
         connect(shortcut, &QShortcut::activated, this, [this, named, button] {
             TLAccessible::announceInWindow(this,
-                ApprovalsText::tr("%1 decides only one draft at a time. Here, press the "
+                ApprovalsText::tr("%1 decides only in \u201COne at a time\u201D. Here, press the "
                                   "draft's own %2.")
                     .arg(named, button));
         });

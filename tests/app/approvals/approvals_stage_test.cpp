@@ -1101,9 +1101,11 @@ TEST_F(ApprovalsStageTest, ADecisionKeyInAllDraftsSaysWhichButtonDecides)
     };
     const KeyCase cases[] = {
         {"Ctrl+Shift+R", [&] { rejectKeys(window); },
-            "Ctrl+Shift+R decides only one draft at a time. Here, press the draft's own Reject."},
+            "Ctrl+Shift+R decides only in \u201COne at a time\u201D. Here, press the draft's own "
+            "Reject."},
         {"Ctrl+Return", [&] { approveKeys(window); },
-            "Ctrl+Return decides only one draft at a time. Here, press the draft's own Approve."},
+            "Ctrl+Return decides only in \u201COne at a time\u201D. Here, press the draft's own "
+            "Approve."},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.keys);
