@@ -1627,9 +1627,12 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
     if (!watched || !item->isVisible() || pressCovered(item->window()))
         return;
     if (watched->deciding()) {
+        const QString what = pressNameOf(item).isEmpty() ? pressNameOf(control) : pressNameOf(item);
         TLAccessible::announceInWindow(item,
-            DesignText::tr("%1: already asked of the service. Wait for its answer.")
-                .arg(pressNameOf(item).isEmpty() ? pressNameOf(control) : pressNameOf(item)));
+            what.isEmpty()
+                ? DesignText::tr("Already asked of the service. Wait for its answer.")
+                : DesignText::tr("%1: already asked of the service. Wait for its answer.")
+                      .arg(what));
         return;
     }
     const DecisionItem::Unseen unseen = watched->unseen(control);
