@@ -32,6 +32,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QShortcut>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -174,8 +175,12 @@ void ApprovalsStage::showDeciding()
             continue;
         bool known = false;
         const qint64 id = QStringView(card->objectName()).sliced(named.size()).toLongLong(&known);
-        if (known && ReviewQueue::position(id, store_->drafts()))
-            card->setProperty("deciding", store_->isDeciding(id));
+        if (!known || !ReviewQueue::position(id, store_->drafts()))
+            continue;
+        card->setProperty("deciding", store_->isDeciding(id));
+        // The rule is told here too, so a card that does not tell it still answers a press
+        // meanwhile with why nothing happens.
+        TLKeyboard::setDeciding(card, store_->isDeciding(id));
     }
 }
 
@@ -771,6 +776,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
         return nullptr;
     (*made)->setObjectName(QStringLiteral("draftCard-%1").arg(id));
     TLKeyboard::setDecisionItem(*made);
+    TLKeyboard::setDeciding(*made, store_ && store_->isDeciding(id));
     return *made;
 }
 
@@ -979,6 +985,22 @@ QWidget *ApprovalsStage::buildAllDrafts()
     }
     auto *scroll = stageScroll(list, QStringLiteral("allDraftsScroll"));
     allDraftsScroll_ = scroll;
+    // No card here binds the keys that decide (each card's own buttons do): such a key, pressed
+    // from the stage's habit, says which button decides instead of doing nothing unheard.
+    const auto refuse = [this, scroll](const QKeySequence &keys, const QString &button) {
+        auto *shortcut = new QShortcut(keys, scroll);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const QString named = keys.toString(QKeySequence::NativeText);
+        connect(shortcut, &QShortcut::activated, this, [this, named, button] {
+            TLAccessible::announceInWindow(this,
+                ApprovalsText::tr("%1 decides only in \u201COne at a time\u201D. Here, press the "
+                                  "draft's own %2.")
+                    .arg(named, button));
+        });
+    };
+    refuse(QKeySequence(Qt::CTRL | Qt::Key_Return), ApprovalsText::tr("Approve"));
+    refuse(QKeySequence(Qt::CTRL | Qt::Key_Enter), ApprovalsText::tr("Approve"));
+    refuse(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), ApprovalsText::tr("Reject"));
     // Scrolling, a new size of the view or the list (a resize, another text size), and the keys
     // moving bring the entries near the view in; each does nothing once all are in.
     connect(

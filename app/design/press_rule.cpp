@@ -1618,13 +1618,23 @@ namespace {
 // into view, and the person hears so (what it names first, read from its start; once read, the
 // control itself: a reply taller than the pane is decided below its end). A press where the
 // person is (a click, the focus's key) leaves the view where they keep it. A press on a decision
-// on its way says nothing: what it repeats is under way and is heard as it lands; nor one on an
-// item that is hidden or under a sheet, which no person's press reaches.
+// on its way says that it is on its way: nothing more is asked, and a press lost without a word
+// reads as one the program missed. Nothing is said of an item that is hidden or under a sheet,
+// which no person's press reaches.
 void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
 {
     DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
-    if (!watched || watched->deciding() || !item->isVisible() || pressCovered(item->window()))
+    if (!watched || !item->isVisible() || pressCovered(item->window()))
         return;
+    if (watched->deciding()) {
+        const QString what = pressNameOf(item).isEmpty() ? pressNameOf(control) : pressNameOf(item);
+        TLAccessible::announceInWindow(item,
+            what.isEmpty()
+                ? DesignText::tr("Already asked of the service. Wait for its answer.")
+                : DesignText::tr("%1: already asked of the service. Wait for its answer.")
+                      .arg(what));
+        return;
+    }
     const DecisionItem::Unseen unseen = watched->unseen(control);
     const auto *button = qobject_cast<const QAbstractButton *>(control);
     const QString title = button ? button->text() : QString();

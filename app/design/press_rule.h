@@ -66,8 +66,7 @@ void setDeciding(QWidget *item, bool deciding);
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
 // it moves is focus moved by a decision. Every decision asks here first. Refused, it says why:
 // what it names not read yet, the control not all in view, or in view less than `seenMs` (it
-// came a moment ago). A press on a decision on its way says nothing (what it repeats is heard as
-// it lands).
+// came a moment ago), or a decision on it already asked of the service.
 bool decide(QWidget *item, const QWidget *control = nullptr);
 // `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
 // the focus: refused because what it acts on is out of view, it brings that into view (the first

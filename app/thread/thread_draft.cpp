@@ -195,6 +195,9 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     addCancel(ThreadText::tr("Cancel"), QStringLiteral("cancelButton"));
     auto *confirmButton = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject});
     confirmButton->setObjectName(QStringLiteral("confirmRejectButton"));
+    // The sheet's title says only "Reject draft": the button that rejects says which one.
+    confirmButton->setAccessibleDescription(TLDraftNames::spoken(draft));
+    TLAccessible::setWrites(confirmButton);
     connect(confirmButton, &QPushButton::clicked, this, &RejectSheet::confirm);
     addFooterButton(confirmButton);
 }
@@ -268,6 +271,8 @@ EditDraftSheet::EditDraftSheet(
     addCancel(ThreadText::tr("Cancel"), QStringLiteral("cancelButton"));
     saveButton_ = new TLButton(ThreadText::tr("Save"), {TLButtonStyle::Kind::primary});
     saveButton_->setObjectName(QStringLiteral("saveButton"));
+    saveButton_->setAccessibleDescription(TLDraftNames::spoken(draft));
+    TLAccessible::setWrites(saveButton_);
     connect(saveButton_, &QPushButton::clicked, this, &EditDraftSheet::save);
     addFooterButton(saveButton_);
     connect(editor_, &QPlainTextEdit::textChanged, this, &EditDraftSheet::sync);

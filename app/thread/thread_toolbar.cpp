@@ -86,7 +86,9 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     priority_ = item("priorityButton");
     assign_ = item("assignButton");
     fund_ = item("fundButton");
-    TLAccessible::setWrites(fund_);
+    // Each of these writes the ticket: a listener hears which ticket with it (sync).
+    for (QToolButton *writes : {status_, spam_, priority_, assign_, fund_})
+        TLAccessible::setWrites(writes);
     refresh_ = item("refreshButton");
 
     priorityMenu_ = new QMenu(this);
@@ -163,38 +165,42 @@ void ThreadToolbar::sync()
     if (!ticket)
         return;
 
+    // A listener hears the help as the item's description: it names the ticket the item writes,
+    // as the ticket is now, so no one closes or assigns a conversation they never heard of.
+    const QString subject = ticket->subject;
     if (ticket->status == QLatin1String("closed"))
         show(status_, ThreadText::tr("Reopen"), "arrow.uturn.backward.circle"_sym,
-            ThreadText::tr("Reopen this conversation"));
+            ThreadText::tr("Reopen \u201C%1\u201D").arg(subject));
     else
         show(status_, ThreadText::tr("Close"), "checkmark.circle"_sym,
-            ThreadText::tr("Close this conversation"));
+            ThreadText::tr("Close \u201C%1\u201D").arg(subject));
 
     if (ticket->spam.value_or(false))
         show(spam_, ThreadText::tr("Not spam"), "tray.and.arrow.up"_sym,
-            ThreadText::tr("Move this conversation back to the inbox"));
+            ThreadText::tr("Move \u201C%1\u201D back to the inbox").arg(subject));
     else
         show(spam_, ThreadText::tr("Spam"), "xmark.bin"_sym,
-            ThreadText::tr("Mark this conversation as spam"));
+            ThreadText::tr("Mark \u201C%1\u201D as spam").arg(subject));
 
     show(priority_,
         ThreadText::tr("Priority: ") + plainMenuText(Format::priority(ticket->priority)),
-        "flag"_sym, ThreadText::tr("Change the priority"));
+        "flag"_sym, ThreadText::tr("Change the priority of \u201C%1\u201D").arg(subject));
 
     const bool named = ticket->assignee && ticket->assignee->name;
     show(assign_,
         named ? ThreadText::tr("Assigned: ") + plainMenuText(*ticket->assignee->name)
               : ThreadText::tr("Assign"),
-        "person.crop.circle.badge.plus"_sym, ThreadText::tr("Assign this conversation to someone"));
+        "person.crop.circle.badge.plus"_sym,
+        ThreadText::tr("Assign \u201C%1\u201D to someone").arg(subject));
 
     fund_->setVisible(canFund_);
     if (funded_)
         show(fund_, ThreadText::tr("Funded"), "dollarsign.circle"_sym.filled(),
-            ThreadText::tr("This ticket has a bounty"));
+            ThreadText::tr("\u201C%1\u201D has a bounty").arg(subject));
     else
         show(fund_, ThreadText::tr("Fund"), "dollarsign.circle"_sym,
             ThreadText::tr("Put a USDC reward on \u201C%1\u201D so outside experts answer it")
-                .arg(ticket->subject));
+                .arg(subject));
     TLKeyboard::setEnabledInPlace(fund_, !funded_);
 
     const QString refreshHelp = ThreadText::tr("Reload this conversation and the inbox");

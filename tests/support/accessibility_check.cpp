@@ -559,7 +559,9 @@ QList<DecisionControl> decisionControlsInWindows()
         for (QWidget *widget : std::as_const(widgets)) {
             const bool control = qobject_cast<QAbstractButton *>(widget)
                 || (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-            if (!control || !widget->isVisible()
+            // A sheet's controls are also children of the window it stands over: they are walked
+            // once, with the sheet they are heard in.
+            if (!control || !widget->isVisible() || widget->window() != window
                 || !(TLKeyboard::asksRule(widget) || TLAccessible::writes(widget)))
                 continue;
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);

@@ -1042,6 +1042,85 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
     }
 }
 
+// The approval of the draft on the stage held by the service: a Return on its Approve, and its
+// Ctrl+Return, each say once why nothing happens, and the draft is approved once.
+TEST_F(ApprovalsStageTest, APressWhileTheApprovalIsAskedSaysWhyOnce)
+{
+    addDraft(101, 1, QStringLiteral("Order #4821 ships today."));
+    addDraft(102, 2, QStringLiteral("Reply 2"));
+    QWidget window;
+    ApprovalsStage *stage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
+    service.hold(QStringLiteral("POST"), QStringLiteral("/api/v1/app/approvals/101/approve"));
+    settle();
+    QWidget *approve = button(*stage, 101, "approveButton");
+    approve->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(approve, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
+    // Long past any moment a landing holds the keys: only the approval under way refuses.
+    settle(2'000);
+    ASSERT_EQ(QApplication::focusWidget(), approve);
+    const auto press = [&](const char *how, const std::function<void()> &keys) {
+        SCOPED_TRACE(how);
+        test::AccessibleEventLog heard;
+        keys();
+        test::runQueued();
+        EXPECT_EQ(heard.spoken().filter(QStringLiteral("already asked of the service")).size(), 1)
+            << heard.spoken().join(" | ").toStdString();
+    };
+    press("Return", [&] { QTest::keyClick(approve, Qt::Key_Return); });
+    press("Ctrl+Return", [&] { approveKeys(window); });
+    service.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(decisions(), QStringList{"approve 101"});
+}
+
+// "All drafts" binds no decision key (each card's own buttons decide there): with the keys on a
+// card's Approve, Ctrl+Shift+R and Ctrl+Return decide nothing and say so once, naming the button
+// that does.
+TEST_F(ApprovalsStageTest, ADecisionKeyInAllDraftsSaysWhichButtonDecides)
+{
+    fill(3);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    QWidget window;
+    ApprovalsView *queue = nullptr;
+    ApprovalsStage *stage = besideQueue(window, queue);
+    window.resize(1152, 670);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approveButton") != nullptr; }));
+    ASSERT_TRUE(requestsSettled());
+    settle();
+    button(*stage, 102, "approveButton")->setFocus(Qt::TabFocusReason);
+    struct KeyCase {
+        const char *keys;
+        std::function<void()> press;
+        const char *said;
+    };
+    const KeyCase cases[] = {
+        {"Ctrl+Shift+R", [&] { rejectKeys(window); },
+            "Ctrl+Shift+R decides only in \u201COne at a time\u201D. Here, press the draft's own "
+            "Reject."},
+        {"Ctrl+Return", [&] { approveKeys(window); },
+            "Ctrl+Return decides only in \u201COne at a time\u201D. Here, press the draft's own "
+            "Approve."},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.keys);
+        settle();
+        test::AccessibleEventLog heard;
+        c.press();
+        test::runQueued();
+        EXPECT_EQ(heard.spoken().filter(QString::fromUtf8(c.said)).size(), 1)
+            << heard.spoken().join(" | ").toStdString();
+        EXPECT_FALSE(stage->rejecting().has_value());
+    }
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(decisions(), QStringList());
+}
+
 // The same through a screen reader's late copies, the bridge holding each key back and sending it
 // on without its time, tens to hundreds of milliseconds behind: one approval, of the draft shown
 // when the key went down, none of the next (paid, for an outside agent's); a press after the key

@@ -4,6 +4,7 @@
 // sign-in screen's choice, e-mail and code steps), every settings page, every report (tables
 // among them) and the help window (a search's results and an article). 0 findings everywhere.
 
+#include "app/approvals/approvals_stage.h"
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
@@ -145,10 +146,44 @@ protected:
                     titles.removeAll(QString());
                     return titles;
                 }},
-            // A conversation's Fund: the conversation's ticket.
-            {QStringLiteral("a conversation's Fund"),
+            // The reject and edit sheets' Reject and Save: the draft the sheet was opened for, in
+            // the conversation or on the stage it stands over.
+            {QStringLiteral("a draft sheet's button"),
                 [](QWidget *control) {
-                    return control->objectName() == QLatin1String("fundButton");
+                    const QString sheet = control->window()->objectName();
+                    return sheet == QLatin1String("rejectSheet")
+                        || sheet == QLatin1String("editDraftSheet")
+                        || sheet == QLatin1String("editSheet");
+                },
+                [draftWords](QWidget *control) -> QStringList {
+                    QWidget *over = control->window()->parentWidget();
+                    if (auto *stage = qobject_cast<ApprovalsStage *>(over)) {
+                        const std::optional<PendingDraft> draft
+                            = stage->rejecting() ? stage->rejecting() : stage->editing();
+                        return draft ? draftWords(draft->ticketSubject.value_or(QString()), *draft)
+                                     : QStringList();
+                    }
+                    for (ThreadDraft *inThread :
+                        over ? over->findChildren<ThreadDraft *>() : QList<ThreadDraft *>()) {
+                        for (QWidget *at = inThread; inThread->isVisible() && at;
+                             at = at->parentWidget()) {
+                            auto *view = qobject_cast<TicketThreadView *>(at);
+                            if (view && view->store() && view->store()->thread())
+                                return draftWords(
+                                    view->store()->thread()->ticket.subject, inThread->draft());
+                        }
+                    }
+                    return {};
+                }},
+            // A conversation's toolbar item that writes the ticket (Close or Reopen, Spam or Not
+            // spam, the priority, Assign, Fund): the conversation's ticket.
+            {QStringLiteral("a conversation's toolbar item"),
+                [](QWidget *control) {
+                    for (QWidget *at = control; at; at = at->parentWidget()) {
+                        if (at->objectName() == QLatin1String("threadToolbar"))
+                            return true;
+                    }
+                    return false;
                 },
                 [](QWidget *control) -> QStringList {
                     for (QWidget *at = control; at; at = at->parentWidget()) {

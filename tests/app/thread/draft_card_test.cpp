@@ -12,6 +12,7 @@
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -199,9 +200,21 @@ TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
     EXPECT_EQ(approve->text(), QStringLiteral("Approving…"));
     EXPECT_FALSE(shown<TLButton>(*view, "editButton")->isEnabled());
     EXPECT_FALSE(shown<TLButton>(*view, "rejectButton")->isEnabled());
-    QTest::mouseClick(approve, Qt::LeftButton);
-    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    // Each press says once why nothing happens: the decision was asked already.
+    const std::pair<const char *, std::function<void()>> presses[] = {
+        {"a click", [&] { QTest::mouseClick(approve, Qt::LeftButton); }},
+        {"Ctrl+Return", [&] { QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier); }},
+        {"Ctrl+Shift+R",
+            [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); }},
+    };
+    for (const auto &[how, press] : presses) {
+        test::AccessibleEventLog heard;
+        press();
+        test::runQueued();
+        EXPECT_EQ(heard.spoken(),
+            QStringList{"Draft reply by KELO: already asked of the service. Wait for its answer."})
+            << how;
+    }
     EXPECT_TRUE(events.isEmpty());
 
     // Back from the decision (it failed), the card is shown anew: it takes a press once looked

@@ -4,6 +4,7 @@
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/component_pixels.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -128,6 +129,71 @@ TEST_F(ThreadDraftTest, NoSecondPressUntilTheReadAfterTheDecision)
     ASSERT_TRUE(test::waitUntil([&] { return store->thread()->pendingDrafts.isEmpty(); }));
     ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
+}
+
+// A press on Approve while its approval is asked of the service (held there) says why nothing
+// happens, once, by the card and to a listener; the draft is approved once.
+TEST_F(ThreadDraftTest, APressWhileTheApprovalIsAskedSaysWhyOnce)
+{
+    service.route(QStringLiteral("POST"), approvePath, test::okJson());
+    service.hold(QStringLiteral("POST"), approvePath);
+    TLButton *approve = button("approveButton");
+    approve->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(approve, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    // Long past any moment a landing holds the keys: only the approval under way refuses.
+    clock.advance(2'000);
+    ASSERT_TRUE(approve->hasFocus());
+    const QString refusal = QStringLiteral("already asked of the service");
+    const auto said = [&](const test::AccessibleEventLog &heard) {
+        return heard.spoken().filter(refusal).size();
+    };
+    {
+        test::AccessibleEventLog heard;
+        QTest::keyClick(approve, Qt::Key_Return);
+        test::runQueued();
+        EXPECT_EQ(said(heard), 1) << heard.spoken().join(" | ").toStdString();
+    }
+    {
+        test::AccessibleEventLog heard;
+        QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+        test::runQueued();
+        EXPECT_EQ(said(heard), 1) << heard.spoken().join(" | ").toStdString();
+    }
+    service.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return !view || !view->card()->isDeciding(); }));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
+}
+
+// The buttons of the reject and edit sheets that write name the draft they act on, as its card's
+// buttons do: the sheets' titles ("Reject draft", "Edit draft") name none.
+TEST_F(ThreadDraftTest, TheSheetsButtonsThatWriteNameTheirDraft)
+{
+    const QList<test::DecisionObject> table{
+        {QStringLiteral("a draft's control"), [](QWidget *) { return true; },
+            [](QWidget *) {
+                return QStringList{"Parcel", "Hello there"};
+            }}};
+    for (const char *opens : {"rejectButton", "editButton"}) {
+        SCOPED_TRACE(opens);
+        activate(*window);
+        lookAgain();
+        QTest::mouseClick(button(opens), Qt::LeftButton);
+        QPointer<QDialog> sheet = qstrcmp(opens, "rejectButton") == 0
+            ? static_cast<QDialog *>(openSheet<RejectSheet>())
+            : static_cast<QDialog *>(openSheet<EditDraftSheet>());
+        ASSERT_TRUE(sheet);
+        QStringList walked;
+        for (const test::DecisionControl &found : test::decisionControlsInWindows()) {
+            if (found.control->window() == sheet)
+                walked.append(found.control->objectName());
+        }
+        EXPECT_EQ(walked.size(), 1) << walked.join(", ").toStdString();
+        EXPECT_EQ(test::decisionNameFindings(table), QStringList());
+        sheet->reject();
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }));
+    }
 }
 
 TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)

@@ -1,7 +1,9 @@
 #include "app/design/text_size.h"
 #include "app/thread/thread_toolbar.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -91,6 +93,42 @@ TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
         EXPECT_EQ(entries(toolbar->priorityMenu()), c.priorityEntries);
         EXPECT_EQ(item("assignButton")->text(), c.assign);
         EXPECT_EQ(entries(toolbar->assignMenu()), c.assignEntries);
+    }
+}
+
+// Every item that writes the ticket (Close or Reopen, Spam or Not spam, the priority, Assign,
+// Fund) names to a listener the ticket it writes, as the ticket was last read: a subject changed
+// by the service is the one heard after the next read.
+TEST_F(ThreadToolbarTest, EveryItemThatWritesNamesItsTicket)
+{
+    make();
+    toolbar->setCanFund(true);
+    const QList<test::DecisionObject> table{{QStringLiteral("a toolbar item"),
+        [this](QWidget *control) { return toolbar->isAncestorOf(control); },
+        [this](QWidget *) {
+            return store->ticket() ? QStringList{store->ticket()->subject} : QStringList();
+        }}};
+    struct ReadCase {
+        QByteArray subject;
+        QByteArray fields;
+    };
+    const ReadCase reads[] = {
+        {"Order #4821 arrived damaged", R"("status":"active")"},
+        {"Order #4821 arrived damaged (again)",
+            R"("status":"closed","spam":true,"assignee":{"id":5,"name":"Ann"})"},
+    };
+    for (const ReadCase &read : reads) {
+        SCOPED_TRACE(read.subject.toStdString());
+        loadThread(test::Reply::data(QByteArray(R"({"ticket":{"id":42,"subject":")") + read.subject
+            + R"(",)" + read.fields + R"(},"timeline":[],"pendingDrafts":[]})"));
+        QStringList walked;
+        for (const test::DecisionControl &found : test::decisionControlsInWindows())
+            walked.append(found.control->objectName());
+        walked.sort();
+        EXPECT_EQ(walked,
+            QStringList(
+                {"assignButton", "fundButton", "priorityButton", "spamButton", "statusButton"}));
+        EXPECT_EQ(test::decisionNameFindings(table), QStringList());
     }
 }
 
