@@ -1346,6 +1346,11 @@ constexpr qint64 burstReachMs = 500;
 constexpr qsizetype burstEvents = 50;
 // A burst is over once no event went for this long.
 constexpr int burstQuietMs = 250;
+// How long a screen reader takes in each event of a burst: it asks the program about each one as
+// it arrives (its role, its source), and only then turns to what waits in its queue. Words that
+// reach it before it took in the whole burst join the flood it prunes, however quiet the program
+// has been meanwhile (a reject's 150 to 190 events took a reader up to a second).
+constexpr qint64 readerIntakeMs = 8;
 
 void accessibleBurstNote()
 {
@@ -1372,6 +1377,22 @@ qsizetype accessibleBurstUnderWay(qint64 now)
         after = *at;
     }
     return count;
+}
+
+// When a screen reader will have taken in the last burst (events with no quiet between them):
+// 0 for fewer than a burst's events, which no reader prunes.
+qint64 accessibleBurstTakenIn()
+{
+    const QList<qint64> &sent = accessibleBurst().sent;
+    qsizetype count = 0;
+    qint64 first = 0;
+    for (auto at = sent.crbegin(); at != sent.crend(); ++at) {
+        if (count > 0 && first - *at >= burstQuietMs)
+            break;
+        ++count;
+        first = *at;
+    }
+    return count < burstEvents ? 0 : first + count * readerIntakeMs;
 }
 
 // Releases what waits as the loop turns, after what the turn posted: a posted event of low
@@ -1533,10 +1554,11 @@ void speak(QWidget *window, const QString &text)
     accessibleWatch(said, QAccessible::ObjectShow);
 }
 
-// Words said while a burst of events goes to the reader wait until the events have quieted down,
-// and are said then, once: a reader flooded with events drops what it is told meanwhile, and one
-// told the words twice (in the burst and again after it) says them twice whenever it was not
-// flooded. Words said in the quiet are said at once.
+// Words said while a burst of events goes to the reader, or before it took that burst in, wait
+// until the events have quieted down and the reader took them in, and are said then, once: a reader
+// flooded with events drops what it is told meanwhile, and one told the words twice (in the burst
+// and again after it) says them twice whenever it was not flooded. Words said in the quiet are said
+// at once.
 class AccessibleAfterBurst : public QObject {
 public:
     // Whether `text` waits for the quiet (a burst is under way); said then.
@@ -1546,7 +1568,8 @@ public:
             return false;
         AccessibleAfterBurst *waits = one();
         const qint64 now = accessibleBurst().clock.elapsed();
-        if (waits->waiting_.isEmpty() && accessibleBurstUnderWay(now) < burstEvents)
+        if (waits->waiting_.isEmpty() && accessibleBurstUnderWay(now) < burstEvents
+            && now >= accessibleBurstTakenIn())
             return false;
         // Behind what waits already, in the order it was said.
         waits->waiting_.append({window, text, now});
@@ -1584,6 +1607,11 @@ private:
         // Still going: asked again once it is quiet.
         if (now - last < burstQuietMs) {
             timer_.start(int(burstQuietMs - (now - last)));
+            return;
+        }
+        // Quiet here, while the reader still takes in the burst.
+        if (const qint64 takenIn = accessibleBurstTakenIn(); now < takenIn) {
+            timer_.start(int(takenIn - now));
             return;
         }
         const QList<Said> said = std::exchange(waiting_, {});

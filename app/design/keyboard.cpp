@@ -15,6 +15,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 
+#include <algorithm>
 #include <optional>
 
 namespace tolvane::TLKeyboard {
@@ -510,6 +511,45 @@ void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *(
                 land(area);
         },
         Qt::QueuedConnection);
+}
+
+bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
+{
+    if (!area || kept.names.isEmpty() || !area->isVisible())
+        return false;
+    const auto leaving = [&old](const QWidget *widget) {
+        return std::any_of(old.begin(), old.end(), [widget](const QWidget *each) {
+            return each && (each == widget || each->isAncestorOf(widget));
+        });
+    };
+    // What a layout was given shows on the next turn, unless it was hidden on purpose.
+    const auto willShow = [area](const QWidget *widget) {
+        for (const QWidget *at = widget; at && at != area; at = at->parentWidget()) {
+            if (at->isHidden() && at->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return false;
+        }
+        return true;
+    };
+    QList<QWidget *> found;
+    for (QWidget *widget : area->findChildren<QWidget *>()) {
+        if (keyboardTakesTab(widget) && widget->isEnabled() && !leaving(widget) && willShow(widget)
+            && keptNames(area, widget) == kept.names)
+            found.append(widget);
+    }
+    if (found.isEmpty())
+        return false;
+    QWidget *again = found.at(std::min(kept.place, found.size() - 1));
+    QList<QWidget *> unshown;
+    for (QWidget *at = again; at && at != area; at = at->parentWidget()) {
+        if (!at->isVisible())
+            unshown.prepend(at);
+    }
+    for (QWidget *each : std::as_const(unshown)) {
+        if (!each->isVisible())
+            each->show();
+    }
+    again->setFocus(Qt::OtherFocusReason);
+    return again->hasFocus();
 }
 
 QWidget *landingInPlace(QWidget *area, const KeptFocus &kept, QWidget *opener)

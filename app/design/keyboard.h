@@ -103,6 +103,13 @@ void restoreFocus(QWidget *area, const KeptFocus &kept);
 // went meanwhile without a key or a click; where it answers null, as above.
 void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *()> replacement);
 
+// Content built again beside the old before the old goes (rows read again): the keys go from the
+// old straight to the control built again where they were (`kept`, noted inside `area`, found
+// outside `old`), shown now rather than on the next turn. Hidden under the keys, the old would
+// hand them to the next control in Qt's chain of creation first (the page's first control), and a
+// screen reader says that one before the landing. Answers whether the control took the keys.
+bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old);
+
 // Where the keys land once what held them went: a sheet closed after a write, a control removed
 // or turned off under it. `opener` (the control that opened the sheet) while it still takes the
 // keys; else the control built again where it stood (`kept`, noted inside `area`); else the Tab

@@ -257,8 +257,29 @@ AdminRebuild::AdminRebuild(QWidget *area) : area_(area), focus_(TLKeyboard::keep
     }
 }
 
+void AdminRebuild::retire(QWidget *old)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (old && area_ && focus && (old == focus || old->isAncestorOf(focus))) {
+        leaving_.append(old);
+        return;
+    }
+    tlRetire(old);
+}
+
 AdminRebuild::~AdminRebuild()
 {
+    if (!leaving_.isEmpty()) {
+        QList<QWidget *> old;
+        for (const QPointer<QWidget> &each : std::as_const(leaving_)) {
+            if (each)
+                old.append(each);
+        }
+        if (area_)
+            TLKeyboard::handOver(area_, focus_, old);
+        for (QWidget *each : std::as_const(old))
+            tlRetire(each);
+    }
     if (!area_)
         return;
     if (!list_.isEmpty()) {
@@ -285,18 +306,21 @@ std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame)
 
 namespace {
 
-QCoro::Task<> adminSay(QPointer<QWidget> window, QString said)
+QCoro::Task<> adminSay(QPointer<QWidget> window, QString said, bool afterLanding)
 {
-    TLAccessible::announceInWindow(window, said);
+    if (afterLanding)
+        TLAccessible::announceAfterLanding(window, said);
+    else
+        TLAccessible::announceInWindow(window, said);
     co_return;
 }
 
 } // namespace
 
-WriteState::Work adminSaying(QWidget *page, const QString &said)
+WriteState::Work adminSaying(QWidget *page, const QString &said, bool afterLanding)
 {
     const QPointer<QWidget> window(page->window());
-    return [window, said] { return adminSay(window, said); };
+    return [window, said, afterLanding] { return adminSay(window, said, afterLanding); };
 }
 
 RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,

@@ -74,8 +74,13 @@ public:
     AdminRebuild(const AdminRebuild &) = delete;
     AdminRebuild &operator=(const AdminRebuild &) = delete;
 
+    // Retires a block of the old content: at once, unless the keys are in it; then once the new
+    // blocks are built and the keys went straight to what took its place (TLKeyboard::handOver).
+    void retire(QWidget *old);
+
 private:
     QPointer<QWidget> area_;
+    QList<QPointer<QWidget>> leaving_;
     TLKeyboard::KeptFocus focus_;
     // The list row the focus was in: its list, its key and its place among the list's rows.
     QString list_;
@@ -104,8 +109,10 @@ private:
 };
 
 // A write's follow-up: `said` is spoken in `page`'s window, since the row of what a write removed
-// goes without a word and a screen reader is told ("Revoked …").
-WriteState::Work adminSaying(QWidget *page, const QString &said);
+// goes without a word and a screen reader is told ("Revoked …"). `afterLanding` where the keys
+// stay on what the write's read built again (a role changed): said once that focus is told, which
+// would cut the words short.
+WriteState::Work adminSaying(QWidget *page, const QString &said, bool afterLanding = false);
 
 // Shows a freshly minted secret once, over `page`; nothing when the reply carried none. A secret
 // whose page was left meanwhile is not dropped (the old one may already have stopped working):

@@ -148,9 +148,9 @@ QToolButton *TeamContent::roleMenu(qint64 id) const
 void TeamContent::fill(const QList<TeamMemberRow> &members)
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
-    const AdminRebuild rebuild(this);
+    AdminRebuild rebuild(this);
     for (QWidget *old : std::as_const(rows_))
-        tlRetire(old);
+        rebuild.retire(old);
     rows_.clear();
     hint_ = nullptr;
 
@@ -262,7 +262,7 @@ void TeamContent::setRole(qint64 id, const QString &name, const QString &role)
                              .arg(name, SettingsRules::capitalizedWords(role));
     tl::launch(this)(
         w_->run([store, id, role](stores::Tell told) { return store->setRole(id, role, told); },
-            adminSaying(this, said)),
+            adminSaying(this, said, true)),
         "role change");
 }
 

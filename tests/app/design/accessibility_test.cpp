@@ -15,6 +15,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
@@ -233,6 +234,35 @@ TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidOnceItIsQuiet)
         test::runQueued();
         EXPECT_EQ(log.spoken(), (QStringList{"The key was rotated", "Its secret is shown"}));
     }
+}
+
+// A reader takes in a burst's events one by one, asking the program about each, and prunes what
+// reached it meanwhile: words said in a burst wait for the quiet and for a reader to have taken
+// the burst in (a reject's landing sends 150 events), and are said once.
+TEST_F(Accessibility, WordsAfterABurstWaitUntilAReaderTookItIn)
+{
+    test::AccessibleEventLog log;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    column->addWidget(field);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
+    log.clear();
+    QElapsedTimer since;
+    since.start();
+    constexpr int events = 150;
+    for (int i = 0; i < events; ++i) {
+        QAccessibleTextCursorEvent moved(field, i);
+        TLAccessible::deliver(&moved);
+    }
+    TLAccessible::announceInWindow(field, QStringLiteral("Rejected"));
+    ASSERT_TRUE(test::waitUntil([&] { return !log.spoken().isEmpty(); }));
+    // A reader takes in an event in 3 to 5 ms.
+    EXPECT_GE(since.elapsed(), events * 5);
+    test::runQueued();
+    EXPECT_EQ(log.spoken(), QStringList{"Rejected"});
 }
 
 // A painted table reads as a table: a header row, then each row's cells, each with its text and

@@ -29,7 +29,9 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QHBoxLayout>
@@ -492,6 +494,66 @@ TEST_F(SettingsPagesTest, TeamRolesAndRemoval)
     EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/team/2 "}));
     ASSERT_TRUE(waitUntil([&] { return page->memberRow(2) == nullptr && page->hint(); }));
     EXPECT_EQ(page->countLabel()->text(), "1 member");
+}
+
+// A role changed by the keyboard: the team read again builds its rows anew, and the keys go
+// straight from the old role button to the one built in its place, in view, never through the
+// page's first control on the way; the change is said once.
+TEST_F(SettingsPagesTest, AfterARoleChangeTheKeysStayOnThatRoleButton)
+{
+    auto *page = open<TeamContent>(SettingsPage::team, 900, 420);
+    ASSERT_NE(page, nullptr);
+    QToolButton *button = page->roleMenu(2);
+    ASSERT_NE(button, nullptr);
+    const QString name = button->accessibleName().mid(QStringLiteral("Role of ").size());
+    button->setFocus(Qt::TabFocusReason);
+    test::runQueued();
+    service.clear();
+    test::AccessibleEventLog events;
+    // The menu runs its own loop: the keys reach it once it shows.
+    QTimer::singleShot(0, [] {
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
+        for (int step = 0;
+             step < 4 && menu->activeAction() != menu->findChild<QAction *>("makeAdmin"); ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(button, Qt::Key_Space);
+    // The desktop gives the keys back to the window as the menu closes; the offscreen one leaves
+    // that to its window manager.
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    ASSERT_TRUE(waitUntil([&] { return !writes().isEmpty() && repliesRead(); }));
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/team/2 {"role":"admin"})"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->roleMenu(2) && page->roleMenu(2) != button
+            && page->roleMenu(2)->text() == "Admin";
+    }));
+    const QString said = "The role of " + name + " is now Admin";
+    ASSERT_TRUE(waitUntil([&] {
+        return QApplication::focusWidget() == page->roleMenu(2) && events.spoken().contains(said);
+    })) << (QApplication::focusWidget()
+            ? QApplication::focusWidget()->accessibleName().toStdString()
+            : std::string("nothing"))
+        << "\n"
+        << events.told().join("\n").toStdString();
+    test::runQueued();
+    EXPECT_EQ(QApplication::focusWidget(), page->roleMenu(2));
+    EXPECT_TRUE(test::shownWhole(page->roleMenu(2)));
+    EXPECT_EQ(events.spoken().count(said), 1);
+    // What a listener is told after the choice: no other control on the way.
+    const QStringList told = events.told();
+    const QStringList focused = told.filter(QRegularExpression("^focus "));
+    ASSERT_FALSE(focused.isEmpty());
+    EXPECT_EQ(focused.last(), "focus Role of " + name) << told.join("\n").toStdString();
+    // Said after that focus, so its telling does not cut the words short.
+    EXPECT_EQ(told.last(), "said " + said) << told.join("\n").toStdString();
+    EXPECT_EQ(told.filter("Invite a teammate"), QStringList()) << told.join("\n").toStdString();
+    EXPECT_EQ(events.orderFindings(), QStringList());
 }
 
 // A member's role menu, or the computer's own file dialog for the logo, open as the member goes
