@@ -2,6 +2,7 @@
 #include "client/transport/prepared_request.h"
 #include "client/transport/reply_reader.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
@@ -267,14 +268,8 @@ TEST_F(Pipeline, ALargeReplyReadsAndFailsAsASmallOne)
 
 TEST_F(Pipeline, TransportFailureCarriesTheNetworkText)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    auto closed = std::make_shared<ContextBox>(
-        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), QStringLiteral("1"));
+    const test::ClosedPort closedPort;
+    auto closed = std::make_shared<ContextBox>(closedPort.url(), QStringLiteral("1"));
     APIClient offline(closed, &network);
     const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
         offline, QStringLiteral("GET"), QStringLiteral("/x"), {}, std::nullopt, {}));
@@ -677,14 +672,8 @@ TEST_F(Pipeline, ARequestWithoutAnAnswerTimesOutAndAWriteSaysItMayHaveBeenApplie
     }
 
     // A service that is not there never received the write: not sent, and no time-out.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    auto closed = std::make_shared<ContextBox>(
-        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), QStringLiteral("1"));
+    const test::ClosedPort closedPort;
+    auto closed = std::make_shared<ContextBox>(closedPort.url(), QStringLiteral("1"));
     APIClient offline(closed, &network, {.requestTimeout = std::chrono::milliseconds(200)});
     for (const std::optional<RequestBody> &body :
         {std::optional(RequestBody{{"body", "Thanks!"}}), std::optional<RequestBody>()}) {

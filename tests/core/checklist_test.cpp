@@ -5,10 +5,10 @@
 #include "core/session/context_box.h"
 #include "core/stores/onboarding_store.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/closed_port.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -427,11 +427,8 @@ TEST_F(OnboardingLoad, AllReadsFailingLeaveOnlyTheNotificationStep)
 // needs no service. A round with one answer is a load.
 TEST_F(OnboardingLoad, ReadsThatReachNoServiceLeaveItAsItWas)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    auto gone = std::make_shared<ContextBox>(
-        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())), QStringLiteral("2.3"));
-    probe.close();
+    const test::ClosedPort closed;
+    auto gone = std::make_shared<ContextBox>(closed.url(), QStringLiteral("2.3"));
     gone->setToken(QStringLiteral("device-token"));
     gone->setWorkspace(7);
     APIClient offline(gone, &network);

@@ -1,13 +1,13 @@
 #include "core/stores/help_store.h"
 
 #include "tests/support/await.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/wait.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtTest/QSignalSpy>
 
 #include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -240,12 +240,9 @@ TEST_F(HelpStoreTest, OnlyTheNewestOfOverlappingReadsPublishes)
 
 TEST(HelpStoreTransport, AFailedTransferShowsThePlatformText)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const test::ClosedPort closed;
     QNetworkAccessManager network;
-    HelpStore store(&network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    HelpStore store(&network, closed.url());
     test::await(store.loadIndex());
     ASSERT_TRUE(store.error().has_value());
     const auto *transfer = std::get_if<HelpStore::TransferFailed>(&*store.error());

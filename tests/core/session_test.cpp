@@ -5,6 +5,7 @@
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/await.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/wait.h"
 #include "tools/fake-service/fake_service.h"
 
@@ -13,7 +14,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -410,12 +410,8 @@ protected:
 
 TEST_F(SessionBehaviour, AnUnreachableServiceLaterComingBackSignsIn)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close();
-
-    auto offline = make(closed);
+    const test::ClosedPort closed;
+    auto offline = make(closed.url());
     test::await(offline->restore());
     EXPECT_EQ(offline->state(), State::signedOut);
     ASSERT_TRUE(offline->lastError().has_value());

@@ -20,9 +20,9 @@
 #include "core/stores/vault_store.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/closed_port.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtNetwork/QTcpServer>
 
 #include <functional>
 #include <optional>
@@ -62,11 +62,7 @@ class StoreFailureKinds : public test::ClientFixture {
 protected:
     StoreFailureKinds()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-        probe.close();
-        offlineContext = std::make_shared<ContextBox>(closed, QStringLiteral("2.3"));
+        offlineContext = std::make_shared<ContextBox>(closed.url(), QStringLiteral("2.3"));
         offlineContext->setToken(QStringLiteral("device-token"));
         offlineContext->setWorkspace(7);
         offline = std::make_unique<APIClient>(offlineContext, &network);
@@ -74,6 +70,7 @@ protected:
 
     QTemporaryDir dir;
     DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
+    test::ClosedPort closed;
     std::shared_ptr<ContextBox> offlineContext;
     std::unique_ptr<APIClient> offline;
 };

@@ -5,13 +5,13 @@
 #include "core/stores/store_support.h"
 #include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMetaEnum>
-#include <QtNetwork/QTcpServer>
 
 namespace tolvane {
 namespace thread_store_test {
@@ -312,11 +312,8 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_EQ(events, QStringList{"reply:active"});
 
     // A service that is not there never received it: not sent, no reload, the text kept.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close();
-    auto closedContext = std::make_shared<ContextBox>(closed, QStringLiteral("2.3"));
+    const test::ClosedPort closed;
+    auto closedContext = std::make_shared<ContextBox>(closed.url(), QStringLiteral("2.3"));
     closedContext->setToken(QStringLiteral("device-token"));
     APIClient offline(closedContext, &network);
     ThreadStore unsent{42, offline, &wins, &events_};

@@ -1123,9 +1123,14 @@ TEST_F(KeyboardStepsTest, ClosingANewKeysSecretReturnsToCreate)
             return;
         ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
         test::runQueued();
-        // The secret read: its sheet takes no key before.
+        // The secret read: its sheet takes no key before, nor the Done the key's Return moved the
+        // focus to until it has settled there.
         ASSERT_TRUE(test::waitUntil(
-            [&] { return sheet() && TLKeyboard::takesDecision(sheet()->doneButton()); }, 10000));
+            [&] {
+                return sheet() && TLKeyboard::takesDecision(sheet()->doneButton())
+                    && !TLKeyboard::focusSettling();
+            },
+            10000));
         FocusHeard events;
         press(c.key);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
