@@ -42,8 +42,6 @@ QString asSentence(QString text)
     return text;
 }
 
-// At most `spokenLength` characters of a service's text, cut after a whole word where one ends
-// in the second half.
 QString bounded(const QString &text)
 {
     if (text.size() <= spokenLength)
@@ -57,6 +55,11 @@ QString bounded(const QString &text)
 }
 
 } // namespace
+
+QString spokenPart(const QString &text)
+{
+    return bounded(text);
+}
 
 QString ticketTitle(const PendingDraft &draft)
 {

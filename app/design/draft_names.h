@@ -21,4 +21,8 @@ QString ticketTitle(const PendingDraft &draft);
 QString spoken(const PendingDraft &draft);
 inline constexpr qsizetype spokenLength = 120;
 
+// A service's text as a name says it (a ticket's subject in a control's help): at most
+// `spokenLength` characters, cut after a whole word where one ends in the second half, with "…".
+QString spokenPart(const QString &text);
+
 } // namespace tolvane::TLDraftNames

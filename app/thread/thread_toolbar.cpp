@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/color.h"
+#include "app/design/draft_names.h"
 #include "app/design/elide.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
@@ -166,8 +167,9 @@ void ThreadToolbar::sync()
         return;
 
     // A listener hears the help as the item's description: it names the ticket the item writes,
-    // as the ticket is now, so no one closes or assigns a conversation they never heard of.
-    const QString subject = ticket->subject;
+    // as the ticket is now, so no one closes or assigns a conversation they never heard of; a
+    // long subject as far as a name says it.
+    const QString subject = TLDraftNames::spokenPart(ticket->subject);
     if (ticket->status == QLatin1String("closed"))
         show(status_, ThreadText::tr("Reopen"), "arrow.uturn.backward.circle"_sym,
             ThreadText::tr("Reopen \u201C%1\u201D").arg(subject));

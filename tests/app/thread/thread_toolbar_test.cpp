@@ -1,3 +1,4 @@
+#include "app/design/draft_names.h"
 #include "app/design/text_size.h"
 #include "app/thread/thread_toolbar.h"
 #include "tests/app/thread/thread_fixture.h"
@@ -106,7 +107,8 @@ TEST_F(ThreadToolbarTest, EveryItemThatWritesNamesItsTicket)
     const QList<test::DecisionObject> table{{QStringLiteral("a toolbar item"),
         [this](QWidget *control) { return toolbar->isAncestorOf(control); },
         [this](QWidget *) {
-            return store->ticket() ? QStringList{store->ticket()->subject} : QStringList();
+            return store->ticket() ? QStringList{TLDraftNames::spokenPart(store->ticket()->subject)}
+                                   : QStringList();
         }}};
     struct ReadCase {
         QByteArray subject;
@@ -116,9 +118,11 @@ TEST_F(ThreadToolbarTest, EveryItemThatWritesNamesItsTicket)
         {"Order #4821 arrived damaged", R"("status":"active")"},
         {"Order #4821 arrived damaged (again)",
             R"("status":"closed","spam":true,"assignee":{"id":5,"name":"Ann"})"},
+        // A subject as long as a mail: named, not read out whole.
+        {QByteArray("Where is my order? ").repeated(2'000), R"("status":"active")"},
     };
     for (const ReadCase &read : reads) {
-        SCOPED_TRACE(read.subject.toStdString());
+        SCOPED_TRACE(read.subject.left(40).toStdString());
         loadThread(test::Reply::data(QByteArray(R"({"ticket":{"id":42,"subject":")") + read.subject
             + R"(",)" + read.fields + R"(},"timeline":[],"pendingDrafts":[]})"));
         QStringList walked;
@@ -129,6 +133,9 @@ TEST_F(ThreadToolbarTest, EveryItemThatWritesNamesItsTicket)
             QStringList(
                 {"assignButton", "fundButton", "priorityButton", "spamButton", "statusButton"}));
         EXPECT_EQ(test::decisionNameFindings(table), QStringList());
+        for (const test::DecisionControl &found : test::decisionControlsInWindows())
+            EXPECT_LT(found.heard.size(), 4 * TLDraftNames::spokenLength)
+                << found.where.toStdString();
     }
 }
 
