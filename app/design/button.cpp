@@ -49,7 +49,7 @@ QColor buttonResolve(
 }
 
 // The glow behind a large primary button: a soft picture of its shape in the accent, blurred once
-// for its size, corner and colour and copied under it at each paint, the button drawn directly
+// for its size, corner and colour and copied under it at each paint, the button's own picture
 // over it. A button's frame (a press, a hover, a transition passing over it) blurs nothing.
 class ButtonGlow : public QGraphicsEffect {
 public:
@@ -71,7 +71,13 @@ protected:
             TL::accent.resolve(button_, buttonGlowOpacity), blur(), ratio);
         painter->drawPixmap(
             QPointF(-blur(), -blur() + buttonGlowDrop + button_->pressProgress()), glow);
-        drawSource(painter);
+        // The face from a picture of the button, kept until it changes. Drawn through the
+        // source directly, a button inside a widget that is drawn into a picture (a transition's
+        // frames) lands as far again from its place as it stands in that widget, and only its
+        // glow shows where it stands.
+        QPoint offset;
+        const QPixmap face = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->drawPixmap(offset, face);
     }
 
 private:
