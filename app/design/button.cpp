@@ -15,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,10 +68,28 @@ protected:
     void draw(QPainter *painter) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
-        const QPixmap glow = introShadow(QSizeF(button_->size()), button_->buttonStyle().radius(),
-            TL::accent.resolve(button_, buttonGlowOpacity), blur(), ratio);
-        painter->drawPixmap(
-            QPointF(-blur(), -blur() + buttonGlowDrop + button_->pressProgress()), glow);
+        const qreal radius = button_->buttonStyle().radius();
+        const QColor color = TL::accent.resolve(button_, buttonGlowOpacity);
+        // Past its corners and the blur's reach the glow is the same all along the button: it
+        // is blurred once for a button just wider than that, of this height, and stretched by its
+        // middle column to each width (a new title, a new text size) without blurring again.
+        const int side = 2 * int(blur()) + int(std::ceil(radius));
+        const int narrow = 2 * (side - int(blur())) + 1;
+        const QPointF at(-blur(), -blur() + buttonGlowDrop + button_->pressProgress());
+        if (button_->width() <= narrow) {
+            painter->drawPixmap(
+                at, introShadow(QSizeF(button_->size()), radius, color, blur(), ratio));
+        } else {
+            const QPixmap glow
+                = introShadow(QSizeF(narrow, button_->height()), radius, color, blur(), ratio);
+            painter->save();
+            painter->translate(at);
+            qDrawBorderPixmap(painter,
+                QRect(
+                    0, 0, button_->width() + 2 * int(blur()), button_->height() + 2 * int(blur())),
+                QMargins(side, 0, side, 0), glow);
+            painter->restore();
+        }
         // The face from a picture of the button, kept until it changes. Drawn through the
         // source directly, a button inside a widget that is drawn into a picture (a transition's
         // frames) lands as far again from its place as it stands in that widget, and only its
