@@ -8,7 +8,8 @@
 // for each decision, from the press until the window has drawn what follows and its motion has
 // ended, the main thread's longest frame (its own CPU time from the end of one frame the window
 // drew to the end of the next: what must fit in 16 ms), its longest stall (its CPU time between
-// two beats of a heartbeat) and all its work.
+// two beats of a heartbeat) and all its work. On the stage also ten approvals of outside agents'
+// long answers (the tallest card, its Approve the largest), beside the small queue's.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
@@ -50,20 +51,33 @@ namespace {
 using namespace tolvane;
 using tolvane::test::FakeService;
 
-// Drafts as a queue holds them: a reply of a few lines, every fifth an outside agent's.
-QByteArray pendingDrafts(int count)
+// Drafts as a queue holds them: a reply of a few lines, every fifth an outside agent's. A tall
+// queue holds only outside agents' answers of several paragraphs: the tallest card the stage
+// shows (the bounty's note, the wallet, the reply) with the largest Approve.
+QByteArray pendingDrafts(int count, bool tall = false)
 {
     QJsonArray drafts;
     for (int i = 1; i <= count; ++i) {
-        QJsonObject draft{{"id", i}, {"type", "ai_draft"},
-            {"body",
-                QStringLiteral("Hi Anna,\n\nOrder #%1 left our warehouse this morning and should "
-                               "reach you within two working days. You can follow it with the "
-                               "tracking link in your confirmation e-mail.\n\nBest regards")
-                    .arg(4800 + i)},
-            {"draftStatus", "draft"}, {"createdAt", "2024-05-01T10:00:00Z"}, {"ticketId", i},
+        QString body
+            = QStringLiteral("Hi Anna,\n\nOrder #%1 left our warehouse this morning and should "
+                             "reach you within two working days. You can follow it with the "
+                             "tracking link in your confirmation e-mail.\n\nBest regards")
+                  .arg(4800 + i);
+        if (tall) {
+            body
+                = QStringLiteral("Hi Anna,\n\nYour parcel #%1 is held at the **Leipzig hub** after "
+                                 "a scanning fault. It moves again today and should reach you "
+                                 "within two working days.\n\nThe new tracking link is "
+                                 "[here](https://track.example.com/%1); the old one shows the "
+                                 "parcel as lost, which it is not.\n\nIf it has not arrived by "
+                                 "Friday, reply to this e-mail and we send a replacement at no "
+                                 "cost, with express delivery.\n\nBest regards")
+                      .arg(4800 + i);
+        }
+        QJsonObject draft{{"id", i}, {"type", "ai_draft"}, {"body", body}, {"draftStatus", "draft"},
+            {"createdAt", "2024-05-01T10:00:00Z"}, {"ticketId", i},
             {"ticketSubject", QStringLiteral("Where is my parcel? Order #%1").arg(4800 + i)}};
-        if (i % 5 == 0)
+        if (tall || i % 5 == 0)
             draft.insert(
                 "author", QJsonObject{{"id", "x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"}});
         drafts.append(draft);
@@ -71,14 +85,17 @@ QByteArray pendingDrafts(int count)
     return QJsonDocument(drafts).toJson(QJsonDocument::Compact);
 }
 
-// The program's draft card.
+// The program's draft card, in the style it is asked for (the stage's with its large, glowing
+// Approve).
 StageParts programParts()
 {
     StageParts parts;
     parts.card = [](const DraftCardContent &content, QWidget *parent) -> QWidget * {
-        auto *card = new DraftCard(content.source, content.timeText, content.text,
-            DraftCard::Style::inline_, content.bindsShortcuts, content.onApprove, content.onEdit,
-            content.onReject, parent);
+        const DraftCard::Style style = content.style == DraftCardStyle::stage
+            ? DraftCard::Style::stage
+            : DraftCard::Style::inline_;
+        auto *card = new DraftCard(content.source, content.timeText, content.text, style,
+            content.bindsShortcuts, content.onApprove, content.onEdit, content.onReject, parent);
         card->setDeciding(content.deciding);
         card->setSpokenDraft(content.spoken);
         return card;
@@ -88,7 +105,7 @@ StageParts programParts()
 
 // A queue of `count` drafts read from a fake service, and a router showing "All drafts".
 struct Queue {
-    explicit Queue(int count)
+    explicit Queue(int count, bool tall = false)
         : context(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
           client(context, &network),
           store(client)
@@ -97,7 +114,7 @@ struct Queue {
         context->setToken(QStringLiteral("device-token"));
         context->setWorkspace(7);
         service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/approvals/pending"),
-            FakeService::Reply::data(pendingDrafts(count)));
+            FakeService::Reply::data(pendingDrafts(count, tall)));
         QCoro::waitFor(store.load());
         router.setApprovalsOneAtATime(false);
     }
@@ -187,7 +204,7 @@ enum class Place { stage, allDrafts, queue };
 // The Approvals section as the window shows it, the first draft chosen, each approval answered
 // at once by the service.
 struct Section {
-    Section(int count, Place place) : queue(count)
+    Section(int count, Place place, bool tall = false) : queue(count, tall)
     {
         // Each draft's ticket, read for the stage: its customer and the message the draft
         // answers.
@@ -314,9 +331,10 @@ void approveInQueue(benchmark::State &state)
     const bool motion = state.range(2) != 0;
     TLAppearance::setReduceMotion(!motion);
     const auto place = Place(state.range(1));
+    const bool tall = state.range(3) != 0;
     // One more, decided first: what a first decision of the run makes once (glyphs drawn, styles
     // read) is no decision's cost.
-    Section section(int(state.range(0)) + 1, place);
+    Section section(int(state.range(0)) + 1, place, tall);
     if (section.queue.store.drafts().size() != state.range(0) + 1) {
         state.SkipWithError("the queue did not load");
         return;
@@ -357,18 +375,22 @@ void approveInQueue(benchmark::State &state)
     state.counters["worst_ms"] = double(*std::max_element(stalls.begin(), stalls.end())) / 1e6;
     state.counters["median_stall_ms"] = double(median(stalls)) / 1e6;
     state.counters["median_work_ms"] = double(median(totals)) / 1e6;
-    state.SetLabel(
-        std::string(placeName(place)) + (motion ? ", default motion" : ", reduced motion"));
+    state.SetLabel(std::string(placeName(place))
+        + (motion ? ", default motion" : ", reduced motion")
+        + (tall ? ", tall outside agents' cards" : ""));
     TLAppearance::setReduceMotion(false);
 }
 // Ten approvals in each queue at each place, with reduced motion and the default one: the 12
 // drafts of an ordinary small queue are the baseline. "worst_frame_ms" is the longest frame's
 // work over the ten decisions, which a frame of 16 ms must hold ("median_frame_ms": the longest
-// frame of the median decision); "worst_ms" and "median_stall_ms" the longest stalls.
+// frame of the median decision); "worst_ms" and "median_stall_ms" the longest stalls. On the
+// stage the tall cards of outside agents' long answers are decided beside the small queue's.
 BENCHMARK(approveInQueue)
-    ->ArgsProduct(
-        {{12, 25, 100, 250}, {int(Place::stage), int(Place::allDrafts), int(Place::queue)}, {0, 1}})
-    ->ArgNames({"drafts", "place", "motion"})
+    ->ArgsProduct({{12, 25, 100, 250},
+        {int(Place::stage), int(Place::allDrafts), int(Place::queue)}, {0, 1}, {0}})
+    ->Args({12, int(Place::stage), 0, 1})
+    ->Args({12, int(Place::stage), 1, 1})
+    ->ArgNames({"drafts", "place", "motion", "tall"})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -15,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ QColor buttonResolve(
 }
 
 // The glow behind a large primary button: a soft picture of its shape in the accent, blurred once
-// for its size, corner and colour and copied under it at each paint, the button drawn directly
+// for its size, corner and colour and copied under it at each paint, the button's own picture
 // over it. A button's frame (a press, a hover, a transition passing over it) blurs nothing.
 class ButtonGlow : public QGraphicsEffect {
 public:
@@ -67,11 +68,35 @@ protected:
     void draw(QPainter *painter) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
-        const QPixmap glow = introShadow(QSizeF(button_->size()), button_->buttonStyle().radius(),
-            TL::accent.resolve(button_, buttonGlowOpacity), blur(), ratio);
-        painter->drawPixmap(
-            QPointF(-blur(), -blur() + buttonGlowDrop + button_->pressProgress()), glow);
-        drawSource(painter);
+        const qreal radius = button_->buttonStyle().radius();
+        const QColor color = TL::accent.resolve(button_, buttonGlowOpacity);
+        // Past its corners and the blur's reach the glow is the same all along the button: it
+        // is blurred once for a button just wider than that, of this height, and stretched by its
+        // middle column to each width (a new title, a new text size) without blurring again.
+        const int side = 2 * int(blur()) + int(std::ceil(radius));
+        const int narrow = 2 * (side - int(blur())) + 1;
+        const QPointF at(-blur(), -blur() + buttonGlowDrop + button_->pressProgress());
+        if (button_->width() <= narrow) {
+            painter->drawPixmap(
+                at, introShadow(QSizeF(button_->size()), radius, color, blur(), ratio));
+        } else {
+            const QPixmap glow
+                = introShadow(QSizeF(narrow, button_->height()), radius, color, blur(), ratio);
+            painter->save();
+            painter->translate(at);
+            qDrawBorderPixmap(painter,
+                QRect(
+                    0, 0, button_->width() + 2 * int(blur()), button_->height() + 2 * int(blur())),
+                QMargins(side, 0, side, 0), glow);
+            painter->restore();
+        }
+        // The face from a picture of the button, kept until it changes. Drawn through the
+        // source directly, a button inside a widget that is drawn into a picture (a transition's
+        // frames) lands as far again from its place as it stands in that widget, and only its
+        // glow shows where it stands.
+        QPoint offset;
+        const QPixmap face = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->drawPixmap(offset, face);
     }
 
 private:

@@ -30,8 +30,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvane {
 
@@ -574,19 +576,12 @@ void DraftCard::moveEvent(QMoveEvent *event)
         assignShortcuts(window());
 }
 
-QRectF DraftCard::cardRect() const
+QRectF DraftCard::cardRect(const QRect &area, Style style)
 {
-    const Metrics &m = metrics(style_);
-    return QRectF(rect()).adjusted(
+    const Metrics &m = metrics(style);
+    return QRectF(area).adjusted(
         m.haloReach, m.haloReach, -m.haloReach, -(m.haloReach + m.shadowRoom()));
 }
-
-namespace {
-
-// Past this many pixels a card's frame is not kept: a few cards of that size fill the cache.
-constexpr qint64 cachedFramePixels = 1'500'000;
-
-} // namespace
 
 void DraftCard::paintEvent(QPaintEvent *)
 {
@@ -600,16 +595,8 @@ void DraftCard::paintEvent(QPaintEvent *)
     const QColor bar = colors.hue.resolve(this);
     const QColor edge = colors.hue.resolve(this, 0.40);
     const qreal ratio = devicePixelRatioF();
-    // The frame is the same for every card of one size, style and colours: drawn once and copied
-    // at each repaint. Its layers blend over the card's whole area, and every card in view
-    // repaints when one above it goes.
-    const QString key = QStringList{QStringLiteral("tolvane-draft-card"), QString::number(width()),
-        QString::number(height()), QString::number(ratio), QString::number(int(style_)),
-        QString::number(shadow.rgba()), QString::number(halo.rgba()), QString::number(fill.rgba()),
-        QString::number(bar.rgba()), QString::number(edge.rgba())}
-                            .join(u':');
-    const auto drawFrame = [&](QPainter &painter) {
-        const QRectF card = cardRect();
+    const auto drawFrame = [&](QPainter &painter, const QRect &area) {
+        const QRectF card = cardRect(area, style_);
         painter.setRenderHint(QPainter::Antialiasing);
         // The shadow: black at 55% spread over layers that widen and fade, moved down into the
         // room kept below the card, so that no layer reaches the widget's edge and shows a cut.
@@ -635,23 +622,32 @@ void DraftCard::paintEvent(QPaintEvent *)
         painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5));
     };
     QPainter painter(this);
-    // A card taller than a few screens is drawn each time: its copy would not stay in the cache.
-    const QSize pixels = size() * ratio;
-    if (qint64(pixels.width()) * pixels.height() > cachedFramePixels) {
-        drawFrame(painter);
+    // Every layer is a rounded rectangle around the card: past its corners the frame is the same
+    // along each side. It is drawn once, for a card just larger than its corners, and stretched
+    // to each card's size by its middle row and column: a card of a new size (every draft that
+    // comes) costs a copy, not a frame drawn anew over its whole area.
+    const int corner = m.haloReach + m.shadowOffset
+        + int(std::ceil(std::max({m.radius, m.haloRadius, qreal(cardSourceBar)}))) + 2;
+    const QSize small(2 * corner + 1, 2 * corner + 1);
+    if (width() < small.width() || height() < small.height()) {
+        drawFrame(painter, rect());
         return;
     }
+    const QString key = QStringList{QStringLiteral("tolvane-draft-card"), QString::number(ratio),
+        QString::number(int(style_)), QString::number(shadow.rgba()), QString::number(halo.rgba()),
+        QString::number(fill.rgba()), QString::number(bar.rgba()), QString::number(edge.rgba())}
+                            .join(u':');
     QPixmap frame;
     if (!QPixmapCache::find(key, &frame)) {
-        frame = QPixmap(pixels);
+        frame = QPixmap(small * ratio);
         frame.setDevicePixelRatio(ratio);
         frame.fill(Qt::transparent);
         QPainter drawn(&frame);
-        drawFrame(drawn);
+        drawFrame(drawn, QRect(QPoint(), small));
         drawn.end();
         QPixmapCache::insert(key, frame);
     }
-    painter.drawPixmap(0, 0, frame);
+    qDrawBorderPixmap(&painter, rect(), QMargins(corner, corner, corner, corner), frame);
 }
 
 } // namespace tolvane

@@ -95,7 +95,8 @@ protected:
 private:
     struct Metrics;
     static const Metrics &metrics(Style style);
-    QRectF cardRect() const;
+    // The card within its widget's `area`, inside the room kept for its halo and shadow.
+    static QRectF cardRect(const QRect &area, Style style);
     void addButtons();
     QString approveTitle() const;
     // The warning over an outside agent's draft: approving also pays it.

@@ -1,6 +1,7 @@
 #include "app/design/button.h"
 #include "app/design/elide.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/design/painting.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
@@ -11,6 +12,7 @@
 #include "tests/support/wait.h"
 
 #include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsEffect>
@@ -24,6 +26,42 @@ using Kind = TLButtonStyle::Kind;
 using Size = TLButtonStyle::Size;
 
 class Buttons : public DesignTest { };
+
+// The glow under a large primary button is the accent blurred around its shape (9 points, 6
+// down), whatever its width: at each width, from a short title to a long one, every pixel of it
+// where it reaches past the button is what blurring that button's own shape gives.
+TEST_F(Buttons, TheGlowIsTheButtonsShapeBlurredAtEveryWidth)
+{
+    for (const int width : {90, 160, 320}) {
+        SCOPED_TRACE(width);
+        QWidget page;
+        page.setAttribute(Qt::WA_NoSystemBackground);
+        page.resize(width + 100, 120);
+        auto *button = new TLButton(QStringLiteral("Approve"), {Kind::primary, Size::large}, &page);
+        button->setGeometry(50, 30, width, button->sizeHint().height());
+        QImage drawn(page.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        page.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The same shape blurred for this width, under the same place.
+        QImage expected(page.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.drawPixmap(QPointF(50 - 18, 30 - 18 + 6),
+                introShadow(QSizeF(button->size()), button->buttonStyle().radius(),
+                    TL::accent.resolve(button, 0.45), 18, 1));
+        }
+        int apart = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (button->geometry().contains(x, y))
+                    continue;
+                apart += near(drawn.pixelColor(x, y), expected.pixelColor(x, y), 3) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(apart, 0);
+    }
+}
 
 TEST_F(Buttons, WeightAndGlowByKindAndSize)
 {

@@ -1,6 +1,8 @@
 #include "app/design/transitions.h"
 
+#include "app/design/button.h"
 #include "app/design/motion.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/wait.h"
@@ -11,6 +13,9 @@
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace tolvane::test {
 namespace transitions_test {
@@ -196,6 +201,60 @@ TEST_F(TransitionsTest, FramesCopyOnePictureAndTheLastShowsThePageAsItIs)
     page.repaint();
     EXPECT_EQ(shown(content), QColor(Qt::blue));
     EXPECT_EQ(shown(inner), QColor(Qt::green));
+}
+
+// A large primary button casts its glow through an effect of its own: in every frame of a rise
+// that carries it (the card's own, the card's inside the page's, the page's alone) its face is
+// drawn over the glow, in its fill at the frame's opacity, where the glow alone would show a
+// pale wash of the accent.
+TEST_F(TransitionsTest, AGlowingButtonRisesWithItsFace)
+{
+    ASSERT_TRUE(waitUntil([&] { return page.windowHandle() && page.windowHandle()->isExposed(); }));
+    struct Case {
+        const char *what;
+        bool pageRises;
+        bool cardRises;
+    };
+    const Case cases[] = {{"the card rises", false, true}, {"the card inside the page", true, true},
+        {"the page rises", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *incoming = new QWidget(&page);
+        incoming->setGeometry(0, 0, 300, 200);
+        auto *holder = new QWidget(incoming);
+        holder->setGeometry(10, 20, 280, 150);
+        auto *button = new TLButton(QStringLiteral("Approve"),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large}, holder);
+        button->setGeometry(QRect(QPoint(30, 40), button->sizeHint()));
+        // In the face, clear of its edge and its title.
+        const QPoint inFace = button->mapTo(&page, QPoint(6, button->height() / 2));
+        const QColor background = page.grab().toImage().pixelColor(inFace);
+        const QColor face = TL::accent.resolve(button);
+        incoming->show();
+        ManualAnimations animations;
+        if (c.pageRises)
+            TLTransition::riseIn(incoming, 0, TLMotion::quick());
+        if (c.cardRises)
+            TLTransition::riseIn(holder, 8, TLMotion::standard());
+        int frames = 0;
+        for (; TLTransition::running() > 0 && frames < 100; ++frames) {
+            animations.advance(16);
+            const QImage drawn = page.grab().toImage();
+            const std::optional<TLTransition::Frame> outer = TLTransition::frameOf(incoming);
+            const std::optional<TLTransition::Frame> inner = TLTransition::frameOf(holder);
+            const qreal opacity
+                = (outer ? outer->opacity : 1) * (inner ? std::clamp(inner->opacity, 0.0, 1.0) : 1);
+            const int shift = inner ? qRound(inner->shift) : 0;
+            QColor expected = face;
+            expected.setAlphaF(opacity);
+            const QColor shown = drawn.pixelColor(inFace + QPoint(0, shift));
+            EXPECT_TRUE(near(shown, over(expected, background), 12))
+                << "frame " << frames << " at opacity " << opacity << ": " << describe(shown)
+                << " for " << describe(over(expected, background));
+        }
+        EXPECT_GT(frames, 5);
+        delete incoming;
+    }
 }
 
 // A picture may sink instead of rise, and stand in an ancestor that keeps its place while the
