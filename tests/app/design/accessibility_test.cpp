@@ -47,7 +47,28 @@ protected:
     void paintEvent(QPaintEvent *) override { }
 };
 
-class Accessibility : public test::DesignTest { };
+class Accessibility : public test::DesignTest {
+protected:
+    // A field in `window`, shown, with nothing waiting to be said.
+    static QLineEdit *shownField(QWidget &window)
+    {
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit;
+        column->addWidget(field);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
+        return field;
+    }
+    // A burst of events for a reader: the field's cursor moved `events` times.
+    static void burst(QLineEdit *field, int events)
+    {
+        for (int i = 0; i < events; ++i) {
+            QAccessibleTextCursorEvent moved(field, i);
+            TLAccessible::deliver(&moved);
+        }
+    }
+};
 
 TEST_F(Accessibility, OurControlsSayWhatTheyAreAndWhatTheyDo)
 {
@@ -203,17 +224,7 @@ TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidOnceItIsQuiet)
 {
     test::AccessibleEventLog log;
     QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    auto *field = new QLineEdit;
-    column->addWidget(field);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto burst = [&](int events) {
-        for (int i = 0; i < events; ++i) {
-            QAccessibleTextCursorEvent moved(field, i);
-            TLAccessible::deliver(&moved);
-        }
-    };
+    QLineEdit *field = shownField(window);
     struct Case {
         const char *name;
         int before;
@@ -225,10 +236,10 @@ TEST_F(Accessibility, WordsSaidInABurstOfEventsAreSaidOnceItIsQuiet)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
         log.clear();
-        burst(c.before);
+        burst(field, c.before);
         TLAccessible::announceInWindow(field, QStringLiteral("The key was rotated"));
         TLAccessible::announceInWindow(field, QStringLiteral("Its secret is shown"));
-        burst(c.after);
+        burst(field, c.after);
         EXPECT_EQ(log.spoken().isEmpty(), c.waits);
         ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
         test::runQueued();
@@ -243,20 +254,12 @@ TEST_F(Accessibility, WordsAfterABurstWaitUntilAReaderTookItIn)
 {
     test::AccessibleEventLog log;
     QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    auto *field = new QLineEdit;
-    column->addWidget(field);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::repeatPending(); }));
+    QLineEdit *field = shownField(window);
     log.clear();
     QElapsedTimer since;
     since.start();
     constexpr int events = 150;
-    for (int i = 0; i < events; ++i) {
-        QAccessibleTextCursorEvent moved(field, i);
-        TLAccessible::deliver(&moved);
-    }
+    burst(field, events);
     TLAccessible::announceInWindow(field, QStringLiteral("Rejected"));
     ASSERT_TRUE(test::waitUntil([&] { return !log.spoken().isEmpty(); }));
     // A reader takes in an event in 3 to 5 ms.
