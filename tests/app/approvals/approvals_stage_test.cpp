@@ -127,6 +127,16 @@ protected:
         window.show();
         return {queue, stage};
     }
+    // Three drafts, one with a bounty, in the queue beside the stage, shown with the keys in
+    // the window.
+    QueueAndStage showThreeDrafts(QWidget &window)
+    {
+        fillWithSecond(100, true);
+        const QueueAndStage shown = showQueueAndStage(window);
+        activate(window);
+        EXPECT_TRUE(waitUntil([&] { return shown.queue->rows().size() == 3; }));
+        return shown;
+    }
     // Where keys go in the window: the focus, else the window.
     static QWidget *keyTarget(QWidget &window)
     {
@@ -1156,11 +1166,9 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnceThroughAReadersLateCopies)
 // ends the same way, never on the window around the pane.
 TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
 {
-    fillWithSecond(100, true);
     QWidget window;
-    const auto [queue, stage] = showQueueAndStage(window);
-    activate(window);
-    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
+    const auto [queue, stage] = showThreeDrafts(window);
+    ASSERT_EQ(queue->rows().size(), 3);
 
     QStringList heard;
     const auto unwatch = qScopeGuard([] { TLAccessible::setEventWatcher({}); });
@@ -1228,11 +1236,9 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
 // and the person hears so and where the deciding buttons are; a key held there says it once.
 TEST_F(ApprovalsStageTest, APressOnTheTitleTheKeysLandedOnIsAnswered)
 {
-    fillWithSecond(100, true);
     QWidget window;
-    const auto [queue, stage] = showQueueAndStage(window);
-    activate(window);
-    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
+    const auto [queue, stage] = showThreeDrafts(window);
+    ASSERT_EQ(queue->rows().size(), 3);
     queue->row(101)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(queue->row(101), Qt::Key_Return);
     ASSERT_TRUE(requestsSettled());
