@@ -3,6 +3,7 @@
 #include "app/design/color.h"
 #include "app/design/field_text.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/style.h"
 #include "app/design/word_lines.h"
 
@@ -205,28 +206,35 @@ struct Probe {
 };
 
 // The wrapped lines of `text` at `width` as the editor lays them out, stopping once past `most`.
-// Text added at the end of a paragraph never takes lines away, so lines past the most in a
-// prefix are past it in the whole.
+// A piece at a time: text added at the end of a paragraph changes only the line it ends in, so
+// every line of a piece but its last is a line of the whole, and the next piece starts where that
+// last line did. Each character is shaped about once, however many characters the lines hold
+// (characters without width fill none).
 Probe probeLines(
     const QString &text, const QFont &font, const QTextOption &option, qreal width, int most)
 {
     Probe out;
-    for (qsizetype length = longBlock;; length *= 4) {
-        const bool whole = length >= text.size();
-        QTextLayout layout(whole ? text : text.left(length), font);
+    for (qsizetype from = 0;;) {
+        const QString piece = TLBoundedText::prefix(text.sliced(from), longBlock);
+        const bool whole = from + piece.size() >= text.size();
+        QTextLayout layout(piece, font);
         layout.setTextOption(option);
         layout.beginLayout();
-        out = {};
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLeadingIncluded(true);
             line.setLineWidth(width);
-            out.height += line.height();
-            if (++out.lines > most)
-                break;
         }
         layout.endLayout();
-        if (whole || out.lines > most)
+        const int count = layout.lineCount();
+        const int kept = whole || count < 2 ? count : count - 1;
+        for (int i = 0; i < kept; ++i) {
+            out.height += layout.lineAt(i).height();
+            if (++out.lines > most)
+                return out;
+        }
+        if (whole)
             return out;
+        from += kept < count ? layout.lineAt(kept).textStart() : piece.size();
     }
 }
 
@@ -388,25 +396,29 @@ void GrowingTextEdit::drawWords(const QRect &clip)
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     qreal y = margin;
-    int lines = 0;
+    qreal lines = 0;
     qreal height = 0;
+    const qreal lineHeight = std::max(1, QFontMetrics(document()->defaultFont()).lineSpacing());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
         TLWordLines &words = wordsOf(block);
-        const int blockHeight = words.height(width);
+        // Laid out only as far down as it is drawn; below that, a likely height.
+        if (y <= clip.bottom())
+            words.layOutTo(width, clip.top() - y, clip.bottom() + 1 - y);
+        const int blockHeight = words.likelyHeight(width);
         if (y <= clip.bottom() && y + blockHeight >= clip.top())
             words.draw(painter, QPointF(margin, y), width, QRectF(clip), nullptr);
         y += blockHeight;
-        lines += words.lineCount(width);
+        lines += words.hasWidth(width) ? words.lineCount(width) : blockHeight / lineHeight;
         height += blockHeight;
     }
     // The scroll range the editor would give, in lines, until it lays its own lines out.
     const int shown = lines > 0 && height > 0
         ? int((viewport()->height() - margin - 1) / (height / lines))
-        : lines;
+        : int(std::ceil(lines));
     verticalScrollBar()->setPageStep(std::max(1, shown));
-    verticalScrollBar()->setRange(0, std::max(0, lines - shown));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(lines)) - shown));
     drewWords_ = true;
 }
 

@@ -731,7 +731,10 @@ int TLLabel::readLineCount() const
     const int width = std::max(1, textRoom().width());
     if (laysOwnLines() && !ownWords())
         return std::max(1, lines(width).lineCount());
-    return laidWords().lineCount(width);
+    const int count = laidWords().lineCount(width);
+    // Laid out whole now: a likely height answered here is looked at again.
+    readHeights_.settleSoon(const_cast<TLLabel &>(*this), width);
+    return count;
 }
 
 TLWordLines::LineSpan TLLabel::readLine(int index) const
@@ -748,6 +751,16 @@ TLWordLines::LineSpan TLLabel::readLine(int index) const
     }
     // Qt's drawing of a text within the bound breaks where the words' widths do.
     return tlRoomLine(laidWords(), room, index);
+}
+
+QList<TLWordLines::LineSpan> TLLabel::readLinesTo(int bottom, bool *all) const
+{
+    if (isOneLine() || (laysOwnLines() && !ownWords()))
+        return TLReadText::readLinesTo(bottom, all);
+    const QList<TLWordLines::LineSpan> lines = tlRoomLinesTo(laidWords(), textRoom(), bottom, all);
+    // Laid out further down: a likely height answered here is looked at again.
+    readHeights_.settleSoon(const_cast<TLLabel &>(*this), textRoom().width());
+    return lines;
 }
 
 bool TLLabel::hasHeightForWidth() const
@@ -1046,6 +1059,8 @@ void TLLabel::paintEvent(QPaintEvent *event)
 {
     if (TLWordLines *words = wordLines(textRoom().width())) {
         tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
+        // Drawn further down than laid out before: the height may be known better now.
+        readHeights_.settleSoon(*this, textRoom().width());
         return;
     }
     if (laysOwnLines()) {
@@ -1113,10 +1128,10 @@ bool TLLabel::event(QEvent *event)
         TLWordLines *words = ownWords();
         const int room = std::max(1, textRoom().width());
         const bool laid = words && words->hasWidth(room);
-        const bool off = readHeights_.wasOff(words, room);
+        const bool off = readHeights_.wasOff(*this, words, textRoom());
         if (words && !laid && words->hasWidth(room))
             ++linesLaidOut_;
-        if (off)
+        if (off || TLReadHeights::cutShort(words, textRoom()))
             updateGeometry();
         return true;
     }

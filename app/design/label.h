@@ -168,6 +168,7 @@ public:
     int readLineCount() const override;
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return readsWhole_; }
+    QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
 
 protected:
     bool event(QEvent *event) override;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -567,20 +568,23 @@ QRect pressVisiblePart(const QWidget *widget)
 struct PressText {
     const QWidget *widget = nullptr;
     QList<TLWordLines::LineSpan> lines;
+    bool all = true; // whether `lines` are all its lines
 };
 
 // The texts `part` shows: each text read whole in it (itself included), with its lines as drawn;
 // where it holds none, the part itself in bands a line of its font tall (places in it count by
-// band). A part that shows nothing has nothing to read.
-QList<PressText> pressTexts(const QWidget *part)
+// band). A part that shows nothing has nothing to read. `near`: only the lines down to what shows
+// of each text (a long text is laid out only near its view), else all.
+QList<PressText> pressTexts(const QWidget *part, bool near = false)
 {
     QList<PressText> texts;
-    const auto add = [&texts](const QWidget *widget, const TLReadText &text) {
-        PressText each{widget, {}};
-        const int count = text.readLineCount();
-        each.lines.reserve(count);
-        for (int i = 0; i < count; ++i)
-            each.lines.append(text.readLine(i));
+    const auto add = [&texts, near](const QWidget *widget, const TLReadText &text) {
+        PressText each{widget, {}, true};
+        const QRect view = near ? pressVisiblePart(widget) : QRect();
+        each.lines = text.readLinesTo(!near ? std::numeric_limits<int>::max()
+                : view.isEmpty()            ? -1
+                                            : view.bottom(),
+            &each.all);
         texts.append(std::move(each));
     };
     if (const TLReadText *text = tlReadText(part)) {
@@ -908,6 +912,12 @@ public:
     Left left()
     {
         evaluate();
+        // Its texts laid out whole, and given the heights of their lines before a line of them
+        // is brought into view (a long text stood at a likely height below its view).
+        for (const QWidget *part : parts())
+            pressTexts(part);
+        TLReadHeights::settleWaiting();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         Left left;
         for (const QWidget *part : parts()) {
             if (read_.contains(part))
@@ -1114,7 +1124,9 @@ private:
     bool readLines(const QWidget *part, qint64 now)
     {
         bool all = true;
-        for (const PressText &text : pressTexts(part)) {
+        for (const PressText &text : pressTexts(part, true)) {
+            // Lines not laid out yet lie below the view: not read.
+            all &= text.all;
             const QRect view = pressVisiblePart(text.widget);
             PressSpans &seen = seen_[text.widget];
             const QList<Viewing> before = viewing_.take(text.widget);

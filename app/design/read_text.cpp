@@ -23,6 +23,18 @@ int TLReadText::readLineIndexAt(qsizetype offset) const
     return std::max(0, low);
 }
 
+QList<TLWordLines::LineSpan> TLReadText::readLinesTo(int bottom, bool *all) const
+{
+    Q_UNUSED(bottom);
+    QList<TLWordLines::LineSpan> lines;
+    const int count = readLineCount();
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(readLine(i));
+    *all = true;
+    return lines;
+}
+
 TLWordLines::LineSpan TLReadText::readLineAt(qsizetype offset) const
 {
     return readLine(readLineIndexAt(offset));
@@ -40,7 +52,7 @@ int TLReadHeights::of(const QWidget &widget, const TLWordLines &words, int room,
     const int height = words.likelyHeight(room);
     if (likely_.size() > 32)
         likely_.clear();
-    likely_.insert(room, height);
+    likely_.insert(room, {height, words.laidCharacters(room)});
     if (room == own)
         settleSoon(const_cast<QWidget &>(widget), room);
     return height;
@@ -75,18 +87,39 @@ bool TLReadHeights::isSettling(const QEvent *event)
     return event->type() == settleEvent();
 }
 
-bool TLReadHeights::wasOff(const TLWordLines *words, int room)
+bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, const QRect &room)
 {
     settling_ = false;
-    room = std::max(1, room);
+    const int width = std::max(1, room.width());
     if (!words || words != words_)
         return false;
-    const auto answered = likely_.constFind(room);
-    if (answered == likely_.constEnd())
+    const auto answered = likely_.find(width);
+    if (answered == likely_.end())
         return false;
-    const int likely = *answered;
+    // Laid out down to what shows of it only (a scroll step lays out the next lines as it draws
+    // them).
+    const QRect shown = widget.visibleRegion().boundingRect();
+    if (!shown.isEmpty())
+        words->layOutTo(width, shown.top() - room.top(), shown.bottom() + 1 - room.top());
+    const qsizetype laid = words->laidCharacters(width);
+    if (laid == answered->laid)
+        return false;
+    const int now = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
+    if (now == answered->height) {
+        answered->laid = laid;
+        return false;
+    }
     likely_.erase(answered);
-    return likely != words->height(room);
+    return true;
+}
+
+bool TLReadHeights::cutShort(const TLWordLines *words, const QRect &room)
+{
+    if (!words)
+        return false;
+    const int width = std::max(1, room.width());
+    const int needs = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
+    return room.height() < needs;
 }
 
 const TLReadText *tlReadText(const QWidget *widget)
@@ -102,6 +135,24 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
         = words.line(width, std::clamp(index, 0, std::max(0, words.lineCount(width) - 1)));
     line.rect.translate(room.topLeft());
     return line;
+}
+
+} // namespace tolvane
+
+namespace tolvane {
+
+QList<TLWordLines::LineSpan> tlRoomLinesTo(
+    const TLWordLines &words, const QRect &room, int bottom, bool *all)
+{
+    const std::vector<TLWordLines::LineSpan> laid
+        = words.linesTo(std::max(1, room.width()), bottom - room.top(), all);
+    QList<TLWordLines::LineSpan> lines;
+    lines.reserve(qsizetype(laid.size()));
+    for (TLWordLines::LineSpan line : laid) {
+        line.rect.translate(room.topLeft());
+        lines.append(line);
+    }
+    return lines;
 }
 
 } // namespace tolvane

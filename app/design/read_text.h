@@ -9,6 +9,7 @@
 #include "app/design/word_lines.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
@@ -29,6 +30,9 @@ public:
     // Whether a listener reads it by its lines (a text read whole, however long); any other
     // text still tells its lines to the press rule.
     virtual bool readByLine() const = 0;
+    // The lines drawn from the first until one reaches below `bottom` (in the widget), or all of
+    // them (`all` says which): a long text laid out only near its view lays out no further.
+    virtual QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const;
 
     // The line that holds `offset` (past the end: the last line).
     TLWordLines::LineSpan readLineAt(qsizetype offset) const;
@@ -36,32 +40,44 @@ public:
     int readLineIndexAt(qsizetype offset) const;
 };
 
-// The heights a long text read whole answers for its widget's layout: exact at the room the
-// widget has (its lines are drawn there anyway), likely at any other (TLWordLines::likelyHeight),
-// so a layout asking at many widths shapes the text once. A likely answer that was off is mended
-// once the widget stands at that width: it asks its layout again (`offAt`).
+// The heights a long text read whole answers for its widget's layout: the lines laid out near
+// the view at the room the widget has and a likely height for the rest, likely at any other
+// width (TLWordLines::likelyHeight), so a layout asking at many widths shapes nothing and a text
+// far longer than its view shapes only what is seen. Once more of it is laid out (it was drawn
+// further down, or read) the widget asks its layout again (`wasOff`); once all of it is, the
+// height is its lines'.
 class TLReadHeights {
 public:
     // `own` is the room `widget` has now, -1 before it was placed. Nothing is laid out here: a
     // widget often stands at a width for a moment only (placed before its row is), so a likely
     // height at its own room too is looked at again once the layouts around it settle.
     int of(const QWidget &widget, const TLWordLines &words, int room, int own);
-    // After `widget` was resized to `room`, where a likely height was answered: whether that was
-    // right is looked at once the layouts around it have settled (a scroll bar coming or going
-    // resizes it again at once), so a width it stands at only for a moment is never laid out.
+    // After `widget` was resized to `room` or drawn there, where a likely height was answered:
+    // whether that was right is looked at once the layouts around it have settled (a scroll bar
+    // coming or going resizes it again at once), so a width it stands at only for a moment is
+    // never laid out.
     void settleSoon(QWidget &widget, int room);
     // Looks now at every text waiting to: a view that keeps what it shows in place while entries
     // above it take their height (a conversation filled near the view) lets them measure first.
     static void settleWaiting();
     // Whether `event` is that look, which the widget's event() hands to `wasOff`.
     static bool isSettling(const QEvent *event);
-    // Whether the likely height answered at `room` differs from the lines there: the widget was
+    // Lays out the lines of `words` near the part of `widget` in view (its text in `room`), and
+    // whether the height answered at that width differs from what is known now: the widget was
     // given the wrong height and asks again (QWidget::updateGeometry).
-    bool wasOff(const TLWordLines *words, int room);
+    bool wasOff(const QWidget &widget, const TLWordLines *words, const QRect &room);
+    // Whether `words` in `room` need more height than the room has: the widget stands shorter
+    // than its lines (its layout asked its height at a width it then did not give it).
+    static bool cutShort(const TLWordLines *words, const QRect &room);
 
 private:
+    // A likely height answered, and how much of the text was laid out then.
+    struct Answer {
+        int height = 0;
+        qsizetype laid = 0;
+    };
     const TLWordLines *words_ = nullptr;
-    QHash<int, int> likely_; // by room
+    QHash<int, Answer> likely_; // by room
     bool settling_ = false;
 };
 
@@ -71,5 +87,9 @@ const TLReadText *tlReadText(const QWidget *widget);
 // The line `index` of `words` laid out in `room`, placed in the widget: what a text drawing its
 // lines from a TLWordLines gives as its lines.
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index);
+// The lines of `words` laid out in `room` from the first until one reaches below `bottom` (in
+// the widget), or all of them, placed in the widget.
+QList<TLWordLines::LineSpan> tlRoomLinesTo(
+    const TLWordLines &words, const QRect &room, int bottom, bool *all);
 
 } // namespace tolvane

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -44,6 +45,15 @@ qsizetype breakAt(const QString &text, qsizetype at)
     default:
         return 0;
     }
+}
+
+// A layout kept for paints to come: with its glyphs, or each paint shapes the lines it draws
+// again (Qt frees a layout's glyphs once laid out unless told to keep them).
+std::unique_ptr<QTextLayout> keptLayout()
+{
+    auto layout = std::make_unique<QTextLayout>();
+    layout->setCacheEnabled(true);
+    return layout;
 }
 
 } // namespace
@@ -120,7 +130,7 @@ void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &l
     layout.endLayout();
 }
 
-const TLWordLines::Laid &TLWordLines::laid(int width) const
+TLWordLines::Laid &TLWordLines::laidAt(int width) const
 {
     width = std::max(1, width);
     const auto known = std::find_if(
@@ -130,34 +140,46 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
         return laid_.front();
     }
     split();
-    Laid laid{width, {}, {}, 0};
-    laid.chunks.reserve(pieces_.size());
-    if (!laid_.empty())
-        laid.lines.reserve(laid_.front().lines.size());
+    Laid laid;
+    laid.width = width;
+    if (laid_.size() >= keptWidths)
+        laid_.pop_back();
+    laid_.insert(laid_.begin(), std::move(laid));
+    return laid_.front();
+}
+
+const TLWordLines::Laid &TLWordLines::laid(int width) const
+{
+    return laidTo(width, std::numeric_limits<double>::infinity());
+}
+
+const TLWordLines::Laid &TLWordLines::laidTo(int width, double bottom, double keepFrom) const
+{
+    Laid &laid = laidAt(width);
+    width = laid.width;
+    if (laid.complete || laid.height > bottom)
+        return laid;
     // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
     // the line whole.
     const qreal slack = QFontMetricsF(font_).height();
     QTextLayout reused;
     reused.setCacheEnabled(false);
-    // The lines at the top, about a tall window's, are the first a paint draws: their layouts are
-    // kept for it.
-    const qreal drawnFirst = 80 * QFontMetricsF(font_).height();
-    std::size_t keptHere = 0;
+    // The chunks that reach down past `keepFrom` are about to be drawn: their layouts are kept,
+    // with their glyphs, for the paint.
+    const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
     std::unique_ptr<QTextLayout> kept;
     const auto layOutHere = [&](const Piece &chunk) -> QTextLayout & {
-        if (laid.height >= drawnFirst || keptHere >= keptChunks / 2) {
+        if (!keeping) {
             layOut(chunk, width, laid.height, reused);
             return reused;
         }
-        kept = std::make_unique<QTextLayout>();
+        kept = keptLayout();
         layOut(chunk, width, laid.height, *kept);
         return *kept;
     };
     const auto keep = [&](const Piece &chunk) {
-        if (kept) {
+        if (kept && laid.height >= keepFrom)
             keepDrawn(width, chunk.start, std::move(kept));
-            ++keptHere;
-        }
         kept.reset();
     };
     const auto take = [&laid](const QTextLayout &layout, const Piece &chunk, int count) {
@@ -171,25 +193,29 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
             laid.height = line.y() + line.height();
         }
     };
-    for (Piece &piece : pieces_) {
+    // A piece at a time, or a chunk of a long one, until the lines reach past `bottom`.
+    while (laid.nextPiece < pieces_.size() && laid.height <= bottom) {
+        Piece &piece = pieces_[laid.nextPiece];
         if (piece.length > longestPiece) {
             // In chunks, each laid out from the start of the line the one before cut short.
             const qsizetype end = piece.start + piece.length;
-            for (qsizetype from = piece.start;;) {
-                const bool last = end - from <= longestPiece;
-                const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
-                const QTextLayout &layout = layOutHere(chunk);
-                const int count = layout.lineCount();
-                const int lines = last || count < 2 ? count : count - 1;
-                take(layout, chunk, lines);
-                from = lines < count ? chunk.start + layout.lineAt(lines).textStart()
-                                     : chunk.start + chunk.length;
-                keep(chunk);
-                if (last)
-                    break;
+            const qsizetype from = laid.resumeFrom >= 0 ? laid.resumeFrom : piece.start;
+            const bool last = end - from <= longestPiece;
+            const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
+            const QTextLayout &layout = layOutHere(chunk);
+            const int count = layout.lineCount();
+            const int lines = last || count < 2 ? count : count - 1;
+            take(layout, chunk, lines);
+            laid.resumeFrom = lines < count ? chunk.start + layout.lineAt(lines).textStart()
+                                            : chunk.start + chunk.length;
+            keep(chunk);
+            if (last) {
+                laid.resumeFrom = -1;
+                ++laid.nextPiece;
             }
             continue;
         }
+        ++laid.nextPiece;
         OneLine &one = piece.oneLine;
         const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
         if (one.naturalWidth < 0) {
@@ -225,17 +251,49 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
             oneLines_.insert(characters, one);
         }
     }
-    if (laid_.size() >= keptWidths)
-        laid_.pop_back();
-    laid_.insert(laid_.begin(), std::move(laid));
-    return laid_.front();
+    laid.complete = laid.nextPiece >= pieces_.size();
+    return laid;
 }
 
 bool TLWordLines::hasWidth(int width) const
 {
     width = std::max(1, width);
-    return std::any_of(
+    return std::any_of(laid_.cbegin(), laid_.cend(),
+        [width](const Laid &each) { return each.width == width && each.complete; });
+}
+
+void TLWordLines::layOutTo(int width, double top, double bottom) const
+{
+    laidTo(width, bottom, top);
+}
+
+std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole) const
+{
+    const Laid &lines = laidTo(width, bottom);
+    std::vector<LineSpan> spans;
+    spans.reserve(lines.lines.size());
+    for (const Line &line : lines.lines)
+        spans.push_back(spanOf(line));
+    if (whole)
+        *whole = lines.complete;
+    return spans;
+}
+
+qsizetype TLWordLines::laidCharacters(int width) const
+{
+    width = std::max(1, width);
+    const auto known = std::find_if(
         laid_.cbegin(), laid_.cend(), [width](const Laid &each) { return each.width == width; });
+    return known == laid_.cend() ? 0 : laidEnd(*known);
+}
+
+qsizetype TLWordLines::laidEnd(const Laid &laid) const
+{
+    if (laid.complete)
+        return text_.size();
+    if (laid.resumeFrom >= 0)
+        return laid.resumeFrom;
+    return pieces_[laid.nextPiece].start;
 }
 
 int TLWordLines::lineCount(int width) const
@@ -275,17 +333,27 @@ int TLWordLines::height(int width) const
 int TLWordLines::likelyHeight(int width) const
 {
     width = std::max(1, width);
-    if (hasWidth(width))
-        return height(width);
     split();
+    const auto at = [this](int each) -> const Laid * {
+        const auto known = std::find_if(
+            laid_.cbegin(), laid_.cend(), [each](const Laid &laid) { return laid.width == each; });
+        return known == laid_.cend() ? nullptr : &*known;
+    };
+    const Laid *here = at(width);
+    if (here && here->complete)
+        return int(std::ceil(here->height));
     const QFontMetricsF metrics(font_);
     const qreal slack = metrics.height();
-    // Lines as tall and characters as wide as those laid out at the latest width, where there is
+    // Lines as tall and characters as wide as those laid out at this width, else at the latest
     // one: a text of one script and size keeps its measures from width to width.
+    const Laid *known = here && !here->lines.empty() ? here : nullptr;
+    for (const Laid &each : laid_) {
+        if (!known && !each.lines.empty())
+            known = &each;
+    }
     qreal perCharacter = metrics.averageCharWidth();
     qreal lineHeight = metrics.height();
-    const Laid *known = laid_.empty() ? nullptr : &laid_.front();
-    if (known && !known->lines.empty()) {
+    if (known) {
         qreal drawn = 0;
         qsizetype characters = 0;
         for (const Line &line : known->lines) {
@@ -297,46 +365,62 @@ int TLWordLines::likelyHeight(int width) const
         lineHeight = known->height / qreal(known->lines.size());
     }
     // Paragraphs seen whole on one line are as tall as they were; the others' lines are
-    // counted from their characters.
+    // counted from their characters. Only the characters from `from` to `to` count.
     struct Count {
         qreal oneLineHeight = 0;
         qsizetype oneLines = 0;
         qreal others = 0; // likely lines of the rest
     };
-    const auto countAt = [&](int at) {
+    const auto countAt = [&](int room, qsizetype from, qsizetype to) {
         Count count;
-        for (const Piece &piece : pieces_) {
-            const OneLine &one = piece.oneLine;
-            if ((one.from > 0 && at >= one.from)
-                || (one.naturalWidth >= 0 && one.naturalWidth + slack <= at)) {
+        const auto first = std::upper_bound(pieces_.cbegin(), pieces_.cend(), from,
+            [](qsizetype offset, const Piece &piece) { return offset < piece.start; });
+        for (auto piece = first == pieces_.cbegin() ? first : first - 1;
+             piece != pieces_.cend() && piece->start < to; ++piece) {
+            const qsizetype start = std::max(piece->start, from);
+            const qsizetype end = std::min(piece->start + piece->length, to);
+            if (end < start || (end == start && piece->length > 0))
+                continue;
+            const OneLine &one = piece->oneLine;
+            const bool whole = start == piece->start && end == piece->start + piece->length;
+            if (whole
+                && ((one.from > 0 && room >= one.from)
+                    || (one.naturalWidth >= 0 && one.naturalWidth + slack <= room))) {
                 count.oneLineHeight += one.height;
                 ++count.oneLines;
                 continue;
             }
-            const qreal natural
-                = one.naturalWidth >= 0 ? one.naturalWidth : qreal(piece.length) * perCharacter;
-            count.others += std::max<qreal>(1, std::ceil(natural / at));
+            const qreal natural = whole && one.naturalWidth >= 0
+                ? one.naturalWidth
+                : qreal(end - start) * perCharacter;
+            count.others += std::max<qreal>(1, std::ceil(natural / room));
         }
         return count;
     };
-    const Count count = countAt(width);
+    // The lines known here, and likely ones for the rest.
+    const qsizetype from = here ? laidEnd(*here) : 0;
+    const Count count = countAt(width, from, text_.size());
     qreal others = count.others;
     if (others > 0 && known) {
-        // Words wrapped leave room at each line's end: as much, in proportion, as they did at the
-        // width known.
-        const Count there = countAt(known->width);
+        // Words wrapped leave room at each line's end: as much, in proportion, as they did where
+        // they were laid out.
+        const Count there = countAt(known->width, 0, laidEnd(*known));
         const qreal laidThere = qreal(known->lines.size()) - qreal(there.oneLines);
         if (there.others > 0 && laidThere > 0)
             others *= laidThere / there.others;
     }
-    return int(std::ceil(count.oneLineHeight + others * lineHeight));
+    return int(std::ceil((here ? here->height : 0) + count.oneLineHeight + others * lineHeight));
 }
 
 int TLWordLines::height(int width, int most) const
 {
-    const Laid &lines = laid(width);
     if (most <= 0)
         return 0;
+    // Laid out only as far as those lines.
+    const Laid *laidHere = &laidTo(width, 0);
+    while (!laidHere->complete && laidHere->lines.size() <= std::size_t(most))
+        laidHere = &laidTo(width, laidHere->height);
+    const Laid &lines = *laidHere;
     if (std::size_t(most) >= lines.lines.size())
         return int(std::ceil(lines.height));
     return int(std::ceil(lines.lines[std::size_t(most)].y));
@@ -398,7 +482,7 @@ const QTextLayout &TLWordLines::drawn(const Laid &lines, const Chunk &chunk) con
         std::rotate(drawn_.begin(), kept, kept + 1);
         return *drawn_.front().layout;
     }
-    auto layout = std::make_unique<QTextLayout>();
+    auto layout = keptLayout();
     layOut({chunk.start, chunk.length, chunk.rightToLeft}, lines.width,
         lines.lines[chunk.firstLine].y, *layout);
     keepDrawn(lines.width, chunk.start, std::move(layout));
@@ -415,9 +499,9 @@ void TLWordLines::keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLay
 void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
     const QTextCharFormat *selected) const
 {
-    const Laid &lines = laid(width);
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
+    const Laid &lines = laidTo(width, bottom, top);
     // The first chunk with a line that reaches the clip, then each on until one starts below it.
     auto first = std::upper_bound(lines.chunks.cbegin(), lines.chunks.cend(), top,
         [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });

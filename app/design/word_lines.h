@@ -21,6 +21,7 @@
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,18 @@ public:
     const QFont &font() const { return font_; }
     Qt::Alignment alignment() const { return alignment_; }
 
-    // Whether the text has lines at `width` already (a new width lays it out again).
+    // Whether the text has all its lines at `width` already (a new width lays it out again).
+    // Other than where said, what asks for lines lays out all of them.
     bool hasWidth(int width) const;
+    // Lays out the lines at `width` from the top until they reach below `bottom` (in the text's
+    // coordinates), keeping what a paint of `top` to `bottom` draws: a text shown near its top
+    // lays out no more than that.
+    void layOutTo(int width, double top, double bottom) const;
+    // The lines at `width` from the top until one reaches below `bottom`, or all of them
+    // (`whole` says which).
+    std::vector<LineSpan> linesTo(int width, double bottom, bool *whole) const;
+    // How many of its characters have their lines at `width` (from the start).
+    qsizetype laidCharacters(int width) const;
     int lineCount(int width) const;
     // The line at `index` (0 to lineCount - 1) at `width`; an empty span past the last.
     LineSpan line(int width, int index) const;
@@ -60,17 +71,19 @@ public:
     LineSpan lineAt(int width, qsizetype offset) const;
     // The height of all lines at `width`: what draw() fills.
     int height(int width) const;
-    // The height at `width` where its lines there are known; elsewhere a likely height, from the
-    // lines known at another width (else the font's average character), laying nothing out.
+    // The height at `width` where all its lines there are known; elsewhere the lines known there
+    // and a likely height for the rest, from the lines known at this or another width (else the
+    // font's average character), laying nothing out.
     // A layout asks a text's height at many widths it never gives it (hints, minimums, each
     // level's margins): each exact answer would shape all of a long text again.
     int likelyHeight(int width) const;
-    // The height of its first `most` lines at `width`.
+    // The height of its first `most` lines at `width`, laying out no more than those.
     int height(int width, int most) const;
     // The width of its widest paragraph on one line, up to a little past any window's width.
     int widest() const;
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line
-    // at `at`; a null clip draws all), the whole text in `selected` where it is given.
+    // at `at`; a null clip draws all), the whole text in `selected` where it is given. Only the
+    // lines down to the clip's bottom are laid out.
     void draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
         const QTextCharFormat *selected) const;
 
@@ -105,11 +118,17 @@ private:
         std::size_t firstLine;
         std::size_t lines; // its lines kept
     };
+    // The lines at a width, from the top down as far as they were asked for.
     struct Laid {
-        int width;
+        int width = 0;
         std::vector<Line> lines;
         std::vector<Chunk> chunks;
-        double height;
+        double height = 0; // of the lines laid out
+        // Where laying out goes on: the next piece, and inside a long one where its next chunk
+        // starts (-1: at its start).
+        std::size_t nextPiece = 0;
+        qsizetype resumeFrom = -1;
+        bool complete = false;
     };
 
     void split() const;
@@ -117,10 +136,20 @@ private:
     qsizetype cutEnd(qsizetype from, qsizetype end) const;
     // The alignment a piece's layout is given: from its paragraph's leading edge.
     Qt::Alignment aligned(const Piece &piece) const;
+    // The lines at `width`, laid out whole.
     const Laid &laid(int width) const;
+    // The lines at `width` laid out at least until they reach below `bottom` (from the text's
+    // top), else whole; the layouts of chunks laid out now that reach below `keepFrom` are kept
+    // for a paint.
+    const Laid &laidTo(
+        int width, double bottom, double keepFrom = std::numeric_limits<double>::infinity()) const;
+    // What is known at `width`, the latest asked for from now on.
+    Laid &laidAt(int width) const;
     // `piece` laid out at `width`, its lines from `y`.
     void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
     LineSpan spanOf(const Line &line) const;
+    // Where the lines of `laid` stop: the first character not laid out.
+    qsizetype laidEnd(const Laid &laid) const;
 
     // A chunk laid out for a paint, with its glyphs: a paint again (a hover, a motion's frames, a
     // scroll step) draws what it has without shaping it again.

@@ -233,7 +233,10 @@ TLWordLines &MarkdownText::readWords() const
 
 int MarkdownText::readLineCount() const
 {
-    return readWords().lineCount(std::max(1, textRoom().width()));
+    const int count = readWords().lineCount(std::max(1, textRoom().width()));
+    // Laid out whole now: a likely height answered here is looked at again.
+    readHeights_.settleSoon(const_cast<MarkdownText &>(*this), textRoom().width());
+    return count;
 }
 
 TLWordLines::LineSpan MarkdownText::readLine(int index) const
@@ -248,6 +251,14 @@ QRect MarkdownText::textRoom() const
     return contentsRect().adjusted(frame, frame, -frame, -frame);
 }
 
+QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int bottom, bool *all) const
+{
+    const QList<TLWordLines::LineSpan> lines = tlRoomLinesTo(readWords(), textRoom(), bottom, all);
+    // Laid out further down: a likely height answered here is looked at again.
+    readHeights_.settleSoon(const_cast<MarkdownText &>(*this), textRoom().width());
+    return lines;
+}
+
 void MarkdownText::paintEvent(QPaintEvent *event)
 {
     // A part selected by the mouse is drawn by Qt, which lays the text out for it once; all of it
@@ -256,6 +267,8 @@ void MarkdownText::paintEvent(QPaintEvent *event)
     const bool partly = hasSelectedText() && selectedText().size() < shownText().size();
     if (words && !partly) {
         tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
+        // Drawn further down than laid out before: the height may be known better now.
+        readHeights_.settleSoon(*this, textRoom().width());
     } else {
         QLabel::paintEvent(event);
     }
@@ -319,7 +332,8 @@ void MarkdownText::syncFocusedLink()
 bool MarkdownText::event(QEvent *event)
 {
     if (TLReadHeights::isSettling(event)) {
-        if (readHeights_.wasOff(wordLines(), textRoom().width()))
+        if (readHeights_.wasOff(*this, wordLines(), textRoom())
+            || TLReadHeights::cutShort(wordLines(), textRoom()))
             updateGeometry();
         return true;
     }

@@ -62,6 +62,7 @@ public:
     int readLineCount() const override;
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return true; }
+    QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
 
 signals:
     // A web address was activated (anything else never reaches here).

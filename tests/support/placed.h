@@ -1,9 +1,10 @@
 #pragma once
 
 // A widget placed by hand as a layout places it: as wide as given and as tall as it asks there.
-// A long text read whole answers a likely height at a width it does not stand at, and measures
-// exactly once it stands there and the events waiting have been handled, as a layout's second
-// pass does.
+// A long text read whole answers a likely height for what it has not laid out: laid out whole
+// here (as once read to its end), it answers the height of its lines.
+
+#include "app/design/read_text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
@@ -17,6 +18,8 @@ inline int placeAt(QWidget &widget, int width)
     for (int pass = 0; pass < 3; ++pass) {
         widget.resize(width, widget.heightForWidth(width));
         QCoreApplication::sendPostedEvents(&widget);
+        if (const TLReadText *text = tlReadText(&widget))
+            text->readLineCount();
     }
     return widget.height();
 }

@@ -1831,6 +1831,9 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
     };
     test::AccessibleEventLog heard;
     settle();
+    // Asked for all its lines, the reply lays them out and takes their height.
+    drawnLines(*card, *pane);
+    settle();
     const DrawnLine unseen = firstOutOfView();
     ASSERT_NE(unseen.text, nullptr) << "the whole reply is in view";
     ASSERT_GE(drawnLines(*card, *pane).size(), 450);

@@ -687,7 +687,7 @@ TEST_F(GrowingFieldTest, AFieldFilledWithALongTextHoldsItWholeAndLaysItOutOnlyAt
 // A long paragraph is laid out by the editor only once the field is used, at the size it has
 // then, however many sizes the field passed through and was drawn at before (a page's layout
 // passes, its scroll bar coming); until then the field draws the lines in view by their words,
-// as the editor draws them, and its scroll bar scrolls as far as the editor's.
+// as the editor draws them, and its scroll bar scrolls about as far as the editor's.
 TEST_F(GrowingFieldTest, ALongParagraphIsLaidOutOnceTheFieldIsUsedAndDrawnAsTheEditorDrawsIt)
 {
     const struct {
@@ -739,7 +739,8 @@ TEST_F(GrowingFieldTest, ALongParagraphIsLaidOutOnceTheFieldIsUsedAndDrawnAsTheE
                 EXPECT_EQ(block.layout()->lineAt(i).width(), field.viewport()->width()) << c.name;
             }
         }
-        EXPECT_EQ(field.verticalScrollBar()->maximum(), range) << c.name;
+        // Lines not drawn yet were counted from a likely height: about as many.
+        EXPECT_NEAR(field.verticalScrollBar()->maximum(), range, range / 50 + 1) << c.name;
         field.verticalScrollBar()->setValue(0);
         EXPECT_EQ(field.grab().toImage(), drawn) << c.name;
         EXPECT_EQ(field.toPlainText(), c.text) << c.name;

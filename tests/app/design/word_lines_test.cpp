@@ -10,6 +10,7 @@
 #include "tests/support/context_menu.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/drawn_text.h"
+#include "tests/support/placed.h"
 #include "tests/support/qt_lines.h"
 
 #include <QtCore/QRandomGenerator>
@@ -310,7 +311,7 @@ TEST_F(ReadWhole, ALabelPaintsEveryLineOfALongText)
         host.resize(width, 200);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        label->resize(width, label->heightForWidth(width));
+        test::placeAt(*label, width);
         DrawnText drawn(label->size());
         label->render(&drawn);
         const QList<QString> lines = drawn.lines();
