@@ -341,6 +341,47 @@ TEST_F(ReadWhole, ALabelPaintsEveryLineOfALongText)
 
 // A text read whole, short or past what a selection takes in part, offers Copy and Select All on
 // a right click; Copy copies what Select All selected.
+// Drawn near its top, a long text lays out only the lines down to what is drawn and answers a
+// likely height for the rest; drawn to its end, it has all its lines and is as tall as they are.
+TEST_F(ReadWhole, ALongTextLaysOutOnlyTheLinesItDraws)
+{
+    const QString text
+        = QStringLiteral("Your order number is 4821\nPlease keep this mail.\n").repeated(2'000)
+        + QStringLiteral("Zero\u200Bwidth\u200Bjoined words at its end, long enough to wrap.");
+    const QFont font = TLFont::body();
+    constexpr int width = 320;
+    const QRectF view(0, 0, width, 400);
+    const int exact = TLWordLines(text, font, Qt::AlignLeft).height(width);
+    TLWordLines words(text, font, Qt::AlignLeft);
+    QImage image(view.size().toSize(), QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        words.draw(painter, QPointF(0, 0), width, view, nullptr);
+    }
+    EXPECT_FALSE(words.hasWidth(width));
+    EXPECT_GT(words.laidCharacters(width), 0);
+    EXPECT_LT(words.laidCharacters(width), text.size() / 20);
+    EXPECT_NEAR(words.likelyHeight(width), exact, exact / 10);
+    // What the press rule looks at: the lines down to the view, the last of them reaching it.
+    bool all = true;
+    const std::vector<TLWordLines::LineSpan> near = words.linesTo(width, view.bottom(), &all);
+    EXPECT_FALSE(all);
+    ASSERT_FALSE(near.empty());
+    EXPECT_GE(near.back().rect.bottom(), view.bottom());
+    EXPECT_LT(near.size(), 100u);
+    // Drawn at its end: whole, with its last line where its height ends.
+    {
+        QPainter painter(&image);
+        words.draw(painter, QPointF(0, view.height() - exact), width, view, nullptr);
+    }
+    EXPECT_TRUE(words.hasWidth(width));
+    EXPECT_EQ(words.likelyHeight(width), exact);
+    const TLWordLines::LineSpan last = words.line(width, words.lineCount(width) - 1);
+    EXPECT_TRUE(text.endsWith(text.mid(last.start, last.length)));
+    EXPECT_GT(last.length, 0);
+    EXPECT_LE(std::abs(last.rect.bottom() - exact), 1.0);
+}
+
 TEST_F(ReadWhole, ARightClickOffersCopyAndSelectAll)
 {
     const QString lines
