@@ -64,6 +64,8 @@ ClampedText::ClampedText(
     setAccessibleName(text_);
 }
 
+ClampedText::~ClampedText() = default;
+
 void ClampedText::setText(const QString &text)
 {
     if (text_ == text)
@@ -78,6 +80,7 @@ void ClampedText::setText(const QString &text)
 void ClampedText::keepText(const QString &text)
 {
     text_ = text;
+    shaped_.reset();
     laid_ = TLBoundedText::laidOut(text_, TLBoundedText::maxChars,
         std::max(TLBoundedText::maxLines, maxLines_ + 1), &laidCut_);
 }
@@ -101,7 +104,7 @@ void ClampedText::forgetFits()
     fits_.clear();
 }
 
-QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) const
+QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole, bool elide) const
 {
     *whole = true;
     QStringList lines;
@@ -112,10 +115,20 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
     // A long text (a key from the service) is laid out only as far as its lines reach: a piece
     // that needs more lines than are shown, with more than the last line's width after that
     // line's start, shows what the whole text shows. A piece too short for that is doubled.
-    for (qsizetype length = clampedPiece;; length *= 2) {
+    // Where a width before took all of it, its layout is kept: all of it at once.
+    const qsizetype first = shaped_ && shaped_->font() == font ? shown.size() : clampedPiece;
+    for (qsizetype length = first;; length *= 2) {
         const bool all = length >= shown.size();
-        const QString part = all ? shown : shown.left(length);
-        QTextLayout layout(part, font);
+        // A text of many pieces keeps its layout with its glyphs for the font it is shown in: a
+        // layout asks its height at many widths, each then only broken into lines again.
+        const bool keep = all && shown.size() > clampedPiece;
+        if (keep && (!shaped_ || shaped_->font() != font)) {
+            shaped_ = std::make_unique<QTextLayout>(shown, font);
+            shaped_->setCacheEnabled(true);
+        }
+        QTextLayout once(keep ? QString() : all ? shown : shown.left(length), font);
+        QTextLayout &layout = keep ? *shaped_ : once;
+        const QString part = layout.text();
         const int count = tlLayBrokenWords(layout, Qt::AlignLeft, width, maxLines_ + 1);
         if (!all) {
             if (count <= maxLines_)
@@ -128,10 +141,21 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) cons
         *whole = all && count <= maxLines_ && !laidCut_;
         for (int i = 0; i < count; ++i) {
             const QTextLine line = layout.lineAt(i);
-            if (i == maxLines_ - 1) {
+            if (i == maxLines_ - 1 && elide) {
                 // The last line allowed takes the rest of the text, cut to fit.
                 const QString rest = part.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
                 lines.append(TLBoundedText::elided(metrics, rest, width));
+                break;
+            }
+            if (i == maxLines_ - 1) {
+                // Where only its lines are counted: the line as laid out, and its "…" where the
+                // text goes on.
+                QString shownLine = part.mid(line.textStart(), line.textLength())
+                                        .remove(QChar::LineSeparator)
+                                        .trimmed();
+                if (line.textStart() + line.textLength() < part.size() || laidCut_)
+                    shownLine += QChar(TLBoundedText::ellipsis);
+                lines.append(shownLine);
                 break;
             }
             lines.append(part.mid(line.textStart(), line.textLength())
@@ -166,8 +190,11 @@ const ClampedText::Fit &ClampedText::fitAt(int width) const
         fits_.clear();
     ++widthsFitted_;
     Fit fit{own, {}, 0};
+    // A long text is cut to fit its last line only where it is shown: a layout asks its height
+    // at many widths, and cutting shapes all of what follows that line's start.
+    fit.elided = laid_.size() <= clampedPiece;
     bool whole = true;
-    fit.lines = linesIn(own, width, &whole);
+    fit.lines = linesIn(own, width, &whole, fit.elided);
     if (!whole && leastScale_ < 1) {
         // A point at a time, down to the least size: the largest that holds the whole text.
         const bool pixels = own.pixelSize() > 0;
@@ -181,11 +208,11 @@ const ClampedText::Fit &ClampedText::fitAt(int width) const
         QFont smaller = own;
         for (qreal at = size - 1; at >= size * leastScale_ && !whole; at -= 1) {
             setSize(smaller, at);
-            fit.lines = linesIn(smaller, width, &whole);
+            fit.lines = linesIn(smaller, width, &whole, fit.elided);
         }
         if (!whole) {
             setSize(smaller, pixels ? qCeil(size * leastScale_) : size * leastScale_);
-            fit.lines = linesIn(smaller, width, &whole);
+            fit.lines = linesIn(smaller, width, &whole, fit.elided);
         }
         fit.font = smaller;
     }
@@ -200,9 +227,21 @@ QFont ClampedText::fontAt(int width) const
     return fitAt(width).font;
 }
 
+const ClampedText::Fit &ClampedText::shownAt(int width) const
+{
+    const Fit &fit = fitAt(width);
+    if (fit.elided)
+        return fit;
+    Fit &shown = fits_[width];
+    bool whole = true;
+    shown.lines = linesIn(shown.font, width, &whole, true);
+    shown.elided = true;
+    return shown;
+}
+
 QStringList ClampedText::linesAt(int width) const
 {
-    return fitAt(width).lines;
+    return shownAt(width).lines;
 }
 
 int ClampedText::heightForWidth(int width) const
@@ -228,7 +267,7 @@ QSize ClampedText::minimumSizeHint() const
 void ClampedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const Fit &fit = fitAt(width());
+    const Fit &fit = shownAt(width());
     painter.setFont(fit.font);
     painter.setPen(color_.resolve(this));
     const QFontMetrics metrics(fit.font);

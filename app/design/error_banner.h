@@ -14,8 +14,10 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
+class QTextLayout;
 
 namespace tolvane {
 
@@ -51,6 +53,7 @@ class ClampedText : public QWidget {
 public:
     ClampedText(
         const QString &text, const TLScaledFont &font, int maxLines, QWidget *parent = nullptr);
+    ~ClampedText() override;
 
     void setText(const QString &text);
     const QString &text() const { return text_; }
@@ -80,14 +83,19 @@ private:
         QFont font;
         QStringList lines;
         int height = 0;
+        // Whether the last line is cut to fit as shown, or only as laid out (its height is the
+        // same).
+        bool elided = true;
     };
 
     // The text's lines in `font` at `width`, the last cut where it does not fit; `whole` says
     // whether they hold all of it.
-    QStringList linesIn(const QFont &font, int width, bool *whole) const;
+    QStringList linesIn(const QFont &font, int width, bool *whole, bool elide) const;
     // What shows at `width`, kept for the width, text and font it was found for: a layout asks
     // for the height of a few widths again and again, and every paint for its lines.
     const Fit &fitAt(int width) const;
+    // What is drawn at `width`: its lines, the last cut to fit.
+    const Fit &shownAt(int width) const;
     void forgetFits();
 
     // Sets the text and what of it is laid out.
@@ -102,8 +110,9 @@ private:
     int maxLines_;
     qreal leastScale_ = 1;
     TLColor color_ = TL::textPrimary;
-    mutable QHash<int, Fit> fits_; // by width
-    mutable QFont fitsFont_;       // the font they were found for
+    mutable QHash<int, Fit> fits_;                // by width
+    mutable std::unique_ptr<QTextLayout> shaped_; // a long text's, with its glyphs
+    mutable QFont fitsFont_;                      // the font they were found for
     mutable int widthsFitted_ = 0;
 };
 

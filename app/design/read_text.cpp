@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -82,6 +83,17 @@ void TLReadHeights::settleWaiting()
     QCoreApplication::sendPostedEvents(nullptr, settleEvent());
 }
 
+void TLReadHeights::lookAgain(QWidget &within)
+{
+    const auto post = [](QWidget *each) {
+        if (const TLReadText *text = tlReadText(each); text && text->readByLine())
+            QCoreApplication::postEvent(each, new QEvent(settleEvent()), Qt::LowEventPriority);
+    };
+    post(&within);
+    for (QWidget *child : within.findChildren<QWidget *>())
+        post(child);
+}
+
 bool TLReadHeights::isSettling(const QEvent *event)
 {
     return event->type() == settleEvent();
@@ -93,15 +105,33 @@ bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, cons
     const int width = std::max(1, room.width());
     if (!words || words != words_)
         return false;
-    const auto answered = likely_.find(width);
-    if (answered == likely_.end())
-        return false;
-    // Laid out down to what shows of it only (a scroll step lays out the next lines as it draws
-    // them).
+    // Laid out down to what shows of it, or comes within a view's height of its pane: a text
+    // above the view, reached by a scroll up at its last lines, has its height before it shows
+    // (a view keeps what shows in place while entries above it change), and a scroll step lays
+    // out the next lines as it draws them.
     const QRect shown = widget.visibleRegion().boundingRect();
-    if (!shown.isEmpty())
-        words->layOutTo(width, shown.top() - room.top(), shown.bottom() + 1 - room.top());
+    QRect near = shown;
+    for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up);
+        if (!area || !area->viewport()->isAncestorOf(&widget))
+            continue;
+        const QWidget *view = area->viewport();
+        const QRect reach = view->rect().adjusted(0, -view->height(), 0, view->height());
+        const QRect placed(widget.mapTo(view, QPoint(0, 0)), widget.size());
+        near = (reach & placed).translated(-placed.topLeft());
+        break;
+    }
+    if (!near.isEmpty())
+        words->layOutTo(width, (shown.isEmpty() ? near : shown).top() - room.top(),
+            near.bottom() + 1 - room.top());
     const qsizetype laid = words->laidCharacters(width);
+    const auto answered = likely_.find(width);
+    if (answered == likely_.end()) {
+        // Its layout has not asked at this width since it last changed: whether the room it
+        // stands in is the height known now.
+        const int now = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
+        return room.height() != now;
+    }
     if (laid == answered->laid)
         return false;
     const int now = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);

@@ -60,6 +60,9 @@ public:
     // Looks now at every text waiting to: a view that keeps what it shows in place while entries
     // above it take their height (a conversation filled near the view) lets them measure first.
     static void settleWaiting();
+    // Has every text read whole in `within` look again at how far it is laid out (a view
+    // scrolled: the part near it moved), at the next settleWaiting or once events settle.
+    static void lookAgain(QWidget &within);
     // Whether `event` is that look, which the widget's event() hands to `wasOff`.
     static bool isSettling(const QEvent *event);
     // Lays out the lines of `words` near the part of `widget` in view (its text in `room`), and

@@ -504,25 +504,51 @@ void TicketThreadView::fillNearView()
     };
     // A timeline at its end stays there, though what settles now moves the end.
     const bool wasAtEnd = bar->value() >= bar->maximum();
+    // Long messages near the view lay out as far as they come near it: one above it is measured
+    // before a scroll up reaches its last lines.
+    // What shows at the top of the view stays where it is, however the entries above it measure:
+    // held by the first entry that starts in view, so one reaching in from above may take its
+    // height above the view (a long message measured once its last lines came near), else by
+    // the one at the top.
+    const auto anchorAt = [&]() -> std::pair<const ThreadMessage *, int> {
+        const int top = bar->value();
+        const int bottom = top + std::max(scroll_->viewport()->height(), 1);
+        const ThreadMessage *spanning = nullptr;
+        for (const ThreadMessage *message : std::as_const(messages_)) {
+            const QRect at = place(message);
+            if (at.bottom() < top)
+                continue;
+            if (!spanning)
+                spanning = message;
+            if (at.top() >= top && at.top() < bottom)
+                return {message, at.top()};
+            if (at.top() >= bottom)
+                break;
+        }
+        return {spanning, spanning ? place(spanning).top() : 0};
+    };
+    const auto [firstAnchor, firstAnchorAt] = anchorAt();
+    const int firstTop = bar->value();
+    {
+        const int view = std::max(scroll_->viewport()->height(), 1);
+        const QRect near(0, firstTop - view, std::max(scrolled->width(), 1), 3 * view);
+        for (ThreadMessage *message : std::as_const(messages_)) {
+            if (message->isFilled() && place(message).intersects(near))
+                TLReadHeights::lookAgain(*message);
+        }
+    }
     settle();
     if (wasAtEnd)
         bar->setValue(bar->maximum());
+    else if (firstAnchor)
+        bar->setValue(firstTop + place(firstAnchor).top() - firstAnchorAt);
     // A few passes: entries filled shorter than they stood for bring more into reach.
     for (int pass = 0; pass < 8; ++pass) {
         const int view = std::max(scroll_->viewport()->height(), 1);
         const int top = bar->value();
         const bool atEnd = top >= bar->maximum();
         const QRect near(0, top - view, std::max(scrolled->width(), 1), 3 * view);
-        // What shows at the top of the view stays where it is, however the entries filled above
-        // it measure.
-        const ThreadMessage *anchor = nullptr;
-        for (const ThreadMessage *message : std::as_const(messages_)) {
-            if (place(message).bottom() >= top) {
-                anchor = message;
-                break;
-            }
-        }
-        const int anchorAt = anchor ? place(anchor).top() : 0;
+        const auto [anchor, anchorTop] = anchorAt();
         bool filled = false;
         {
             const HeldLayout held(timelineColumn_);
@@ -537,7 +563,7 @@ void TicketThreadView::fillNearView()
         if (atEnd)
             bar->setValue(bar->maximum());
         else if (anchor)
-            bar->setValue(top + place(anchor).top() - anchorAt);
+            bar->setValue(top + place(anchor).top() - anchorTop);
     }
     // Bubbles far from the view go again, each entry keeping the height it had, so nothing
     // moves; the one the keys are in stays.
