@@ -7,11 +7,13 @@
 // leading edge unless the alignment is Qt::AlignAbsolute, tabs at Qt's tab stops), so Qt alone
 // decides where its lines break and what they draw. What is ours is when: a width keeps each
 // paragraph's lines (their spans and heights, not Qt's glyphs), a paragraph seen whole on one line
-// at a width is one line at any wider width without being laid out again, and a paint lays out
-// again only the paragraphs it reaches, with the same text, font and options it was measured
-// with. A paragraph too long for one layout to stay quick is laid out in chunks cut where Qt
-// could break a line: each chunk's last line, cut short there, is laid out again as the start of
-// the next, so the lines are those of Qt's layout of the whole paragraph.
+// at a width is one line at any wider width without being laid out again, lines are laid out
+// from the top only as far down as they are drawn or asked for (a window's worth of a long text
+// shown at its top), and a paint lays out again only the paragraphs it reaches, with the same
+// text, font and options it was measured with. A paragraph too long for one layout to stay quick is
+// laid out in chunks cut where Qt could break a line: each chunk's last line, cut short there, is
+// laid out again as the start of the next, so the lines are those of Qt's layout of the whole
+// paragraph.
 //
 // Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found here: Qt's boundary finder
 // misses some of them (after a number, for one).
