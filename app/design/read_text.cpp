@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace tolvane {
 
@@ -105,25 +106,32 @@ bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, cons
     const int width = std::max(1, room.width());
     if (!words || words != words_)
         return false;
-    // Laid out down to what shows of it, or comes within a view's height of its pane: a text
-    // above the view, reached by a scroll up at its last lines, has its height before it shows
-    // (a view keeps what shows in place while entries above it change), and a scroll step lays
-    // out the next lines as it draws them.
+    // Laid out down to what shows of it, or to its end where that comes within a view's height
+    // above its pane: a text above the view, reached by a scroll up at its last lines, has its
+    // height before it shows (a view keeps what shows in place while entries above it change),
+    // and a scroll down lays out the next lines as it draws them. What shows is kept for the
+    // paint.
     const QRect shown = widget.visibleRegion().boundingRect();
     QRect near = shown;
     for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
         const auto *area = qobject_cast<const QAbstractScrollArea *>(up);
-        if (!area || !area->viewport()->isAncestorOf(&widget))
+        // The pane that scrolls it in view: one given its whole height by a pane around it
+        // scrolls nothing.
+        if (!area || !area->viewport()->isAncestorOf(&widget)
+            || area->viewport()->height() > widget.window()->height())
             continue;
         const QWidget *view = area->viewport();
-        const QRect reach = view->rect().adjusted(0, -view->height(), 0, view->height());
+        const QRect reach = view->rect().adjusted(0, -view->height(), 0, 0);
         const QRect placed(widget.mapTo(view, QPoint(0, 0)), widget.size());
-        near = (reach & placed).translated(-placed.topLeft());
+        near = (reach & placed).translated(-placed.topLeft()) | shown;
         break;
     }
-    if (!near.isEmpty())
-        words->layOutTo(width, (shown.isEmpty() ? near : shown).top() - room.top(),
-            near.bottom() + 1 - room.top());
+    if (!near.isEmpty()) {
+        const double unkept = std::numeric_limits<double>::infinity();
+        words->layOutTo(width, near.bottom() + 1 - room.top(),
+            shown.isEmpty() ? unkept : shown.top() - room.top(),
+            shown.isEmpty() ? unkept : shown.bottom() + 1 - room.top());
+    }
     const qsizetype laid = words->laidCharacters(width);
     const auto answered = likely_.find(width);
     if (answered == likely_.end()) {

@@ -2,7 +2,9 @@
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextLayout>
 
@@ -26,8 +28,15 @@ constexpr qsizetype longestPiece = 3000;
 // the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
 constexpr std::size_t keptWidths = 12;
 
-// Wider than any window a text is shown in.
-constexpr double widerThanAnyRoom = 16'384;
+// Wider than any window a text is shown in: all the screens side by side, and never narrower than
+// a wide screen (a window may be larger than an offscreen one).
+double widerThanAnyRoom()
+{
+    int widest = 4'096;
+    for (const QScreen *screen : QGuiApplication::screens())
+        widest = std::max(widest, screen->virtualGeometry().width());
+    return widest;
+}
 
 // The layouts of the chunks drawn last, with their glyphs: a few windows' height of lines.
 constexpr std::size_t keptChunks = 48;
@@ -153,7 +162,8 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     return laidTo(width, std::numeric_limits<double>::infinity());
 }
 
-const TLWordLines::Laid &TLWordLines::laidTo(int width, double bottom, double keepFrom) const
+const TLWordLines::Laid &TLWordLines::laidTo(
+    int width, double bottom, double keepFrom, double keepTo) const
 {
     Laid &laid = laidAt(width);
     width = laid.width;
@@ -177,8 +187,8 @@ const TLWordLines::Laid &TLWordLines::laidTo(int width, double bottom, double ke
         layOut(chunk, width, laid.height, *kept);
         return *kept;
     };
-    const auto keep = [&](const Piece &chunk) {
-        if (kept && laid.height >= keepFrom)
+    const auto keep = [&](const Piece &chunk, double top) {
+        if (kept && laid.height >= keepFrom && top <= keepTo)
             keepDrawn(width, chunk.start, std::move(kept));
         kept.reset();
     };
@@ -202,13 +212,14 @@ const TLWordLines::Laid &TLWordLines::laidTo(int width, double bottom, double ke
             const qsizetype from = laid.resumeFrom >= 0 ? laid.resumeFrom : piece.start;
             const bool last = end - from <= longestPiece;
             const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
+            const double top = laid.height;
             const QTextLayout &layout = layOutHere(chunk);
             const int count = layout.lineCount();
             const int lines = last || count < 2 ? count : count - 1;
             take(layout, chunk, lines);
             laid.resumeFrom = lines < count ? chunk.start + layout.lineAt(lines).textStart()
                                             : chunk.start + chunk.length;
-            keep(chunk);
+            keep(chunk, top);
             if (last) {
                 laid.resumeFrom = -1;
                 ++laid.nextPiece;
@@ -238,10 +249,11 @@ const TLWordLines::Laid &TLWordLines::laidTo(int width, double bottom, double ke
             laid.height += one.height;
             continue;
         }
+        const double top = laid.height;
         const QTextLayout &layout = layOutHere(piece);
         take(layout, piece, layout.lineCount());
         const int count = layout.lineCount();
-        keep(piece);
+        keep(piece, top);
         if (count == 1) {
             const Line &line = laid.lines.back();
             one.from = one.from > 0 ? std::min(one.from, width) : width;
@@ -262,9 +274,9 @@ bool TLWordLines::hasWidth(int width) const
         [width](const Laid &each) { return each.width == width && each.complete; });
 }
 
-void TLWordLines::layOutTo(int width, double top, double bottom) const
+void TLWordLines::layOutTo(int width, double bottom, double keepTop, double keepBottom) const
 {
-    laidTo(width, bottom, top);
+    laidTo(width, bottom, keepTop, keepBottom);
 }
 
 std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole) const
@@ -433,6 +445,7 @@ int TLWordLines::widest() const
     split();
     QTextLayout layout;
     layout.setCacheEnabled(false);
+    const double room = widerThanAnyRoom();
     double widest = 0;
     for (Piece &piece : pieces_) {
         OneLine &one = piece.oneLine;
@@ -452,7 +465,7 @@ int TLWordLines::widest() const
             const qsizetype end = piece.start + piece.length;
             double sum = 0;
             qsizetype from = piece.start;
-            while (from < end && sum < widerThanAnyRoom) {
+            while (from < end && sum < room) {
                 const qsizetype to = end - from <= longestPiece ? end : cutEnd(from, end);
                 layOut({from, to - from, piece.rightToLeft}, int(unbounded), 0, layout);
                 sum += layout.lineAt(0).naturalTextWidth();
@@ -501,7 +514,7 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
 {
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
-    const Laid &lines = laidTo(width, bottom, top);
+    const Laid &lines = laidTo(width, bottom, top, bottom);
     // The first chunk with a line that reaches the clip, then each on until one starts below it.
     auto first = std::upper_bound(lines.chunks.cbegin(), lines.chunks.cend(), top,
         [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });

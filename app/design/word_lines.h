@@ -57,9 +57,11 @@ public:
     // Other than where said, what asks for lines lays out all of them.
     bool hasWidth(int width) const;
     // Lays out the lines at `width` from the top until they reach below `bottom` (in the text's
-    // coordinates), keeping what a paint of `top` to `bottom` draws: a text shown near its top
-    // lays out no more than that.
-    void layOutTo(int width, double top, double bottom) const;
+    // coordinates), keeping what a paint of `keepTop` to `keepBottom` draws: a text shown near its
+    // top lays out no more than that.
+    void layOutTo(int width, double bottom,
+        double keepTop = std::numeric_limits<double>::infinity(),
+        double keepBottom = std::numeric_limits<double>::infinity()) const;
     // The lines at `width` from the top until one reaches below `bottom`, or all of them
     // (`whole` says which).
     std::vector<LineSpan> linesTo(int width, double bottom, bool *whole) const;
@@ -141,10 +143,11 @@ private:
     // The lines at `width`, laid out whole.
     const Laid &laid(int width) const;
     // The lines at `width` laid out at least until they reach below `bottom` (from the text's
-    // top), else whole; the layouts of chunks laid out now that reach below `keepFrom` are kept
-    // for a paint.
-    const Laid &laidTo(
-        int width, double bottom, double keepFrom = std::numeric_limits<double>::infinity()) const;
+    // top), else whole; the layouts of chunks laid out now that reach from `keepFrom` to `keepTo`
+    // are kept for a paint.
+    const Laid &laidTo(int width, double bottom,
+        double keepFrom = std::numeric_limits<double>::infinity(),
+        double keepTo = std::numeric_limits<double>::infinity()) const;
     // What is known at `width`, the latest asked for from now on.
     Laid &laidAt(int width) const;
     // `piece` laid out at `width`, its lines from `y`.
