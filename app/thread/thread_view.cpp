@@ -527,6 +527,9 @@ void TicketThreadView::fillNearView()
         }
         return {spanning, spanning ? place(spanning).top() : 0};
     };
+    // Held across what the long messages near the view measure now, once the layouts asked for
+    // before (a resize, another text size) have placed the entries.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const auto [firstAnchor, firstAnchorAt] = anchorAt();
     const int firstTop = bar->value();
     {
