@@ -141,26 +141,23 @@ QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole, bool
         *whole = all && count <= maxLines_ && !laidCut_;
         for (int i = 0; i < count; ++i) {
             const QTextLine line = layout.lineAt(i);
-            if (i == maxLines_ - 1 && elide) {
+            const bool last = i == maxLines_ - 1;
+            if (last && elide) {
                 // The last line allowed takes the rest of the text, cut to fit.
                 const QString rest = part.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
                 lines.append(TLBoundedText::elided(metrics, rest, width));
                 break;
             }
-            if (i == maxLines_ - 1) {
-                // Where only its lines are counted: the line as laid out, and its "…" where the
-                // text goes on.
-                QString shownLine = part.mid(line.textStart(), line.textLength())
-                                        .remove(QChar::LineSeparator)
-                                        .trimmed();
-                if (line.textStart() + line.textLength() < part.size() || laidCut_)
-                    shownLine += QChar(TLBoundedText::ellipsis);
-                lines.append(shownLine);
-                break;
-            }
             lines.append(part.mid(line.textStart(), line.textLength())
                              .remove(QChar::LineSeparator)
                              .trimmed());
+            if (last) {
+                // Where only its lines are counted: the line as laid out, and its "…" where the
+                // text goes on.
+                if (line.textStart() + line.textLength() < part.size() || laidCut_)
+                    lines.last() += QChar(TLBoundedText::ellipsis);
+                break;
+            }
         }
         return lines;
     }

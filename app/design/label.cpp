@@ -1131,7 +1131,7 @@ bool TLLabel::event(QEvent *event)
         const bool off = readHeights_.wasOff(*this, words, textRoom());
         if (words && !laid && words->hasWidth(room))
             ++linesLaidOut_;
-        if (off || TLReadHeights::cutShort(words, textRoom()))
+        if (off)
             updateGeometry();
         return true;
     }

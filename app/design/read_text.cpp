@@ -100,17 +100,15 @@ bool TLReadHeights::isSettling(const QEvent *event)
     return event->type() == settleEvent();
 }
 
-bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, const QRect &room)
+namespace {
+
+// Lays `words` out down to what shows of `widget` (its text in `room`), or to its end where that
+// comes within a view's height above its pane: a text above the view, reached by a scroll up at
+// its last lines, has its height before it shows (a view keeps what shows in place while entries
+// above it change), and a scroll down lays out the next lines as it draws them. What shows is
+// kept for the paint.
+void layOutNearView(const QWidget &widget, const TLWordLines &words, const QRect &room)
 {
-    settling_ = false;
-    const int width = std::max(1, room.width());
-    if (!words || words != words_)
-        return false;
-    // Laid out down to what shows of it, or to its end where that comes within a view's height
-    // above its pane: a text above the view, reached by a scroll up at its last lines, has its
-    // height before it shows (a view keeps what shows in place while entries above it change),
-    // and a scroll down lays out the next lines as it draws them. What shows is kept for the
-    // paint.
     const QRect shown = widget.visibleRegion().boundingRect();
     QRect near = shown;
     for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
@@ -126,38 +124,44 @@ bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, cons
         near = (reach & placed).translated(-placed.topLeft()) | shown;
         break;
     }
-    if (!near.isEmpty()) {
-        const double unkept = std::numeric_limits<double>::infinity();
-        words->layOutTo(width, near.bottom() + 1 - room.top(),
-            shown.isEmpty() ? unkept : shown.top() - room.top(),
-            shown.isEmpty() ? unkept : shown.bottom() + 1 - room.top());
-    }
-    const qsizetype laid = words->laidCharacters(width);
+    if (near.isEmpty())
+        return;
+    const double unkept = std::numeric_limits<double>::infinity();
+    words.layOutTo(std::max(1, room.width()), near.bottom() + 1 - room.top(),
+        shown.isEmpty() ? unkept : shown.top() - room.top(),
+        shown.isEmpty() ? unkept : shown.bottom() + 1 - room.top());
+}
+
+} // namespace
+
+bool TLReadHeights::wasOff(const QWidget &widget, const TLWordLines *words, const QRect &room)
+{
+    settling_ = false;
+    if (!words)
+        return false;
+    const int width = std::max(1, room.width());
+    if (words == words_)
+        layOutNearView(widget, *words, room);
+    const int now = words->likelyHeight(width);
+    // Shorter than its lines (its layout asked its height at a width it then did not give it).
+    if (room.height() < now)
+        return true;
+    if (words != words_)
+        return false;
     const auto answered = likely_.find(width);
-    if (answered == likely_.end()) {
-        // Its layout has not asked at this width since it last changed: whether the room it
-        // stands in is the height known now.
-        const int now = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
+    // Its layout has not asked at this width since it last changed: whether the room it stands in
+    // is the height known now.
+    if (answered == likely_.end())
         return room.height() != now;
-    }
+    const qsizetype laid = words->laidCharacters(width);
     if (laid == answered->laid)
         return false;
-    const int now = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
     if (now == answered->height) {
         answered->laid = laid;
         return false;
     }
     likely_.erase(answered);
     return true;
-}
-
-bool TLReadHeights::cutShort(const TLWordLines *words, const QRect &room)
-{
-    if (!words)
-        return false;
-    const int width = std::max(1, room.width());
-    const int needs = words->hasWidth(width) ? words->height(width) : words->likelyHeight(width);
-    return room.height() < needs;
 }
 
 const TLReadText *tlReadText(const QWidget *widget)
@@ -174,10 +178,6 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
     line.rect.translate(room.topLeft());
     return line;
 }
-
-} // namespace tolvane
-
-namespace tolvane {
 
 QList<TLWordLines::LineSpan> tlRoomLinesTo(
     const TLWordLines &words, const QRect &room, int bottom, bool *all)

@@ -66,12 +66,10 @@ public:
     // Whether `event` is that look, which the widget's event() hands to `wasOff`.
     static bool isSettling(const QEvent *event);
     // Lays out the lines of `words` near the part of `widget` in view (its text in `room`), and
-    // whether the height answered at that width differs from what is known now: the widget was
-    // given the wrong height and asks again (QWidget::updateGeometry).
+    // whether the widget was given the wrong height and asks again (QWidget::updateGeometry):
+    // the height answered at that width differs from what is known now, or the room is shorter
+    // than its lines.
     bool wasOff(const QWidget &widget, const TLWordLines *words, const QRect &room);
-    // Whether `words` in `room` need more height than the room has: the widget stands shorter
-    // than its lines (its layout asked its height at a width it then did not give it).
-    static bool cutShort(const TLWordLines *words, const QRect &room);
 
 private:
     // A likely height answered, and how much of the text was laid out then.

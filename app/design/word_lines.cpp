@@ -139,13 +139,31 @@ void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &l
     layout.endLayout();
 }
 
+const TLWordLines::Laid *TLWordLines::known(int width) const
+{
+    width = std::max(1, width);
+    const auto at = std::find_if(
+        laid_.cbegin(), laid_.cend(), [width](const Laid &each) { return each.width == width; });
+    return at == laid_.cend() ? nullptr : &*at;
+}
+
+void TLWordLines::recallOneLine(Piece &piece) const
+{
+    OneLine &one = piece.oneLine;
+    if (one.naturalWidth >= 0)
+        return;
+    const auto seen = oneLines_.constFind(QStringView(text_).sliced(piece.start, piece.length));
+    if (seen != oneLines_.constEnd() && seen->rightToLeft == piece.rightToLeft)
+        one = *seen;
+}
+
 TLWordLines::Laid &TLWordLines::laidAt(int width) const
 {
     width = std::max(1, width);
-    const auto known = std::find_if(
+    const auto at = std::find_if(
         laid_.begin(), laid_.end(), [width](const Laid &each) { return each.width == width; });
-    if (known != laid_.end()) {
-        std::rotate(laid_.begin(), known, known + 1);
+    if (at != laid_.end()) {
+        std::rotate(laid_.begin(), at, at + 1);
         return laid_.front();
     }
     split();
@@ -227,13 +245,9 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             continue;
         }
         ++laid.nextPiece;
+        recallOneLine(piece);
         OneLine &one = piece.oneLine;
         const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
-        if (one.naturalWidth < 0) {
-            const auto seen = oneLines_.constFind(characters);
-            if (seen != oneLines_.constEnd() && seen->rightToLeft == piece.rightToLeft)
-                one = *seen;
-        }
         if ((one.from > 0 && width >= one.from)
             || (one.naturalWidth >= 0 && one.naturalWidth + slack <= width)) {
             const Qt::Alignment alignment = aligned(piece);
@@ -269,9 +283,8 @@ const TLWordLines::Laid &TLWordLines::laidTo(
 
 bool TLWordLines::hasWidth(int width) const
 {
-    width = std::max(1, width);
-    return std::any_of(laid_.cbegin(), laid_.cend(),
-        [width](const Laid &each) { return each.width == width && each.complete; });
+    const Laid *lines = known(width);
+    return lines && lines->complete;
 }
 
 void TLWordLines::layOutTo(int width, double bottom, double keepTop, double keepBottom) const
@@ -293,10 +306,8 @@ std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole
 
 qsizetype TLWordLines::laidCharacters(int width) const
 {
-    width = std::max(1, width);
-    const auto known = std::find_if(
-        laid_.cbegin(), laid_.cend(), [width](const Laid &each) { return each.width == width; });
-    return known == laid_.cend() ? 0 : laidEnd(*known);
+    const Laid *lines = known(width);
+    return lines ? laidEnd(*lines) : 0;
 }
 
 qsizetype TLWordLines::laidEnd(const Laid &laid) const
@@ -346,35 +357,30 @@ int TLWordLines::likelyHeight(int width) const
 {
     width = std::max(1, width);
     split();
-    const auto at = [this](int each) -> const Laid * {
-        const auto known = std::find_if(
-            laid_.cbegin(), laid_.cend(), [each](const Laid &laid) { return laid.width == each; });
-        return known == laid_.cend() ? nullptr : &*known;
-    };
-    const Laid *here = at(width);
+    const Laid *here = known(width);
     if (here && here->complete)
         return int(std::ceil(here->height));
     const QFontMetricsF metrics(font_);
     const qreal slack = metrics.height();
     // Lines as tall and characters as wide as those laid out at this width, else at the latest
     // one: a text of one script and size keeps its measures from width to width.
-    const Laid *known = here && !here->lines.empty() ? here : nullptr;
+    const Laid *basis = here && !here->lines.empty() ? here : nullptr;
     for (const Laid &each : laid_) {
-        if (!known && !each.lines.empty())
-            known = &each;
+        if (!basis && !each.lines.empty())
+            basis = &each;
     }
     qreal perCharacter = metrics.averageCharWidth();
     qreal lineHeight = metrics.height();
-    if (known) {
+    if (basis) {
         qreal drawn = 0;
         qsizetype characters = 0;
-        for (const Line &line : known->lines) {
+        for (const Line &line : basis->lines) {
             drawn += line.width;
             characters += line.length;
         }
         if (characters > 0 && drawn > 0)
             perCharacter = drawn / qreal(characters);
-        lineHeight = known->height / qreal(known->lines.size());
+        lineHeight = basis->height / qreal(basis->lines.size());
     }
     // Paragraphs seen whole on one line are as tall as they were; the others' lines are
     // counted from their characters. Only the characters from `from` to `to` count.
@@ -413,11 +419,11 @@ int TLWordLines::likelyHeight(int width) const
     const qsizetype from = here ? laidEnd(*here) : 0;
     const Count count = countAt(width, from, text_.size());
     qreal others = count.others;
-    if (others > 0 && known) {
+    if (others > 0 && basis) {
         // Words wrapped leave room at each line's end: as much, in proportion, as they did where
         // they were laid out.
-        const Count there = countAt(known->width, 0, laidEnd(*known));
-        const qreal laidThere = qreal(known->lines.size()) - qreal(there.oneLines);
+        const Count there = countAt(basis->width, 0, laidEnd(*basis));
+        const qreal laidThere = qreal(basis->lines.size()) - qreal(there.oneLines);
         if (there.others > 0 && laidThere > 0)
             others *= laidThere / there.others;
     }
@@ -451,13 +457,8 @@ int TLWordLines::widest() const
         OneLine &one = piece.oneLine;
         const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
         const bool isShort = piece.length <= longestPiece;
-        if (one.naturalWidth < 0 && isShort) {
-            // A text of many lines repeats many of them.
-            const auto seen = oneLines_.constFind(characters);
-            if (seen != oneLines_.constEnd() && seen->rightToLeft == piece.rightToLeft
-                && seen->naturalWidth >= 0)
-                one = *seen;
-        }
+        if (isShort)
+            recallOneLine(piece); // a text of many lines repeats many of them
         if (one.naturalWidth < 0) {
             // A long paragraph by pieces, each on one line, until it is wider than any room a
             // text is given: past that its width tells nothing, and shaping all of it would cost

@@ -150,6 +150,10 @@ private:
         double keepTo = std::numeric_limits<double>::infinity()) const;
     // What is known at `width`, the latest asked for from now on.
     Laid &laidAt(int width) const;
+    // What is known at `width`, if anything, leaving the order as it is.
+    const Laid *known(int width) const;
+    // Takes what a paragraph of the same characters was seen as on one line, if one was.
+    void recallOneLine(Piece &piece) const;
     // `piece` laid out at `width`, its lines from `y`.
     void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
     LineSpan spanOf(const Line &line) const;

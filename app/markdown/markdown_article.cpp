@@ -332,8 +332,7 @@ void MarkdownText::syncFocusedLink()
 bool MarkdownText::event(QEvent *event)
 {
     if (TLReadHeights::isSettling(event)) {
-        if (readHeights_.wasOff(*this, wordLines(), textRoom())
-            || TLReadHeights::cutShort(wordLines(), textRoom()))
+        if (readHeights_.wasOff(*this, wordLines(), textRoom()))
             updateGeometry();
         return true;
     }

@@ -492,8 +492,8 @@ void TicketThreadView::fillNearView()
     };
     // The layouts and the scroll range brought up to what the entries hold now: a filled entry's
     // height reaches the timeline's layout only through the requests it posted.
-    // A long message measures exactly once it stands at its width (TLReadHeights): before the
-    // layouts, and again for what they resized.
+    // A long message measures what it has laid out near the view once it stands at its width
+    // (TLReadHeights): before the layouts, and again for what they resized.
     const auto settle = [&] {
         TLReadHeights::settleWaiting();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
