@@ -122,7 +122,7 @@ Qt::Alignment TLWordLines::aligned(const Piece &piece) const
     return alignment;
 }
 
-void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &layout) const
+void TLWordLines::beginLines(const Piece &piece, QTextLayout &layout) const
 {
     QTextOption option(aligned(piece));
     option.setTextDirection(piece.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -131,12 +131,33 @@ void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &l
     layout.setFont(font_);
     layout.setTextOption(option);
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+}
+
+bool TLWordLines::addLines(QTextLayout &layout, int width, double y, double bottom)
+{
+    while (y <= bottom) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            return true;
+        }
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
+        // Its last character laid: no line is left (and a text that asks whether it is whole
+        // learns it without a line past the view).
+        if (line.textStart() + line.textLength() >= layout.text().size()) {
+            layout.endLayout();
+            return true;
+        }
     }
-    layout.endLayout();
+    return false;
+}
+
+void TLWordLines::layOut(const Piece &piece, int width, double y, QTextLayout &layout) const
+{
+    beginLines(piece, layout);
+    addLines(layout, width, y, std::numeric_limits<double>::infinity());
 }
 
 const TLWordLines::Laid *TLWordLines::known(int width) const
@@ -190,39 +211,62 @@ const TLWordLines::Laid &TLWordLines::laidTo(
     // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
     // the line whole.
     const qreal slack = QFontMetricsF(font_).height();
-    QTextLayout reused;
-    reused.setCacheEnabled(false);
     // The chunks that reach down past `keepFrom` are about to be drawn: their layouts are kept,
-    // with their glyphs, for the paint.
+    // with their glyphs, for the paint. The others share one layout.
     const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
-    std::unique_ptr<QTextLayout> kept;
-    const auto layOutHere = [&](const Piece &chunk) -> QTextLayout & {
-        if (!keeping) {
-            layOut(chunk, width, laid.height, reused);
-            return reused;
+    std::unique_ptr<QTextLayout> spare;
+    const auto begin = [&](const Piece &chunk) {
+        std::unique_ptr<QTextLayout> layout;
+        if (keeping) {
+            layout = keptLayout();
+        } else if (spare) {
+            layout = std::move(spare);
+        } else {
+            layout = std::make_unique<QTextLayout>();
+            layout->setCacheEnabled(false);
         }
-        kept = keptLayout();
-        layOut(chunk, width, laid.height, *kept);
-        return *kept;
+        beginLines(chunk, *layout);
+        return layout;
     };
-    const auto keep = [&](const Piece &chunk, double top) {
-        if (kept && laid.height >= keepFrom && top <= keepTo)
-            keepDrawn(width, chunk.start, std::move(kept));
-        kept.reset();
+    const auto done = [&](std::unique_ptr<QTextLayout> layout, const Piece &chunk, double top) {
+        if (layout->cacheEnabled()) {
+            if (keeping && laid.height >= keepFrom && top <= keepTo)
+                keepDrawn(width, chunk.start, std::move(layout));
+        } else {
+            spare = std::move(layout);
+        }
     };
-    const auto take = [&laid](const QTextLayout &layout, const Piece &chunk, int count) {
-        laid.chunks.push_back(
-            {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), std::size_t(count)});
-        for (int i = 0; i < count; ++i) {
+    // Lines `from` on of `layout`, laid out for `chunk`, onto the last chunk's (a new one's when
+    // `from` is 0).
+    const auto take = [&laid](const QTextLayout &layout, const Piece &chunk, int from, int to) {
+        if (from == 0)
+            laid.chunks.push_back(
+                {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), 0});
+        for (int i = from; i < to; ++i) {
             const QTextLine line = layout.lineAt(i);
             const QRectF natural = line.naturalTextRect();
             laid.lines.push_back({chunk.start + line.textStart(), line.textLength(), line.y(),
                 float(natural.x()), float(natural.width()), float(line.height())});
             laid.height = line.y() + line.height();
         }
+        laid.chunks.back().lines += std::size_t(std::max(0, to - from));
     };
     // A piece at a time, or a chunk of a long one, until the lines reach past `bottom`.
-    while (laid.nextPiece < pieces_.size() && laid.height <= bottom) {
+    while (laid.height <= bottom && (laid.open || laid.nextPiece < pieces_.size())) {
+        if (laid.open) {
+            // On down a paragraph laid out as far as it was asked before.
+            const Chunk &chunk = laid.chunks.back();
+            const Piece piece{chunk.start, chunk.length, chunk.rightToLeft};
+            const double top = laid.lines[chunk.firstLine].y;
+            const int before = laid.open->lineCount();
+            const bool ended = addLines(*laid.open, width, laid.height, bottom);
+            take(*laid.open, piece, before, laid.open->lineCount());
+            if (ended) {
+                done(std::move(laid.open), piece, top);
+                ++laid.nextPiece;
+            }
+            continue;
+        }
         Piece &piece = pieces_[laid.nextPiece];
         if (piece.length > longestPiece) {
             // In chunks, each laid out from the start of the line the one before cut short.
@@ -231,23 +275,22 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             const bool last = end - from <= longestPiece;
             const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
             const double top = laid.height;
-            const QTextLayout &layout = layOutHere(chunk);
-            const int count = layout.lineCount();
+            std::unique_ptr<QTextLayout> layout = begin(chunk);
+            addLines(*layout, width, top, std::numeric_limits<double>::infinity());
+            const int count = layout->lineCount();
             const int lines = last || count < 2 ? count : count - 1;
-            take(layout, chunk, lines);
-            laid.resumeFrom = lines < count ? chunk.start + layout.lineAt(lines).textStart()
+            take(*layout, chunk, 0, lines);
+            laid.resumeFrom = lines < count ? chunk.start + layout->lineAt(lines).textStart()
                                             : chunk.start + chunk.length;
-            keep(chunk, top);
+            done(std::move(layout), chunk, top);
             if (last) {
                 laid.resumeFrom = -1;
                 ++laid.nextPiece;
             }
             continue;
         }
-        ++laid.nextPiece;
         recallOneLine(piece);
         OneLine &one = piece.oneLine;
-        const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
         if ((one.from > 0 && width >= one.from)
             || (one.naturalWidth >= 0 && one.naturalWidth + slack <= width)) {
             const Qt::Alignment alignment = aligned(piece);
@@ -261,23 +304,32 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             laid.lines.push_back(
                 {piece.start, piece.length, laid.height, x, one.naturalWidth, one.height});
             laid.height += one.height;
+            ++laid.nextPiece;
             continue;
         }
+        // Only as many of its lines as reach `bottom`: a text shown with its first lines (a
+        // title held to a few, the top of a long message) breaks no more of a paragraph.
         const double top = laid.height;
-        const QTextLayout &layout = layOutHere(piece);
-        take(layout, piece, layout.lineCount());
-        const int count = layout.lineCount();
-        keep(piece, top);
+        std::unique_ptr<QTextLayout> layout = begin(piece);
+        const bool ended = addLines(*layout, width, top, bottom);
+        const int count = layout->lineCount();
+        take(*layout, piece, 0, count);
+        if (!ended) {
+            laid.open = std::move(layout);
+            continue;
+        }
+        ++laid.nextPiece;
         if (count == 1) {
             const Line &line = laid.lines.back();
             one.from = one.from > 0 ? std::min(one.from, width) : width;
             one.naturalWidth = line.width;
             one.height = line.height;
             one.rightToLeft = piece.rightToLeft;
-            oneLines_.insert(characters, one);
+            oneLines_.insert(QStringView(text_).sliced(piece.start, piece.length), one);
         }
+        done(std::move(layout), piece, top);
     }
-    laid.complete = laid.nextPiece >= pieces_.size();
+    laid.complete = !laid.open && laid.nextPiece >= pieces_.size();
     return laid;
 }
 
@@ -314,6 +366,8 @@ qsizetype TLWordLines::laidEnd(const Laid &laid) const
 {
     if (laid.complete)
         return text_.size();
+    if (laid.open)
+        return laid.lines.back().start + laid.lines.back().length;
     if (laid.resumeFrom >= 0)
         return laid.resumeFrom;
     return pieces_[laid.nextPiece].start;

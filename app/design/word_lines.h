@@ -132,6 +132,9 @@ private:
         // starts (-1: at its start).
         std::size_t nextPiece = 0;
         qsizetype resumeFrom = -1;
+        // A paragraph laid out only down to where its lines were asked for: its next lines come
+        // from the same layout, so they break where Qt's layout of the paragraph breaks them.
+        std::unique_ptr<QTextLayout> open;
         bool complete = false;
     };
 
@@ -154,6 +157,11 @@ private:
     const Laid *known(int width) const;
     // Takes what a paragraph of the same characters was seen as on one line, if one was.
     void recallOneLine(Piece &piece) const;
+    // Starts laying out `piece`; its lines come from addLines.
+    void beginLines(const Piece &piece, QTextLayout &layout) const;
+    // Adds lines to `layout` at `width` from `y` until one reaches below `bottom` (true: none
+    // is left, and the layout is ended).
+    static bool addLines(QTextLayout &layout, int width, double y, double bottom);
     // `piece` laid out at `width`, its lines from `y`.
     void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
     LineSpan spanOf(const Line &line) const;
