@@ -229,6 +229,38 @@ QString prefix(const QString &text, qsizetype length)
     return text.left(at);
 }
 
+QString quiet(const QString &text)
+{
+    // Those that draw nothing and take no room: zero-width space, non-joiner and joiner, word
+    // joiner and the zero-width no-break space. Each run keeps its ends, so what joins or breaks
+    // on either side of it still does.
+    const auto silent = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit >= 0x200B && unit <= 0x200D) || unit == 0x2060 || unit == 0xFEFF;
+    };
+    constexpr qsizetype kept = 2;
+    QString quieted;
+    qsizetype copied = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        if (!silent(text[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && silent(text[end]))
+            ++end;
+        if (end - at > 2 * kept) {
+            quieted.append(QStringView(text).sliced(copied, at + kept - copied));
+            copied = end - kept;
+        }
+        at = end;
+    }
+    if (copied == 0)
+        return text;
+    quieted.append(QStringView(text).sliced(copied));
+    return quieted;
+}
+
 QString laidOut(const QString &text, qsizetype chars, int lines, bool *cut)
 {
     qsizetype end = std::min(text.size(), chars);
@@ -247,14 +279,14 @@ QString laidOut(const QString &text, qsizetype chars, int lines, bool *cut)
         *cut = end < text.size();
     if (end >= text.size())
         return text;
-    return prefix(text, end) + QChar(ellipsis);
+    return quiet(prefix(text, end)) + QChar(ellipsis);
 }
 
 QString capped(const QString &text)
 {
     if (text.size() <= maxChars)
-        return TLElide::drawable(text);
-    return TLElide::drawable(prefix(text, maxChars) + QChar(ellipsis));
+        return TLElide::drawable(quiet(text));
+    return TLElide::drawable(quiet(prefix(text, maxChars)) + QChar(ellipsis));
 }
 
 QString elided(const QFontMetrics &metrics, const QString &text, int width)
@@ -262,7 +294,7 @@ QString elided(const QFontMetrics &metrics, const QString &text, int width)
     // A start already wider than the room elides to what all of the text would: the cut and its
     // "…" fall inside it.
     for (qsizetype length = 64; length < std::min(text.size(), maxChars); length *= 4) {
-        const QString start = TLElide::drawable(prefix(text, length));
+        const QString start = TLElide::drawable(quiet(prefix(text, length)));
         if (metrics.horizontalAdvance(start) > width)
             return metrics.elidedText(start, Qt::ElideRight, width);
     }
@@ -273,6 +305,8 @@ int lineWidth(const QFont &font, const QString &text, int cap)
 {
     if (text.size() <= 256)
         return std::min(tlTextWidth(font, text), cap);
+    if (const QString quieted = quiet(prefix(text, maxChars)); quieted.size() < text.size())
+        return lineWidth(font, quieted, cap);
     // A piece at a time, each measured once, until the cap is reached: past the first the widths
     // are summed, which leaves out only the kerning and joining across a cut.
     const qsizetype end = std::min(text.size(), maxChars);

@@ -43,8 +43,12 @@ inline constexpr int readLines = 400;
 // surrogate pair or between a letter and its combining marks (but inside one character longer
 // than `length` rather than nothing).
 QString prefix(const QString &text, qsizetype length);
+// `text` with each run of more than four characters that draw nothing and take no room (zero-width
+// spaces and joiners) cut to its first two and last two: drawn the same, and a bounded text lays
+// out for what it draws, not for thousands of characters shaped one by one for nothing.
+QString quiet(const QString &text);
 // `text` as a label lays it out: whole where it holds at most `lines` lines and `chars` units,
-// else cut at a character boundary within both and ended with "…". `cut` tells which.
+// else cut at a character boundary within both, quieted, and ended with "…". `cut` tells which.
 QString laidOut(
     const QString &text, qsizetype chars = maxChars, int lines = maxLines, bool *cut = nullptr);
 // `text` within the bound of characters, ended with "…" where it was cut: what a row that paints

@@ -747,6 +747,59 @@ TEST(Label, PastTheBoundAPressSelectsTheWholeValueWithoutLayingItOut)
     }
 }
 
+// A run of characters that draw nothing is cut to its ends where a bounded text is laid out: the
+// same drawn, whatever joins or breaks beside it, and only long runs change.
+TEST(Label, CutsLongRunsOfCharactersThatDrawNothingAndDrawsTheSame)
+{
+    const QString zw = QString::fromUtf16(u"\u200B\u200C\u200D\u2060\uFEFF");
+    const struct {
+        const char *name;
+        QString text;
+        QString quiet;
+    } cases[] = {
+        {"no run", QStringLiteral("Order 4821 shipped"), QStringLiteral("Order 4821 shipped")},
+        {"a run of four", QString::fromUtf16(u"a\u200B\u200C\u200D\uFEFFb"),
+            QString::fromUtf16(u"a\u200B\u200C\u200D\uFEFFb")},
+        {"a run of five", QStringLiteral("a") + zw + QStringLiteral("b"),
+            QString::fromUtf16(u"a\u200B\u200C\u2060\uFEFFb")},
+        {"long runs between words",
+            QStringLiteral("Your order ") + zw.repeated(200) + QStringLiteral(" shipped ")
+                + zw.left(3) + u'.',
+            QString::fromUtf16(u"Your order \u200B\u200C\u2060\uFEFF shipped ") + zw.left(3)
+                + u'.'},
+        {"only a run", zw.repeated(100), QString::fromUtf16(u"\u200B\u200C\u2060\uFEFF")},
+        {"joined emoji", QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+            QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+        {"arabic held apart", QString::fromUtf16(u"\u0643\u200C\u200C\u200C\u200C\u200C\u0644"),
+            QString::fromUtf16(u"\u0643\u200C\u200C\u200C\u200C\u0644")},
+    };
+    const QFont font = TLFont::body();
+    const auto drawn = [&font](const QString &text) {
+        QImage image(600, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(4, 28), text);
+        return image;
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString quiet = TLBoundedText::quiet(each.text);
+        EXPECT_EQ(quiet, each.quiet);
+        EXPECT_EQ(drawn(quiet), drawn(each.text));
+    }
+    // A label of a long value of them lays out its drawn start, not thousands of them.
+    const QString value = (QStringLiteral("Order 4821 ") + zw.repeated(400)).repeated(100);
+    bool cut = false;
+    const QString laid
+        = TLBoundedText::laidOut(value, TLBoundedText::maxChars, TLBoundedText::maxLines, &cut);
+    EXPECT_TRUE(cut);
+    EXPECT_LT(laid.size(), 100);
+    EXPECT_TRUE(laid.startsWith(QStringLiteral("Order 4821 ")));
+    EXPECT_EQ(TLBoundedText::capped(value), laid);
+}
+
 // What a label lays out of a value is bounded, whatever the value holds: at most its lines and
 // characters, cut where a character ends, ending in "…"; the whole value stays its text (its
 // accessible name) and a label that breaks words or wraps asks for no more height than the
@@ -785,7 +838,9 @@ TEST(Label, LaysOutABoundedAmountOfAnyValue)
             EXPECT_LE(laid.size(), chars + 1);
             EXPECT_TRUE(laid.endsWith(QChar(TLBoundedText::ellipsis)));
             const QString kept = laid.chopped(1);
-            EXPECT_TRUE(each.text.startsWith(kept));
+            // Its start, runs of characters that draw nothing cut short.
+            static const QRegularExpression silent(QStringLiteral("[\u200B-\u200D\u2060\uFEFF]"));
+            EXPECT_TRUE(QString(each.text).remove(silent).startsWith(QString(kept).remove(silent)));
             // Cut where a character ends: the kept start's characters are the text's.
             const QStringList keptCharacters = Graphemes::split(kept);
             const QStringList characters = Graphemes::split(each.text.left(kept.size() + 8));
