@@ -87,16 +87,18 @@ bool breaksLine(QChar c)
 // characters without width (zero-width spaces) only as far as a line could hold. `cut` tells
 // whether the piece left something out.
 QString oneLinePiece(
-    const QString &text, const QFont &font, int width, Qt::TextElideMode mode, bool *cut)
+    const QString &value, const QFont &font, int width, Qt::TextElideMode mode, bool *cut)
 {
     *cut = false;
+    // Characters that draw nothing would fill no width: measured, they are shaped for nothing.
+    const QString text = TLBoundedText::quiet(value);
     // Never more than the bound of any label, however wide: a middle piece is two halves.
     const qsizetype most = std::min(TLBoundedText::maxChars,
         std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0))));
     const qsizetype piece = mode == Qt::ElideMiddle ? most / 2 : most;
     // From a start a narrow row fills: what is measured here is elided again after.
     for (qsizetype length = 64;; length = std::min(2 * length, piece)) {
-        if (2 * length >= text.size() && text.size() <= most)
+        if (2 * length >= text.size() && value.size() <= most)
             return tlOneLineText(text);
         const QString start = tlOneLineText(TLBoundedText::prefix(text, length));
         const QString end = tlOneLineText(text.right(length));
