@@ -405,7 +405,8 @@ void GrowingTextEdit::drawWords(const QRect &clip)
         TLWordLines &words = wordsOf(block);
         // Laid out only as far down as it is drawn; below that, a likely height.
         if (y <= clip.bottom())
-            words.layOutTo(width, clip.bottom() + 1 - y, clip.top() - y, clip.bottom() + 1 - y);
+            words.layOutTo(width, clip.top() - y, clip.bottom() + 1 - y, clip.top() - y,
+                clip.bottom() + 1 - y);
         const int blockHeight = words.likelyHeight(width);
         if (y <= clip.bottom() && y + blockHeight >= clip.top())
             words.draw(painter, QPointF(margin, y), width, QRectF(clip), nullptr);

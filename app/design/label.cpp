@@ -209,6 +209,9 @@ QString closedBeforeEllipsis(const QString &shown, Qt::TextElideMode mode)
 
 } // namespace
 
+// A text Qt lays out holds no paragraph laid out in pieces.
+static_assert(TLBoundedText::readChars <= TLWordLines::longestPiece);
+
 namespace TLBoundedText {
 
 QString prefix(const QString &text, qsizetype length)

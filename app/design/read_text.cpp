@@ -127,8 +127,8 @@ void layOutNearView(const QWidget &widget, const TLWordLines &words, const QRect
     if (near.isEmpty())
         return;
     const double unkept = std::numeric_limits<double>::infinity();
-    words.layOutTo(std::max(1, room.width()), near.bottom() + 1 - room.top(),
-        shown.isEmpty() ? unkept : shown.top() - room.top(),
+    words.layOutTo(std::max(1, room.width()), near.top() - room.top(),
+        near.bottom() + 1 - room.top(), shown.isEmpty() ? unkept : shown.top() - room.top(),
         shown.isEmpty() ? unkept : shown.bottom() + 1 - room.top());
 }
 

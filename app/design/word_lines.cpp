@@ -19,10 +19,9 @@ namespace {
 // Wider than any paragraph a label holds, within what Qt's fixed-point widths reach.
 constexpr qreal unbounded = 1e7;
 
-// A paragraph longer than this is laid out in chunks of at most this many characters: one
-// layout of it would shape and break all of it at every width and again at every paint that
-// reaches any of its lines.
-constexpr qsizetype longestPiece = 3000;
+// Lines laid out of a piece at the least, where fewer reach what is asked for: what a likely
+// height for the rest is measured from.
+constexpr int leastLines = 32;
 
 // Showing a long text asks its height at the width of each layout around it, several a pass and
 // the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
@@ -79,8 +78,15 @@ void TLWordLines::split() const
         return;
     split_ = true;
     const auto addParagraph = [this](qsizetype start, qsizetype end) {
-        pieces_.push_back(
-            {start, end - start, QStringView(text_).sliced(start, end - start).isRightToLeft()});
+        const bool rightToLeft = QStringView(text_).sliced(start, end - start).isRightToLeft();
+        // A long one in pieces, each laid out on its own: one layout of all of it would shape
+        // and break all of it at every width, and again at every paint that reaches any line.
+        while (end - start > TLWordLines::longestPiece) {
+            const qsizetype to = cutEnd(start, end);
+            pieces_.push_back({start, to - start, rightToLeft, {}, true});
+            start = to;
+        }
+        pieces_.push_back({start, end - start, rightToLeft});
     };
     qsizetype start = 0;
     for (qsizetype at = 0; at < text_.size(); ++at) {
@@ -99,17 +105,19 @@ qsizetype TLWordLines::cutEnd(qsizetype from, qsizetype end) const
 {
     // Where Qt could break a line, else between characters, never inside one; found in a window
     // a little past the cut, so a long paragraph is not read whole for each cut.
-    const qsizetype window = std::min(end - from, longestPiece + 64);
+    const qsizetype window = std::min(end - from, TLWordLines::longestPiece + 64);
     QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text_.constData() + from, window);
-    lineBreaks.setPosition(longestPiece);
-    qsizetype to = lineBreaks.isAtBoundary() ? longestPiece : lineBreaks.toPreviousBoundary();
+    lineBreaks.setPosition(TLWordLines::longestPiece);
+    qsizetype to
+        = lineBreaks.isAtBoundary() ? TLWordLines::longestPiece : lineBreaks.toPreviousBoundary();
     if (to <= 0) {
         QTextBoundaryFinder characters(
             QTextBoundaryFinder::Grapheme, text_.constData() + from, window);
-        characters.setPosition(longestPiece);
-        to = characters.isAtBoundary() ? longestPiece : characters.toPreviousBoundary();
+        characters.setPosition(TLWordLines::longestPiece);
+        to = characters.isAtBoundary() ? TLWordLines::longestPiece
+                                       : characters.toPreviousBoundary();
     }
-    return from + (to > 0 ? to : longestPiece);
+    return from + (to > 0 ? to : TLWordLines::longestPiece);
 }
 
 Qt::Alignment TLWordLines::aligned(const Piece &piece) const
@@ -190,6 +198,7 @@ TLWordLines::Laid &TLWordLines::laidAt(int width) const
     split();
     Laid laid;
     laid.width = width;
+    laid.tailFrom = pieces_.size();
     if (laid_.size() >= keptWidths)
         laid_.pop_back();
     laid_.insert(laid_.begin(), std::move(laid));
@@ -201,6 +210,54 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     return laidTo(width, std::numeric_limits<double>::infinity());
 }
 
+bool TLWordLines::onOneLine(Piece &piece, int width) const
+{
+    recallOneLine(piece);
+    const OneLine &one = piece.oneLine;
+    // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
+    // the line whole.
+    return (one.from > 0 && width >= one.from)
+        || (one.naturalWidth >= 0 && one.naturalWidth + QFontMetricsF(font_).height() <= width);
+}
+
+void TLWordLines::placeOneLine(const Piece &piece, int width, double y, std::vector<Line> &lines,
+    std::vector<Chunk> &chunks) const
+{
+    const OneLine &one = piece.oneLine;
+    const Qt::Alignment alignment = aligned(piece);
+    float x = 0;
+    if (alignment & Qt::AlignRight)
+        x = width - one.naturalWidth;
+    else if (alignment & Qt::AlignHCenter)
+        x = (width - one.naturalWidth) / 2;
+    chunks.push_back({piece.start, piece.length, piece.rightToLeft, lines.size(), 1});
+    lines.push_back({piece.start, piece.length, y, x, one.naturalWidth, one.height});
+}
+
+void TLWordLines::takeLines(const QTextLayout &layout, const Piece &piece, int from, int to,
+    std::vector<Line> &lines, std::vector<Chunk> &chunks)
+{
+    if (from == 0)
+        chunks.push_back({piece.start, piece.length, piece.rightToLeft, lines.size(), 0});
+    for (int i = from; i < to; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF natural = line.naturalTextRect();
+        lines.push_back({piece.start + line.textStart(), line.textLength(), line.y(),
+            float(natural.x()), float(natural.width()), float(line.height())});
+    }
+    chunks.back().lines += std::size_t(std::max(0, to - from));
+}
+
+void TLWordLines::seenOnOneLine(Piece &piece, int width, const Line &line) const
+{
+    OneLine &one = piece.oneLine;
+    one.from = one.from > 0 ? std::min(one.from, width) : width;
+    one.naturalWidth = line.width;
+    one.height = line.height;
+    one.rightToLeft = piece.rightToLeft;
+    oneLines_.insert(QStringView(text_).sliced(piece.start, piece.length), one);
+}
+
 const TLWordLines::Laid &TLWordLines::laidTo(
     int width, double bottom, double keepFrom, double keepTo) const
 {
@@ -208,14 +265,11 @@ const TLWordLines::Laid &TLWordLines::laidTo(
     width = laid.width;
     if (laid.complete || laid.height > bottom)
         return laid;
-    // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
-    // the line whole.
-    const qreal slack = QFontMetricsF(font_).height();
-    // The chunks that reach down past `keepFrom` are about to be drawn: their layouts are kept,
+    // The pieces that reach down past `keepFrom` are about to be drawn: their layouts are kept,
     // with their glyphs, for the paint. The others share one layout.
     const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
     std::unique_ptr<QTextLayout> spare;
-    const auto begin = [&](const Piece &chunk) {
+    const auto begin = [&](const Piece &piece) {
         std::unique_ptr<QTextLayout> layout;
         if (keeping) {
             layout = keptLayout();
@@ -225,42 +279,34 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             layout = std::make_unique<QTextLayout>();
             layout->setCacheEnabled(false);
         }
-        beginLines(chunk, *layout);
+        beginLines(piece, *layout);
         return layout;
     };
-    const auto done = [&](std::unique_ptr<QTextLayout> layout, const Piece &chunk, double top) {
+    const auto done = [&](std::unique_ptr<QTextLayout> layout, const Piece &piece, double top) {
         if (layout->cacheEnabled()) {
             if (keeping && laid.height >= keepFrom && top <= keepTo)
-                keepDrawn(width, chunk.start, std::move(layout));
+                keepDrawn(width, piece.start, std::move(layout));
         } else {
             spare = std::move(layout);
         }
     };
-    // Lines `from` on of `layout`, laid out for `chunk`, onto the last chunk's (a new one's when
-    // `from` is 0).
-    const auto take = [&laid](const QTextLayout &layout, const Piece &chunk, int from, int to) {
-        if (from == 0)
-            laid.chunks.push_back(
-                {chunk.start, chunk.length, chunk.rightToLeft, laid.lines.size(), 0});
-        for (int i = from; i < to; ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const QRectF natural = line.naturalTextRect();
-            laid.lines.push_back({chunk.start + line.textStart(), line.textLength(), line.y(),
-                float(natural.x()), float(natural.width()), float(line.height())});
-            laid.height = line.y() + line.height();
-        }
-        laid.chunks.back().lines += std::size_t(std::max(0, to - from));
+    const double lineHeight = QFontMetricsF(font_).height();
+    const auto least = [&laid, lineHeight] { return laid.height + leastLines * lineHeight; };
+    const auto grown = [&laid] {
+        if (!laid.lines.empty())
+            laid.height = laid.lines.back().y + laid.lines.back().height;
     };
-    // A piece at a time, or a chunk of a long one, until the lines reach past `bottom`.
-    while (laid.height <= bottom && (laid.open || laid.nextPiece < pieces_.size())) {
+    // A piece at a time until the lines reach past `bottom`, or those laid out from the end.
+    while (laid.height <= bottom && (laid.open || laid.nextPiece < laid.tailFrom)) {
         if (laid.open) {
-            // On down a paragraph laid out as far as it was asked before.
+            // On down a piece laid out as far as it was asked before.
             const Chunk &chunk = laid.chunks.back();
             const Piece piece{chunk.start, chunk.length, chunk.rightToLeft};
             const double top = laid.lines[chunk.firstLine].y;
             const int before = laid.open->lineCount();
-            const bool ended = addLines(*laid.open, width, laid.height, bottom);
-            take(*laid.open, piece, before, laid.open->lineCount());
+            const bool ended = addLines(*laid.open, width, laid.height, std::max(bottom, least()));
+            takeLines(*laid.open, piece, before, laid.open->lineCount(), laid.lines, laid.chunks);
+            grown();
             if (ended) {
                 done(std::move(laid.open), piece, top);
                 ++laid.nextPiece;
@@ -268,69 +314,117 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             continue;
         }
         Piece &piece = pieces_[laid.nextPiece];
-        if (piece.length > longestPiece) {
-            // In chunks, each laid out from the start of the line the one before cut short.
-            const qsizetype end = piece.start + piece.length;
-            const qsizetype from = laid.resumeFrom >= 0 ? laid.resumeFrom : piece.start;
-            const bool last = end - from <= longestPiece;
-            const Piece chunk{from, (last ? end : cutEnd(from, end)) - from, piece.rightToLeft};
-            const double top = laid.height;
-            std::unique_ptr<QTextLayout> layout = begin(chunk);
-            addLines(*layout, width, top, std::numeric_limits<double>::infinity());
-            const int count = layout->lineCount();
-            const int lines = last || count < 2 ? count : count - 1;
-            take(*layout, chunk, 0, lines);
-            laid.resumeFrom = lines < count ? chunk.start + layout->lineAt(lines).textStart()
-                                            : chunk.start + chunk.length;
-            done(std::move(layout), chunk, top);
-            if (last) {
-                laid.resumeFrom = -1;
-                ++laid.nextPiece;
-            }
-            continue;
-        }
-        recallOneLine(piece);
-        OneLine &one = piece.oneLine;
-        if ((one.from > 0 && width >= one.from)
-            || (one.naturalWidth >= 0 && one.naturalWidth + slack <= width)) {
-            const Qt::Alignment alignment = aligned(piece);
-            float x = 0;
-            if (alignment & Qt::AlignRight)
-                x = width - one.naturalWidth;
-            else if (alignment & Qt::AlignHCenter)
-                x = (width - one.naturalWidth) / 2;
-            laid.chunks.push_back(
-                {piece.start, piece.length, piece.rightToLeft, laid.lines.size(), 1});
-            laid.lines.push_back(
-                {piece.start, piece.length, laid.height, x, one.naturalWidth, one.height});
-            laid.height += one.height;
+        if (onOneLine(piece, width)) {
+            placeOneLine(piece, width, laid.height, laid.lines, laid.chunks);
+            grown();
             ++laid.nextPiece;
             continue;
         }
         // Only as many of its lines as reach `bottom`: a text shown with its first lines (a
-        // title held to a few, the top of a long message) breaks no more of a paragraph.
+        // title held to a few, the top of a long message) breaks no more of a piece.
         const double top = laid.height;
         std::unique_ptr<QTextLayout> layout = begin(piece);
-        const bool ended = addLines(*layout, width, top, bottom);
+        const bool ended = addLines(*layout, width, top, std::max(bottom, least()));
         const int count = layout->lineCount();
-        take(*layout, piece, 0, count);
+        takeLines(*layout, piece, 0, count, laid.lines, laid.chunks);
+        grown();
         if (!ended) {
             laid.open = std::move(layout);
             continue;
         }
         ++laid.nextPiece;
-        if (count == 1) {
-            const Line &line = laid.lines.back();
-            one.from = one.from > 0 ? std::min(one.from, width) : width;
-            one.naturalWidth = line.width;
-            one.height = line.height;
-            one.rightToLeft = piece.rightToLeft;
-            oneLines_.insert(QStringView(text_).sliced(piece.start, piece.length), one);
-        }
+        if (count == 1)
+            seenOnOneLine(piece, width, laid.lines.back());
         done(std::move(layout), piece, top);
     }
-    laid.complete = !laid.open && laid.nextPiece >= pieces_.size();
+    if (!laid.open && laid.nextPiece == laid.tailFrom)
+        joinTail(laid);
     return laid;
+}
+
+void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
+{
+    const int width = laid.width;
+    const std::size_t fromTop = laid.nextPiece + (laid.open ? 1 : 0);
+    std::unique_ptr<QTextLayout> spare;
+    std::vector<Line> lines;
+    std::vector<Chunk> chunks;
+    while (laid.tailHeight < fromEnd && laid.tailFrom > fromTop) {
+        Piece &piece = pieces_[laid.tailFrom - 1];
+        lines.clear();
+        chunks.clear();
+        if (onOneLine(piece, width)) {
+            placeOneLine(piece, width, 0, lines, chunks);
+        } else {
+            std::unique_ptr<QTextLayout> layout = keep ? keptLayout() : std::move(spare);
+            if (!layout) {
+                layout = std::make_unique<QTextLayout>();
+                layout->setCacheEnabled(false);
+            }
+            layOut(piece, width, 0, *layout);
+            takeLines(*layout, piece, 0, layout->lineCount(), lines, chunks);
+            if (lines.size() == 1)
+                seenOnOneLine(piece, width, lines.back());
+            if (keep)
+                keepDrawn(width, piece.start, std::move(layout));
+            else
+                spare = std::move(layout);
+        }
+        // Above those laid out before: they move down by its height.
+        const double height = lines.back().y + lines.back().height;
+        for (Line &line : laid.tail)
+            line.y += height;
+        for (Chunk &chunk : laid.tailChunks)
+            chunk.firstLine += lines.size();
+        laid.tail.insert(laid.tail.begin(), lines.cbegin(), lines.cend());
+        laid.tailChunks.insert(laid.tailChunks.begin(), chunks.cbegin(), chunks.cend());
+        laid.tailHeight += height;
+        --laid.tailFrom;
+    }
+    if (!laid.open && laid.nextPiece == laid.tailFrom)
+        joinTail(laid);
+}
+
+void TLWordLines::joinTail(Laid &laid) const
+{
+    const std::size_t first = laid.lines.size();
+    for (Line line : laid.tail) {
+        line.y += laid.height;
+        laid.lines.push_back(line);
+    }
+    for (Chunk chunk : laid.tailChunks) {
+        chunk.firstLine += first;
+        laid.chunks.push_back(chunk);
+    }
+    laid.height += laid.tailHeight;
+    laid.tail.clear();
+    laid.tailChunks.clear();
+    laid.tailHeight = 0;
+    laid.nextPiece = pieces_.size();
+    laid.tailFrom = pieces_.size();
+    laid.complete = true;
+}
+
+double TLWordLines::tailTop(const Laid &laid) const
+{
+    const qsizetype tailStart
+        = laid.tailFrom < pieces_.size() ? pieces_[laid.tailFrom].start : text_.size();
+    return laid.height + likelyBetween(laid.width, laidEnd(laid), tailStart);
+}
+
+const TLWordLines::Laid &TLWordLines::reach(
+    int width, double top, double bottom, double keepFrom, double keepTo) const
+{
+    Laid &laid = laidAt(width);
+    // Far below the lines laid out from the top (a long text shown at its end): from the end up
+    // as far as it reaches, the rest a likely height.
+    if (!laid.complete && top - laid.height > std::max(0.0, bottom - top)) {
+        const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
+        layOutTail(laid, likelyHeight(laid.width) - top, keeping);
+        if (laid.complete || top >= tailTop(laid))
+            return laid;
+    }
+    return laidTo(width, bottom, keepFrom, keepTo);
 }
 
 bool TLWordLines::hasWidth(int width) const
@@ -339,15 +433,41 @@ bool TLWordLines::hasWidth(int width) const
     return lines && lines->complete;
 }
 
-void TLWordLines::layOutTo(int width, double bottom, double keepTop, double keepBottom) const
+bool TLWordLines::laidFromEnd(int width) const
 {
-    laidTo(width, bottom, keepTop, keepBottom);
+    const Laid *lines = known(width);
+    return lines && !lines->complete && !lines->tail.empty();
+}
+
+void TLWordLines::layOutTo(
+    int width, double top, double bottom, double keepTop, double keepBottom) const
+{
+    reach(width, top, bottom, keepTop, keepBottom);
 }
 
 std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole) const
 {
-    const Laid &lines = laidTo(width, bottom);
     std::vector<LineSpan> spans;
+    const Laid *known = this->known(width);
+    if (known && !known->complete && !known->tail.empty()) {
+        // Those laid out from the end reach the view: what lies between is not laid out.
+        const double top = tailTop(*known);
+        if (bottom >= top) {
+            spans.reserve(known->lines.size() + known->tail.size());
+            for (const Line &line : known->lines)
+                spans.push_back(spanOf(line));
+            for (Line line : known->tail) {
+                line.y += top;
+                if (line.y > bottom)
+                    break;
+                spans.push_back(spanOf(line));
+            }
+            if (whole)
+                *whole = false;
+            return spans;
+        }
+    }
+    const Laid &lines = laidTo(width, bottom);
     spans.reserve(lines.lines.size());
     for (const Line &line : lines.lines)
         spans.push_back(spanOf(line));
@@ -359,7 +479,11 @@ std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole
 qsizetype TLWordLines::laidCharacters(int width) const
 {
     const Laid *lines = known(width);
-    return lines ? laidEnd(*lines) : 0;
+    if (!lines)
+        return 0;
+    const qsizetype fromEnd
+        = lines->tailFrom < pieces_.size() ? text_.size() - pieces_[lines->tailFrom].start : 0;
+    return laidEnd(*lines) + fromEnd;
 }
 
 qsizetype TLWordLines::laidEnd(const Laid &laid) const
@@ -368,8 +492,6 @@ qsizetype TLWordLines::laidEnd(const Laid &laid) const
         return text_.size();
     if (laid.open)
         return laid.lines.back().start + laid.lines.back().length;
-    if (laid.resumeFrom >= 0)
-        return laid.resumeFrom;
     return pieces_[laid.nextPiece].start;
 }
 
@@ -412,15 +534,28 @@ int TLWordLines::likelyHeight(int width) const
     width = std::max(1, width);
     split();
     const Laid *here = known(width);
-    if (here && here->complete)
+    if (!here)
+        return int(std::ceil(likelyBetween(width, 0, text_.size())));
+    if (here->complete)
         return int(std::ceil(here->height));
+    // The lines known here, and likely ones between those from the top and those from the end.
+    return int(std::ceil(tailTop(*here) + here->tailHeight));
+}
+
+double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
+{
+    if (to <= from)
+        return 0;
+    const Laid *here = known(width);
     const QFontMetricsF metrics(font_);
     const qreal slack = metrics.height();
     // Lines as tall and characters as wide as those laid out at this width, else at the latest
     // one: a text of one script and size keeps its measures from width to width.
-    const Laid *basis = here && !here->lines.empty() ? here : nullptr;
+    const auto hasLines
+        = [](const Laid &laid) { return !laid.lines.empty() || !laid.tail.empty(); };
+    const Laid *basis = here && hasLines(*here) ? here : nullptr;
     for (const Laid &each : laid_) {
-        if (!basis && !each.lines.empty())
+        if (!basis && hasLines(each))
             basis = &each;
     }
     qreal perCharacter = metrics.averageCharWidth();
@@ -428,33 +563,35 @@ int TLWordLines::likelyHeight(int width) const
     if (basis) {
         qreal drawn = 0;
         qsizetype characters = 0;
-        for (const Line &line : basis->lines) {
-            drawn += line.width;
-            characters += line.length;
+        for (const std::vector<Line> *lines : {&basis->lines, &basis->tail}) {
+            for (const Line &line : *lines) {
+                drawn += line.width;
+                characters += line.length;
+            }
         }
         if (characters > 0 && drawn > 0)
             perCharacter = drawn / qreal(characters);
-        lineHeight = basis->height / qreal(basis->lines.size());
+        lineHeight
+            = (basis->height + basis->tailHeight) / qreal(basis->lines.size() + basis->tail.size());
     }
-    // Paragraphs seen whole on one line are as tall as they were; the others' lines are
-    // counted from their characters. Only the characters from `from` to `to` count.
+    // Pieces seen whole on one line are as tall as they were; the others' lines are counted
+    // from their characters. Only the characters from `from` to `to` count.
     struct Count {
         qreal oneLineHeight = 0;
         qsizetype oneLines = 0;
         qreal others = 0; // likely lines of the rest
     };
-    const auto countAt = [&](int room, qsizetype from, qsizetype to) {
-        Count count;
-        const auto first = std::upper_bound(pieces_.cbegin(), pieces_.cend(), from,
+    const auto countAt = [&](int room, qsizetype start, qsizetype stop, Count &count) {
+        const auto first = std::upper_bound(pieces_.cbegin(), pieces_.cend(), start,
             [](qsizetype offset, const Piece &piece) { return offset < piece.start; });
         for (auto piece = first == pieces_.cbegin() ? first : first - 1;
-             piece != pieces_.cend() && piece->start < to; ++piece) {
-            const qsizetype start = std::max(piece->start, from);
-            const qsizetype end = std::min(piece->start + piece->length, to);
-            if (end < start || (end == start && piece->length > 0))
+             piece != pieces_.cend() && piece->start < stop; ++piece) {
+            const qsizetype begin = std::max(piece->start, start);
+            const qsizetype end = std::min(piece->start + piece->length, stop);
+            if (end < begin || (end == begin && piece->length > 0))
                 continue;
             const OneLine &one = piece->oneLine;
-            const bool whole = start == piece->start && end == piece->start + piece->length;
+            const bool whole = begin == piece->start && end == piece->start + piece->length;
             if (whole
                 && ((one.from > 0 && room >= one.from)
                     || (one.naturalWidth >= 0 && one.naturalWidth + slack <= room))) {
@@ -464,24 +601,26 @@ int TLWordLines::likelyHeight(int width) const
             }
             const qreal natural = whole && one.naturalWidth >= 0
                 ? one.naturalWidth
-                : qreal(end - start) * perCharacter;
+                : qreal(end - begin) * perCharacter;
             count.others += std::max<qreal>(1, std::ceil(natural / room));
         }
-        return count;
     };
-    // The lines known here, and likely ones for the rest.
-    const qsizetype from = here ? laidEnd(*here) : 0;
-    const Count count = countAt(width, from, text_.size());
+    Count count;
+    countAt(width, from, to, count);
     qreal others = count.others;
     if (others > 0 && basis) {
         // Words wrapped leave room at each line's end: as much, in proportion, as they did where
         // they were laid out.
-        const Count there = countAt(basis->width, 0, laidEnd(*basis));
-        const qreal laidThere = qreal(basis->lines.size()) - qreal(there.oneLines);
+        Count there;
+        countAt(basis->width, 0, laidEnd(*basis), there);
+        if (basis->tailFrom < pieces_.size())
+            countAt(basis->width, pieces_[basis->tailFrom].start, text_.size(), there);
+        const qreal laidThere
+            = qreal(basis->lines.size() + basis->tail.size()) - qreal(there.oneLines);
         if (there.others > 0 && laidThere > 0)
             others *= laidThere / there.others;
     }
-    return int(std::ceil((here ? here->height : 0) + count.oneLineHeight + others * lineHeight));
+    return count.oneLineHeight + others * lineHeight;
 }
 
 int TLWordLines::height(int width, int most) const
@@ -507,53 +646,56 @@ int TLWordLines::widest() const
     layout.setCacheEnabled(false);
     const double room = widerThanAnyRoom();
     double widest = 0;
+    double paragraph = 0; // of the pieces of its paragraph so far
     for (Piece &piece : pieces_) {
-        OneLine &one = piece.oneLine;
-        const QStringView characters = QStringView(text_).sliced(piece.start, piece.length);
-        const bool isShort = piece.length <= longestPiece;
-        if (isShort)
+        // A long paragraph's pieces, each on one line, until it is wider than any room a text is
+        // given: past that its width tells nothing, and shaping all of it would cost as much as
+        // laying it out.
+        if (paragraph < room) {
             recallOneLine(piece); // a text of many lines repeats many of them
-        if (one.naturalWidth < 0) {
-            // A long paragraph by pieces, each on one line, until it is wider than any room a
-            // text is given: past that its width tells nothing, and shaping all of it would cost
-            // as much as laying it out.
-            const qsizetype end = piece.start + piece.length;
-            double sum = 0;
-            qsizetype from = piece.start;
-            while (from < end && sum < room) {
-                const qsizetype to = end - from <= longestPiece ? end : cutEnd(from, end);
-                layOut({from, to - from, piece.rightToLeft}, int(unbounded), 0, layout);
-                sum += layout.lineAt(0).naturalTextWidth();
-                if (isShort)
-                    one.height = float(layout.lineAt(0).height());
-                from = to;
+            OneLine &one = piece.oneLine;
+            if (one.naturalWidth < 0) {
+                layOut(piece, int(unbounded), 0, layout);
+                one.naturalWidth = float(layout.lineAt(0).naturalTextWidth());
+                one.height = float(layout.lineAt(0).height());
+                one.rightToLeft = piece.rightToLeft;
+                oneLines_.insert(QStringView(text_).sliced(piece.start, piece.length), one);
             }
-            widest = std::max(widest, sum);
-            if (from < end)
-                continue; // its own width stays unknown
-            one.naturalWidth = float(sum);
-            one.rightToLeft = piece.rightToLeft;
-            if (isShort)
-                oneLines_.insert(characters, one);
+            paragraph += one.naturalWidth;
+            widest = std::max(widest, paragraph);
         }
-        widest = std::max(widest, double(one.naturalWidth));
+        if (!piece.goesOn)
+            paragraph = 0;
     }
     widest_ = int(std::ceil(widest));
     return widest_;
 }
 
-const QTextLayout &TLWordLines::drawn(const Laid &lines, const Chunk &chunk) const
+const QTextLayout &TLWordLines::drawn(int width, const Chunk &chunk, double y, double bottom) const
 {
+    // Whole, or down to `bottom`: a long piece is laid out for a paint only as far as it draws.
+    const auto reaches = [&](const QTextLayout &layout) {
+        const int count = layout.lineCount();
+        if (count == 0)
+            return false;
+        const QTextLine last = layout.lineAt(count - 1);
+        return last.textStart() + last.textLength() >= layout.text().size()
+            || last.y() + last.height() - layout.lineAt(0).y() > bottom - y;
+    };
     const auto kept = std::find_if(drawn_.begin(), drawn_.end(),
-        [&](const Drawn &each) { return each.width == lines.width && each.start == chunk.start; });
+        [&](const Drawn &each) { return each.width == width && each.start == chunk.start; });
     if (kept != drawn_.end()) {
-        std::rotate(drawn_.begin(), kept, kept + 1);
-        return *drawn_.front().layout;
+        if (reaches(*kept->layout)) {
+            std::rotate(drawn_.begin(), kept, kept + 1);
+            return *drawn_.front().layout;
+        }
+        drawn_.erase(kept);
     }
     auto layout = keptLayout();
-    layOut({chunk.start, chunk.length, chunk.rightToLeft}, lines.width,
-        lines.lines[chunk.firstLine].y, *layout);
-    keepDrawn(lines.width, chunk.start, std::move(layout));
+    beginLines({chunk.start, chunk.length, chunk.rightToLeft}, *layout);
+    if (!addLines(*layout, width, y, bottom))
+        layout->endLayout();
+    keepDrawn(width, chunk.start, std::move(layout));
     return *drawn_.front().layout;
 }
 
@@ -569,28 +711,41 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
 {
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
-    const Laid &lines = laidTo(width, bottom, top, bottom);
+    const Laid &lines = reach(width, top, bottom, top, bottom);
+    drawLines(painter, at, lines.width, lines.lines, lines.chunks, 0, clip, top, bottom, selected);
+    if (!lines.complete && !lines.tail.empty())
+        drawLines(painter, at, lines.width, lines.tail, lines.tailChunks, tailTop(lines), clip, top,
+            bottom, selected);
+}
+
+void TLWordLines::drawLines(QPainter &painter, const QPointF &at, int width,
+    const std::vector<Line> &lines, const std::vector<Chunk> &chunks, double shift,
+    const QRectF &clip, double top, double bottom, const QTextCharFormat *selected) const
+{
     // The first chunk with a line that reaches the clip, then each on until one starts below it.
-    auto first = std::upper_bound(lines.chunks.cbegin(), lines.chunks.cend(), top,
-        [&lines](qreal y, const Chunk &chunk) { return y < lines.lines[chunk.firstLine].y; });
-    if (first != lines.chunks.cbegin())
+    auto first = std::upper_bound(chunks.cbegin(), chunks.cend(), top - shift,
+        [&lines](qreal y, const Chunk &chunk) { return y < lines[chunk.firstLine].y; });
+    if (first != chunks.cbegin())
         --first;
-    for (auto chunk = first; chunk != lines.chunks.cend(); ++chunk) {
+    for (auto chunk = first; chunk != chunks.cend(); ++chunk) {
         if (chunk->lines == 0)
             continue;
-        const Line &firstLine = lines.lines[chunk->firstLine];
-        if (firstLine.y > bottom)
+        const Line &firstLine = lines[chunk->firstLine];
+        if (firstLine.y + shift > bottom)
             break;
-        const QTextLayout &layout = drawn(lines, *chunk);
-        // Without a last line the chunk's end cut short: the next chunk draws it whole.
-        const Line &lastLine = lines.lines[chunk->firstLine + chunk->lines - 1];
+        const QTextLayout &layout = drawn(width, *chunk, firstLine.y, bottom - shift);
+        // Drawn where its lines stand now, wherever it was laid out.
+        const QPointF from = at + QPointF(0, shift + firstLine.y - layout.lineAt(0).y());
+        // Without a last line the chunk's end is not laid out yet: only the lines that are.
+        const Line &lastLine = lines[chunk->firstLine + chunk->lines - 1];
         QRectF reach
             = clip.isNull() ? QRectF(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded) : clip;
-        reach.setBottom(std::min(reach.bottom(), at.y() + lastLine.y + lastLine.height - 0.5));
+        reach.setBottom(
+            std::min(reach.bottom(), at.y() + shift + lastLine.y + lastLine.height - 0.5));
         QList<QTextLayout::FormatRange> selections;
         if (selected)
             selections.append({0, int(chunk->length), *selected});
-        layout.draw(&painter, at, selections, reach);
+        layout.draw(&painter, from, selections, reach);
     }
 }
 

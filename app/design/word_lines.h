@@ -9,11 +9,11 @@
 // paragraph's lines (their spans and heights, not Qt's glyphs), a paragraph seen whole on one line
 // at a width is one line at any wider width without being laid out again, lines are laid out
 // from the top only as far down as they are drawn or asked for (a window's worth of a long text
-// shown at its top), and a paint lays out again only the paragraphs it reaches, with the same
-// text, font and options it was measured with. A paragraph too long for one layout to stay quick is
-// laid out in chunks cut where Qt could break a line: each chunk's last line, cut short there, is
-// laid out again as the start of the next, so the lines are those of Qt's layout of the whole
-// paragraph.
+// shown at its top), a view far below those lines (a long text shown at its end) has its lines
+// laid out from the end up as far as it reaches, with a likely height between, and a paint lays
+// out again only the paragraphs it reaches, with the same text, font and options it was measured
+// with. A paragraph too long for one layout to stay quick is laid out in pieces cut where Qt
+// could break a line, each piece on its own: its last line ends where the piece does.
 //
 // Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found here: Qt's boundary finder
 // misses some of them (after a number, for one).
@@ -46,6 +46,11 @@ class TLWordLines {
 public:
     using LineSpan = tolvane::LineSpan;
 
+    // A paragraph longer than this is laid out in pieces of at most this many characters, each on
+    // its own (from the end up as well as from the top down). A label whose text is laid out by Qt
+    // (TLBoundedText::readChars) holds no longer paragraph: its lines are Qt's.
+    static constexpr qsizetype longestPiece = 20'000;
+
     TLWordLines(QString text, const QFont &font, Qt::Alignment alignment);
     ~TLWordLines();
 
@@ -56,17 +61,23 @@ public:
     // Whether the text has all its lines at `width` already (a new width lays it out again).
     // Other than where said, what asks for lines lays out all of them.
     bool hasWidth(int width) const;
-    // Lays out the lines at `width` from the top until they reach below `bottom` (in the text's
-    // coordinates), keeping what a paint of `keepTop` to `keepBottom` draws: a text shown near its
-    // top lays out no more than that.
-    void layOutTo(int width, double bottom,
+    // Lays out the lines at `width` that reach from `top` to `bottom` (in the text's coordinates
+    // at its likely height), keeping what a paint of `keepTop` to `keepBottom` draws: from the top
+    // down to `bottom`, or, where `top` lies more than its view's height below the lines laid out
+    // from the top, from the end up to `top`. A text shown near either end lays out no more than
+    // what shows of it.
+    void layOutTo(int width, double top, double bottom,
         double keepTop = std::numeric_limits<double>::infinity(),
         double keepBottom = std::numeric_limits<double>::infinity()) const;
     // The lines at `width` from the top until one reaches below `bottom`, or all of them
-    // (`whole` says which).
+    // (`whole` says which). Where lines were laid out from the end and reach `bottom`, the lines
+    // laid out from the top as they are and those from the end down to `bottom` (not whole).
     std::vector<LineSpan> linesTo(int width, double bottom, bool *whole) const;
-    // How many of its characters have their lines at `width` (from the start).
+    // How many of its characters have their lines at `width` (from the start, and from the end).
     qsizetype laidCharacters(int width) const;
+    // Whether lines at `width` were laid out from the end, and not yet joined by those from the
+    // top: a view that keeps what shows of it in place holds it by its end.
+    bool laidFromEnd(int width) const;
     int lineCount(int width) const;
     // The line at `index` (0 to lineCount - 1) at `width`; an empty span past the last.
     LineSpan line(int width, int index) const;
@@ -99,12 +110,13 @@ private:
         float height = 0;
         bool rightToLeft = false;
     };
-    // A paragraph.
+    // A paragraph, or a piece of a long one.
     struct Piece {
         qsizetype start;
         qsizetype length; // without its paragraph's break
         bool rightToLeft; // its paragraph's direction
-        OneLine oneLine;
+        OneLine oneLine = {};
+        bool goesOn = false; // the next piece is the rest of its paragraph
     };
     struct Line {
         qsizetype start;
@@ -114,7 +126,7 @@ private:
         float width;
         float height;
     };
-    // What one layout lays out at a width: a paragraph, or a piece of a long one.
+    // What one layout lays out at a width: a piece.
     struct Chunk {
         qsizetype start;
         qsizetype length;
@@ -122,24 +134,28 @@ private:
         std::size_t firstLine;
         std::size_t lines; // its lines kept
     };
-    // The lines at a width, from the top down as far as they were asked for.
+    // The lines at a width, from the top down as far as they were asked for, and from the end up
+    // where a view far below them asked.
     struct Laid {
         int width = 0;
         std::vector<Line> lines;
         std::vector<Chunk> chunks;
-        double height = 0; // of the lines laid out
-        // Where laying out goes on: the next piece, and inside a long one where its next chunk
-        // starts (-1: at its start).
-        std::size_t nextPiece = 0;
-        qsizetype resumeFrom = -1;
-        // A paragraph laid out only down to where its lines were asked for: its next lines come
-        // from the same layout, so they break where Qt's layout of the paragraph breaks them.
+        double height = 0;         // of the lines laid out
+        std::size_t nextPiece = 0; // where laying out from the top goes on
+        // A piece laid out only down to where its lines were asked for: its next lines come from
+        // the same layout, so they break where Qt's layout of the piece breaks them.
         std::unique_ptr<QTextLayout> open;
+        // From the end: the pieces from `tailFrom` on (the count of pieces where there are none),
+        // their lines' places from the top of the first.
+        std::size_t tailFrom = 0;
+        std::vector<Line> tail;
+        std::vector<Chunk> tailChunks;
+        double tailHeight = 0;
         bool complete = false;
     };
 
     void split() const;
-    // Where a chunk of a long paragraph from `from` ends (the paragraph ends at `end`).
+    // Where a piece of a long paragraph from `from` ends (the paragraph ends at `end`).
     qsizetype cutEnd(qsizetype from, qsizetype end) const;
     // The alignment a piece's layout is given: from its paragraph's leading edge.
     Qt::Alignment aligned(const Piece &piece) const;
@@ -151,6 +167,28 @@ private:
     const Laid &laidTo(int width, double bottom,
         double keepFrom = std::numeric_limits<double>::infinity(),
         double keepTo = std::numeric_limits<double>::infinity()) const;
+    // Lays out what reaches from `top` to `bottom` at `width` (layOutTo).
+    const Laid &reach(int width, double top, double bottom, double keepFrom, double keepTo) const;
+    // Lays out pieces of `laid` from the end up until those lines are `fromEnd` tall, or meet
+    // those from the top (then joined to them), keeping their layouts for a paint if `keep`.
+    void layOutTail(Laid &laid, double fromEnd, bool keep) const;
+    // The lines from the end after those from the top: one text.
+    void joinTail(Laid &laid) const;
+    // Where the lines laid out from the end stand (from the text's top).
+    double tailTop(const Laid &laid) const;
+    // A likely height for the characters from `from` to `to` at `width`, laying nothing out.
+    double likelyBetween(int width, qsizetype from, qsizetype to) const;
+    // Whether `piece` is one line at `width`, known without laying it out.
+    bool onOneLine(Piece &piece, int width) const;
+    // `piece` on one line at `width` from `y`, onto `lines` and `chunks`.
+    void placeOneLine(const Piece &piece, int width, double y, std::vector<Line> &lines,
+        std::vector<Chunk> &chunks) const;
+    // The lines `from` to `to` of `layout`, laid out for `piece`, onto `lines` and the last of
+    // `chunks` (a new one where `from` is 0).
+    static void takeLines(const QTextLayout &layout, const Piece &piece, int from, int to,
+        std::vector<Line> &lines, std::vector<Chunk> &chunks);
+    // Remembers that `piece` is one line from `width` on, as `line`.
+    void seenOnOneLine(Piece &piece, int width, const Line &line) const;
     // What is known at `width`, the latest asked for from now on.
     Laid &laidAt(int width) const;
     // What is known at `width`, if anything, leaving the order as it is.
@@ -175,8 +213,14 @@ private:
         qsizetype start;
         std::unique_ptr<QTextLayout> layout;
     };
-    // The chunk's layout at the width of `lines`, laid out now or kept from before.
-    const QTextLayout &drawn(const Laid &lines, const Chunk &chunk) const;
+    // The chunk's layout at `width` with its lines down to `bottom` at least (its first line at
+    // `y`, where it is laid out now), kept from before or laid out now.
+    const QTextLayout &drawn(int width, const Chunk &chunk, double y, double bottom) const;
+    // Draws the lines of `chunks` that reach `top` to `bottom` (from the text's top), each line
+    // `shift` below where it stands in `lines`.
+    void drawLines(QPainter &painter, const QPointF &at, int width, const std::vector<Line> &lines,
+        const std::vector<Chunk> &chunks, double shift, const QRectF &clip, double top,
+        double bottom, const QTextCharFormat *selected) const;
     // Keeps `layout`, laid out for `chunk` at `width`, for the paints to come.
     void keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLayout> layout) const;
 

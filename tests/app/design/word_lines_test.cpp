@@ -342,7 +342,9 @@ TEST_F(ReadWhole, ALabelPaintsEveryLineOfALongText)
 // A text read whole, short or past what a selection takes in part, offers Copy and Select All on
 // a right click; Copy copies what Select All selected.
 // Drawn near its top, a long text lays out only the lines down to what is drawn and answers a
-// likely height for the rest; drawn to its end, it has all its lines and is as tall as they are.
+// likely height for the rest; drawn at its end, only the lines from its end up to what is drawn,
+// drawn as all of it laid out draws them; read whole, it has all its lines and is as tall as they
+// are.
 TEST_F(ReadWhole, ALongTextLaysOutOnlyTheLinesItDraws)
 {
     const QString text
@@ -369,17 +371,36 @@ TEST_F(ReadWhole, ALongTextLaysOutOnlyTheLinesItDraws)
     ASSERT_FALSE(near.empty());
     EXPECT_GE(near.back().rect.bottom(), view.bottom());
     EXPECT_LT(near.size(), 100u);
-    // Drawn at its end: whole, with its last line where its height ends.
+    // Drawn at its end: laid out from the end up, only as far as the view reaches, and drawn as
+    // all of it laid out draws there.
+    QImage fromEnd(image.size(), QImage::Format_ARGB32);
+    fromEnd.fill(Qt::white);
     {
-        QPainter painter(&image);
-        words.draw(painter, QPointF(0, view.height() - exact), width, view, nullptr);
+        QPainter painter(&fromEnd);
+        words.draw(
+            painter, QPointF(0, view.height() - words.likelyHeight(width)), width, view, nullptr);
     }
+    EXPECT_FALSE(words.hasWidth(width));
+    EXPECT_TRUE(words.laidFromEnd(width));
+    EXPECT_LT(words.laidCharacters(width), text.size() / 10);
+    EXPECT_NEAR(words.likelyHeight(width), exact, exact / 10);
+    // Read whole (a listener, a copy): every line, as tall as they are, the last where its
+    // height ends.
+    EXPECT_EQ(words.height(width), exact);
     EXPECT_TRUE(words.hasWidth(width));
+    EXPECT_FALSE(words.laidFromEnd(width));
     EXPECT_EQ(words.likelyHeight(width), exact);
     const TLWordLines::LineSpan last = words.line(width, words.lineCount(width) - 1);
     EXPECT_TRUE(text.endsWith(text.mid(last.start, last.length)));
     EXPECT_GT(last.length, 0);
     EXPECT_LE(std::abs(last.rect.bottom() - exact), 1.0);
+    QImage whole(image.size(), QImage::Format_ARGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        words.draw(painter, QPointF(0, view.height() - exact), width, view, nullptr);
+    }
+    EXPECT_EQ(fromEnd, whole);
 }
 
 TEST_F(ReadWhole, ARightClickOffersCopyAndSelectAll)
