@@ -210,7 +210,7 @@ QString closedBeforeEllipsis(const QString &shown, Qt::TextElideMode mode)
 } // namespace
 
 // A text Qt lays out holds no paragraph laid out in pieces.
-static_assert(TLBoundedText::readChars <= TLWordLines::longestPiece);
+static_assert(TLBoundedText::readChars <= TLWordLines::longestParagraph);
 
 namespace TLBoundedText {
 

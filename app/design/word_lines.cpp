@@ -23,6 +23,10 @@ constexpr qreal unbounded = 1e7;
 // height for the rest is measured from.
 constexpr int leastLines = 32;
 
+// The most characters of a piece of a long paragraph: a view at a long text's end lays out the
+// pieces it shows whole, and a paragraph of one long word costs Qt about a microsecond a character.
+constexpr qsizetype longestPiece = 3'000;
+
 // Showing a long text asks its height at the width of each layout around it, several a pass and
 // the same ones again on the next pass: too few kept widths would lay all of it out anew at each.
 constexpr std::size_t keptWidths = 12;
@@ -81,10 +85,12 @@ void TLWordLines::split() const
         const bool rightToLeft = QStringView(text_).sliced(start, end - start).isRightToLeft();
         // A long one in pieces, each laid out on its own: one layout of all of it would shape
         // and break all of it at every width, and again at every paint that reaches any line.
-        while (end - start > TLWordLines::longestPiece) {
-            const qsizetype to = cutEnd(start, end);
-            pieces_.push_back({start, to - start, rightToLeft, {}, true});
-            start = to;
+        if (end - start > TLWordLines::longestParagraph) {
+            while (end - start > longestPiece) {
+                const qsizetype to = cutEnd(start, end);
+                pieces_.push_back({start, to - start, rightToLeft, {}, true});
+                start = to;
+            }
         }
         pieces_.push_back({start, end - start, rightToLeft});
     };
@@ -105,19 +111,17 @@ qsizetype TLWordLines::cutEnd(qsizetype from, qsizetype end) const
 {
     // Where Qt could break a line, else between characters, never inside one; found in a window
     // a little past the cut, so a long paragraph is not read whole for each cut.
-    const qsizetype window = std::min(end - from, TLWordLines::longestPiece + 64);
+    const qsizetype window = std::min(end - from, longestPiece + 64);
     QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text_.constData() + from, window);
-    lineBreaks.setPosition(TLWordLines::longestPiece);
-    qsizetype to
-        = lineBreaks.isAtBoundary() ? TLWordLines::longestPiece : lineBreaks.toPreviousBoundary();
+    lineBreaks.setPosition(longestPiece);
+    qsizetype to = lineBreaks.isAtBoundary() ? longestPiece : lineBreaks.toPreviousBoundary();
     if (to <= 0) {
         QTextBoundaryFinder characters(
             QTextBoundaryFinder::Grapheme, text_.constData() + from, window);
-        characters.setPosition(TLWordLines::longestPiece);
-        to = characters.isAtBoundary() ? TLWordLines::longestPiece
-                                       : characters.toPreviousBoundary();
+        characters.setPosition(longestPiece);
+        to = characters.isAtBoundary() ? longestPiece : characters.toPreviousBoundary();
     }
-    return from + (to > 0 ? to : TLWordLines::longestPiece);
+    return from + (to > 0 ? to : longestPiece);
 }
 
 Qt::Alignment TLWordLines::aligned(const Piece &piece) const
@@ -347,12 +351,20 @@ void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
     const int width = laid.width;
     const std::size_t fromTop = laid.nextPiece + (laid.open ? 1 : 0);
     std::unique_ptr<QTextLayout> spare;
+    // The pieces laid out now, the last first, each with its lines from 0; put above those laid
+    // out before at once, once all are measured.
     std::vector<Line> lines;
     std::vector<Chunk> chunks;
-    while (laid.tailHeight < fromEnd && laid.tailFrom > fromTop) {
+    struct Above {
+        std::size_t firstLine;
+        std::size_t lines;
+        double height;
+    };
+    std::vector<Above> above;
+    double height = laid.tailHeight;
+    while (height < fromEnd && laid.tailFrom > fromTop) {
         Piece &piece = pieces_[laid.tailFrom - 1];
-        lines.clear();
-        chunks.clear();
+        const std::size_t first = lines.size();
         if (onOneLine(piece, width)) {
             placeOneLine(piece, width, 0, lines, chunks);
         } else {
@@ -363,23 +375,50 @@ void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
             }
             layOut(piece, width, 0, *layout);
             takeLines(*layout, piece, 0, layout->lineCount(), lines, chunks);
-            if (lines.size() == 1)
+            if (lines.size() - first == 1)
                 seenOnOneLine(piece, width, lines.back());
             if (keep)
                 keepDrawn(width, piece.start, std::move(layout));
             else
                 spare = std::move(layout);
         }
-        // Above those laid out before: they move down by its height.
-        const double height = lines.back().y + lines.back().height;
-        for (Line &line : laid.tail)
-            line.y += height;
-        for (Chunk &chunk : laid.tailChunks)
-            chunk.firstLine += lines.size();
-        laid.tail.insert(laid.tail.begin(), lines.cbegin(), lines.cend());
-        laid.tailChunks.insert(laid.tailChunks.begin(), chunks.cbegin(), chunks.cend());
-        laid.tailHeight += height;
+        const double tall = lines.back().y + lines.back().height;
+        above.push_back({first, lines.size() - first, tall});
+        height += tall;
         --laid.tailFrom;
+    }
+    if (!above.empty()) {
+        // In the text's order, from the top of the first laid out now; those laid out before
+        // below them.
+        const double added = height - laid.tailHeight;
+        std::vector<Line> tail;
+        std::vector<Chunk> tailChunks;
+        tail.reserve(lines.size() + laid.tail.size());
+        tailChunks.reserve(chunks.size() + laid.tailChunks.size());
+        double y = 0;
+        for (std::size_t k = above.size(); k-- > 0;) {
+            const Above &each = above[k];
+            Chunk chunk = chunks[k]; // a piece is one chunk
+            chunk.firstLine = tail.size();
+            tailChunks.push_back(chunk);
+            for (std::size_t i = 0; i < each.lines; ++i) {
+                Line line = lines[each.firstLine + i];
+                line.y += y;
+                tail.push_back(line);
+            }
+            y += each.height;
+        }
+        for (Line line : laid.tail) {
+            line.y += added;
+            tail.push_back(line);
+        }
+        for (Chunk each : laid.tailChunks) {
+            each.firstLine += lines.size();
+            tailChunks.push_back(each);
+        }
+        laid.tail = std::move(tail);
+        laid.tailChunks = std::move(tailChunks);
+        laid.tailHeight = height;
     }
     if (!laid.open && laid.nextPiece == laid.tailFrom)
         joinTail(laid);
@@ -420,9 +459,14 @@ const TLWordLines::Laid &TLWordLines::reach(
     // as far as it reaches, the rest a likely height.
     if (!laid.complete && top - laid.height > std::max(0.0, bottom - top)) {
         const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
-        layOutTail(laid, likelyHeight(laid.width) - top, keeping);
-        if (laid.complete || top >= tailTop(laid))
-            return laid;
+        // Its lines are as tall as they are, the rest as it was likely to be: where the pieces
+        // laid out now stand taller than they were likely to, a few more reach the view's top.
+        double short_ = likelyHeight(laid.width) - top - laid.tailHeight;
+        for (int round = 0; round < 4 && short_ > 0 && !laid.complete; ++round) {
+            layOutTail(laid, laid.tailHeight + short_, keeping);
+            short_ = laid.complete ? 0 : tailTop(laid) - top;
+        }
+        return laid;
     }
     return laidTo(width, bottom, keepFrom, keepTo);
 }

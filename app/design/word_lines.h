@@ -46,10 +46,10 @@ class TLWordLines {
 public:
     using LineSpan = tolvane::LineSpan;
 
-    // A paragraph longer than this is laid out in pieces of at most this many characters, each on
-    // its own (from the end up as well as from the top down). A label whose text is laid out by Qt
-    // (TLBoundedText::readChars) holds no longer paragraph: its lines are Qt's.
-    static constexpr qsizetype longestPiece = 20'000;
+    // A paragraph longer than this is laid out in pieces, each on its own (from the end up as well
+    // as from the top down). A label whose text is laid out by Qt (TLBoundedText::readChars) holds
+    // no longer paragraph: its lines are Qt's.
+    static constexpr qsizetype longestParagraph = 20'000;
 
     TLWordLines(QString text, const QFont &font, Qt::Alignment alignment);
     ~TLWordLines();
