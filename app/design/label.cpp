@@ -367,6 +367,7 @@ void tlDrawWordLines(
     QTextCharFormat highlighted;
     highlighted.setBackground(label.palette().brush(QPalette::Highlight));
     highlighted.setForeground(label.palette().brush(QPalette::HighlightedText));
+    words.standsIn(std::max(1, room.width()), room.height());
     words.draw(painter, room.topLeft(), std::max(1, room.width()), QRectF(clip),
         selected ? &highlighted : nullptr);
 }

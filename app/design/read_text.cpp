@@ -127,6 +127,7 @@ void layOutNearView(const QWidget &widget, const TLWordLines &words, const QRect
     if (near.isEmpty())
         return;
     const double unkept = std::numeric_limits<double>::infinity();
+    words.standsIn(std::max(1, room.width()), room.height());
     words.layOutTo(std::max(1, room.width()), near.top() - room.top(),
         near.bottom() + 1 - room.top(), shown.isEmpty() ? unkept : shown.top() - room.top(),
         shown.isEmpty() ? unkept : shown.bottom() + 1 - room.top());
@@ -182,6 +183,7 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
 QList<TLWordLines::LineSpan> tlRoomLinesTo(
     const TLWordLines &words, const QRect &room, int bottom, bool *all)
 {
+    words.standsIn(std::max(1, room.width()), room.height());
     const std::vector<TLWordLines::LineSpan> laid
         = words.linesTo(std::max(1, room.width()), bottom - room.top(), all);
     QList<TLWordLines::LineSpan> lines;

@@ -444,11 +444,50 @@ void TLWordLines::joinTail(Laid &laid) const
     laid.complete = true;
 }
 
-double TLWordLines::tailTop(const Laid &laid) const
+double TLWordLines::likelyTailTop(const Laid &laid) const
 {
     const qsizetype tailStart
         = laid.tailFrom < pieces_.size() ? pieces_[laid.tailFrom].start : text_.size();
     return laid.height + likelyBetween(laid.width, laidEnd(laid), tailStart);
+}
+
+double TLWordLines::tailTop(const Laid &laid) const
+{
+    // At the end of the room it stands in, where that leaves room for the lines from the top.
+    if (!laid.tail.empty() && laid.standing - laid.tailHeight >= laid.height)
+        return laid.standing - laid.tailHeight;
+    return likelyTailTop(laid);
+}
+
+qreal TLWordLines::sampledWidth() const
+{
+    if (sampled_ > 0)
+        return sampled_;
+    // A few runs of its characters from its start, middle and end, each on one line: a text of
+    // marks, joiners or ideographs is far from the font's average character.
+    constexpr qsizetype run = 128;
+    QTextLayout layout;
+    layout.setCacheEnabled(false);
+    qreal drawn = 0;
+    qsizetype characters = 0;
+    for (const qsizetype at : {qsizetype(0), text_.size() / 2, text_.size() - run}) {
+        const qsizetype from = std::clamp<qsizetype>(at, 0, text_.size());
+        const qsizetype to = std::min(text_.size(), from + run);
+        if (to <= from)
+            continue;
+        layOut({from, to - from, false}, int(unbounded), 0, layout);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            drawn += layout.lineAt(i).naturalTextWidth();
+        characters += to - from;
+    }
+    sampled_ = characters > 0 && drawn > 0 ? drawn / qreal(characters)
+                                           : QFontMetricsF(font_).averageCharWidth();
+    return sampled_;
+}
+
+void TLWordLines::standsIn(int width, int height) const
+{
+    laidAt(width).standing = height;
 }
 
 const TLWordLines::Laid &TLWordLines::reach(
@@ -461,7 +500,8 @@ const TLWordLines::Laid &TLWordLines::reach(
         const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
         // Its lines are as tall as they are, the rest as it was likely to be: where the pieces
         // laid out now stand taller than they were likely to, a few more reach the view's top.
-        double short_ = likelyHeight(laid.width) - top - laid.tailHeight;
+        const double tall = laid.standing > 0 ? laid.standing : likelyHeight(laid.width);
+        double short_ = tall - top - laid.tailHeight;
         for (int round = 0; round < 4 && short_ > 0 && !laid.complete; ++round) {
             layOutTail(laid, laid.tailHeight + short_, keeping);
             short_ = laid.complete ? 0 : tailTop(laid) - top;
@@ -583,7 +623,7 @@ int TLWordLines::likelyHeight(int width) const
     if (here->complete)
         return int(std::ceil(here->height));
     // The lines known here, and likely ones between those from the top and those from the end.
-    return int(std::ceil(tailTop(*here) + here->tailHeight));
+    return int(std::ceil(likelyTailTop(*here) + here->tailHeight));
 }
 
 double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
@@ -602,7 +642,7 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
         if (!basis && hasLines(each))
             basis = &each;
     }
-    qreal perCharacter = metrics.averageCharWidth();
+    qreal perCharacter = sampledWidth();
     qreal lineHeight = metrics.height();
     if (basis) {
         qreal drawn = 0;

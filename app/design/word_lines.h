@@ -78,6 +78,10 @@ public:
     // Whether lines at `width` were laid out from the end, and not yet joined by those from the
     // top: a view that keeps what shows of it in place holds it by its end.
     bool laidFromEnd(int width) const;
+    // The height the text stands in at `width` (its widget's room, given from a likely height
+    // answered before): lines laid out from the end stand at its end, where a view at its end
+    // shows them.
+    void standsIn(int width, int height) const;
     int lineCount(int width) const;
     // The line at `index` (0 to lineCount - 1) at `width`; an empty span past the last.
     LineSpan line(int width, int index) const;
@@ -151,6 +155,7 @@ private:
         std::vector<Line> tail;
         std::vector<Chunk> tailChunks;
         double tailHeight = 0;
+        double standing = -1; // the height it stands in, where known
         bool complete = false;
     };
 
@@ -174,8 +179,12 @@ private:
     void layOutTail(Laid &laid, double fromEnd, bool keep) const;
     // The lines from the end after those from the top: one text.
     void joinTail(Laid &laid) const;
-    // Where the lines laid out from the end stand (from the text's top).
+    // Where the lines laid out from the end stand (from the text's top): at the end of the room
+    // it stands in, else below those from the top and a likely height (likelyTailTop).
     double tailTop(const Laid &laid) const;
+    double likelyTailTop(const Laid &laid) const;
+    // The likely width of a character where none is laid out yet: of a few samples of the text.
+    qreal sampledWidth() const;
     // A likely height for the characters from `from` to `to` at `width`, laying nothing out.
     double likelyBetween(int width, qsizetype from, qsizetype to) const;
     // Whether `piece` is one line at `width`, known without laying it out.
@@ -234,6 +243,7 @@ private:
     // signature, blank lines).
     mutable QHash<QStringView, OneLine> oneLines_;
     mutable int widest_ = -1;
+    mutable qreal sampled_ = -1;
     mutable std::vector<Drawn> drawn_; // the latest first
 };
 
