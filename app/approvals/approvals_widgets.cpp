@@ -16,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QScreen>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -43,7 +44,9 @@ ElidedText::ElidedText(const QString &text, const TLScaledFont &font, const TLCo
 QString ElidedText::shownText() const
 {
     if (shownWidth_ != width() || shownFont_ != font()) {
-        shown_ = fontMetrics().elidedText(line_, mode_, width());
+        // Cut at its end, only as much of a long value is measured as fills the width.
+        shown_ = mode_ == Qt::ElideRight ? TLBoundedText::elided(fontMetrics(), line_, width())
+                                         : fontMetrics().elidedText(line_, mode_, width());
         shownWidth_ = width();
         shownFont_ = font();
     }
@@ -52,7 +55,10 @@ QString ElidedText::shownText() const
 
 QSize ElidedText::sizeHint() const
 {
-    return QSize(tlTextWidth(font(), line_), fontMetrics().height());
+    // No wider than its screen: a long value's width past that tells nothing.
+    const QScreen *on = screen();
+    const int widest = on ? on->virtualGeometry().width() : QWIDGETSIZE_MAX;
+    return QSize(TLBoundedText::lineWidth(font(), line_, widest), fontMetrics().height());
 }
 
 QSize ElidedText::minimumSizeHint() const

@@ -923,6 +923,12 @@ int TLLabel::heightForWidth(int width) const
     return height + frame + margins.top() + margins.bottom();
 }
 
+bool TLLabel::laidFromEnd() const
+{
+    const TLWordLines *words = ownWords();
+    return words && words->laidFromEnd(std::max(1, textRoom().width()));
+}
+
 bool TLLabel::selectsByMouse() const
 {
     return (laysOwnLines() || pastBound())

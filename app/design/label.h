@@ -173,6 +173,7 @@ public:
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return readsWhole_; }
     QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
+    bool laidFromEnd() const override;
 
 protected:
     bool event(QEvent *event) override;

@@ -33,6 +33,10 @@ public:
     // The lines drawn from the first until one reaches below `bottom` (in the widget), or all of
     // them (`all` says which): a long text laid out only near its view lays out no further.
     virtual QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const;
+    // Whether what shows of it was laid out from its end (a long text shown at its end): a view
+    // that keeps what shows in place holds it by its end, where what it lays out next (above)
+    // moves nothing.
+    virtual bool laidFromEnd() const { return false; }
 
     // The line that holds `offset` (past the end: the last line).
     TLWordLines::LineSpan readLineAt(qsizetype offset) const;

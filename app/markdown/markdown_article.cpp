@@ -259,6 +259,12 @@ QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int bottom, bool *all) co
     return lines;
 }
 
+bool MarkdownText::laidFromEnd() const
+{
+    const TLWordLines *words = wordLines();
+    return words && words->laidFromEnd(std::max(1, textRoom().width()));
+}
+
 void MarkdownText::paintEvent(QPaintEvent *event)
 {
     // A part selected by the mouse is drawn by Qt, which lays the text out for it once; all of it

@@ -63,6 +63,7 @@ public:
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return true; }
     QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
+    bool laidFromEnd() const override;
 
 signals:
     // A web address was activated (anything else never reaches here).

@@ -509,8 +509,25 @@ void TicketThreadView::fillNearView()
     // What shows at the top of the view stays where it is, however the entries above it measure:
     // held by the first entry that starts in view, so one reaching in from above may take its
     // height above the view (a long message measured once its last lines came near), else by
-    // the one at the top.
-    const auto anchorAt = [&]() -> std::pair<const ThreadMessage *, int> {
+    // the one at the top: by its end where what shows of it was laid out from its end (its lines
+    // above the view measure next), else by its top.
+    const auto byEnd = [](const ThreadMessage *message) {
+        const auto texts = message->findChildren<QWidget *>();
+        return std::any_of(texts.cbegin(), texts.cend(), [](const QWidget *each) {
+            const TLReadText *text = tlReadText(each);
+            return text && text->laidFromEnd();
+        });
+    };
+    struct Anchor {
+        const ThreadMessage *message = nullptr;
+        int at = 0;
+        bool end = false;
+    };
+    const auto edge = [&](const Anchor &anchor) {
+        const QRect at = place(anchor.message);
+        return anchor.end ? at.bottom() : at.top();
+    };
+    const auto anchorAt = [&]() -> Anchor {
         const int top = bar->value();
         const int bottom = top + std::max(scroll_->viewport()->height(), 1);
         const ThreadMessage *spanning = nullptr;
@@ -521,16 +538,20 @@ void TicketThreadView::fillNearView()
             if (!spanning)
                 spanning = message;
             if (at.top() >= top && at.top() < bottom)
-                return {message, at.top()};
+                return {message, at.top(), false};
             if (at.top() >= bottom)
                 break;
         }
-        return {spanning, spanning ? place(spanning).top() : 0};
+        if (!spanning)
+            return {};
+        Anchor anchor{spanning, 0, byEnd(spanning)};
+        anchor.at = edge(anchor);
+        return anchor;
     };
     // Held across what the long messages near the view measure now, once the layouts asked for
     // before (a resize, another text size) have placed the entries.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const auto [firstAnchor, firstAnchorAt] = anchorAt();
+    const Anchor firstAnchor = anchorAt();
     const int firstTop = bar->value();
     {
         const int view = std::max(scroll_->viewport()->height(), 1);
@@ -543,15 +564,15 @@ void TicketThreadView::fillNearView()
     settle();
     if (wasAtEnd)
         bar->setValue(bar->maximum());
-    else if (firstAnchor)
-        bar->setValue(firstTop + place(firstAnchor).top() - firstAnchorAt);
+    else if (firstAnchor.message)
+        bar->setValue(firstTop + edge(firstAnchor) - firstAnchor.at);
     // A few passes: entries filled shorter than they stood for bring more into reach.
     for (int pass = 0; pass < 8; ++pass) {
         const int view = std::max(scroll_->viewport()->height(), 1);
         const int top = bar->value();
         const bool atEnd = top >= bar->maximum();
         const QRect near(0, top - view, std::max(scrolled->width(), 1), 3 * view);
-        const auto [anchor, anchorTop] = anchorAt();
+        const Anchor anchor = anchorAt();
         bool filled = false;
         {
             const HeldLayout held(timelineColumn_);
@@ -565,8 +586,8 @@ void TicketThreadView::fillNearView()
         settle();
         if (atEnd)
             bar->setValue(bar->maximum());
-        else if (anchor)
-            bar->setValue(top + place(anchor).top() - anchorTop);
+        else if (anchor.message)
+            bar->setValue(top + edge(anchor) - anchor.at);
     }
     // Bubbles far from the view go again, each entry keeping the height it had, so nothing
     // moves; the one the keys are in stays.
