@@ -623,6 +623,11 @@ int TLWordLines::likelyHeight(int width) const
     if (here->complete)
         return int(std::ceil(here->height));
     // The lines known here, and likely ones between those from the top and those from the end.
+    // Lines laid out from the end stand at the end of the room the text was given: it keeps that
+    // height while they grow up towards those from the top (what a scroll up shows stays in
+    // place), as long as both fit in it.
+    if (!here->tail.empty() && here->standing >= here->height + here->tailHeight)
+        return int(std::ceil(here->standing));
     return int(std::ceil(likelyTailTop(*here) + here->tailHeight));
 }
 

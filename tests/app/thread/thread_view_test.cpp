@@ -29,11 +29,13 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
+
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+#include <limits>
 
 #include <algorithm>
 
@@ -346,6 +348,73 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     EXPECT_TRUE(view->messages().first()->isFilled());
     EXPECT_FALSE(view->messages().last()->isFilled());
     EXPECT_LT(filled(), 40);
+}
+
+// A long message shown at its end is laid out from its end, and what lies above the view is
+// measured only as a scroll up reaches it: each step up moves the lines in view by the step,
+// however much taller or shorter than likely the lines above them come out (wide letters at the
+// mail's start, narrow ones at its end, so the likely height is far off).
+TEST_F(ThreadViewTest, AScrollUpALongMessageShownAtItsEndMovesItsLinesByTheStep)
+{
+    QString mail;
+    for (int i = 0; i < 300; ++i)
+        mail += QStringLiteral("%1 MWMW WMWM MWWM WMMW ").arg(i).repeated(4) + u'\n';
+    for (int i = 0; i < 30; ++i)
+        mail += QStringLiteral("%1 il li il li il li ").arg(i).repeated(4) + u'\n';
+    mail += QStringLiteral("The last line of the e-mail.");
+    TicketThread &thread = world.threads[1];
+    thread.timeline.clear();
+    thread.timeline.append(makeEntry(100, "agent_reply", QStringLiteral("Hello there."), "Ann"));
+    thread.timeline.append(makeEntry(101, "customer_message", mail, "Ava"));
+    auto view = makeView(1, {720, 560});
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == 2; }));
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    QWidget *viewport = view->timeline()->viewport();
+    // The glide to the end over: it would move the view under the steps below.
+    const auto gliding = [&] {
+        const auto motions = view->findChildren<QVariantAnimation *>();
+        return std::any_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
+            return motion->state() == QAbstractAnimation::Running;
+        });
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return bar->maximum() > 0 && bar->value() == bar->maximum() && !gliding(); }));
+    ThreadMessage *longOne = view->messages().last();
+    ASSERT_TRUE(longOne->isFilled());
+    TLLabel *body = longOne->bubble()->bodyLabel();
+    // The line across the middle of the view: where it starts in the text, and where it stands.
+    const auto middleLine = [&]() -> std::pair<qsizetype, int> {
+        const int middle = viewport->height() / 2;
+        bool all = false;
+        const QPoint origin = body->mapTo(viewport, QPoint(0, 0));
+        for (const TLWordLines::LineSpan &line :
+            body->readLinesTo(middle - origin.y() + 40, &all)) {
+            const QRect at = line.rect.toAlignedRect().translated(origin);
+            if (at.top() <= middle && at.bottom() >= middle)
+                return {line.start, at.top()};
+        }
+        return {-1, 0};
+    };
+    const auto standsAt = [&](qsizetype start) {
+        bool all = false;
+        const QPoint origin = body->mapTo(viewport, QPoint(0, 0));
+        for (const TLWordLines::LineSpan &line :
+            body->readLinesTo(viewport->height() - origin.y(), &all)) {
+            if (line.start == start)
+                return line.rect.toAlignedRect().translated(origin).top();
+        }
+        return std::numeric_limits<int>::min();
+    };
+    const int step = viewport->height() / 3;
+    for (int i = 0; i < 24 && bar->value() > step; ++i) {
+        SCOPED_TRACE(i);
+        const auto [start, before] = middleLine();
+        ASSERT_GE(start, 0);
+        bar->setValue(bar->value() - step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(standsAt(start), before + step);
+    }
+    test::expectEntriesInViewDrawn(*view);
 }
 
 // A conversation shorter than its pane has no scroll range to change: what arrives in it (a reply
