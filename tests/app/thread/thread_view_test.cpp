@@ -84,6 +84,19 @@ protected:
     {
         return view.store() && view.store()->thread().has_value();
     }
+
+    // Opened at its end, the glide there over: it would move the view under what a test does
+    // next. The bar can stand at its end while the glide still runs, when entries it passed came
+    // shorter.
+    static bool atItsEnd(const TicketThreadView &view)
+    {
+        const QScrollBar *bar = view.timeline()->verticalScrollBar();
+        const auto motions = view.findChildren<QVariantAnimation *>();
+        return bar->maximum() > 0 && bar->value() == bar->maximum()
+            && std::none_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
+                   return motion->state() == QAbstractAnimation::Running;
+               });
+    }
 };
 
 TEST_F(ThreadViewTest, LoadsTheConversationAndScrollsToTheEnd)
@@ -267,16 +280,7 @@ TEST_F(ThreadViewTest, ALongConversationShowsEachMessageWholeAndLaysOutOnlyNearT
     ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == count; }));
     QScrollBar *bar = view->timeline()->verticalScrollBar();
     QWidget *viewport = view->timeline()->viewport();
-    // The glide to the end over: it would move the view under the reading below. The bar can
-    // stand at its end while the glide still runs, when entries it passed came shorter.
-    const auto gliding = [&] {
-        const auto motions = view->findChildren<QVariantAnimation *>();
-        return std::any_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
-            return motion->state() == QAbstractAnimation::Running;
-        });
-    };
-    ASSERT_TRUE(waitUntil(
-        [&] { return bar->maximum() > 0 && bar->value() == bar->maximum() && !gliding(); }));
+    ASSERT_TRUE(waitUntil([&] { return atItsEnd(*view); }));
     const auto filled = [&] {
         int n = 0;
         for (const ThreadMessage *message : view->messages())
@@ -370,15 +374,7 @@ TEST_F(ThreadViewTest, AScrollUpALongMessageShownAtItsEndMovesItsLinesByTheStep)
     ASSERT_TRUE(waitUntil([&] { return loaded(*view) && view->messages().size() == 2; }));
     QScrollBar *bar = view->timeline()->verticalScrollBar();
     QWidget *viewport = view->timeline()->viewport();
-    // The glide to the end over: it would move the view under the steps below.
-    const auto gliding = [&] {
-        const auto motions = view->findChildren<QVariantAnimation *>();
-        return std::any_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
-            return motion->state() == QAbstractAnimation::Running;
-        });
-    };
-    ASSERT_TRUE(waitUntil(
-        [&] { return bar->maximum() > 0 && bar->value() == bar->maximum() && !gliding(); }));
+    ASSERT_TRUE(waitUntil([&] { return atItsEnd(*view); }));
     ThreadMessage *longOne = view->messages().last();
     ASSERT_TRUE(longOne->isFilled());
     TLLabel *body = longOne->bubble()->bodyLabel();
