@@ -68,6 +68,19 @@ std::unique_ptr<QTextLayout> keptLayout()
     return layout;
 }
 
+// A layout for the next piece: one kept for a paint if `keep`, else `spare` (one laid out before
+// and done with), else a new one without its glyphs.
+std::unique_ptr<QTextLayout> nextLayout(bool keep, std::unique_ptr<QTextLayout> &spare)
+{
+    if (keep)
+        return keptLayout();
+    if (spare)
+        return std::move(spare);
+    auto layout = std::make_unique<QTextLayout>();
+    layout->setCacheEnabled(false);
+    return layout;
+}
+
 } // namespace
 
 TLWordLines::TLWordLines(QString text, const QFont &font, Qt::Alignment alignment)
@@ -214,14 +227,25 @@ const TLWordLines::Laid &TLWordLines::laid(int width) const
     return laidTo(width, std::numeric_limits<double>::infinity());
 }
 
-bool TLWordLines::onOneLine(Piece &piece, int width) const
+qreal TLWordLines::fontHeight() const
 {
-    recallOneLine(piece);
-    const OneLine &one = piece.oneLine;
+    if (fontHeight_ < 0)
+        fontHeight_ = QFontMetricsF(font_).height();
+    return fontHeight_;
+}
+
+bool TLWordLines::fits(const OneLine &one, int width) const
+{
     // Past a line's natural width by more than any glyph's ink hangs past its advance, Qt keeps
     // the line whole.
     return (one.from > 0 && width >= one.from)
-        || (one.naturalWidth >= 0 && one.naturalWidth + QFontMetricsF(font_).height() <= width);
+        || (one.naturalWidth >= 0 && one.naturalWidth + fontHeight() <= width);
+}
+
+bool TLWordLines::onOneLine(Piece &piece, int width) const
+{
+    recallOneLine(piece);
+    return fits(piece.oneLine, width);
 }
 
 void TLWordLines::placeOneLine(const Piece &piece, int width, double y, std::vector<Line> &lines,
@@ -273,19 +297,6 @@ const TLWordLines::Laid &TLWordLines::laidTo(
     // with their glyphs, for the paint. The others share one layout.
     const bool keeping = keepFrom < std::numeric_limits<double>::infinity();
     std::unique_ptr<QTextLayout> spare;
-    const auto begin = [&](const Piece &piece) {
-        std::unique_ptr<QTextLayout> layout;
-        if (keeping) {
-            layout = keptLayout();
-        } else if (spare) {
-            layout = std::move(spare);
-        } else {
-            layout = std::make_unique<QTextLayout>();
-            layout->setCacheEnabled(false);
-        }
-        beginLines(piece, *layout);
-        return layout;
-    };
     const auto done = [&](std::unique_ptr<QTextLayout> layout, const Piece &piece, double top) {
         if (layout->cacheEnabled()) {
             if (keeping && laid.height >= keepFrom && top <= keepTo)
@@ -294,8 +305,7 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             spare = std::move(layout);
         }
     };
-    const double lineHeight = QFontMetricsF(font_).height();
-    const auto least = [&laid, lineHeight] { return laid.height + leastLines * lineHeight; };
+    const auto least = [&] { return laid.height + leastLines * fontHeight(); };
     const auto grown = [&laid] {
         if (!laid.lines.empty())
             laid.height = laid.lines.back().y + laid.lines.back().height;
@@ -327,7 +337,8 @@ const TLWordLines::Laid &TLWordLines::laidTo(
         // Only as many of its lines as reach `bottom`: a text shown with its first lines (a
         // title held to a few, the top of a long message) breaks no more of a piece.
         const double top = laid.height;
-        std::unique_ptr<QTextLayout> layout = begin(piece);
+        std::unique_ptr<QTextLayout> layout = nextLayout(keeping, spare);
+        beginLines(piece, *layout);
         const bool ended = addLines(*layout, width, top, std::max(bottom, least()));
         const int count = layout->lineCount();
         takeLines(*layout, piece, 0, count, laid.lines, laid.chunks);
@@ -368,11 +379,7 @@ void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
         if (onOneLine(piece, width)) {
             placeOneLine(piece, width, 0, lines, chunks);
         } else {
-            std::unique_ptr<QTextLayout> layout = keep ? keptLayout() : std::move(spare);
-            if (!layout) {
-                layout = std::make_unique<QTextLayout>();
-                layout->setCacheEnabled(false);
-            }
+            std::unique_ptr<QTextLayout> layout = nextLayout(keep, spare);
             layOut(piece, width, 0, *layout);
             takeLines(*layout, piece, 0, layout->lineCount(), lines, chunks);
             if (lines.size() - first == 1)
@@ -636,8 +643,6 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
     if (to <= from)
         return 0;
     const Laid *here = known(width);
-    const QFontMetricsF metrics(font_);
-    const qreal slack = metrics.height();
     // Lines as tall and characters as wide as those laid out at this width, else at the latest
     // one: a text of one script and size keeps its measures from width to width.
     const auto hasLines
@@ -648,7 +653,7 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
             basis = &each;
     }
     qreal perCharacter = sampledWidth();
-    qreal lineHeight = metrics.height();
+    qreal lineHeight = fontHeight();
     if (basis) {
         qreal drawn = 0;
         qsizetype characters = 0;
@@ -681,9 +686,7 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
                 continue;
             const OneLine &one = piece->oneLine;
             const bool whole = begin == piece->start && end == piece->start + piece->length;
-            if (whole
-                && ((one.from > 0 && room >= one.from)
-                    || (one.naturalWidth >= 0 && one.naturalWidth + slack <= room))) {
+            if (whole && fits(one, room)) {
                 count.oneLineHeight += one.height;
                 ++count.oneLines;
                 continue;

@@ -187,6 +187,10 @@ private:
     qreal sampledWidth() const;
     // A likely height for the characters from `from` to `to` at `width`, laying nothing out.
     double likelyBetween(int width, qsizetype from, qsizetype to) const;
+    // The font's line height: also how far past a line's natural width its ink may reach.
+    qreal fontHeight() const;
+    // Whether a piece seen as `one` is one line at `width`.
+    bool fits(const OneLine &one, int width) const;
     // Whether `piece` is one line at `width`, known without laying it out.
     bool onOneLine(Piece &piece, int width) const;
     // `piece` on one line at `width` from `y`, onto `lines` and `chunks`.
@@ -244,6 +248,7 @@ private:
     mutable QHash<QStringView, OneLine> oneLines_;
     mutable int widest_ = -1;
     mutable qreal sampled_ = -1;
+    mutable qreal fontHeight_ = -1;
     mutable std::vector<Drawn> drawn_; // the latest first
 };
 
