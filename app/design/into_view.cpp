@@ -3,6 +3,7 @@
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -188,6 +189,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // A paint waiting from before goes ahead of the layouts the change set off and of the
+        // scroll asked after them: they are settled and it is scrolled now, so the paint shows it
+        // where it stands, and draws (and lays out) nothing of what only passed through the view.
+        if (type == QEvent::UpdateRequest && watched == item()->window()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (pending_)
+                scroll();
+            return false;
+        }
         // A scroll moves the content a scroll area holds: that is no change of the layout.
         const bool moved = type == QEvent::Move && !pressScrolled(static_cast<QWidget *>(watched));
         if (moved || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide

@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/into_view.h"
 #include "app/design/keyboard.h"
 #include "app/design/press_rule.h"
 #include "tests/support/accessibility_check.h"
@@ -67,6 +68,28 @@ protected:
 
 private:
     QLineEdit *field_;
+};
+
+// As tall as it asks to be; what of it was painted since it was last asked.
+class Painted : public QWidget {
+public:
+    explicit Painted(int height) : height_(height)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setHeight(int height)
+    {
+        height_ = height;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {100, height_}; }
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override { painted += event->region(); }
+
+private:
+    int height_;
 };
 
 class Keyboard : public test::DesignTest {
@@ -518,6 +541,51 @@ TEST_F(Keyboard, ScrollAreasAreNoTabStops)
     before->setFocus(Qt::TabFocusReason);
     QTest::keyClick(before, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), inside);
+}
+
+// What was brought into view is what the window paints next, also when what stands above it
+// changed while a paint was already waiting (a page drawn as its replies come in): the paint shows
+// it where it stands now, not the part of the page that passed through the view.
+TEST_F(Keyboard, ThePaintAfterWhatIsAboveChangedShowsWhatWasBroughtIntoView)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    box->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *above = new Painted(4000);
+    column->addWidget(above);
+    auto *item = new Painted(150);
+    column->addWidget(item);
+    column->addStretch();
+    scroll->setWidget(content);
+    window.resize(400, 500);
+    activate(window);
+    TLKeyboard::bringIntoView(item);
+    ASSERT_TRUE(test::waitUntil([&] { return !item->painted.isEmpty(); }));
+
+    for (const int height : {300, 3000, 5000}) {
+        SCOPED_TRACE(height);
+        above->painted = QRegion();
+        item->painted = QRegion();
+        above->setHeight(height);
+        window.update();
+        // The layout moves the item; the paint that was waiting goes before anything the move
+        // asked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        EXPECT_FALSE(item->painted.isEmpty()) << "the window painted without it";
+        const QRect shown(item->mapTo(scroll->viewport(), QPoint()), item->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+        const QRegion passed = above->painted - above->visibleRegion();
+        EXPECT_TRUE(passed.isEmpty())
+            << "painted " << passed.boundingRect().top() << ".." << passed.boundingRect().bottom()
+            << " of what is above it, out of view";
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(Keyboard, FocusLandsOnTheFirstKindOfPlaceShownThenWhereTabWouldGo)
