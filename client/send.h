@@ -45,11 +45,11 @@ template <typename T> QCoro::Task<T> decodeRead(QList<QByteArray> chunks, bool r
     for (const QByteArray &chunk : std::as_const(chunks))
         size += chunk.size();
     if (size < decodeOnWorkerBytes)
-        co_return decodeReply<T>(ReplyRead::joined(chunks), raw);
+        co_return decodeReply<T>(ReplyRead::joined(chunks, json::readPadding), raw);
     QFuture<std::variant<T, APIError>> decoding
         = QtConcurrent::run([chunks = std::move(chunks), raw]() -> std::variant<T, APIError> {
               try {
-                  return decodeReply<T>(ReplyRead::joined(chunks), raw);
+                  return decodeReply<T>(ReplyRead::joined(chunks, json::readPadding), raw);
               } catch (const APIError &failure) {
                   return failure;
               }

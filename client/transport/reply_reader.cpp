@@ -55,7 +55,7 @@ QString ReplyRead::networkFailure(const QNetworkReply &reply)
     }
 }
 
-QByteArray ReplyRead::joined(const QList<QByteArray> &chunks)
+QByteArray ReplyRead::joined(const QList<QByteArray> &chunks, qsizetype spare)
 {
     if (chunks.size() == 1)
         return chunks.first();
@@ -63,7 +63,7 @@ QByteArray ReplyRead::joined(const QList<QByteArray> &chunks)
     for (const QByteArray &chunk : chunks)
         size += chunk.size();
     QByteArray whole;
-    whole.reserve(size);
+    whole.reserve(size + spare);
     for (const QByteArray &chunk : chunks)
         whole += chunk;
     return whole;

@@ -40,7 +40,10 @@ struct ReplyRead {
     bool finished() const { return end == End::Finished; }
     // The body in one piece (no copy when it came in one).
     QByteArray body() const { return joined(chunks); }
-    static QByteArray joined(const QList<QByteArray> &chunks);
+    // The chunks in one piece, joined with room for `spare` bytes after them: a reader that looks
+    // past the end of what it reads (the JSON reader) reads it in place rather than copying it
+    // once more.
+    static QByteArray joined(const QList<QByteArray> &chunks, qsizetype spare = 0);
     // Why a read that did not finish stopped, for the user; empty when it finished.
     QString failure() const { return text(end); }
     static QString text(End end);
