@@ -9,6 +9,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,6 +73,85 @@ std::string_view byteTrimmed(std::string_view token)
     while (!token.empty() && byteIsSpace(token.back()))
         token.remove_suffix(1);
     return token;
+}
+
+int byteHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text between a string's quotes with its escapes resolved as the document reader resolves
+// them: each \u escape is the one UTF-16 unit it names, so a lone surrogate (which the library
+// refuses, and a reply of pasted text carries) is kept as it stands rather than sending the whole
+// reply to the far slower document reader; the runs between are UTF-8 the library checked. A
+// malformed escape refuses the text.
+QString byteUnescaped(std::string_view inner)
+{
+    QString text;
+    text.reserve(qsizetype(inner.size()));
+    size_t at = 0;
+    while (at < inner.size()) {
+        const size_t escape = std::min(inner.find('\\', at), inner.size());
+        const std::string_view run = inner.substr(at, escape - at);
+        if (std::all_of(run.cbegin(), run.cend(), [](char c) { return uchar(c) < 0x80; }))
+            text.append(QLatin1StringView(run.data(), qsizetype(run.size())));
+        else
+            text.append(textFromUtf8(QByteArrayView(run.data(), qsizetype(run.size()))));
+        if (escape == inner.size())
+            break;
+        if (escape + 1 == inner.size())
+            byteRefuse(simdjson::STRING_ERROR);
+        at = escape + 2;
+        switch (inner[escape + 1]) {
+        case '"':
+            text.append(u'"');
+            break;
+        case '\\':
+            text.append(u'\\');
+            break;
+        case '/':
+            text.append(u'/');
+            break;
+        case 'b':
+            text.append(u'\b');
+            break;
+        case 'f':
+            text.append(u'\f');
+            break;
+        case 'n':
+            text.append(u'\n');
+            break;
+        case 'r':
+            text.append(u'\r');
+            break;
+        case 't':
+            text.append(u'\t');
+            break;
+        case 'u': {
+            if (inner.size() - at < 4)
+                byteRefuse(simdjson::STRING_ERROR);
+            char16_t unit = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const int digit = byteHexDigit(inner[at + i]);
+                if (digit < 0)
+                    byteRefuse(simdjson::STRING_ERROR);
+                unit = char16_t(unit * 16 + digit);
+            }
+            text.append(QChar(unit));
+            at += 4;
+            break;
+        }
+        default:
+            byteRefuse(simdjson::STRING_ERROR);
+        }
+    }
+    return text;
 }
 
 // A literal's token is the literal and nothing more. The library's own check misses a text that
@@ -322,10 +402,10 @@ QString ByteValue::string()
         const std::string_view token = byteTrimmed(byteTake(n.raw_json_token()));
         if (token.size() >= 2 && token.back() == '"') {
             const std::string_view inner = token.substr(1, token.size() - 2);
-            if (inner.find('\\') == std::string_view::npos) {
-                byteTake(n.get_raw_json_string());
+            byteTake(n.get_raw_json_string());
+            if (inner.find('\\') == std::string_view::npos)
                 return share.text(inner);
-            }
+            return byteUnescaped(inner);
         }
         return share.text(byteTake(n.get_string()));
     });

@@ -6,6 +6,8 @@
 #include "client/json/record.h"
 #include "tests/client/both_readers.h"
 
+#include <QtCore/QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -199,8 +201,7 @@ TEST(ByteReader, BothReadersAcceptTheSameTextsWithTheSameValues)
         {"[\"a\x1F\"]", std::nullopt},
         {R"({"a\tb":1})", JSONValue::object({{QStringLiteral("a\tb"), number(1)}})},
         {"{\"a\tb\":1}", std::nullopt},
-        // Lone surrogate escapes are JSON the fast reader refuses: read as the document reader
-        // reads them.
+        // Lone surrogate escapes: each unit kept as it stands.
         {R"(["\ud800"])", JSONValue::array({text(QString(QChar(0xD800)))})},
         {R"(["\udc00x"])", JSONValue::array({text(QString(QChar(0xDC00)) + u'x')})},
         {R"("\ud800\ud800")", text(QString(QChar(0xD800)) + QChar(0xD800))},
@@ -453,6 +454,35 @@ TEST(ByteReader, ForgivenValuesStillHaveToBeJson)
              R"({"id":1,"assignee":{"id":"x","name":[1 2]}})"}) {
         EXPECT_THROW(json::decodeBytes<Ticket>(json), json::DecodeError) << json;
         expectBothReaders<Ticket>(json, json);
+    }
+}
+
+// The fast reader resolves a text's escapes itself, lone surrogates and NUL among them (pasted
+// text and tracking mail carry them by the thousand), to the same units as the document reader:
+// such a reply is never handed on to the far slower document reader.
+TEST(ByteReader, ReadsEveryEscapeItselfAsTheDocumentReaderDoes)
+{
+    const QByteArray texts[] = {R"("\ud800")", R"("\udc00x")", R"("\ud800\ud800")",
+        R"("\ud83d\ude00")", R"("\uD83D\uDE00x")", R"("a\u0000b\u0000")", R"("\"\\\/\b\f\n\r\t")",
+        "\"\\n\xEF\xBB\xBF"
+        "a\"",
+        "\"caf\xC3\xA9\\u00e9\xE2\x82\xAC\\ud83d\xF0\x9F\x98\x80\\u20AC\"",
+        "\""
+            + QByteArray(R"(Order\u00004821 \ud83dshipped\udc00 today\u0000\u0000\udc00\ud83d)")
+                  .repeated(2'000)
+            + "\""};
+    for (const QByteArray &text : texts) {
+        const QByteArray wrapped = "[" + text + "]";
+        QString fast;
+        const bool read
+            = json::detail::readBytes(wrapped, &fast, [](void *context, json::ByteValue &root) {
+                  root.forEachElement([context](qsizetype, json::ByteValue &element) {
+                      *static_cast<QString *>(context) = element.string();
+                  });
+              });
+        EXPECT_TRUE(read) << text.left(80).constData();
+        EXPECT_EQ(fast, json::parse(wrapped).toArray().first().toString())
+            << text.left(80).constData();
     }
 }
 
