@@ -793,11 +793,12 @@ TLWordLines::LineSpan TLLabel::readLine(int index) const
     return tlRoomLine(laidWords(), room, index);
 }
 
-QList<TLWordLines::LineSpan> TLLabel::readLinesTo(int bottom, bool *all) const
+QList<TLWordLines::LineSpan> TLLabel::readLinesTo(int top, int bottom, bool *all) const
 {
     if (isOneLine() || (laysOwnLines() && !ownWords()))
-        return TLReadText::readLinesTo(bottom, all);
-    const QList<TLWordLines::LineSpan> lines = tlRoomLinesTo(laidWords(), textRoom(), bottom, all);
+        return TLReadText::readLinesTo(top, bottom, all);
+    const QList<TLWordLines::LineSpan> lines
+        = tlRoomLinesTo(laidWords(), textRoom(), top, bottom, all);
     // Laid out further down: a likely height answered here is looked at again.
     readHeights_.settleSoon(const_cast<TLLabel &>(*this), textRoom().width());
     return lines;

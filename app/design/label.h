@@ -172,7 +172,7 @@ public:
     int readLineCount() const override;
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return readsWhole_; }
-    QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
+    QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
     bool laidFromEnd() const override;
 
 protected:

@@ -581,10 +581,10 @@ QList<PressText> pressTexts(const QWidget *part, bool near = false)
     const auto add = [&texts, near](const QWidget *widget, const TLReadText &text) {
         PressText each{widget, {}, true};
         const QRect view = near ? pressVisiblePart(widget) : QRect();
-        each.lines = text.readLinesTo(!near ? std::numeric_limits<int>::max()
-                : view.isEmpty()            ? -1
-                                            : view.bottom(),
-            &each.all);
+        const int max = std::numeric_limits<int>::max();
+        each.lines = !near   ? text.readLinesTo(0, max, &each.all)
+            : view.isEmpty() ? text.readLinesTo(-1, -1, &each.all)
+                             : text.readLinesTo(view.top(), view.bottom(), &each.all);
         texts.append(std::move(each));
     };
     if (const TLReadText *text = tlReadText(part)) {

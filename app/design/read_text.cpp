@@ -25,8 +25,9 @@ int TLReadText::readLineIndexAt(qsizetype offset) const
     return std::max(0, low);
 }
 
-QList<TLWordLines::LineSpan> TLReadText::readLinesTo(int bottom, bool *all) const
+QList<TLWordLines::LineSpan> TLReadText::readLinesTo(int top, int bottom, bool *all) const
 {
+    Q_UNUSED(top);
     Q_UNUSED(bottom);
     QList<TLWordLines::LineSpan> lines;
     const int count = readLineCount();
@@ -181,9 +182,14 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
 }
 
 QList<TLWordLines::LineSpan> tlRoomLinesTo(
-    const TLWordLines &words, const QRect &room, int bottom, bool *all)
+    const TLWordLines &words, const QRect &room, int top, int bottom, bool *all)
 {
     words.standsIn(std::max(1, room.width()), room.height());
+    if (top <= bottom && bottom >= 0) {
+        const double unkept = std::numeric_limits<double>::infinity();
+        words.layOutTo(
+            std::max(1, room.width()), top - room.top(), bottom - room.top(), unkept, unkept);
+    }
     const std::vector<TLWordLines::LineSpan> laid
         = words.linesTo(std::max(1, room.width()), bottom - room.top(), all);
     QList<TLWordLines::LineSpan> lines;

@@ -31,8 +31,11 @@ public:
     // text still tells its lines to the press rule.
     virtual bool readByLine() const = 0;
     // The lines drawn from the first until one reaches below `bottom` (in the widget), or all of
-    // them (`all` says which): a long text laid out only near its view lays out no further.
-    virtual QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const;
+    // them (`all` says which): a long text laid out only near its view lays out no further, and
+    // what shows from `top` down to `bottom` is laid out as a paint of it would lay it out (a long
+    // text shown at its end from its end; then the lines from its end down to `bottom` follow
+    // those from its start, and `all` is false).
+    virtual QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const;
     // Whether what shows of it was laid out from its end (a long text shown at its end): a view
     // that keeps what shows in place holds it by its end, where what it lays out next (above)
     // moves nothing.
@@ -93,8 +96,9 @@ const TLReadText *tlReadText(const QWidget *widget);
 // lines from a TLWordLines gives as its lines.
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index);
 // The lines of `words` laid out in `room` from the first until one reaches below `bottom` (in
-// the widget), or all of them, placed in the widget.
+// the widget), or all of them, placed in the widget; what shows from `top` to `bottom` laid out
+// as a paint of it lays it out (TLReadText::readLinesTo).
 QList<TLWordLines::LineSpan> tlRoomLinesTo(
-    const TLWordLines &words, const QRect &room, int bottom, bool *all);
+    const TLWordLines &words, const QRect &room, int top, int bottom, bool *all);
 
 } // namespace tolvane

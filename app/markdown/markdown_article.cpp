@@ -251,9 +251,10 @@ QRect MarkdownText::textRoom() const
     return contentsRect().adjusted(frame, frame, -frame, -frame);
 }
 
-QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int bottom, bool *all) const
+QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int top, int bottom, bool *all) const
 {
-    const QList<TLWordLines::LineSpan> lines = tlRoomLinesTo(readWords(), textRoom(), bottom, all);
+    const QList<TLWordLines::LineSpan> lines
+        = tlRoomLinesTo(readWords(), textRoom(), top, bottom, all);
     // Laid out further down: a likely height answered here is looked at again.
     readHeights_.settleSoon(const_cast<MarkdownText &>(*this), textRoom().width());
     return lines;

@@ -62,7 +62,7 @@ public:
     int readLineCount() const override;
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return true; }
-    QList<TLWordLines::LineSpan> readLinesTo(int bottom, bool *all) const override;
+    QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
     bool laidFromEnd() const override;
 
 signals:

@@ -21,6 +21,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -401,6 +403,45 @@ TEST_F(ReadWhole, ALongTextLaysOutOnlyTheLinesItDraws)
         words.draw(painter, QPointF(0, view.height() - exact), width, view, nullptr);
     }
     EXPECT_EQ(fromEnd, whole);
+}
+
+// What shows of a long text at its end, asked for before it is drawn there (the press rule looks
+// as soon as a draft is brought into view), is laid out as drawing it would lay it out: from its
+// end, the lines from its start and those from its end given, not all read.
+TEST_F(ReadWhole, TheLinesAskedForAtItsEndAreLaidOutFromItsEnd)
+{
+    const QString text
+        = QStringLiteral("Your order number is 4821\nPlease keep this mail.\n").repeated(2'000)
+        + QStringLiteral("The end.");
+    QWidget host;
+    auto *box = new QVBoxLayout(&host);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    box->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *label = new TLLabel(text, TLFont::body());
+    label->setWordWrap(true);
+    label->setReadsWhole(true);
+    column->addWidget(label);
+    scroll->setWidget(content);
+    host.resize(360, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QRect shown = label->visibleRegion().boundingRect();
+    ASSERT_FALSE(shown.isEmpty());
+    bool all = true;
+    const QList<TLWordLines::LineSpan> lines
+        = label->readLinesTo(shown.top(), shown.bottom(), &all);
+    EXPECT_FALSE(all);
+    EXPECT_TRUE(label->laidFromEnd());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LT(lines.size(), 200);
+    EXPECT_EQ(text.mid(lines.last().start, lines.last().length), QStringLiteral("The end."));
+    EXPECT_GE(lines.last().rect.bottom(), shown.bottom());
 }
 
 TEST_F(ReadWhole, ARightClickOffersCopyAndSelectAll)

@@ -384,7 +384,7 @@ TEST_F(ThreadViewTest, AScrollUpALongMessageShownAtItsEndMovesItsLinesByTheStep)
         bool all = false;
         const QPoint origin = body->mapTo(viewport, QPoint(0, 0));
         for (const TLWordLines::LineSpan &line :
-            body->readLinesTo(middle - origin.y() + 40, &all)) {
+            body->readLinesTo(-origin.y(), middle - origin.y() + 40, &all)) {
             const QRect at = line.rect.toAlignedRect().translated(origin);
             if (at.top() <= middle && at.bottom() >= middle)
                 return {line.start, at.top()};
@@ -395,7 +395,7 @@ TEST_F(ThreadViewTest, AScrollUpALongMessageShownAtItsEndMovesItsLinesByTheStep)
         bool all = false;
         const QPoint origin = body->mapTo(viewport, QPoint(0, 0));
         for (const TLWordLines::LineSpan &line :
-            body->readLinesTo(viewport->height() - origin.y(), &all)) {
+            body->readLinesTo(-origin.y(), viewport->height() - origin.y(), &all)) {
             if (line.start == start)
                 return line.rect.toAlignedRect().translated(origin).top();
         }
