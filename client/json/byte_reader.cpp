@@ -75,17 +75,6 @@ std::string_view byteTrimmed(std::string_view token)
     return token;
 }
 
-int byteHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The text between a string's quotes with its escapes resolved as the document reader resolves
 // them: each \u escape is the one UTF-16 unit it names, so a lone surrogate (which the library
 // refuses, and a reply of pasted text carries) is kept as it stands rather than sending the whole
@@ -138,7 +127,7 @@ QString byteUnescaped(std::string_view inner)
                 byteRefuse(simdjson::STRING_ERROR);
             char16_t unit = 0;
             for (size_t i = 0; i < 4; ++i) {
-                const int digit = byteHexDigit(inner[at + i]);
+                const int digit = hexDigit(inner[at + i]);
                 if (digit < 0)
                     byteRefuse(simdjson::STRING_ERROR);
                 unit = char16_t(unit * 16 + digit);

@@ -157,24 +157,13 @@ private:
         }
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool hex4(char16_t &unit)
     {
         if (pos_ + 4 > text_.size())
             return false;
         unit = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(text_[pos_ + i]);
+            const int digit = hexDigit(text_[pos_ + i]);
             if (digit < 0)
                 return false;
             unit = char16_t(unit * 16 + digit);
@@ -302,6 +291,17 @@ bool isNumberToken(QByteArrayView token)
 std::optional<RawSpan> findRawValue(QByteArrayView document, const QList<QString> &keys)
 {
     return Scanner(document, keys, maxDepth).run();
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 bool isJsonText(QByteArrayView text)

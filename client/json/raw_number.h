@@ -28,6 +28,9 @@ std::optional<RawSpan> findRawValue(QByteArrayView document, const QList<QString
 // UTF-8 is not checked here, and nesting only past the document reader's own limit.
 bool isJsonText(QByteArrayView text);
 
+// The value of one hexadecimal digit of a \u escape, either case; -1 for any other character.
+int hexDigit(char c);
+
 // A JSON number token as plain decimal text, exactly: "10.000123" and "1.50" are kept as written,
 // an exponent is worked into the digits ("1.5e3" gives "1500", "2E-3" gives "0.002"). Absent for
 // anything that is not a JSON number token, and for an exponent that would spell out more than a

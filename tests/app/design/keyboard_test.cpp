@@ -11,6 +11,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/keyboard_clock.h"
+#include "tests/support/scrolled_column.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QScopeGuard>
@@ -548,20 +549,14 @@ TEST_F(Keyboard, ScrollAreasAreNoTabStops)
 // it where it stands now, not the part of the page that passed through the view.
 TEST_F(Keyboard, ThePaintAfterWhatIsAboveChangedShowsWhatWasBroughtIntoView)
 {
-    QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    test::ScrolledColumn page;
+    QWidget &window = page.window;
+    QScrollArea *scroll = page.scroll;
     auto *above = new Painted(4000);
-    column->addWidget(above);
+    page.column->addWidget(above);
     auto *item = new Painted(150);
-    column->addWidget(item);
-    column->addStretch();
-    scroll->setWidget(content);
+    page.column->addWidget(item);
+    page.column->addStretch();
     window.resize(400, 500);
     activate(window);
     TLKeyboard::bringIntoView(item);

@@ -12,6 +12,7 @@
 #include "tests/support/drawn_text.h"
 #include "tests/support/placed.h"
 #include "tests/support/qt_lines.h"
+#include "tests/support/scrolled_column.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTextBoundaryFinder>
@@ -21,7 +22,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtTest/QTest>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -413,24 +413,17 @@ TEST_F(ReadWhole, TheLinesAskedForAtItsEndAreLaidOutFromItsEnd)
     const QString text
         = QStringLiteral("Your order number is 4821\nPlease keep this mail.\n").repeated(2'000)
         + QStringLiteral("The end.");
-    QWidget host;
-    auto *box = new QVBoxLayout(&host);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    test::ScrolledColumn page;
     auto *label = new TLLabel(text, TLFont::body());
     label->setWordWrap(true);
     label->setReadsWhole(true);
-    column->addWidget(label);
-    scroll->setWidget(content);
-    host.resize(360, 400);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    page.column->addWidget(label);
+    page.window.resize(360, 400);
+    page.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QScrollBar *bar = page.scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
     const QRect shown = label->visibleRegion().boundingRect();
     ASSERT_FALSE(shown.isEmpty());
     bool all = true;
