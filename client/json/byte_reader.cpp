@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tolvane::json {
@@ -97,48 +98,29 @@ QString byteUnescaped(std::string_view inner)
         if (escape + 1 == inner.size())
             byteRefuse(simdjson::STRING_ERROR);
         at = escape + 2;
-        switch (inner[escape + 1]) {
-        case '"':
-            text.append(u'"');
-            break;
-        case '\\':
-            text.append(u'\\');
-            break;
-        case '/':
-            text.append(u'/');
-            break;
-        case 'b':
-            text.append(u'\b');
-            break;
-        case 'f':
-            text.append(u'\f');
-            break;
-        case 'n':
-            text.append(u'\n');
-            break;
-        case 'r':
-            text.append(u'\r');
-            break;
-        case 't':
-            text.append(u'\t');
-            break;
-        case 'u': {
-            if (inner.size() - at < 4)
+        const char kind = inner[escape + 1];
+        if (kind != 'u') {
+            // The escapes of one character, and the character each stands for.
+            static constexpr std::pair<char, char16_t> single[] = {{'"', u'"'}, {'\\', u'\\'},
+                {'/', u'/'}, {'b', u'\b'}, {'f', u'\f'}, {'n', u'\n'}, {'r', u'\r'}, {'t', u'\t'}};
+            const auto *found = std::find_if(std::cbegin(single), std::cend(single),
+                [kind](const auto &each) { return each.first == kind; });
+            if (found == std::cend(single))
                 byteRefuse(simdjson::STRING_ERROR);
-            char16_t unit = 0;
-            for (size_t i = 0; i < 4; ++i) {
-                const int digit = hexDigit(inner[at + i]);
-                if (digit < 0)
-                    byteRefuse(simdjson::STRING_ERROR);
-                unit = char16_t(unit * 16 + digit);
-            }
-            text.append(QChar(unit));
-            at += 4;
-            break;
+            text.append(QChar(found->second));
+            continue;
         }
-        default:
+        if (inner.size() - at < 4)
             byteRefuse(simdjson::STRING_ERROR);
+        char16_t unit = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const int digit = hexDigit(inner[at + i]);
+            if (digit < 0)
+                byteRefuse(simdjson::STRING_ERROR);
+            unit = char16_t(unit * 16 + digit);
         }
+        text.append(QChar(unit));
+        at += 4;
     }
     return text;
 }
