@@ -373,9 +373,15 @@ QString ByteValue::string()
         const std::string_view token = byteTrimmed(byteTake(n.raw_json_token()));
         if (token.size() >= 2 && token.back() == '"') {
             const std::string_view inner = token.substr(1, token.size() - 2);
-            byteTake(n.get_raw_json_string());
-            if (inner.find('\\') == std::string_view::npos)
+            if (inner.find('\\') == std::string_view::npos) {
+                byteTake(n.get_raw_json_string());
                 return share.text(inner);
+            }
+            // The library resolves escapes fastest but refuses a lone surrogate's: the text is
+            // read all the same, and its escapes are resolved here.
+            std::string_view resolved;
+            if (!n.get_string().get(resolved))
+                return share.text(resolved);
             return byteUnescaped(inner);
         }
         return share.text(byteTake(n.get_string()));

@@ -472,17 +472,20 @@ TEST(ByteReader, ReadsEveryEscapeItselfAsTheDocumentReaderDoes)
                   .repeated(2'000)
             + "\""};
     for (const QByteArray &text : texts) {
-        const QByteArray wrapped = "[" + text + "]";
-        QString fast;
+        // What follows it is read on from where it ends.
+        const QByteArray wrapped = "[" + text + R"(,"next\n",)" + text + "]";
+        QStringList fast;
         const bool read
             = json::detail::readBytes(wrapped, &fast, [](void *context, json::ByteValue &root) {
                   root.forEachElement([context](qsizetype, json::ByteValue &element) {
-                      *static_cast<QString *>(context) = element.string();
+                      static_cast<QStringList *>(context)->append(element.string());
                   });
               });
         EXPECT_TRUE(read) << text.left(80).constData();
-        EXPECT_EQ(fast, json::parse(wrapped).toArray().first().toString())
-            << text.left(80).constData();
+        QStringList document;
+        for (const QJsonValue &each : json::parse(wrapped).toArray())
+            document.append(each.toString());
+        EXPECT_EQ(fast, document) << text.left(80).constData();
     }
 }
 
