@@ -926,8 +926,7 @@ int TLLabel::heightForWidth(int width) const
 
 bool TLLabel::laidFromEnd() const
 {
-    const TLWordLines *words = ownWords();
-    return words && words->laidFromEnd(std::max(1, textRoom().width()));
+    return tlRoomLaidFromEnd(ownWords(), textRoom());
 }
 
 bool TLLabel::selectsByMouse() const

@@ -181,6 +181,11 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
     return line;
 }
 
+bool tlRoomLaidFromEnd(const TLWordLines *words, const QRect &room)
+{
+    return words && words->laidFromEnd(std::max(1, room.width()));
+}
+
 QList<TLWordLines::LineSpan> tlRoomLinesTo(
     const TLWordLines &words, const QRect &room, int top, int bottom, bool *all)
 {

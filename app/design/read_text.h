@@ -95,6 +95,8 @@ const TLReadText *tlReadText(const QWidget *widget);
 // The line `index` of `words` laid out in `room`, placed in the widget: what a text drawing its
 // lines from a TLWordLines gives as its lines.
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index);
+// Whether what shows of `words` in `room` was laid out from its end (TLReadText::laidFromEnd).
+bool tlRoomLaidFromEnd(const TLWordLines *words, const QRect &room);
 // The lines of `words` laid out in `room` from the first until one reaches below `bottom` (in
 // the widget), or all of them, placed in the widget; what shows from `top` to `bottom` laid out
 // as a paint of it lays it out (TLReadText::readLinesTo).

@@ -352,8 +352,7 @@ const TLWordLines::Laid &TLWordLines::laidTo(
             seenOnOneLine(piece, width, laid.lines.back());
         done(std::move(layout), piece, top);
     }
-    if (!laid.open && laid.nextPiece == laid.tailFrom)
-        joinTail(laid);
+    joinTail(laid);
     return laid;
 }
 
@@ -415,33 +414,33 @@ void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
             }
             y += each.height;
         }
-        for (Line line : laid.tail) {
-            line.y += added;
-            tail.push_back(line);
-        }
-        for (Chunk each : laid.tailChunks) {
-            each.firstLine += lines.size();
-            tailChunks.push_back(each);
-        }
+        appendLines(tail, tailChunks, laid.tail, laid.tailChunks, added);
         laid.tail = std::move(tail);
         laid.tailChunks = std::move(tailChunks);
         laid.tailHeight = height;
     }
-    if (!laid.open && laid.nextPiece == laid.tailFrom)
-        joinTail(laid);
+    joinTail(laid);
+}
+
+void TLWordLines::appendLines(std::vector<Line> &lines, std::vector<Chunk> &chunks,
+    const std::vector<Line> &more, const std::vector<Chunk> &moreChunks, double shift)
+{
+    const std::size_t first = lines.size();
+    for (Line line : more) {
+        line.y += shift;
+        lines.push_back(line);
+    }
+    for (Chunk chunk : moreChunks) {
+        chunk.firstLine += first;
+        chunks.push_back(chunk);
+    }
 }
 
 void TLWordLines::joinTail(Laid &laid) const
 {
-    const std::size_t first = laid.lines.size();
-    for (Line line : laid.tail) {
-        line.y += laid.height;
-        laid.lines.push_back(line);
-    }
-    for (Chunk chunk : laid.tailChunks) {
-        chunk.firstLine += first;
-        laid.chunks.push_back(chunk);
-    }
+    if (laid.open || laid.nextPiece != laid.tailFrom)
+        return;
+    appendLines(laid.lines, laid.chunks, laid.tail, laid.tailChunks, laid.height);
     laid.height += laid.tailHeight;
     laid.tail.clear();
     laid.tailChunks.clear();

@@ -177,8 +177,12 @@ private:
     // Lays out pieces of `laid` from the end up until those lines are `fromEnd` tall, or meet
     // those from the top (then joined to them), keeping their layouts for a paint if `keep`.
     void layOutTail(Laid &laid, double fromEnd, bool keep) const;
-    // The lines from the end after those from the top: one text.
+    // The lines from the end after those from the top, once those from the top reach them: one
+    // text.
     void joinTail(Laid &laid) const;
+    // `more` after `lines`, each line `shift` lower, and `moreChunks` after `chunks`.
+    static void appendLines(std::vector<Line> &lines, std::vector<Chunk> &chunks,
+        const std::vector<Line> &more, const std::vector<Chunk> &moreChunks, double shift);
     // Where the lines laid out from the end stand (from the text's top): at the end of the room
     // it stands in, else below those from the top and a likely height (likelyTailTop).
     double tailTop(const Laid &laid) const;

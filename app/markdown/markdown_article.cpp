@@ -262,8 +262,7 @@ QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int top, int bottom, bool
 
 bool MarkdownText::laidFromEnd() const
 {
-    const TLWordLines *words = wordLines();
-    return words && words->laidFromEnd(std::max(1, textRoom().width()));
+    return tlRoomLaidFromEnd(wordLines(), textRoom());
 }
 
 void MarkdownText::paintEvent(QPaintEvent *event)
