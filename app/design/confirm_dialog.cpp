@@ -82,14 +82,7 @@ void TLConfirmDialog::quitAsking(const std::function<void()> &quit)
         asking->raise();
         return;
     }
-    TLSheet *holding = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *sheet = qobject_cast<TLSheet *>(window);
-        if (sheet && sheet->isVisible() && sheet->holdsTypedWords()) {
-            holding = sheet;
-            break;
-        }
-    }
+    TLSheet *holding = TLSheet::holdingTypedWords();
     if (!holding) {
         quit();
         return;

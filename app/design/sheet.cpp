@@ -56,6 +56,37 @@ std::optional<QString> sheetTypedText(const QWidget *widget)
     return std::nullopt;
 }
 
+// What waits for the open sheets' typed words (`whenNoneHoldsTypedWords`), in the order it came.
+struct WaitingForWords {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+QList<WaitingForWords> &waitingForWords()
+{
+    static QList<WaitingForWords> waiting;
+    return waiting;
+}
+
+void runWhatWaited()
+{
+    QList<WaitingForWords> &waiting = waitingForWords();
+    // Each in turn, asking again before the next: one may have opened a sheet.
+    while (!waiting.isEmpty() && !TLSheet::holdingTypedWords()) {
+        const WaitingForWords next = waiting.takeFirst();
+        if (next.context)
+            next.action();
+    }
+}
+
+// After a sheet closed or went: on the next turn, once its close (the keys going back, its
+// deletion with its page) is done.
+void runWhatWaitedSoon()
+{
+    if (!waitingForWords().isEmpty())
+        QMetaObject::invokeMethod(qApp, &runWhatWaited, Qt::QueuedConnection);
+}
+
 } // namespace
 
 TLSheet::TLSheet(const QString &title, QWidget *parent) : QDialog(parent)
@@ -78,6 +109,28 @@ TLSheet::TLSheet(const QString &title, QWidget *parent) : QDialog(parent)
     footer_->hide();
     root_->addWidget(footer_);
     setFooter(Footer::plain);
+}
+
+TLSheet::~TLSheet()
+{
+    // Gone with its page while open: what waited for its words need wait no more.
+    runWhatWaitedSoon();
+}
+
+TLSheet *TLSheet::holdingTypedWords()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *sheet = qobject_cast<TLSheet *>(window);
+        if (sheet && sheet->isVisible() && sheet->holdsTypedWords())
+            return sheet;
+    }
+    return nullptr;
+}
+
+void TLSheet::whenNoneHoldsTypedWords(QObject *context, std::function<void()> action)
+{
+    waitingForWords().append({context, std::move(action)});
+    runWhatWaited();
 }
 
 QWidget *TLSheet::frontOver(QWidget *window)
@@ -373,6 +426,8 @@ void TLSheet::setVisible(bool visible)
     if (visible)
         keepReturnForDefault();
     QDialog::setVisible(visible);
+    if (!visible)
+        runWhatWaitedSoon();
 }
 
 void TLSheet::keyPressEvent(QKeyEvent *event)

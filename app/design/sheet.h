@@ -29,6 +29,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
+#include <functional>
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -51,6 +53,7 @@ public:
     enum class Side { left, right };
 
     explicit TLSheet(const QString &title, QWidget *parent = nullptr);
+    ~TLSheet() override;
 
     // Brings `window` to the front with the keys where the person left them: a sheet open over
     // it (the topmost, a question over a sheet) is raised and activated in its place. A link, a
@@ -58,6 +61,14 @@ public:
     static void bringForward(QWidget *window);
     // The topmost shown dialog over `window` (a sheet, a question over it); null where none is.
     static QWidget *frontOver(QWidget *window);
+    // An open sheet, in any window, holding words typed in it (`holdsTypedWords`); null where
+    // none does.
+    static TLSheet *holdingTypedWords();
+    // Runs `action` at once where no open sheet holds typed words; else once none does, after
+    // such a sheet closed (or went), and after anything waiting before it, in order. A link from
+    // the desktop waits so: a sheet owned by a page would go with the page the link replaces,
+    // and its keys to the window behind. Dropped where `context` went meanwhile.
+    static void whenNoneHoldsTypedWords(QObject *context, std::function<void()> action);
 
     // Opens the sheet window-modal over `parent`'s window; it deletes itself once closed and no
     // save is under way.

@@ -94,9 +94,14 @@ void AppContext::openHelp(std::optional<QString> slug)
 
 void AppContext::openURL(const QString &link)
 {
-    const auto signIn
-        = [this](const QString &candidate) { return signIn_.handle && signIn_.handle(candidate); };
-    handleOpenURL(link, signIn, *router_);
+    // Words typed in an open sheet stay, and its keys with it: a page's sheet goes with the page
+    // a link replaces, so the link waits until that sheet closed.
+    TLSheet::whenNoneHoldsTypedWords(this, [this, link] {
+        const auto signIn = [this](const QString &candidate) {
+            return signIn_.handle && signIn_.handle(candidate);
+        };
+        handleOpenURL(link, signIn, *router_);
+    });
 }
 
 QCoro::Task<> AppContext::restore()

@@ -85,7 +85,9 @@ public:
     Stores *stores() const;
     void setStores(Stores *stores);
 
-    // Every link the application is asked to open: the sign-in flow first, then the router.
+    // Every link the application is asked to open: the sign-in flow first, then the router. At
+    // once, or, while an open sheet holds words typed in it, once it closed
+    // (TLSheet::whenNoneHoldsTypedWords).
     void openURL(const QString &link);
 
     // The first launch task: the delegate learns the session and the router, then the stored

@@ -14,6 +14,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
@@ -225,6 +227,60 @@ TEST_F(Sheet, AClosedSheetGoesOnlyOnceTheSaveUnderWayEnds)
         else
             sheet->setBusy(false);
         ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+}
+
+// What waits for typed words (a link) runs at once while the open sheet holds none; once words
+// are typed in it, never while it is open, but, in the order asked, once it has closed or gone
+// with the page that owns it. One whose asker went meanwhile is dropped.
+TEST_F(Sheet, WhatWaitsForTypedWordsRunsOnceTheSheetHoldingThemEnds)
+{
+    const struct {
+        const char *ending;
+        std::function<void(TLSheet *sheet, QWidget *page)> end;
+    } cases[] = {
+        {"closed by Escape",
+            [](TLSheet *sheet, QWidget *) { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"gone with its page", [](TLSheet *, QWidget *page) { delete page; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ending);
+        const QPointer<QWidget> page = new QWidget(&window_);
+        window_.layout()->addWidget(page);
+        const FormSheet form = makeForm(page);
+        const QPointer<TLSheet> sheet = form.sheet;
+        QStringList ran;
+        // Goes before `ran`: nothing it asked runs after the case.
+        QObject asker;
+        const auto ask = [&](QObject *context, const QString &name) {
+            TLSheet::whenNoneHoldsTypedWords(context, [&ran, name] { ran.append(name); });
+        };
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == form.line; }));
+        ask(&asker, QStringLiteral("nothing typed"));
+        EXPECT_EQ(ran, QStringList{QStringLiteral("nothing typed")});
+
+        QTest::keyClicks(form.line, QStringLiteral("Renamed"));
+        EXPECT_EQ(TLSheet::holdingTypedWords(), sheet.data());
+        ask(&asker, QStringLiteral("first"));
+        {
+            QObject goes;
+            ask(&goes, QStringLiteral("asker gone"));
+        }
+        ask(&asker, QStringLiteral("second"));
+        runQueued();
+        EXPECT_EQ(ran, QStringList{QStringLiteral("nothing typed")});
+        ASSERT_TRUE(sheet && sheet->isVisible());
+
+        c.end(sheet, page);
+        EXPECT_TRUE(waitUntil([&] { return ran.size() == 3; }));
+        EXPECT_EQ(ran,
+            (QStringList{QStringLiteral("nothing typed"), QStringLiteral("first"),
+                QStringLiteral("second")}));
+        EXPECT_EQ(TLSheet::holdingTypedWords(), nullptr);
+        delete page.data();
+        runDeferredDeletions();
     }
 }
 

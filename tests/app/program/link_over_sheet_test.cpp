@@ -1,0 +1,231 @@
+// A link from the desktop (a second start hands it over; the program opens it and brings its
+// window forward) while a page's sheet holds words typed in it: the sheet stays open with its
+// words and its keys, and the link is acted on once the sheet has closed. Without a sheet, it is
+// acted on at once.
+
+#include "app/approvals/approvals_stage.h"
+#include "app/design/sheet.h"
+#include "app/thread/thread_view.h"
+#include "core/services/routes.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
+#include "core/stores/thread_store.h"
+#include "tests/app/program/keyboard_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <functional>
+
+namespace tolvane {
+namespace link_over_sheet_test {
+
+constexpr int waitMs = 10'000;
+
+class LinkOverSheetTest : public test::KeyboardFixture {
+protected:
+    void openAtTheList()
+    {
+        open();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); },
+            waitMs));
+    }
+
+    // As the program takes a link a second start handed over.
+    void linkArrives(qint64 ticketId)
+    {
+        context->openURL(NotificationRouter::url(Route::ticket(ticketId)).toString());
+        window->bringForward();
+    }
+
+    // The conversation of `ticketId` is what the window shows.
+    bool showsTicket(qint64 ticketId) const
+    {
+        auto *thread
+            = split() ? qobject_cast<TicketThreadView *>(split()->detailScreen()) : nullptr;
+        return router().section() == Section::inbox && router().ticketId() == ticketId && thread
+            && thread->isVisible() && thread->store() && thread->store()->thread()
+            && thread->store()->thread()->ticket.id == ticketId;
+    }
+
+    // What the field one types into holds.
+    static QString typed(const QWidget *field)
+    {
+        if (const auto *line = qobject_cast<const QLineEdit *>(field))
+            return line->text();
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+            return plain->toPlainText();
+        return {};
+    }
+
+    // The approvals' stage on its first draft, taking presses.
+    ApprovalsStage *stageOnFirstDraft()
+    {
+        router().setSection(Section::approvals);
+        const ApprovalsStore &approvals = mainView()->stores()->approvals();
+        if (!test::waitUntil(
+                [&] { return !approvals.isLoading() && !approvals.drafts().isEmpty(); }, waitMs))
+            return nullptr;
+        router().setDraftId(approvals.drafts().constFirst().id);
+        ApprovalsStage *stage = nullptr;
+        (void)test::waitUntil(
+            [&] {
+                stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
+                return stage && stage->isVisible() && stage->draftSeen();
+            },
+            waitMs);
+        return stage;
+    }
+
+    // The stage's card button named `name`, shown.
+    static QAbstractButton *stageButton(ApprovalsStage *stage, const QString &name)
+    {
+        for (auto *button : stage->findChildren<QAbstractButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+};
+
+// The sheets a page owns: each goes with its page where the link shows another screen.
+TEST_F(LinkOverSheetTest, ALinkWaitsUntilAPagesSheetHoldingTypedWordsCloses)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char *sheet;
+        // The sheet's name, and the field it opens on.
+        QString name;
+        QString field;
+        // Shows the page and opens its sheet.
+        std::function<void()> openSheet;
+    };
+    const Case cases[] = {
+        {"the stage's Reject", QStringLiteral("rejectSheet"), QStringLiteral("reasonField"),
+            [&] {
+                ApprovalsStage *stage = stageOnFirstDraft();
+                ASSERT_NE(stage, nullptr);
+                QTest::mouseClick(
+                    stageButton(stage, QStringLiteral("rejectButton")), Qt::LeftButton);
+            }},
+        {"the stage's Edit", QStringLiteral("editSheet"), QStringLiteral("draftEditor"),
+            [&] {
+                ApprovalsStage *stage = stageOnFirstDraft();
+                ASSERT_NE(stage, nullptr);
+                QTest::mouseClick(stageButton(stage, QStringLiteral("editButton")), Qt::LeftButton);
+            }},
+        {"New API key", QStringLiteral("apiKeySheet"), QStringLiteral("fieldInput"),
+            [&] {
+                router().setSection(Section::settings);
+                router().setSettingsPage(SettingsPage::apiKeys);
+                QWidget *create = nullptr;
+                ASSERT_TRUE(test::waitUntil(
+                    [&] {
+                        QWidget *page = split() ? split()->detailScreen() : nullptr;
+                        create = page ? page->findChild<QWidget *>(QStringLiteral("createKey"))
+                                      : nullptr;
+                        // Laid out, so a click lands on it.
+                        return create && create->isVisible() && !create->size().isEmpty();
+                    },
+                    waitMs));
+                QTest::mouseClick(static_cast<QAbstractButton *>(create), Qt::LeftButton);
+            }},
+    };
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GT(tickets.size(), qsizetype(std::size(cases)));
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        // A ticket not open now, another for each case.
+        const qint64 linked = tickets.at(tickets.size() - 1 - index++).id;
+        ASSERT_NE(router().ticketId(), linked);
+        c.openSheet();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return focus() && focus()->objectName() == c.field
+                    && focus()->window()->objectName() == c.name;
+            },
+            waitMs))
+            << "focus is on " << describe(focus()).toStdString();
+        const QPointer<QWidget> field = focus();
+        const QPointer<QWidget> sheet = field->window();
+        ASSERT_NE(qobject_cast<TLSheet *>(sheet.data()), nullptr);
+        ASSERT_NE(sheet->parentWidget(), window.get()) << "a sheet of a page, not of the window";
+        const Section section = router().section();
+
+        type(QStringLiteral("Held until "));
+        linkArrives(linked);
+        test::runQueued();
+        const bool kept = sheet && sheet->isVisible() && field;
+        EXPECT_TRUE(kept) << "the link took the sheet";
+        // Taken, the link was acted on: the next sheet starts from there.
+        if (!kept)
+            continue;
+        EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until ")));
+        EXPECT_EQ(router().section(), section);
+        EXPECT_NE(router().ticketId(), linked);
+
+        // The keys typed next go on into the sheet, not to the list behind it.
+        type(QStringLiteral("the sheet closes"));
+        test::runQueued();
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
+            << typed(field).toStdString();
+        EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
+        EXPECT_EQ(router().section(), section);
+        EXPECT_NE(router().ticketId(), linked);
+
+        // Closed: the link is acted on.
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
+        EXPECT_TRUE(test::waitUntil([&] { return showsTicket(linked); }, waitMs))
+            << "the link was not acted on after the sheet closed";
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// No sheet open, or one with nothing typed in it: the link is acted on as it arrives.
+TEST_F(LinkOverSheetTest, ALinkWithNoTypedSheetIsActedOnAtOnce)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GE(tickets.size(), 2);
+
+    router().setSection(Section::approvals);
+    const qint64 first = tickets.constLast().id;
+    linkArrives(first);
+    EXPECT_EQ(router().section(), Section::inbox);
+    EXPECT_EQ(router().ticketId(), first);
+    EXPECT_TRUE(test::waitUntil([&] { return showsTicket(first); }, waitMs));
+
+    ApprovalsStage *stage = stageOnFirstDraft();
+    ASSERT_NE(stage, nullptr);
+    QTest::mouseClick(stageButton(stage, QStringLiteral("rejectButton")), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return focus() && focus()->objectName() == QLatin1String("reasonField"); }, waitMs));
+    const qint64 second = tickets.at(tickets.size() - 2).id;
+    linkArrives(second);
+    EXPECT_EQ(router().section(), Section::inbox);
+    EXPECT_EQ(router().ticketId(), second);
+    EXPECT_TRUE(test::waitUntil([&] { return showsTicket(second); }, waitMs));
+}
+
+} // namespace link_over_sheet_test
+} // namespace tolvane
