@@ -83,7 +83,8 @@ void runWhatWaited()
 // deletion with its page) is done.
 void runWhatWaitedSoon()
 {
-    if (!waitingForWords().isEmpty())
+    // A sheet may outlive the application object at the program's end.
+    if (qApp && !waitingForWords().isEmpty())
         QMetaObject::invokeMethod(qApp, &runWhatWaited, Qt::QueuedConnection);
 }
 
