@@ -300,8 +300,20 @@ QWidget *SignInView::buildCard()
     if (session_.endedByService()) {
         sessionEnded_ = new SignInErrorRow;
         sessionEnded_->setObjectName(QStringLiteral("sessionEnded"));
-        sessionEnded_->setText(SignInText::tr("Your session ended: this device was signed out. "
-                                              "Sign in again to continue."));
+        QString said = SignInText::tr(
+            "Your session ended: this device was signed out. Sign in again to continue.");
+        // Nobody was asked before the replies being written left the screen: they wait for the
+        // same person, and the screen says so.
+        if (const int kept = session_.repliesKept(); kept == 1)
+            said += QLatin1Char(' ')
+                + SignInText::tr(
+                    "The reply you were writing is kept: it comes back when you sign in again.");
+        else if (kept > 1)
+            said += QLatin1Char(' ')
+                + SignInText::tr("The %1 replies you were writing are kept: they come back when "
+                                 "you sign in again.")
+                      .arg(kept);
+        sessionEnded_->setText(said);
         layout->addSpacing(SignInStyle::detailTop);
         layout->addWidget(sessionEnded_);
     }

@@ -65,8 +65,17 @@ QList<Workspace> Session::workspaces() const
 
 void Session::setState(State state)
 {
-    if (state == State::signedIn)
+    if (state == State::signedIn && state_ != State::signedIn) {
         endedByService_ = false;
+        repliesKept_ = 0;
+        // Before the workspace's stores are made: its conversations open with what was kept.
+        if (me_) {
+            QList<qint64> workspaces;
+            for (const Workspace &workspace : std::as_const(me_->workspaces))
+                workspaces.append(workspace.id);
+            unsentReplies_->takeBack(ReplyWriter{me_->agent.id, me_->agent.email}, workspaces);
+        }
+    }
     async::setProperty(this, state_, state, &Session::stateChanged);
 }
 
@@ -85,7 +94,7 @@ QCoro::Task<> Session::endRefused()
 {
     QPointer<Session> self(this);
     qCInfo(sessionLog, "the service refused this device's credential; signing out locally");
-    co_await signOutLocally();
+    co_await signOutLocally(true);
     if (!self)
         co_return;
     endedByService_ = true;
@@ -169,12 +178,19 @@ std::optional<Me> Session::cachedUser() const
     return cache_.read<Me>(QLatin1String(meCacheKey));
 }
 
-QCoro::Task<> Session::signOutLocally()
+QCoro::Task<> Session::signOutLocally(bool byService)
 {
     // The workspace's stores go first: none of them may write after what follows is cleared.
     setScope(nullptr);
-    // What was being written goes with the person who wrote it.
-    unsentReplies_->clear();
+    // What was being written goes with the person who wrote it: gone at their own sign-out, kept
+    // for them (and no one else) when the service ended the session, as nobody was asked.
+    if (byService && me_) {
+        repliesKept_ = unsentReplies_->setAside(ReplyWriter{me_->agent.id, me_->agent.email});
+        if (repliesKept_ > 0)
+            qCInfo(sessionLog, "kept %d replies being written for the next sign-in", repliesKept_);
+    } else {
+        unsentReplies_->clear();
+    }
     // The store's delete is started next, so a credential written by a sign-in that follows is
     // queued behind it; the rest is forgotten at once, before anything else can interleave.
     QCoro::Task<> clearing = tokens_->clear();
@@ -226,7 +242,7 @@ QCoro::Task<> Session::restore()
     if (!self)
         co_return;
     if (failure->is<APIError::Unauthorized>()) {
-        co_await signOutLocally();
+        co_await signOutLocally(true);
         if (!self)
             co_return;
         endedByService_ = true;

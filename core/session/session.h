@@ -58,6 +58,10 @@ public:
     // elsewhere, its access revoked), until the next sign-in: the sign-in screen says the session
     // ended.
     bool endedByService() const { return endedByService_; }
+    // How many replies being written (with words) the service's end of the session set aside for
+    // the person it signed out, until the next sign-in: they come back when that same person
+    // signs in again while the program runs.
+    int repliesKept() const { return repliesKept_; }
     void setLastError(std::optional<APIError> error);
 
     // The user's role is exactly "admin".
@@ -73,7 +77,8 @@ public:
     // the previous workspace's credential, cache or change cursor are dropped. Owned here.
     WorkspaceScope *workspaceScope() const { return scope_.get(); }
     // The replies being written, by workspace and ticket: kept through workspace switches,
-    // forgotten at sign-out. Owned here.
+    // forgotten at the person's sign-out, set aside for the same person (by user id and address)
+    // when the service ends the session. Owned here.
     UnsentReplies &unsentReplies() const { return *unsentReplies_; }
 
     // Never fail.
@@ -125,8 +130,10 @@ private:
     void apply(const Me &me);
     void cacheUser(const Me &me) const;
     std::optional<Me> cachedUser() const;
-    // Forgets credential, user, cache and workspace; `state` is the caller's.
-    QCoro::Task<> signOutLocally();
+    // Forgets credential, user, cache and workspace; `state` is the caller's. The replies being
+    // written go with them, unless the service ended the session (`byService`): then they wait
+    // for the same person.
+    QCoro::Task<> signOutLocally(bool byService = false);
     // The service refused `credential` on some call: while it is still this session's signed-in
     // credential, the device signs out here, once however many calls were refused.
     void credentialRefused(const QString &credential);
@@ -138,6 +145,7 @@ private:
     std::optional<Workspace> workspace_;
     std::optional<APIError> lastError_;
     bool endedByService_ = false;
+    int repliesKept_ = 0;
     // A sign-out is under way (the person's or a refused credential's): a refusal meanwhile ends
     // nothing more.
     bool leaving_ = false;

@@ -60,17 +60,32 @@ quint64 UnsentReplies::beginSend(qint64 workspaceId, qint64 ticketId)
 void UnsentReplies::endSend(qint64 workspaceId, qint64 ticketId, quint64 send,
     const std::optional<QString> &sent, std::optional<ReplyInDoubt> inDoubt)
 {
-    UnsentReply kept = reply(workspaceId, ticketId);
-    if (send == 0 || kept.sending != send)
+    const auto settle = [&](UnsentReply kept) {
+        kept.sending = 0;
+        if (sent) {
+            kept = kept.settled(*sent);
+            kept.inDoubt.reset(); // a reply that went is no longer looked for
+        } else if (inDoubt) {
+            kept.inDoubt = std::move(inDoubt);
+        }
+        return kept;
+    };
+    if (send == 0)
         return;
-    kept.sending = 0;
-    if (sent) {
-        kept = kept.settled(*sent);
-        kept.inDoubt.reset(); // a reply that went is no longer looked for
-    } else if (inDoubt) {
-        kept.inDoubt = std::move(inDoubt);
+    if (const UnsentReply kept = reply(workspaceId, ticketId); kept.sending == send) {
+        keep(workspaceId, ticketId, settle(kept));
+        return;
     }
-    keep(workspaceId, ticketId, kept);
+    // Set aside while on its way: it is settled where it waits, and comes back settled.
+    for (qsizetype i = 0; i < setAside_.size(); ++i) {
+        SetAside &waiting = setAside_[i];
+        if (waiting.key != Key{workspaceId, ticketId} || waiting.reply.sending != send)
+            continue;
+        waiting.reply = settle(waiting.reply);
+        if (waiting.reply.isEmpty())
+            setAside_.removeAt(i);
+        return;
+    }
 }
 
 void UnsentReplies::clear()
@@ -85,6 +100,35 @@ int UnsentReplies::beingWritten() const
 {
     return int(std::count_if(replies_.cbegin(), replies_.cend(),
         [](const auto &kept) { return !kept.second.text.trimmed().isEmpty(); }));
+}
+
+int UnsentReplies::setAside(const ReplyWriter &writer)
+{
+    const int written = beingWritten();
+    const auto leaving = std::exchange(replies_, {});
+    for (const auto &[key, reply] : leaving) {
+        // One set aside earlier for the same ticket is older than this one.
+        setAside_.removeIf([&](const SetAside &waiting) {
+            return waiting.writer == writer && waiting.key == key;
+        });
+        setAside_.append(SetAside{writer, key, reply});
+    }
+    for (const auto &[key, reply] : leaving)
+        emit changed(key.first, key.second);
+    return written;
+}
+
+void UnsentReplies::takeBack(const ReplyWriter &writer, const QList<qint64> &workspaces)
+{
+    QList<SetAside> back;
+    setAside_.removeIf([&](const SetAside &waiting) {
+        if (waiting.writer != writer || !workspaces.contains(waiting.key.first))
+            return false;
+        back.append(waiting);
+        return true;
+    });
+    for (const SetAside &waiting : std::as_const(back))
+        keep(waiting.key.first, waiting.key.second, waiting.reply);
 }
 
 } // namespace tolvane

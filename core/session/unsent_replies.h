@@ -5,7 +5,9 @@
 // ticket chosen, another section, a workspace switch), and the reply sent with no answer that it
 // still said may have been sent, so the next conversation of that ticket brings both back. A
 // conversation's own store ends with its screen; this outlives it, and the session clears it at
-// sign-out. Memory only, never on disk: it is text written to a customer.
+// the person's own sign-out. A session the service ended sets them aside for the person who wrote
+// them instead: unreachable until that person signs in again, never shown to anyone else. Memory
+// only, never on disk: it is text written to a customer.
 //
 // Another workspace's ticket of the same id never sees a reply kept here. The conversation's
 // store (`ThreadStore`) writes every change of its draft through and follows what is kept from
@@ -66,6 +68,14 @@ struct UnsentReply {
     UnsentReply settled(const QString &sent) const;
 };
 
+// Who wrote the replies set aside: the signed-in person as the service named them.
+struct ReplyWriter {
+    qint64 id = 0;
+    QString email;
+
+    bool operator==(const ReplyWriter &) const = default;
+};
+
 class UnsentReplies : public QObject {
     Q_OBJECT
 
@@ -85,17 +95,31 @@ public:
     void endSend(qint64 workspaceId, qint64 ticketId, quint64 send,
         const std::optional<QString> &sent, std::optional<ReplyInDoubt> inDoubt = std::nullopt);
 
-    // Forgets every reply (sign-out).
+    // Forgets every reply (sign-out). What is set aside for someone stays theirs.
     void clear();
     // How many replies hold words, in every workspace: what a sign-out would take with it.
     int beingWritten() const;
+
+    // The service ended `writer`'s session: every reply leaves, to wait for that person. How many
+    // of them hold words. A send still on its way settles the reply where it waits.
+    int setAside(const ReplyWriter &writer);
+    // `writer` signed in: what was set aside for them in those workspaces comes back.
+    void takeBack(const ReplyWriter &writer, const QList<qint64> &workspaces);
 
 signals:
     // What is kept for the ticket changed.
     void changed(qint64 workspaceId, qint64 ticketId);
 
 private:
-    std::map<std::pair<qint64, qint64>, UnsentReply> replies_;
+    using Key = std::pair<qint64, qint64>; // workspace, ticket
+
+    std::map<Key, UnsentReply> replies_;
+    struct SetAside {
+        ReplyWriter writer;
+        Key key;
+        UnsentReply reply;
+    };
+    QList<SetAside> setAside_;
     quint64 sends_ = 0;
 };
 

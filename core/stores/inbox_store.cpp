@@ -245,6 +245,9 @@ QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
 
 bool InboxStore::belongs(const Ticket &ticket) const
 {
+    // A tab of one priority lists only that priority, as the service's page of it does.
+    if (priority_ && ticket.priority != priority_)
+        return false;
     const bool spam = ticket.spam.value_or(false);
     switch (filter_) {
     case Filter::Active:
@@ -268,15 +271,32 @@ void InboxStore::apply(const QList<Ticket> &changed)
         }
     }
     QSet<qint64> ordered(order.cbegin(), order.cend());
+    // The total is the service's count of the tab, read with a page: it follows each change the
+    // list takes. A ticket the list shows was counted; one it does not show was not, but only
+    // while the list holds every page of the tab; with pages unread, it may have been counted on
+    // one of them, and the count is read again.
+    const bool counted = loaded_ && listedUnder_ == std::pair(filter_, priority_);
+    const bool everyPageListed = counted && page_ >= totalPages_;
+    qint64 total = totalDocs_;
+    bool untold = false;
     for (const Ticket &ticket : changed) {
+        const bool listed = byId.contains(ticket.id);
         if (belongs(ticket)) {
             if (!ordered.contains(ticket.id)) {
                 ordered.insert(ticket.id);
                 order.append(ticket.id);
             }
             byId.insert(ticket.id, ticket);
+            if (!listed && everyPageListed)
+                total += 1;
+            else if (!listed)
+                untold = true;
         } else {
             byId.remove(ticket.id);
+            if (listed)
+                total -= 1;
+            else if (!everyPageListed)
+                untold = true;
         }
     }
 
@@ -289,8 +309,41 @@ void InboxStore::apply(const QList<Ticket> &changed)
     std::stable_sort(merged.begin(), merged.end(),
         [](const Ticket &a, const Ticket &b) { return activityKey(b) < activityKey(a); });
     setTickets(std::move(merged));
+    // Before a page of this tab was read the total is no count of it: that read brings it.
+    if (counted) {
+        async::setProperty(this, totalDocs_, std::max<qint64>(total, tickets_.size()),
+            &InboxStore::totalDocsChanged);
+        if (untold)
+            recount();
+    }
     if (filter_ == Filter::Active)
         writeCache();
+}
+
+void InboxStore::recount()
+{
+    // On the next turn: a change that reloads the list (the conversation's own, a feed with more
+    // than it carries) has started that read by then, and it brings the count with the rows.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isLoading_)
+                async::detach(this)(readCount(), "inbox count after a change");
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> InboxStore::readCount()
+{
+    const auto run = counts_.begin(this);
+    // A page read started meanwhile, or a filter changed, has the newer count.
+    const quint64 pages = pages_.newest();
+    auto reply
+        = co_await async::attempt(client_.tickets(1, rawValue(filter_), priority_, std::nullopt));
+    if (!run || pages_.newest() != pages || !reply)
+        co_return;
+    async::setProperty(this, totalPages_, reply->totalPages, &InboxStore::totalPagesChanged);
+    async::setProperty(this, totalDocs_, reply->totalDocs, &InboxStore::totalDocsChanged);
 }
 
 void InboxStore::remove(qint64 ticketId)

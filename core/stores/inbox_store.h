@@ -68,8 +68,10 @@ public:
     QCoro::Task<> loadMore();
     // Follows the change feed once; the ids of the changed tickets, empty on any failure.
     QCoro::Task<QList<qint64>> refreshChanges();
-    // Merges changed tickets: those of the status filter replace or join, the others leave; the
-    // list is then ordered by latest activity.
+    // Merges changed tickets: those of the status filter (and priority) replace or join, the
+    // others leave; the list is then ordered by latest activity. The total follows: one less for
+    // a listed ticket that leaves, one more for one that joins; where the list cannot tell (pages
+    // of the tab unread, a ticket it does not show), the count is read again.
     void apply(const QList<Ticket> &changed);
     void remove(qint64 ticketId);
     // Creates a ticket through the store's one write step (store_support.h): a creation whose
@@ -108,6 +110,9 @@ private:
     void setTickets(QList<Ticket> tickets);
     void setCounters(const TicketPage &page);
     void writeCache() const;
+    // Reads the tab's count again, on the next turn, unless a page read is under way.
+    void recount();
+    QCoro::Task<> readCount();
     // Tells of a change of `hasLoaded` or `isKnown` since they were last told.
     void syncKnown();
     // A reset load nobody awaits; what escapes it is logged and its loading flag cleared.
@@ -142,6 +147,7 @@ private:
     // dropped.
     async::Generation pages_;
     async::Generation searches_;
+    async::Generation counts_;
 };
 
 } // namespace tolvane

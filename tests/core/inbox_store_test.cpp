@@ -415,6 +415,87 @@ TEST_F(InboxStoreTest, ChangeFeedScenarios)
     }
 }
 
+// "N open" is the service's count of the tab, read with a page; each change the feed brings in
+// moves it as it moves the rows: a ticket a teammate closed leaves it, a new one from a customer
+// joins it. A ticket the list does not show was counted only if it stood on a page not read yet:
+// while the list holds every page, that cannot be, and with pages unread the count is read again.
+TEST_F(InboxStoreTest, TheCountFollowsEveryChangeTheFeedBrings)
+{
+    const auto withPriority = [](QByteArray ticket, const char *priority) {
+        ticket.chop(1);
+        return ticket + ",\"priority\":\"" + priority + "\"}";
+    };
+    struct Case {
+        const char *what;
+        qint64 totalPages;               // of the list read first: {1, 2}, 2 tickets a page
+        std::optional<QString> priority; // the tab's
+        QByteArrayList changed;          // as the fetch of the changed ids answers
+        QList<qint64> listAfter;
+        qint64 totalAfter;
+        QStringList reads; // after the feed's pass
+    };
+    const QStringList none;
+    const QString firstPage = QStringLiteral("page=1&status=active");
+    const Case cases[] = {
+        {"a teammate closed a listed ticket", 1, {}, {ticketJson(1, "closed")}, {2}, 1, none},
+        {"a new ticket from a customer", 1, {}, {ticketJson(5, "active", "2024-05-01T00:00:00Z")},
+            {5, 1, 2}, 3, none},
+        {"a listed ticket moved, still open", 1, {},
+            {ticketJson(2, "active", "2024-05-01T00:00:00Z")}, {2, 1}, 2, none},
+        {"a closed ticket not listed changed", 1, {}, {ticketJson(7, "closed")}, {1, 2}, 2, none},
+        {"one closed and two new in one pass", 1, {},
+            {ticketJson(1, "closed"), ticketJson(5, "active", "2024-05-01T00:00:00Z"),
+                ticketJson(6, "active", "2024-05-02T00:00:00Z")},
+            {6, 5, 2}, 3, none},
+        {"marked spam", 1, {}, {ticketJson(2, "active", "", true)}, {1}, 1, none},
+        {"a tab of one priority: another priority's ticket stays out", 1, QStringLiteral("high"),
+            {withPriority(ticketJson(5, "active", "2024-05-01T00:00:00Z"), "low")}, {1, 2}, 2,
+            none},
+        {"pages unread: a listed ticket closed", 2, {}, {ticketJson(1, "closed")}, {2}, 3, none},
+        {"pages unread: a ticket not listed joins, the count is read again", 2, {},
+            {ticketJson(5, "active", "2024-05-01T00:00:00Z")}, {5, 1, 2}, 5, {firstPage}},
+        {"pages unread: a ticket not listed closed, the count is read again", 2, {},
+            {ticketJson(3, "closed")}, {1, 2}, 3, {firstPage}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clear();
+        defaults.setText("changesCursor", "c-1");
+        auto store = makeStore();
+        if (c.priority) {
+            service.setFallback(pageReply({1, 2}, 1, c.totalPages));
+            store->setPriority(c.priority);
+            ASSERT_TRUE(test::waitUntil([&] { return store->hasLoaded() && !store->isLoading(); }));
+            service.setFallback(Reply::error(500, "x", "unexpected"));
+        } else {
+            loadFirst(*store, {1, 2}, c.totalPages);
+        }
+        ASSERT_EQ(store->totalDocs(), 2 * c.totalPages);
+        service.clear();
+        QList<qint64> ids;
+        for (const QByteArray &ticket : c.changed)
+            ids.append(json::decode<Ticket>(json::parse(ticket)).id);
+        service.enqueue(Reply::data(changesReply("c-2", ids, false, 0)));
+        service.enqueue(Reply::json("{\"data\":[" + c.changed.join(',')
+            + "],\"page\":1,\"totalPages\":1,\"totalDocs\":" + QByteArray::number(c.changed.size())
+            + "}"));
+        // What the service counts by then, for a read of the count.
+        service.enqueue(Reply::json(R"({"data":[],"page":1,"totalPages":3,"totalDocs":)"
+            + QByteArray::number(c.totalAfter) + "}"));
+
+        QSignalSpy counted(store.get(), &InboxStore::totalDocsChanged);
+        test::await(store->refreshChanges());
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(idsOf(store->tickets()), c.listAfter);
+        EXPECT_EQ(store->totalDocs(), c.totalAfter);
+        EXPECT_EQ(counted.isEmpty(), c.totalAfter == 2 * c.totalPages);
+        QStringList reads;
+        for (qsizetype i = 2; i < service.requests().size(); ++i)
+            reads.append(QString::fromLatin1(service.requests().at(i).query));
+        EXPECT_EQ(reads, c.reads);
+    }
+}
+
 TEST_F(InboxStoreTest, TheFirstFeedCallCarriesNoCursor)
 {
     auto store = makeStore();

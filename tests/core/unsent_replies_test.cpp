@@ -1,7 +1,8 @@
 // A reply being written stays with its ticket while the session lives: each conversation's store
 // is new, and the next one of the same ticket starts from what the last left (text, cursor,
 // selection), per workspace, until sign-out; a reply that went out leaves only what was typed
-// since, also when its conversation had gone before the answer came.
+// since, also when its conversation had gone before the answer came. A session the service ended
+// keeps them for the same person.
 
 #include "core/session/unsent_replies.h"
 
@@ -308,6 +309,110 @@ TEST_F(UnsentRepliesTest, AReplyThatMayHaveBeenSentIsStillSaidSoInTheNextConvers
         EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
         EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), posts + 1);
     }
+}
+
+// The service ending the session (a credential refused on any call) asks nobody before the
+// replies being written leave: they wait for the person who wrote them, each in its workspace,
+// and come back when that person signs in again, as they were left. Whoever else signs in
+// meanwhile on this device finds none of them, nor takes them away with their own sign-out.
+TEST_F(UnsentRepliesTest, RepliesBeingWrittenOutliveASessionTheServiceEndedForTheSamePerson)
+{
+    const QByteArray otherMember = QByteArray(test::fakeMember)
+                                       .replace(R"("id":1,"email":"ann@example.com","name":"Ann")",
+                                           R"("id":2,"email":"bo@example.com","name":"Bo")");
+    ASSERT_NE(otherMember, test::fakeMember);
+    {
+        auto seven = open();
+        seven->setDraft(QStringLiteral("Thanks for waiting. The parcel"));
+        seven->setDraftCursor(7, 18);
+    }
+    switchTo(8);
+    if (HasFatalFailure())
+        return;
+    open()->setDraft(QStringLiteral("Eight's reply"));
+    switchTo(7);
+    if (HasFatalFailure())
+        return;
+    // Ticket 43's reply is on its way, more typed behind it, when the session ends; the answer
+    // comes after: what went leaves, what was typed since waits.
+    const QString reply43 = QStringLiteral("/api/v1/app/tickets/43/reply");
+    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/tickets/43"),
+        Reply::data(R"({"ticket":{"id":43,"subject":"Refund","status":"active"},"timeline":[],)"
+                    R"("pendingDrafts":[]})"));
+    service.route(QStringLiteral("POST"), reply43, Reply::data(R"({"ok":true})"));
+    auto sender = open(43);
+    test::await(sender->load());
+    sender->setDraft(QStringLiteral("Refund sent."));
+    service.hold(QStringLiteral("POST"), reply43);
+    auto sending = sender->send();
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    sender->setDraft(QStringLiteral("Refund sent.\nAnything else?"));
+    sender.reset(); // its screen goes with the session
+
+    const auto endedByService = [&] {
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/tickets"),
+            Reply::error(401, "unauthorized", "This device was signed out."));
+        test::await(session->client().tickets(1));
+        ASSERT_TRUE(test::waitUntil([&] { return session->state() == Session::State::signedOut; }));
+        ASSERT_TRUE(session->endedByService());
+        // Nothing of them is within reach while nobody is signed in.
+        EXPECT_EQ(session->unsentReplies().beingWritten(), 0);
+        EXPECT_TRUE(session->unsentReplies().reply(7, 42).isEmpty());
+    };
+    const auto signInAs = [&](const QByteArray &member) {
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/me"), Reply::data(member));
+        test::await(session->adopt(QStringLiteral("device-token")));
+        ASSERT_EQ(session->state(), Session::State::signedIn);
+        makeBundle();
+    };
+    const auto drafts = [&] {
+        QStringList shown;
+        for (const qint64 workspace : {7, 8}) {
+            switchTo(workspace);
+            if (HasFatalFailure())
+                return QStringList{QStringLiteral("(no switch)")};
+            for (const qint64 ticket : {42, 43}) {
+                auto store = open(ticket);
+                shown.append(QStringLiteral("%1/%2: %3 @%4>%5")
+                                 .arg(workspace)
+                                 .arg(ticket)
+                                 .arg(store->draft())
+                                 .arg(store->draftAnchor())
+                                 .arg(store->draftCursor()));
+            }
+        }
+        switchTo(7);
+        return shown;
+    };
+    const QStringList none{QStringLiteral("7/42:  @0>0"), QStringLiteral("7/43:  @0>0"),
+        QStringLiteral("8/42:  @0>0"), QStringLiteral("8/43:  @0>0")};
+    const QStringList left{QStringLiteral("7/42: Thanks for waiting. The parcel @18>7"),
+        QStringLiteral("7/43: Anything else? @14>14"), QStringLiteral("8/42: Eight's reply @0>0"),
+        QStringLiteral("8/43:  @0>0")};
+
+    endedByService();
+    if (HasFatalFailure())
+        return;
+    service.releaseHeld();
+    test::await(std::move(sending));
+    EXPECT_EQ(service.count(QStringLiteral("POST"), reply43), 1);
+    // Someone else signs in on this device: none of it, in any workspace they share.
+    signInAs(otherMember);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(drafts(), none);
+    // Their own sign-out asks of nothing written by the other, and takes nothing of it.
+    EXPECT_EQ(session->unsentReplies().beingWritten(), 0);
+    test::await(session->signOut());
+    ASSERT_EQ(session->state(), Session::State::signedOut);
+
+    // The person who wrote them signs in again: each is back where it was left.
+    signInAs(test::fakeMember);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(drafts(), left);
+    EXPECT_EQ(session->unsentReplies().beingWritten(), 3);
+    EXPECT_EQ(service.count(QStringLiteral("POST"), reply43), 1);
 }
 
 } // namespace unsent_replies_test

@@ -4,7 +4,8 @@
 // workspace it names. A reply being written stays with its ticket the same way: another ticket,
 // another section or a switch and back find it as it was left (text, cursor, selection), the
 // other workspace's ticket of the same id never shows it, and after sign-out it is gone; so does a
-// reply sent with no answer, still said to be one that may have been sent.
+// reply sent with no answer, still said to be one that may have been sent. A session the service
+// ended keeps them for the same person, and the sign-in screen says so.
 
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
@@ -14,6 +15,7 @@
 #include "app/root/main_view.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_view.h"
+#include "client/api_client.h"
 #include "core/services/routes.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
@@ -434,6 +436,71 @@ TEST_F(UnsentReplyTest, AReplyThatMayHaveBeenSentIsStillSaidSoWhenItsTicketComes
     ASSERT_TRUE(test::requestsSettled(network)) << "signed in again";
     EXPECT_EQ(banner(), QString());
     EXPECT_FALSE(shownThread()->replyInDoubt());
+}
+
+// The service ends the session (the device was signed out elsewhere) while replies are being
+// written: nobody could be asked, so the sign-in screen says they are kept, and they are back as
+// they were left when the same person signs in again. Another person signing in on this device
+// finds none of them.
+TEST_F(UnsentReplyTest, RepliesBeingWrittenOutliveASessionTheServiceEnded)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    ComposerField *field = openReply(126, 7);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Thanks for your patience, the"));
+    const QString left126 = state(field);
+    field = openReply(127, 7);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Refund sent"));
+    QTest::keyClick(field, Qt::Key_Home);
+    const QString left127 = state(field);
+    ASSERT_EQ(left127, QStringLiteral("Refund sent @0>0"));
+
+    const auto endedByService = [&] {
+        service.route(QStringLiteral("GET"), test::rootTicketsPath,
+            Reply::error(401, "unauthorized", "This device was signed out."));
+        test::await(session().client().tickets(1));
+        ASSERT_TRUE(test::waitUntil([&] { return root->signInScreen() != nullptr; }));
+        standardRoutes();
+    };
+    const auto signInAs = [&](const QByteArray &member) {
+        service.route(QStringLiteral("GET"), test::rootMePath, Reply::data(member));
+        test::await(session().adopt(QStringLiteral("device-token")));
+        ASSERT_TRUE(waitForMain(7));
+    };
+
+    endedByService();
+    if (HasFatalFailure())
+        return;
+    auto *said = root->signInScreen()->findChild<QWidget *>(QStringLiteral("sessionEnded"));
+    ASSERT_NE(said, nullptr);
+    QStringList words;
+    for (const QLabel *label : said->findChildren<QLabel *>())
+        words.append(label->text());
+    EXPECT_EQ(words,
+        QStringList{QStringLiteral("Your session ended: this device was signed out. Sign in again "
+                                   "to continue. The 2 replies you were writing are kept: they "
+                                   "come back when you sign in again.")});
+
+    signInAs(test::fakeMember);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 7)), left126);
+    EXPECT_EQ(state(openReply(127, 7)), left127);
+
+    // Another person of the same workspaces, after the service ended this session again.
+    endedByService();
+    if (HasFatalFailure())
+        return;
+    signInAs(QByteArray(test::fakeMember)
+                 .replace(R"("id":1,"email":"ann@example.com","name":"Ann")",
+                     R"("id":2,"email":"bo@example.com","name":"Bo")"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 7)), QStringLiteral(" @0>0"));
+    EXPECT_EQ(state(openReply(127, 7)), QStringLiteral(" @0>0"));
 }
 
 } // namespace workspace_selection_test

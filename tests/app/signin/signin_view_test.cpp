@@ -18,6 +18,7 @@
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/manual_animations.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -353,24 +354,54 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
 }
 
 // Signed out because the service refused the credential on a call: the screen says the session
-// ended, and says nothing of it where the device was merely not signed in.
+// ended, and says nothing of it where the device was merely not signed in. Nobody could be asked
+// about the replies being written: the screen says they are kept, and how many (those with words).
 TEST_F(SignInViewTest, SaysTheSessionEndedWhenTheServiceRefusedTheCredential)
 {
-    const QString words = QStringLiteral(
+    const QString ended = QStringLiteral(
         "Your session ended: this device was signed out. Sign in again to continue.");
     {
         auto view = show();
         EXPECT_FALSE(shows(*view, "sessionEnded"));
     }
+    struct Case {
+        const char *what;
+        QStringList replies;
+        QString words;
+    };
+    const Case cases[] = {
+        {"nothing being written", {}, ended},
+        {"one reply", {QStringLiteral("Thanks for waiting")},
+            ended
+                + QStringLiteral(" The reply you were writing is kept: it comes back when you "
+                                 "sign in again.")},
+        {"three replies and one of blanks",
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("  \n"), QStringLiteral("C")},
+            ended
+                + QStringLiteral(" The 3 replies you were writing are kept: they come back when "
+                                 "you sign in again.")},
+    };
     service.route("GET", "/api/v1/me", Reply::data(serviceMe));
-    ASSERT_TRUE(test::await(session.adopt(QStringLiteral("device-token"))).ok());
-    ASSERT_EQ(session.state(), Session::State::signedIn);
-    service.route("GET", "/api/v1/app/tickets", Reply::error(401, "unauthorized", "Signed out."));
-    test::await(session.client().tickets(1));
-    ASSERT_TRUE(test::waitUntil([&] { return session.state() == Session::State::signedOut; }));
-    auto view = show();
-    EXPECT_TRUE(shows(*view, "sessionEnded"));
-    EXPECT_EQ(text(*view, "sessionEnded"), words);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::await(session.adopt(QStringLiteral("device-token"))).ok());
+        ASSERT_EQ(session.state(), Session::State::signedIn);
+        // The case before left its replies to the same person: each case writes its own.
+        session.unsentReplies().clear();
+        for (qsizetype i = 0; i < c.replies.size(); ++i)
+            session.unsentReplies().keep(1, 100 + i, UnsentReply{c.replies.at(i)});
+        service.route(
+            "GET", "/api/v1/app/tickets", Reply::error(401, "unauthorized", "Signed out."));
+        test::await(session.client().tickets(1));
+        ASSERT_TRUE(test::waitUntil([&] { return session.state() == Session::State::signedOut; }));
+        test::AccessibleEventLog log;
+        auto view = show();
+        EXPECT_TRUE(shows(*view, "sessionEnded"));
+        EXPECT_EQ(text(*view, "sessionEnded"), c.words);
+        EXPECT_TRUE(test::fitsWithoutCuts(*view));
+        EXPECT_TRUE(test::waitUntil([&] { return log.spoken().contains(c.words); }))
+            << log.spoken().join(u'|').toStdString();
+    }
 }
 
 TEST_F(SignInViewTest, UseADifferentEmailAndBack)
