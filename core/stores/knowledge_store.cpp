@@ -116,7 +116,7 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     const QPointer<KnowledgeStore> self(this);
     auto step = stores::creatingRow<CreatedId, KbArticleSummary>(
         [this] { return listed_ ? std::optional(articles_) : std::nullopt; },
-        [this] { return reread(); }, articleDoubts_, title,
+        [this] { return reread(); }, articleDoubts_, stores::payloadKey(title, body, categoryId),
         [title, body, categoryId](const KbArticleSummary &article) {
             return article.title == title
                 && (!article.bodyPreview || stores::previewOf(body, *article.bodyPreview))
@@ -229,7 +229,7 @@ QCoro::Task<> KnowledgeStore::createCategory(QString name)
     const QPointer<KnowledgeStore> self(this);
     auto step = stores::creatingRow<CreatedId, KbCategory>(
         [this] { return listed_ ? std::optional(categories_) : std::nullopt; },
-        [this] { return reread(); }, categoryDoubts_, name,
+        [this] { return reread(); }, categoryDoubts_, stores::payloadKey(name),
         [name](const KbCategory &category) { return category.name == name; },
         [this, name] { return client_.createCategory(name); });
     step.unknown
