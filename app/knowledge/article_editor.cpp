@@ -42,6 +42,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tolvane {
 
@@ -211,7 +212,7 @@ QCoro::Task<> saveArticle(QPointer<KnowledgeStore> store, std::optional<qint64> 
         saved = (co_await std::move(creating)).has_value();
     }
     if (!saved)
-        throw ArticleNotSaved((store ? KnowledgeRules::failureText(*store) : std::nullopt)
+        throw ArticleNotSaved((store ? KnowledgeRules::failureText(*store, attempt) : std::nullopt)
                                   .value_or(QString())
                                   .toStdString());
 }
@@ -270,7 +271,14 @@ ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> art
     TLSheet::setBody(buildContent());
 }
 
-ArticleEditor::~ArticleEditor() = default;
+ArticleEditor::~ArticleEditor()
+{
+    // Its attempts' words were this sheet's alone.
+    if (store_) {
+        for (const KnowledgeStore::Attempt attempt : std::as_const(attempts_))
+            store_->forget(attempt);
+    }
+}
 
 bool ArticleEditor::isBusy() const
 {
@@ -739,24 +747,23 @@ void ArticleEditor::syncError()
 {
     if (!errorLine_)
         return;
-    // While a save runs, the store's reads (the one after a creation in doubt among them) change
-    // its failure: the words stand as they are until the save ends, or its outcome turns out
-    // unknown.
-    const bool own = ownsFailure();
-    if (state_->isBusy() && !(own && store_->unsure()))
+    // The words of this sheet's last save, as the store keeps them for that attempt: another
+    // sheet's, an earlier article's among them, are never this one's. While a save runs, the
+    // words of the one before stand as they are until it ends, or its outcome turns out unknown.
+    const quint64 last = attempts_.isEmpty() ? 0 : attempts_.constLast();
+    const std::optional<KnowledgeStore::Failure> own
+        = store_ && last ? store_->failureOf(last) : std::nullopt;
+    const bool unsure = own && own->failure.unsure;
+    if (state_->isBusy() && !unsure)
         return;
-    const std::optional<QString> error = own ? KnowledgeRules::failureText(*store_) : std::nullopt;
+    const std::optional<QString> error
+        = own ? KnowledgeRules::failureText(*store_, last) : std::nullopt;
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());
     sayWords(errorLine_, error);
     // A creation in doubt is offered again only beside the words of what the read found.
-    offerAgain(saveButton_, errorLine_, own && store_->unsure());
-}
-
-bool ArticleEditor::ownsFailure() const
-{
-    return store_ && store_->error() && attempts_.contains(store_->failureOf());
+    offerAgain(saveButton_, errorLine_, unsure);
 }
 
 } // namespace tolvane

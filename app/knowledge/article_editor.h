@@ -84,9 +84,6 @@ private:
     void syncSave();
     void syncError();
     void showPreview();
-    // Whether the store's failure is of one of this sheet's own saves: another sheet's words,
-    // an earlier article's among them, are never this one's.
-    bool ownsFailure() const;
 
     QPointer<KnowledgeStore> store_;
     std::optional<KbArticle> article_;

@@ -86,15 +86,19 @@ std::optional<QString> failureText(const std::optional<APIError> &error)
     return error ? std::optional(error->message()) : std::nullopt;
 }
 
-std::optional<QString> failureText(const KnowledgeStore &store)
+namespace {
+
+// The words of a write's failure, `unsure` telling what the read after an unknown outcome found.
+std::optional<QString> failureWords(const std::optional<APIError> &error,
+    const std::optional<stores::Unsure> &unsure, KnowledgeStore::Creation of)
 {
-    if (!store.error() || !store.unsure())
-        return failureText(store.error());
-    if (store.unsureOf() == KnowledgeStore::Creation::change)
+    if (!error || !unsure)
+        return failureText(error);
+    if (of == KnowledgeStore::Creation::change)
         return KnowledgeText::tr("No answer from the service: the changes may have been saved. "
                                  "Check the article before saving again.");
-    const bool article = store.unsureOf() == KnowledgeStore::Creation::article;
-    if (!store.unsure()->sent)
+    const bool article = of == KnowledgeStore::Creation::article;
+    if (!unsure->sent)
         return article ? KnowledgeText::tr("Could not check whether the article was created: "
                                            "nothing was sent. Save again to create it anyway.")
                        : KnowledgeText::tr("Could not check whether the category was created: "
@@ -103,6 +107,21 @@ std::optional<QString> failureText(const KnowledgeStore &store)
                                        "listed before creating it again.")
                    : KnowledgeText::tr("The category may have been created. Check the categories "
                                        "the article editor offers before adding it again.");
+}
+
+} // namespace
+
+std::optional<QString> failureText(const KnowledgeStore &store)
+{
+    return failureWords(store.error(), store.unsure(), store.unsureOf());
+}
+
+std::optional<QString> failureText(const KnowledgeStore &store, quint64 attempt)
+{
+    const std::optional<KnowledgeStore::Failure> failed = store.failureOf(attempt);
+    if (!failed)
+        return std::nullopt;
+    return failureWords(failed->failure.error, failed->failure.unsure, failed->of);
 }
 
 } // namespace tolvane::KnowledgeRules

@@ -71,5 +71,8 @@ std::optional<QString> failureText(const std::optional<APIError> &error);
 // the lists read again not showing it) is said to have maybe been made, with where to look before
 // making it again.
 std::optional<QString> failureText(const KnowledgeStore &store);
+// The same for the failure of one attempt of a save (`KnowledgeStore::Attempt`): its editor's
+// words, no other's.
+std::optional<QString> failureText(const KnowledgeStore &store, quint64 attempt);
 
 } // namespace tolvane::KnowledgeRules

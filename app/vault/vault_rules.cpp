@@ -250,11 +250,15 @@ QString startProblem(const stores::WriteFailure &failure)
 
 QString claimText(const VaultStore::ClaimResult &result)
 {
-    if (const auto *error = std::get_if<APIError>(&result)) {
-        if (error->isOutcomeUnknown())
+    if (const auto *failure = std::get_if<stores::WriteFailure>(&result)) {
+        // Claim pressed again read the credit first, could not, and sent nothing.
+        if (failure->unsure && !failure->unsure->sent)
+            return VaultText::tr("Could not check whether the deposit was claimed: nothing was "
+                                 "sent. Claim it again to claim it anyway.");
+        if (failure->error.isOutcomeUnknown())
             return VaultText::tr("No answer from the service: the deposit may have been claimed. "
                                  "Check your credit before claiming it again.");
-        return failureText(*error);
+        return failureText(failure->error);
     }
     const auto &outcome = std::get<ClaimOutcome>(result);
     if (!outcome.credited)

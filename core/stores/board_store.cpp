@@ -170,10 +170,10 @@ QCoro::Task<bool> boardReread(QPointer<GrowStore> self, GrowStore::Key key)
 }
 
 // A new row of `key`'s list (`rows`, the store's) made once by `write`: what the step found is
-// told by the new row's id.
+// told by the new row's id, and a doubt of it is kept by `payload`, all that the write sends.
 template <typename Row, typename Sent>
 QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
-    const QList<Row> &rows, stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    const QList<Row> &rows, stores::Doubts<QList<Row>> &doubts, QString payload, Sent sent,
     std::function<QCoro::Task<std::optional<AnyID>>()> write, stores::Tell tell,
     std::function<QCoro::Task<std::optional<bool>>(const std::type_identity_t<Row> &)> confirm = {})
 {
@@ -183,7 +183,7 @@ QCoro::Task<GrowStore::Saved> boardCreated(GrowStore *store, GrowStore::Key key,
             return self->isLoaded(key) && !self->loadFailure(key) ? std::optional(rows)
                                                                   : std::nullopt;
         },
-        [self, key] { return boardReread(self, key); }, doubts, std::move(name), std::move(sent),
+        [self, key] { return boardReread(self, key); }, doubts, std::move(payload), std::move(sent),
         std::move(write));
     step.confirm = std::move(confirm);
     step.unknown = std::move(tell);
@@ -398,7 +398,7 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
 {
     if (!id) {
         QCoro::Task<Saved> creating = boardCreated(
-            this, Key::changelog, changelog_, changelogDoubts_, title,
+            this, Key::changelog, changelog_, changelogDoubts_, stores::payloadKey(title, body),
             [title, body](const ChangelogRow &row) {
                 return row.title == title && stores::previewOf(body, row.bodyPreview);
             },
@@ -426,9 +426,9 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(
     std::optional<AnyID> id, SurveyInput input, stores::Tell told)
 {
     if (!id) {
-        const QString name = input.name;
         QCoro::Task<Saved> creating = boardCreated(
-            this, Key::surveys, surveys_, surveyDoubts_, name, surveyRowShows(input),
+            this, Key::surveys, surveys_, surveyDoubts_, stores::payloadKey(surveyBody(input)),
+            surveyRowShows(input),
             [this, input]() -> QCoro::Task<std::optional<AnyID>> {
                 co_return co_await client_.createSurvey(input);
             },

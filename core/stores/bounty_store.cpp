@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <variant>
 
@@ -159,15 +160,25 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
     QPointer<BountyStore> self(this);
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    // Attached: the ticket carries a bounty that it did not carry before.
+    // Attached: the ticket carries a bounty that it did not carry before, of the amount and on
+    // the network sent where the badge shows them.
+    const QString brief = acceptance.trimmed();
+    const auto near = [](double shown, double sent) { return std::abs(shown - sent) < 0.005; };
     stores::WriteOnce<std::optional<TicketBounty>, JSONValue, TicketBounty> step{
         [this] { return std::optional(bounty_); }, [this] { return readBadge(); },
-        [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
-            return !before && now ? now : std::nullopt;
+        [amountUsd, network, near](const std::optional<TicketBounty> &before,
+            const std::optional<TicketBounty> &now) -> std::optional<TicketBounty> {
+            if (before || !now)
+                return std::nullopt;
+            const bool holds = stores::holdsSent(now->amountUsd, std::optional(amountUsd),
+                                   stores::Listed::sometimes, near)
+                && stores::holdsSent(
+                    now->network, std::optional(network), stores::Listed::sometimes);
+            return holds ? now : std::nullopt;
         },
-        stores::doubtIn(fundDoubt_),
-        [this, amountUsd, network, acceptance] {
-            return client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
+        stores::doubtIn(fundDoubts_, stores::payloadKey(amountUsd, network, brief)),
+        [this, amountUsd, network, brief] {
+            return client_.attachBounty(ticketId_, amountUsd, network, brief);
         },
         {}, false};
     step.unknown = [this](const stores::WriteFailure &failure) { setFailure(failure); };
@@ -209,13 +220,17 @@ QCoro::Task<CallResult> BountyStore::withdraw()
     const qint64 bountyId = *bounty_->bountyId;
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    // Withdrawn: the bounty the ticket carried is gone from it.
+    // Withdrawn: the bounty of that id the ticket carried is gone from it (a bounty shown
+    // without an id may still be it).
     stores::WriteOnce<std::optional<TicketBounty>, stores::Taken, TicketBounty> step{
         [this] { return std::optional(bounty_); }, [this] { return readBadge(); },
-        [](const std::optional<TicketBounty> &before, const std::optional<TicketBounty> &now) {
-            return before && !now ? before : std::nullopt;
+        [bountyId](const std::optional<TicketBounty> &before,
+            const std::optional<TicketBounty> &now) -> std::optional<TicketBounty> {
+            const bool was = before && before->bountyId == bountyId;
+            const bool gone = !now || (now->bountyId && *now->bountyId != bountyId);
+            return was && gone ? before : std::nullopt;
         },
-        stores::doubtIn(withdrawDoubt_),
+        stores::doubtIn(withdrawDoubts_, stores::payloadKey(bountyId)),
         [this, bountyId]() -> QCoro::Task<stores::Taken> {
             co_await client_.voidBounty(ticketId_, bountyId);
             co_return stores::Taken();

@@ -88,9 +88,10 @@ private:
     bool isBusy_ = false;
     std::optional<APIError> error_;
     std::optional<stores::Unsure> unsure_;
-    // A fund or withdrawal left in doubt: the bounty the ticket carried before it went.
-    std::optional<stores::Doubt<std::optional<TicketBounty>>> fundDoubt_;
-    std::optional<stores::Doubt<std::optional<TicketBounty>>> withdrawDoubt_;
+    // Funds and withdrawals left in doubt, each by what it sent: the bounty the ticket carried
+    // before it went.
+    stores::Doubts<std::optional<TicketBounty>> fundDoubts_;
+    stores::Doubts<std::optional<TicketBounty>> withdrawDoubts_;
     // Only the newest read of each kind may publish: an older answer arriving late is stale.
     async::Generation creditReads_;
     async::Generation badgeReads_;

@@ -404,7 +404,9 @@ QCoro::Task<InboxStore::Created> InboxStore::createTicket(QString subject, QStri
                 newestOpen_ = newest->data;
             co_return newest.ok();
         },
-        ticketDoubts_, subject.trimmed() + u'\n' + customerEmail.trimmed().toLower(),
+        ticketDoubts_,
+        stores::payloadKey(
+            subject.trimmed(), customerEmail.trimmed().toLower(), customerName, body, priority),
         // A ticket is this write's only if it holds all that was sent and the list shows: the
         // subject and address, the priority, the customer's name. It is told apart by what was
         // there right before the write too, and by its first message (below).

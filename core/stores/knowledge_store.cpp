@@ -27,26 +27,46 @@ void KnowledgeStore::setError(std::optional<APIError> error)
 void KnowledgeStore::setFailure(
     std::optional<stores::WriteFailure> failure, Creation of, Attempt attempt)
 {
+    if (failure && !failure->unsure)
+        of = Creation::article;
+    if (attempt) {
+        // An attempt's own: another attempt's end, or a read, never takes its place. Told at the
+        // end of every attempt, equal to the last or not.
+        if (failure)
+            failures_.insert_or_assign(attempt, Failure{std::move(*failure), of});
+        else if (failures_.erase(attempt) == 0)
+            return;
+        emit errorChanged();
+        return;
+    }
     // One change of either is told once: the screens word the two together. A failure is told at
-    // the end of every attempt, equal to the last or not: the words shown belong to the last.
+    // the end of every write, equal to the last or not: the words shown belong to the last.
     std::optional<APIError> error = failure ? std::optional(failure->error) : std::nullopt;
     std::optional<stores::Unsure> unsure = failure ? failure->unsure : std::nullopt;
-    if (!unsure)
-        of = Creation::article;
     if (!error && !error_)
         return;
     error_ = std::move(error);
     unsure_ = std::move(unsure);
     unsureOf_ = of;
-    failureOf_ = error_ ? attempt : 0;
     emit errorChanged();
+}
+
+std::optional<KnowledgeStore::Failure> KnowledgeStore::failureOf(Attempt attempt) const
+{
+    const auto found = failures_.find(attempt);
+    return found == failures_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void KnowledgeStore::forget(Attempt attempt)
+{
+    failures_.erase(attempt);
 }
 
 QCoro::Task<bool> KnowledgeStore::reread()
 {
     // The store may close while it reads (its section left, the workspace switched).
     const QPointer<KnowledgeStore> self(this);
-    const bool answered = co_await loadShown();
+    const bool answered = co_await loadShown(true);
     co_return self &&answered;
 }
 
@@ -55,7 +75,7 @@ QCoro::Task<> KnowledgeStore::load()
     co_await loadShown();
 }
 
-QCoro::Task<bool> KnowledgeStore::loadShown()
+QCoro::Task<bool> KnowledgeStore::loadShown(bool forStep)
 {
     const auto run = loads_.begin(this);
     const quint64 begun = ++loadsBegun_;
@@ -72,7 +92,8 @@ QCoro::Task<bool> KnowledgeStore::loadShown()
         const std::optional<APIError> failure
             = articles ? categories.failedWith() : articles.failedWith();
         setLoadFailure(failure);
-        setError(failure);
+        if (!forStep)
+            setError(failure);
         co_return false;
     }
     // Deletions that went through after this load began; earlier ones the reply already lacks.
@@ -116,7 +137,7 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     const QPointer<KnowledgeStore> self(this);
     auto step = stores::creatingRow<CreatedId, KbArticleSummary>(
         [this] { return listed_ ? std::optional(articles_) : std::nullopt; },
-        [this] { return reread(); }, articleDoubts_, title,
+        [this] { return reread(); }, articleDoubts_, stores::payloadKey(title, body, categoryId),
         [title, body, categoryId](const KbArticleSummary &article) {
             return article.title == title
                 && (!article.bodyPreview || stores::previewOf(body, *article.bodyPreview))
@@ -139,6 +160,9 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
         co_return std::nullopt;
     }
     announce(*id);
+    // Made: words told at its deadline go. The store's own are cleared by the reads.
+    if (attempt)
+        setFailure(std::nullopt, Creation::article, attempt);
     if (created.value)
         co_await load();
     co_return id;
@@ -180,10 +204,11 @@ QCoro::Task<bool> KnowledgeStore::update(qint64 articleId, QString title, QStrin
     }
     if (self) {
         announce(articleId);
+        // Saved: words told at its deadline go. The store's own are cleared by the load.
+        if (attempt || !updated.ok())
+            setFailure(std::nullopt, Creation::change, attempt);
         if (updated.ok())
             co_await load();
-        else
-            setFailure(std::nullopt, Creation::change, attempt);
     }
     co_return true;
 }
@@ -229,7 +254,7 @@ QCoro::Task<> KnowledgeStore::createCategory(QString name)
     const QPointer<KnowledgeStore> self(this);
     auto step = stores::creatingRow<CreatedId, KbCategory>(
         [this] { return listed_ ? std::optional(categories_) : std::nullopt; },
-        [this] { return reread(); }, categoryDoubts_, name,
+        [this] { return reread(); }, categoryDoubts_, stores::payloadKey(name),
         [name](const KbCategory &category) { return category.name == name; },
         [this, name] { return client_.createCategory(name); });
     step.unknown

@@ -14,6 +14,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
+#include <optional>
+
 namespace tolvane {
 
 class APIClient;
@@ -31,19 +34,30 @@ public:
     bool isLoading() const { return isLoading_; }
     // The writes whose outcome can be unknown: the creations, and an article's changes.
     enum class Creation { article, category, change };
-    // Names one attempt of a write (`newAttempt`): its failure is kept with it, so a screen
-    // shows only its own attempts' words. 0 names none (a load's failure, a list page's write).
+    // Names one attempt of a write (`newAttempt`): its failure is kept with it, apart from the
+    // store's own and every other attempt's, so a screen shows only its own attempts' words. 0
+    // names none (a load's failure, a list page's write): its failure is the store's own.
     using Attempt = quint64;
     Attempt newAttempt() { return ++attempts_; }
+    // What one attempt came to: its failure (the one carrier, store_support.h) and which write.
+    struct Failure {
+        stores::WriteFailure failure;
+        Creation of = Creation::article;
+        bool operator==(const Failure &) const = default;
+    };
+    // The failure `attempt` ended in, or was told at its write's deadline; none once it went
+    // through, or was forgotten.
+    std::optional<Failure> failureOf(Attempt attempt) const;
+    // The screen of `attempt` went: its failure is kept no longer.
+    void forget(Attempt attempt);
 
-    // The last failure, with its kind: the screens word it.
+    // The store's own last failure (a load's, a list page's write, a write that named no
+    // attempt), with its kind: the pages word it. No attempt's failure is ever here.
     const std::optional<APIError> &error() const { return error_; }
     // With `error`, for a creation whose outcome was unknown: what the lists read again showed
     // (the one carrier, store_support.h), and which creation it was.
     const std::optional<stores::Unsure> &unsure() const { return unsure_; }
     Creation unsureOf() const { return unsureOf_; }
-    // The attempt whose failure `error` is; 0 when none named it.
-    Attempt failureOf() const { return failureOf_; }
     // The failure of the last load that ended, none once one succeeded: empty lists with a
     // failure here could not be read, and are no empty knowledge base.
     const std::optional<APIError> &loadFailure() const { return loadFailure_; }
@@ -72,18 +86,21 @@ signals:
     void articlesChanged();
     void categoriesChanged();
     void isLoadingChanged();
+    // The store's own failure changed, or an attempt's.
     void errorChanged();
     void loadFailureChanged();
 
 private:
     void setLoadFailure(std::optional<APIError> failure);
-    // A creation's end, kept as the screens word it.
+    // A write's end, kept as the screens word it: `attempt`'s own, or the store's (0).
     void setFailure(std::optional<stores::WriteFailure> failure, Creation of, Attempt attempt = 0);
-    // Reads again; true only when this read answered and what it read is what the store holds
-    // (a read overtaken by a newer one answers false).
+    // Reads again for a write's step; true only when this read answered and what it read is what
+    // the store holds (a read overtaken by a newer one answers false). Its failure is the
+    // write's to tell, never the store's own.
     QCoro::Task<bool> reread();
-    // The load; true when this run published what it read.
-    QCoro::Task<bool> loadShown();
+    // The load; true when this run published what it read. A failure is the store's own unless
+    // a write's step read (`forStep`).
+    QCoro::Task<bool> loadShown(bool forStep = false);
     void announce(qint64 articleId, bool removed = false);
 
     APIClient &client_;
@@ -95,8 +112,8 @@ private:
     std::optional<APIError> error_;
     std::optional<stores::Unsure> unsure_;
     Creation unsureOf_ = Creation::article;
-    Attempt failureOf_ = 0;
     Attempt attempts_ = 0;
+    std::map<Attempt, Failure> failures_;
     bool listed_ = false; // a load succeeded: the lists hold what the service listed
     stores::Doubts<QList<KbArticleSummary>> articleDoubts_;
     stores::Doubts<QList<KbCategory>> categoryDoubts_;

@@ -26,6 +26,15 @@ bool sameSet(const QStringList &one, const QStringList &other)
     return QSet<QString>(one.cbegin(), one.cend()) == QSet<QString>(other.cbegin(), other.cend());
 }
 
+// Such a set as one value of what a write sends (`stores::payloadKey`): the same texts in another
+// order, or one twice, are the same write.
+QStringList sorted(const QStringList &set)
+{
+    QStringList each(QSet<QString>(set.cbegin(), set.cend()).values());
+    each.sort();
+    return each;
+}
+
 // Reads `resource` again through `load`; true only when that read answered: one overtaken by a
 // newer read published nothing, and what the resource shows then is not its answer.
 template <typename T, typename Load>
@@ -98,14 +107,15 @@ QCoro::Task<SettingsFailure> settingsSavedIn(Store *store, QCoro::Task<T> call,
 }
 
 // The step of a write that creates a row of `rows`, which `load` reads again: what it made is
-// the new row `sent` takes for what was sent, and a doubt of it is kept in `doubts` by `name`.
+// the new row `sent` takes for what was sent, and a doubt of it is kept in `doubts` by `key`, all
+// that the write sends (`stores::payloadKey`).
 template <typename T, typename Row, typename Load, typename Sent>
 stores::WriteOnce<QList<Row>, T, Row> settingsCreating(async::Resource<QList<Row>> *rows, Load load,
-    stores::Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    stores::Doubts<QList<Row>> &doubts, QString key, Sent sent,
     std::function<QCoro::Task<T>()> write)
 {
     return stores::creatingRow<T, Row>([rows] { return rows->value(); },
-        [rows, load] { return settingsReread(rows, load); }, doubts, std::move(name),
+        [rows, load] { return settingsReread(rows, load); }, doubts, std::move(key),
         std::move(sent), std::move(write));
 }
 
@@ -133,15 +143,16 @@ stores::Written<MintedKey, Row> settingsSecretUnshown(
 
 // A row that carries a key (a credential, an API key) minted once under `label` into `rows`,
 // which `load` reads again: found as the new row of that label that `sent` takes for the rest of
-// what was sent, named by its prefix, and made all the same where the answer lacks its secret.
+// what was sent, named by its prefix, and made all the same where the answer lacks its secret. A
+// doubt of it is kept by `key`, all that the write sends.
 template <typename Row, typename Store, typename Load, typename Sent>
 QCoro::Task<stores::Written<MintedKey, Row>> settingsMinted(Store *store,
     async::Resource<QList<Row>> *rows, Load load, stores::Doubts<QList<Row>> &doubts, QString label,
-    Sent sent, std::function<QCoro::Task<MintedKey>()> write, stores::Tell tell)
+    QString key, Sent sent, std::function<QCoro::Task<MintedKey>()> write, stores::Tell tell)
 {
     const QPointer<QObject> self(store);
     auto step = settingsCreating<MintedKey>(
-        rows, std::move(load), doubts, label,
+        rows, std::move(load), doubts, std::move(key),
         [label, sent](const Row &row) { return row.label == label && sent(row); },
         std::move(write));
     step.shown = [](const Row &row) { return row.keyPrefix; };
@@ -245,7 +256,8 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword, stores::Tell told)
 {
     auto step = settingsCreating<std::optional<qint64>>(
-        &team_, [this] { return loadTeam(); }, inviteDoubts_, email.trimmed().toLower(),
+        &team_, [this] { return loadTeam(); }, inviteDoubts_,
+        stores::payloadKey(email.trimmed().toLower(), name, role, tempPassword),
         [email, name, role](const TeamMemberRow &row) {
             // The service keeps one member per address, whatever its case.
             return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0
@@ -367,7 +379,8 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateWidgetKey(stores::Tell told)
         [](const InstallConfig &before, const InstallConfig &now) {
             return now.widgetKey != before.widgetKey ? std::optional(now) : std::nullopt;
         },
-        stores::doubtIn(widgetKeyDoubt_), [this] { return client_.rotateWidgetKey(); },
+        stores::doubtIn(widgetKeyDoubts_, stores::payloadKey()),
+        [this] { return client_.rotateWidgetKey(); },
         [](const InstallConfig &now) { return now.widgetKey; }};
     step.unknown = std::move(told);
     return stores::writeOnce(this, std::move(step));
@@ -385,8 +398,8 @@ SiteSettingsStore::Rotated SiteSettingsStore::rotateIdentifySecret(stores::Tell 
             return !before.identifyConfigured && now.identifyConfigured ? std::optional(now)
                                                                         : std::nullopt;
         },
-        stores::doubtIn(secretDoubt_), [this] { return client_.rotateIdentifySecret(); }, {},
-        false};
+        stores::doubtIn(secretDoubts_, stores::payloadKey()),
+        [this] { return client_.rotateIdentifySecret(); }, {}, false};
     step.unknown = std::move(told);
     stores::Written<std::optional<QString>, InstallConfig> rotated
         = co_await stores::writeOnce(this, std::move(step));
@@ -577,6 +590,7 @@ AgentSettingsStore::MintedCredential AgentSettingsStore::mintCredential(
 {
     return settingsMinted(
         this, &credentials_, [this] { return loadCredentials(); }, credentialDoubts_, label,
+        stores::payloadKey(label, walletAddress),
         [walletAddress](const Credential &row) {
             return stores::holdsSent(row.walletAddress, walletAddress, stores::Listed::always);
         },
@@ -589,6 +603,7 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::mintApiKey(
 {
     return settingsMinted(
         this, &apiKeys_, [this] { return loadApiKeys(); }, mintDoubts_, label,
+        stores::payloadKey(label, sorted(scopes)),
         [scopes](const ApiKey &row) { return sameSet(row.scopes, scopes); },
         [this, label, scopes] { return client_.mintApiKey(label, scopes); }, std::move(told));
 }
@@ -615,7 +630,8 @@ AgentSettingsStore::MintedApiKey AgentSettingsStore::rotateApiKey(AnyID id, stor
             }
             return std::nullopt;
         },
-        stores::doubtIn(rotationDoubts_, id.value), [this, id] { return client_.rotateApiKey(id); },
+        stores::doubtIn(rotationDoubts_, stores::payloadKey(id.value)),
+        [this, id] { return client_.rotateApiKey(id); },
         [](const ApiKey &row) { return row.keyPrefix; }, false};
     step.unknown = std::move(told);
     auto rotated = co_await stores::writeOnce(this, std::move(step));
@@ -697,7 +713,9 @@ MoneySettingsStore::Added MoneySettingsStore::addCollection(QString chain, QStri
                 return std::nullopt;
             return *found;
         },
-        stores::doubtIn(collectionDoubts_, chain + u':' + address.toLower()),
+        stores::doubtIn(collectionDoubts_,
+            stores::payloadKey(chain, address.toLower(), standard,
+                tokenIds ? std::optional(sorted(*tokenIds)) : std::nullopt)),
         [this, chain, address, standard, tokenIds]() -> QCoro::Task<stores::Taken> {
             co_await client_.addCollection(chain, address, standard, tokenIds);
             co_return stores::Taken();

@@ -184,8 +184,9 @@ private:
     async::Resource<IntegrationsView> integrations_;
     async::Resource<QList<ChatChannel>> slackChannels_;
     async::Resource<QList<ChatChannel>> discordChannels_;
-    std::optional<stores::Doubt<InstallConfig>> widgetKeyDoubt_;
-    std::optional<stores::Doubt<InstallConfig>> secretDoubt_;
+    // Each rotation sends nothing but what it rotates: one doubt of each.
+    stores::Doubts<InstallConfig> widgetKeyDoubts_;
+    stores::Doubts<InstallConfig> secretDoubts_;
 };
 
 // The agents' door, the external agent, its credentials and the API keys.
@@ -231,7 +232,7 @@ private:
     async::Resource<QList<ApiKey>> apiKeys_;
     stores::Doubts<QList<Credential>> credentialDoubts_;
     stores::Doubts<QList<ApiKey>> mintDoubts_;
-    stores::Doubts<QList<ApiKey>> rotationDoubts_; // by the key's id
+    stores::Doubts<QList<ApiKey>> rotationDoubts_;
 };
 
 // Bounty credit, the auto-fund rule and the token-gated collections.

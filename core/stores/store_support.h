@@ -9,10 +9,16 @@
 #include "core/async/clock.h"
 #include "core/async/outcome.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -118,7 +124,8 @@ template <typename T, typename R> struct Written {
 
 // A write left in doubt: what the service held just before the write, the write's failure, and
 // whether the last check of it failed. The store keeps one per write that can be offered again,
-// until a read shows it, a write of it goes through or it fails plainly: then it is gone.
+// by what it sent (`Doubts`), until a read shows it, a write of it goes through or it fails
+// plainly: then it is gone.
 template <typename Held> struct Doubt {
     Held before;
     APIError error;
@@ -129,36 +136,82 @@ template <typename Held> struct Doubt {
     bool beforeKnown = true;
 };
 
-// The doubts of one write, by what names the record it sends (a title, an address, a key's id):
-// a press sending another record is another write. Only doubts still open are held.
+namespace detail {
+
+inline QJsonValue keyPart(const QString &value)
+{
+    return value;
+}
+inline QJsonValue keyPart(double value)
+{
+    return value;
+}
+inline QJsonValue keyPart(qint64 value)
+{
+    return QJsonValue(value);
+}
+inline QJsonValue keyPart(bool value)
+{
+    return value;
+}
+inline QJsonValue keyPart(const QStringList &values)
+{
+    return QJsonArray::fromStringList(values);
+}
+inline QJsonValue keyPart(const QJsonObject &value)
+{
+    return value;
+}
+// A value left out is told from every value sent, an empty one included.
+template <typename T> QJsonValue keyPart(const std::optional<T> &value)
+{
+    return value ? QJsonValue(QJsonArray{keyPart(*value)}) : QJsonValue();
+}
+
+} // namespace detail
+
+// What a write sends, as the key its doubt is kept by (`Doubts`): every value it sends, in order,
+// as the store normalises them (an address's case, a set's order). Two presses with the same key
+// are the same write; any value that differs makes another. A digest, so nothing typed (a
+// temporary password, an article's body) is held in it.
+template <typename... Values> QString payloadKey(const Values &...values)
+{
+    const QJsonArray parts{detail::keyPart(values)...};
+    return QString::fromLatin1(QCryptographicHash::hash(
+        QJsonDocument(parts).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+// The doubts of one kind of write, each by what its write sent (`payloadKey`): a press sending
+// other values is another write, told from what is there right before it, and a record found
+// answers only for the doubt it is about. Only doubts still open are held.
 template <typename Held> using Doubts = std::map<QString, Doubt<Held>>;
 
 // Where a store keeps the doubt of one write: `kept` reads it (none while none is open), `keep`
-// opens or updates it, `end` forgets it.
+// opens or updates it, `end` forgets it; `others` tells whether a write of the same kind with
+// other values is left in doubt (none: no other is kept).
 template <typename Held> struct DoubtPlace {
     std::function<std::optional<Doubt<Held>>()> kept;
     std::function<void(Doubt<Held>)> keep;
     std::function<void()> end;
+    std::function<bool()> others = {};
 };
 
-// The place of a store's one doubt of a write (`slot`, a member of the store, asked only while
-// the store lives).
-template <typename Held> DoubtPlace<Held> doubtIn(std::optional<Doubt<Held>> &slot)
+// The place of the doubt of the write that sends `key` (`payloadKey`) among a store's `doubts`
+// (a member of the store, asked only while the store lives): a doubt that ends leaves nothing
+// behind, so a write made once and settled is as if never made.
+template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString key)
 {
-    return {[&slot] { return slot; }, [&slot](Doubt<Held> doubt) { slot = std::move(doubt); },
-        [&slot] { slot.reset(); }};
-}
-
-// The place of the doubt named `name` among a store's `doubts`: a doubt that ends leaves nothing
-// behind, so a name written once and settled is as if never written.
-template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString name)
-{
-    return {[&doubts, name]() -> std::optional<Doubt<Held>> {
-                const auto found = doubts.find(name);
+    return {[&doubts, key]() -> std::optional<Doubt<Held>> {
+                const auto found = doubts.find(key);
                 return found == doubts.end() ? std::nullopt : std::optional(found->second);
             },
-        [&doubts, name](Doubt<Held> doubt) { doubts.insert_or_assign(name, std::move(doubt)); },
-        [&doubts, name] { doubts.erase(name); }};
+        [&doubts, key](Doubt<Held> doubt) { doubts.insert_or_assign(key, std::move(doubt)); },
+        [&doubts, key] { doubts.erase(key); },
+        [&doubts, key] {
+            return std::any_of(doubts.cbegin(), doubts.cend(),
+                [&key](const auto &doubt) { return doubt.first != key; });
+        }};
 }
 
 // The one step of a write whose outcome may be unknown (no answer, a gateway's 502/503/504, an
@@ -172,7 +225,7 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 //   - `find`: among what a read found (`now`), the record the write made that was not there
 //     `before` and holds everything the write sent that the read shows (for a rotation: the row
 //     of that id, changed).
-//   - `doubt`: where the store keeps this write left in doubt.
+//   - `doubt`: where the store keeps this write left in doubt, by what it sends.
 //   - `write`: the write itself.
 //   - `unknown`: told at once when the write's outcome turns out unknown (its deadline passed, a
 //     gateway answered for it), before the read again: the attempt's `Tell`, or the store's own
@@ -187,15 +240,18 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 // apart only by what the read shows of it; where the service shows nothing more than the name,
 // that moment remains. Another write that looks for what it changed (a rotation of one key, a
 // bounty, a reply of ours) is told from what the store holds, read first where it holds nothing
-// yet. A read before that fails, or does not answer within `readBeforeWithin`, lets the write go
-// with nothing to tell from: its outcome, if unknown, concludes nothing. So the words of an
-// unknown outcome come within `wordsWithin` of the press whatever the service does: past it with
-// the write sent and unanswered, `unknown` is told then, and the write's own end refines it.
+// yet or where a write of its kind with other values is left in doubt (what that one may have
+// changed since is never this one's). A read before that fails, or does not answer within
+// `readBeforeWithin`, lets the write go with nothing to tell from: its outcome, if unknown,
+// concludes nothing. So the words of an unknown outcome come within `wordsWithin` of the press
+// whatever the service does: past it with the write sent and unanswered, `unknown` is told then,
+// and the write's own end refines it.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
-// press while a doubt is kept reads first: found, nothing is sent; shown absent, the write goes; a
-// failed read sends nothing and says so once, and the press after that writes.
+// press while a doubt of what it sends is kept reads first: found, nothing is sent; shown absent,
+// the write goes; a failed read sends nothing and says so once (`Unsure::sent` false), and the
+// press after that writes. A press with other values is a write of its own.
 template <typename Held, typename T, typename R> struct WriteOnce {
     std::function<std::optional<Held>()> held;
     std::function<QCoro::Task<bool>()> reread;
@@ -309,11 +365,12 @@ bool previewOf(const QString &sent, const QString &preview);
 
 // The step of a write that creates one row of a list the store holds (`held`, read again into
 // the store by `reread`): the record it made is the new row `sent` takes for what was sent
-// (newRecord), and a write left in doubt is kept in `doubts` under `name`, what names the record
-// sent. The caller sets what else the step needs (`shown`, `readAfter`, `unknown`).
+// (newRecord), and a write left in doubt is kept in `doubts` under `key`, all that the write
+// sends (`payloadKey`). The caller sets what else the step needs (`shown`, `readAfter`,
+// `unknown`).
 template <typename T, typename Row, typename Sent>
 WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>>()> held,
-    std::function<QCoro::Task<bool>()> reread, Doubts<QList<Row>> &doubts, QString name, Sent sent,
+    std::function<QCoro::Task<bool>()> reread, Doubts<QList<Row>> &doubts, QString key, Sent sent,
     std::function<QCoro::Task<T>()> write)
 {
     WriteOnce<QList<Row>, T, Row> step;
@@ -323,7 +380,7 @@ WriteOnce<QList<Row>, T, Row> creatingRow(std::function<std::optional<QList<Row>
         return newRecord(before, now, sent);
     };
     // Asked only while the store that holds `doubts` lives.
-    step.doubt = doubtIn(doubts, std::move(name));
+    step.doubt = doubtIn(doubts, std::move(key));
     step.write = std::move(write);
     step.creates = true;
     return step;
@@ -412,7 +469,9 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
     } else if (step.find) {
         before = step.held ? step.held() : std::nullopt;
         // For a creation, what was there right before the write, read now: never an older copy.
-        if (step.creates || step.readsBefore || !before) {
+        // So too beside a write of other values left in doubt, which may have changed it since.
+        const bool besideOthers = doubted && step.doubt.others && step.doubt.others();
+        if (step.creates || step.readsBefore || !before || besideOthers) {
             const std::optional<bool> read
                 = co_await async::within(step.reread(), readBeforeWithin, clock, store);
             if (!self)

@@ -8,6 +8,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -168,6 +170,10 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     QPointer<VaultStore> self(this);
     const async::Raised claiming(this, isClaiming_, announceVault);
     async::setProperty(this, claimResult_, std::nullopt, announceVault);
+    const QString hash = txHash.trimmed();
+    // Another deposit's claim (another hash, another network) is another write: a doubt of one
+    // never answers for another.
+    const QString key = stores::payloadKey(network, hash);
     // Credited: the network's balance read again is higher than before.
     const auto balanceOn = [network](const BountyCredit &credit) {
         for (const NetworkBalance &balance : credit.byNetwork) {
@@ -181,34 +187,62 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         [balanceOn](const BountyCredit &before, const BountyCredit &now) {
             return balanceOn(now) > balanceOn(before) ? std::optional(now) : std::nullopt;
         },
-        stores::doubtIn(claimDoubt_),
-        [this, network, hash = txHash.trimmed()] { return client_.claimDeposit(network, hash); },
-        {}, false};
+        stores::doubtIn(claimDoubts_[network], key),
+        [this, network, hash] { return client_.claimDeposit(network, hash); }, {}, false};
     // Another credit may have come since the vault was last read: the credit is read right
     // before the claim, and only a rise past that counts as this claim's.
     step.readsBefore = true;
     step.unknown = [this](const stores::WriteFailure &failure) {
-        async::setProperty(
-            this, claimResult_, std::optional<ClaimResult>(failure.error), announceVault);
+        async::setProperty(this, claimResult_, std::optional<ClaimResult>(failure), announceVault);
     };
 
     auto reply = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return reply.ok() ? CallResult::done : CallResult::failed;
     if (!reply.ok()) {
+        // Sent and unanswered, it may have credited the network by an amount not known.
+        if (reply.failure->unsure && reply.failure->unsure->sent)
+            creditedBeside(network, key, std::nullopt);
         // Shown credited by the credit read again, its amount not told.
         const std::optional<ClaimResult> result = reply.made()
             ? std::optional<ClaimResult>(ClaimOutcome{true, std::nullopt})
-            : std::optional<ClaimResult>(reply.failure->error);
+            : std::optional<ClaimResult>(*reply.failure);
         async::setProperty(this, claimResult_, result, announceVault);
         co_return reply.made() ? CallResult::done : CallResult::failed;
     }
     const ClaimOutcome outcome = ClaimOutcome::from(*reply.value);
+    if (outcome.credited)
+        creditedBeside(network, key, outcome.amountUsd);
     async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
     if (!outcome.credited)
         co_return CallResult::done;
     co_await load();
     co_return CallResult::done;
+}
+
+void VaultStore::creditedBeside(
+    const QString &network, const QString &key, std::optional<double> credited)
+{
+    const auto doubts = claimDoubts_.find(network);
+    if (doubts == claimDoubts_.end())
+        return;
+    for (auto &[sent, doubt] : doubts->second) {
+        if (sent == key)
+            continue;
+        if (!credited) {
+            // A rise since it may be this claim's: it cannot be told from the other's.
+            doubt.beforeKnown = false;
+            continue;
+        }
+        // Held as if this claim's credit had been there before the other claim was made.
+        const auto balance
+            = std::find_if(doubt.before.byNetwork.begin(), doubt.before.byNetwork.end(),
+                [&network](const NetworkBalance &each) { return each.network == network; });
+        if (balance == doubt.before.byNetwork.end())
+            doubt.before.byNetwork.append(NetworkBalance{network, *credited});
+        else
+            balance->balanceUsd += *credited;
+    }
 }
 
 } // namespace tolvane

@@ -20,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -50,8 +51,9 @@ public:
     };
     // Why no payment page opened: the service's failure, or the page it gave.
     using TopUpFailure = std::variant<APIError, UnusablePage>;
-    // What a claim came to: the service's answer, or its failure.
-    using ClaimResult = std::variant<ClaimOutcome, APIError>;
+    // What a claim came to: the service's answer, or its failure (with what the credit read
+    // again showed, when its outcome was unknown).
+    using ClaimResult = std::variant<ClaimOutcome, stores::WriteFailure>;
 
     explicit VaultStore(APIClient &client, QObject *parent = nullptr);
 
@@ -98,6 +100,10 @@ private:
     QCoro::Task<bool> reread();
     // The load; true when this run read the credit and published all it read.
     QCoro::Task<bool> loadCredit();
+    // A claim on `network` (the one sending `key`) that was sent and may have credited it:
+    // `credited` of it, none where that is not known. The network's other claims left in doubt
+    // are told by a rise past it; where it is not known, nothing tells them any more.
+    void creditedBeside(const QString &network, const QString &key, std::optional<double> credited);
 
     APIClient &client_;
     std::optional<BountyCredit> credit_;
@@ -115,7 +121,8 @@ private:
     std::optional<APIError> autoFundError_;
     std::optional<APIError> error_;
     async::Generation loads_;
-    std::optional<stores::Doubt<BountyCredit>> claimDoubt_;
+    // Claims left in doubt, by network, each by what it sent.
+    std::map<QString, stores::Doubts<BountyCredit>> claimDoubts_;
 };
 
 } // namespace tolvane

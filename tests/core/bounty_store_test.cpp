@@ -4,9 +4,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonObject>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvane {
 namespace bounty_store_test {
@@ -287,6 +289,95 @@ TEST_F(BountyStoreTest, ASecondFundOrWithdrawWhileOneRunsSendsNothing)
                 return action == u"attach" || action == u"void";
             });
         EXPECT_EQ(writes, 1);
+    }
+}
+
+// A fund or withdrawal left in doubt (a gateway answered for it after the service applied it, and
+// the badge read after it failed) answers only for what it sent: a press with other values (another
+// amount, another network, another bounty) is another write. It is sent, and what the badge shows
+// of the doubted write is never taken for its own.
+TEST_F(BountyStoreTest, AWriteInDoubtAnswersOnlyForWhatItSent)
+{
+    enum class Op { fund, withdraw };
+    struct Case {
+        const char *name;
+        Op op;
+        // The bounty the ticket carries first; the second fund's amount and network.
+        const char *carried;
+        double amount;
+        const char *network;
+    };
+    const Case cases[] = {
+        {"a fund of another amount", Op::fund, nullptr, 10, "base"},
+        {"a fund on another network", Op::fund, nullptr, 20, "sol"},
+        {"a withdrawal of another bounty", Op::withdraw, R"({"bountyId":5,"amountUsd":20})", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BountyStore each{*client, 31};
+        QByteArray shown = c.carried ? QByteArray(c.carried) : QByteArray();
+        bool readFails = false;
+        int writes = 0;
+        service.clear();
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.path != QLatin1String("/api/v1/app/bounties"))
+                return std::nullopt;
+            if (r.method == QLatin1String("GET"))
+                return credit(
+                    R"([{"network":"base","balanceUsd":40},{"network":"sol","balanceUsd":40}])");
+            const QJsonObject body = r.json().toObject();
+            const QString action = body.value("action").toString();
+            if (action == u"badges") {
+                if (std::exchange(readFails, false))
+                    return Reply::error(500, "boom", "Server trouble");
+                return shown.isEmpty() ? Reply::data("{}") : badge(shown.constData());
+            }
+            if (++writes > 1) {
+                // The second write goes through and is answered.
+                if (action == u"void") {
+                    shown.clear();
+                    return Reply::data(R"({"ok":true})");
+                }
+                shown = R"({"bountyId":6,"amountUsd":)"
+                    + QByteArray::number(body.value("amountUsd").toDouble()) + R"(,"network":")"
+                    + body.value("network").toString().toUtf8() + R"("})";
+                return Reply::data(shown);
+            }
+            // The first is applied, a gateway answers for it and the badge read after it fails.
+            readFails = true;
+            if (action == u"void")
+                shown.clear();
+            else
+                shown = R"({"bountyId":5,"amountUsd":20,"network":"base"})";
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        });
+        test::await(each.load());
+        if (c.op == Op::fund) {
+            EXPECT_EQ(*test::await(each.fund(20, "base", "x")).value, CallResult::failed);
+            ASSERT_TRUE(each.unsure().has_value());
+            EXPECT_EQ(*test::await(each.fund(c.amount, c.network, "x")).value, CallResult::done);
+            EXPECT_EQ(writes, 2) << "the other fund was sent";
+            ASSERT_TRUE(each.bounty().has_value());
+            EXPECT_EQ(each.bounty()->bountyId, 6);
+            EXPECT_EQ(each.bounty()->amountUsd, c.amount);
+        } else {
+            EXPECT_EQ(*test::await(each.withdraw()).value, CallResult::failed);
+            ASSERT_TRUE(each.unsure().has_value());
+            // Another bounty, funded elsewhere, is read; then it is withdrawn elsewhere too.
+            shown = R"({"bountyId":8,"amountUsd":10})";
+            test::await(each.refreshBadge());
+            ASSERT_EQ(each.bounty()->bountyId, 8);
+            shown.clear();
+            EXPECT_EQ(*test::await(each.withdraw()).value, CallResult::done);
+            EXPECT_EQ(writes, 2) << "the other withdrawal was sent";
+            const auto voided = std::find_if(service.requests().crbegin(),
+                service.requests().crend(), [](const FakeService::Request &r) {
+                    return r.json().toObject().value("action").toString() == u"void";
+                });
+            ASSERT_NE(voided, service.requests().crend());
+            EXPECT_EQ(voided->json().toObject().value("bountyId").toInteger(), 8);
+            EXPECT_EQ(each.bounty(), std::nullopt);
+        }
     }
 }
 

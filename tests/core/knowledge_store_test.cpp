@@ -271,5 +271,57 @@ TEST_F(KnowledgeStoreTest, AnArticleSavedWithoutItsAnswerIsToldByTheReadAgain)
     }
 }
 
+// A new article's creation that reaches its deadline unanswered while another article's edit
+// stands refused: each attempt keeps its own failure, told at once for the creation, and neither
+// is the store's own, which the article pages show.
+TEST_F(KnowledgeStoreTest, EachAttemptKeepsItsOwnFailure)
+{
+    APIClient impatient{context, &network, {.requestTimeout = test::impatientTimeout}};
+    KnowledgeStore saving(impatient);
+    service.route("GET", articlesPath, articlesReply());
+    service.route("GET", categoriesPath, categoriesReply());
+    test::await(saving.load());
+
+    const KnowledgeStore::Attempt edit = saving.newAttempt();
+    service.enqueueForWrite(
+        articlesPath + "/1", Reply::error(422, "invalid", "Another article has this title."));
+    EXPECT_FALSE(*test::await(saving.update(1, "Two", "Body", std::nullopt, edit)).value);
+    const auto refused = saving.failureOf(edit);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->failure.error.message(), "Another article has this title.");
+    EXPECT_EQ(refused->failure.unsure, std::nullopt);
+
+    const KnowledgeStore::Attempt create = saving.newAttempt();
+    std::optional<KnowledgeStore::Failure> toldAtDeadline;
+    std::optional<KnowledgeStore::Failure> editThen;
+    QObject::connect(&saving, &KnowledgeStore::errorChanged, &saving, [&] {
+        if (!toldAtDeadline && saving.failureOf(create)) {
+            toldAtDeadline = saving.failureOf(create);
+            editThen = saving.failureOf(edit);
+        }
+    });
+    service.hold("POST", articlesPath);
+    EXPECT_EQ(
+        *test::await(saving.create("Exchanges", "Body", std::nullopt, create)).value, std::nullopt);
+    ASSERT_TRUE(toldAtDeadline.has_value());
+    EXPECT_TRUE(toldAtDeadline->failure.error.isOutcomeUnknown());
+    EXPECT_EQ(toldAtDeadline->of, KnowledgeStore::Creation::article);
+    EXPECT_EQ(editThen, refused);
+
+    const auto created = saving.failureOf(create);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->of, KnowledgeStore::Creation::article);
+    ASSERT_TRUE(created->failure.unsure.has_value());
+    EXPECT_EQ(created->failure.unsure->found, stores::Unsure::Found::nothing);
+    EXPECT_EQ(saving.failureOf(edit), refused);
+    EXPECT_EQ(saving.error(), std::nullopt) << "no page's words";
+
+    // The editor that made them went: they are kept no longer.
+    saving.forget(edit);
+    EXPECT_EQ(saving.failureOf(edit), std::nullopt);
+    EXPECT_EQ(saving.failureOf(create), created);
+    service.dropHeld();
+}
+
 } // namespace knowledge_store_test
 } // namespace tolvane

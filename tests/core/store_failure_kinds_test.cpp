@@ -157,8 +157,8 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 test::await(store.claimDeposit(QStringLiteral("base"), QStringLiteral("0xhash")));
                 if (!store.claimResult())
                     return std::nullopt;
-                const auto *failure = std::get_if<APIError>(&*store.claimResult());
-                return failure ? std::optional(*failure) : std::nullopt;
+                const auto *failure = std::get_if<stores::WriteFailure>(&*store.claimResult());
+                return failure ? std::optional(failure->error) : std::nullopt;
             },
             {}, {"decoding"}},
         {"bounty fund",

@@ -129,8 +129,8 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 test::await(std::move(first));
                 if (!store.claimResult())
                     return std::nullopt;
-                const auto *failure = std::get_if<APIError>(&*store.claimResult());
-                return failure ? std::optional(*failure) : std::nullopt;
+                const auto *failure = std::get_if<stores::WriteFailure>(&*store.claimResult());
+                return failure ? std::optional(failure->error) : std::nullopt;
             },
             // The credit is read right before the claim, and again after it.
             {"GET /api/v1/app/bounties", "POST /api/v1/app/bounties claim-deposit",

@@ -5,9 +5,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
 
 #include <cmath>
+#include <utility>
 
 namespace tolvane {
 namespace vault_store_test {
@@ -328,9 +330,10 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
         {"not credited", Reply::data(R"({"credited":false})"), notYet, false},
         {"not an object", Reply::data(R"([true])"), notYet, false},
         {"forbidden", Reply::error(403, "forbidden", "Admins only"),
-            APIError::forbidden("forbidden", "Admins only"), false},
+            stores::WriteFailure{APIError::forbidden("forbidden", "Admins only"), std::nullopt},
+            false},
         {"server", Reply::error(500, "boom", "Explorer down"),
-            APIError::server(500, "Explorer down"), false},
+            stores::WriteFailure{APIError::server(500, "Explorer down"), std::nullopt}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,9 +392,9 @@ TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
                 std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, std::nullopt}));
         } else {
             EXPECT_EQ(result, CallResult::failed);
-            const auto *failure = std::get_if<APIError>(&*vault.claimResult());
+            const auto *failure = std::get_if<stores::WriteFailure>(&*vault.claimResult());
             ASSERT_TRUE(failure);
-            EXPECT_TRUE(failure->isOutcomeUnknown());
+            EXPECT_TRUE(failure->error.isOutcomeUnknown());
         }
     }
 }
@@ -430,15 +433,93 @@ TEST_F(VaultStoreTest, AClaimWhoseReadBeforeWasOvertakenConcludesNothing)
     const CallResult result = *test::await(std::move(claiming)).value;
     EXPECT_EQ(result, CallResult::failed);
     ASSERT_TRUE(store.claimResult().has_value());
-    const auto *failure = std::get_if<APIError>(&*store.claimResult());
+    const auto *failure = std::get_if<stores::WriteFailure>(&*store.claimResult());
     ASSERT_TRUE(failure) << "told credited";
-    EXPECT_TRUE(failure->isOutcomeUnknown());
+    EXPECT_TRUE(failure->error.isOutcomeUnknown());
     EXPECT_EQ(service.count("POST", bounties), 1);
     const QStringList sent = service.sent();
     const qsizetype posted = sent.indexOf(QStringLiteral("POST ") + bounties);
     EXPECT_GE(sent.indexOf(QStringLiteral("GET ") + bounties, posted), 0) << "read again";
     service.releaseHeld();
     test::await(std::move(refreshing));
+}
+
+// A claim left in doubt (a gateway answered for it and the read after it failed) answers only for
+// itself: a claim of another deposit (another hash, or the same hash on another network) is
+// another write. It is sent, told from the credit read right before it, and credited with its own
+// amount. The claim in doubt, pressed again, takes no rise the other claim made for its own: it is
+// credited only where it applied, and sent again where it never arrived.
+TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
+{
+    struct Case {
+        const char *name;
+        QString network, hash;
+        bool firstApplied;
+    };
+    const Case cases[] = {
+        {"another hash, the first applied", "base", "0xsecond", true},
+        {"another hash, the first never arrived", "base", "0xsecond", false},
+        {"the same hash on another network, the first applied", "polygon", "0xfirst", true},
+        {"the same hash on another network, the first never arrived", "polygon", "0xfirst", false},
+    };
+    const QString bounties = QStringLiteral("/api/v1/app/bounties");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultStore vault{*client};
+        QMap<QString, double> balance{{"base", 120}, {"polygon", 0}};
+        bool firstSent = false;
+        bool readFails = false;
+        service.clear();
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.path != bounties)
+                return std::nullopt;
+            if (r.method == QLatin1String("POST")) {
+                const QJsonObject claim = r.json().toObject();
+                const QString on = claim.value("network").toString();
+                const bool first = on == u"base" && claim.value("txHash").toString() == u"0xfirst";
+                if (first && !firstSent) {
+                    // The gateway answers for it, and the read after it fails.
+                    firstSent = true;
+                    readFails = true;
+                    if (c.firstApplied)
+                        balance["base"] += 25;
+                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                }
+                const double amount = first ? 25 : 30;
+                balance[on] += amount;
+                return Reply::data(
+                    R"({"credited":true,"amountUsd":)" + QByteArray::number(amount) + "}");
+            }
+            if (std::exchange(readFails, false))
+                return Reply::error(500, "boom", "Server trouble");
+            QByteArray networks;
+            for (auto each = balance.cbegin(); each != balance.cend(); ++each)
+                networks += (networks.isEmpty() ? "" : ",") + QByteArray(R"({"network":")")
+                    + each.key().toUtf8() + R"(","balanceUsd":)" + QByteArray::number(*each) + "}";
+            return Reply::data(R"({"credit":{"balanceUsd":1,"byNetwork":[)" + networks
+                + R"(],"topUpAmounts":[10],"maxBountyUsd":40}})");
+        });
+        service.setFallback(ruleReply());
+        test::await(vault.load());
+        ASSERT_TRUE(vault.credit().has_value());
+
+        EXPECT_EQ(*test::await(vault.claimDeposit("base", "0xfirst")).value, CallResult::failed);
+        ASSERT_EQ(service.count("POST", bounties), 1);
+
+        const CallResult second = *test::await(vault.claimDeposit(c.network, c.hash)).value;
+        EXPECT_EQ(service.count("POST", bounties), 2) << "the other claim was sent";
+        EXPECT_EQ(second, CallResult::done);
+        EXPECT_EQ(
+            vault.claimResult(), std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, 30}));
+
+        // Pressed again, the claim in doubt is told by a rise past the other claim's.
+        const CallResult again = *test::await(vault.claimDeposit("base", "0xfirst")).value;
+        EXPECT_EQ(again, CallResult::done);
+        EXPECT_EQ(service.count("POST", bounties), c.firstApplied ? 2 : 3);
+        EXPECT_EQ(vault.claimResult(),
+            std::optional<VaultStore::ClaimResult>(
+                ClaimOutcome{true, c.firstApplied ? std::nullopt : std::optional(25.0)}));
+    }
 }
 
 // A second start or claim while one of its kind runs sends nothing and says so; a start and a

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace tolvane {
 namespace write_once_test {
@@ -1037,6 +1038,180 @@ TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
     EXPECT_EQ(world.posts, 2);
 }
 
+// A creation left in doubt (applied, a gateway answering for it, the read after it failing) is kept
+// by all it sent: pressed again with another value the list does not show (an article's body, a
+// teammate's temporary password, a ticket's priority, a collection's standard, a survey's
+// follow-up), it is another write. That press is sent, told from what is there right before it,
+// never answered by the record the first write made.
+TEST_F(WriteOnceTest, ACreationOfOtherValuesIsAnotherWriteThanTheOneInDoubt)
+{
+    struct Case {
+        const char *name;
+        const char *write; // the path written to; the list read is GET on it
+        // The rows of the list once `made` writes were applied, from the service's first.
+        std::function<std::optional<Reply>(const FakeService::Request &, int made)> serve;
+        QByteArray answer; // the second write's own answer
+        // Loads the store, presses with the first values, then with the second: whether the
+        // first was left in doubt and the second went through.
+        std::function<std::pair<bool, bool>(APIClient &, DiskCache &)> run;
+    };
+    const auto rows
+        = [](QByteArray first, const QByteArray &made, const QByteArray &second, int count) {
+              if (count >= 1)
+                  first += ',' + made;
+              if (count >= 2)
+                  first += ',' + second;
+              return '[' + first + ']';
+          };
+    const auto survey = [](qint64 id) {
+        return Reply::data(R"({"id":)" + QByteArray::number(id)
+            + R"(,"name":"Exit","type":"csat","status":"draft","urlPattern":"","updatedAt":"t",)"
+              R"("questionCount":0,"question":"How was it?"})");
+    };
+    const std::vector<Case> cases{
+        {"an article with another body", "/api/v1/app/kb/articles",
+            [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {
+                if (is(r, "GET", "/api/v1/app/kb/categories"))
+                    return Reply::data("[]");
+                if (!is(r, "GET", "/api/v1/app/kb/articles"))
+                    return std::nullopt;
+                return Reply::data(rows(R"({"id":5,"title":"Old"})",
+                    R"({"id":6,"title":"Returns"})", R"({"id":7,"title":"Returns"})", made));
+            },
+            R"({"id":7})",
+            [](APIClient &api, DiskCache &) {
+                KnowledgeStore store(api);
+                test::await(store.load());
+                const bool first
+                    = !*test::await(store.create("Returns", "Body one", std::nullopt)).value
+                    && store.unsure() && store.unsure()->sent;
+                const auto second
+                    = *test::await(store.create("Returns", "Body two", std::nullopt)).value;
+                return std::pair(first, second == std::optional<qint64>(7));
+            }},
+        {"a teammate with another temporary password", "/api/v1/app/team",
+            [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {
+                if (!is(r, "GET", "/api/v1/app/team"))
+                    return std::nullopt;
+                return Reply::data(
+                    rows(R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
+                        R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})",
+                        R"({"id":3,"name":"Bo","email":"bo@example.com","role":"agent"})", made));
+            },
+            R"({"agentId":3})",
+            [](APIClient &api, DiskCache &) {
+                TeamSettingsStore store(api);
+                test::await(store.loadTeam());
+                const auto first
+                    = *test::await(store.inviteTeammate("bo@example.com", "Bo", "agent", "pw-one"))
+                           .value;
+                const auto second
+                    = *test::await(store.inviteTeammate("bo@example.com", "Bo", "agent", "pw-two"))
+                           .value;
+                return std::pair(first.doubtful(), second.ok());
+            }},
+        {"a ticket of another priority", "/api/v1/app/tickets",
+            [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {
+                if (const auto conversation = conversationWithoutMessage(r))
+                    return conversation;
+                if (!is(r, "GET", "/api/v1/app/tickets"))
+                    return std::nullopt;
+                const QByteArray ticket
+                    = R"(,"subject":"Help","status":"active","customer":{"email":"a@example.com"}})";
+                return Reply::json(R"({"data":)"
+                    + rows(R"({"id":120,"subject":"Old","status":"active"})",
+                        R"({"id":126)" + ticket, R"({"id":127)" + ticket, made)
+                    + R"(,"page":1,"totalPages":1,"totalDocs":3})");
+            },
+            R"({"ticketId":127})",
+            [](APIClient &api, DiskCache &disk) {
+                InboxStore store(api, disk, Defaults::inMemory());
+                test::await(store.load(true));
+                const auto first = *test::await(
+                    store.createTicket("Help", "a@example.com", std::nullopt, std::nullopt, "high"))
+                                        .value;
+                const auto second = *test::await(
+                    store.createTicket("Help", "a@example.com", std::nullopt, std::nullopt, "low"))
+                                         .value;
+                return std::pair(first.doubtful(), second.ok());
+            }},
+        {"a collection of another standard", "/api/v1/app/collections",
+            [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {
+                if (!is(r, "GET", "/api/v1/app/collections"))
+                    return std::nullopt;
+                return Reply::data(R"({"collections":)"
+                    + rows(R"({"chain":"base","address":"0x111","name":"One"})",
+                        R"({"chain":"base","address":"0xABC","name":"Two"})",
+                        R"({"chain":"base","address":"0xabc","name":"Two"})", made)
+                    + R"(,"discordAskChannels":[],"limit":5,"canManage":true})");
+            },
+            R"({"ok":true})",
+            [](APIClient &api, DiskCache &) {
+                MoneySettingsStore store(api);
+                test::await(store.loadCollections());
+                const auto first
+                    = *test::await(store.addCollection("base", "0xabc", "erc721", std::nullopt))
+                           .value;
+                const auto second
+                    = *test::await(store.addCollection("base", "0xabc", "erc1155", std::nullopt))
+                           .value;
+                return std::pair(first.doubtful(), second.ok());
+            }},
+        {"a survey with another follow-up", "/api/v1/app/surveys",
+            [rows, survey](const FakeService::Request &r, int made) -> std::optional<Reply> {
+                if (is(r, "GET", "/api/v1/app/surveys/2"))
+                    return survey(2);
+                if (is(r, "GET", "/api/v1/app/surveys/3"))
+                    return survey(3);
+                if (!is(r, "GET", "/api/v1/app/surveys"))
+                    return std::nullopt;
+                const QByteArray exit = R"(,"name":"Exit","type":"csat","status":"draft",)"
+                                        R"("urlPattern":"","updatedAt":"t","questionCount":0})";
+                return Reply::data(rows(R"({"id":1,"name":"Old","type":"csat","status":"draft",)"
+                                        R"("urlPattern":"","updatedAt":"t","questionCount":0})",
+                    R"({"id":2)" + exit, R"({"id":3)" + exit, made));
+            },
+            R"({"id":3})",
+            [](APIClient &api, DiskCache &) {
+                GrowStore store(api);
+                test::await(store.refresh(GrowStore::Key::surveys));
+                SurveyInput input;
+                input.name = QStringLiteral("Exit");
+                input.question = QStringLiteral("How was it?");
+                input.followUp = QStringLiteral("Why?");
+                const auto first = *test::await(store.saveSurvey(std::nullopt, input)).value;
+                input.followUp = QStringLiteral("What else?");
+                const auto second = *test::await(store.saveSurvey(std::nullopt, input)).value;
+                return std::pair(first.failure && first.failure->unsure
+                        && first.failure->unsure->found != Found::record,
+                    !second.failure);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        int writes = 0;
+        bool readFails = false;
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.method == QLatin1String("POST") && r.path == QLatin1String(c.write)) {
+                if (++writes == 1) {
+                    readFails = true;
+                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+                }
+                return Reply::data(c.answer);
+            }
+            if (r.method == QLatin1String("GET") && r.path == QLatin1String(c.write)
+                && std::exchange(readFails, false))
+                return Reply::error(500, "boom", "Server trouble");
+            return c.serve(r, writes);
+        });
+        const auto [firstInDoubt, secondWent] = c.run(*client, cache);
+        EXPECT_TRUE(firstInDoubt);
+        EXPECT_EQ(writes, 2) << "the other values were sent";
+        EXPECT_TRUE(secondWent);
+    }
+}
+
 // A store closed while it reads again what a write left in doubt changed (its section left, its
 // workspace switched) is left alone: the step ends without reading the store that went.
 TEST_F(WriteOnceTest, AStoreGoneWhileItReadsAgainAfterAnUnknownOutcomeIsLeftAlone)
@@ -1365,10 +1540,10 @@ TEST_F(WriteOnceTest, AReadBeforeAWriteOvertakenByItsStoresRefreshConcludesNothi
                         QCoro::Task<CallResult> claiming = store.claimDeposit("base", "0xhash");
                         co_await std::move(claiming);
                         const auto *failure = store.claimResult()
-                            ? std::get_if<APIError>(&*store.claimResult())
+                            ? std::get_if<stores::WriteFailure>(&*store.claimResult())
                             : nullptr;
-                        co_return failure && failure->isOutcomeUnknown() ? Ends::unread
-                                                                         : Ends::found;
+                        co_return failure && failure->error.isOutcomeUnknown() ? Ends::unread
+                                                                               : Ends::found;
                     },
                     [&store] { return store.load(); });
             }},

@@ -243,9 +243,10 @@ TEST_F(ArticleDetailTest, FailuresShowInTheBannerUntilDismissed)
 // An article or a category made with its answer cut short, or answered by a gateway after the
 // service made it, is looked for in the lists read again. Found, the article's sheet closes as
 // after a save and nothing is left to say. A read that fails too leaves Save doing nothing while
-// it runs, then says that it may have been created and where to look: beside Save in the editor
-// and in the article page's banner, where a category's failure shows. Save and New category are
-// offered again only with those words. Each time the service holds one new one.
+// it runs, then says that it may have been created and where to look: an article beside Save in
+// its editor only, never on the page of another article; a category in the article page's banner,
+// where a category's failure shows. Save and New category are offered again only with those
+// words. Each time the service holds one new one.
 TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist)
 {
     struct Case {
@@ -328,11 +329,17 @@ TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist
                     if (c.gateway)
                         test::saveScreenshots(*editor, "knowledge-editor-unknown");
                 }
-                ASSERT_TRUE(waitUntil([&] { return detail->banner()->text() == maybe; }));
-                EXPECT_TRUE(detail->banner()->isVisibleTo(detail));
-                EXPECT_TRUE(test::fitsWithoutCuts(*window, "a banner of a record that may exist"));
-                if (category && c.gateway)
-                    test::saveScreenshots(*window, "knowledge-category-unknown");
+                if (category) {
+                    ASSERT_TRUE(waitUntil([&] { return detail->banner()->text() == maybe; }));
+                    EXPECT_TRUE(detail->banner()->isVisibleTo(detail));
+                    EXPECT_TRUE(
+                        test::fitsWithoutCuts(*window, "a banner of a record that may exist"));
+                    if (c.gateway)
+                        test::saveScreenshots(*window, "knowledge-category-unknown");
+                } else {
+                    EXPECT_FALSE(detail->banner()->isVisibleTo(detail))
+                        << detail->banner()->text().toStdString();
+                }
                 EXPECT_TRUE(
                     button(list, category ? "newCategoryButton" : "newArticleButton")->isEnabled());
                 if (editor) {
@@ -344,6 +351,48 @@ TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist
             EXPECT_EQ(category ? categories.size() : articles.size(), held + 1);
         }
     }
+}
+
+// A new article's creation left without an answer (a gateway answering for it, the read after it
+// failing) while another article's edit stands refused: each editor keeps its own words, and the
+// edited article's page shows neither: the creation's words belong to its editor alone.
+TEST_F(ArticleDetailTest, EachSaveKeepsItsOwnWords)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/articles");
+    const QString refused = QStringLiteral("Another article has this title.");
+    const QString maybe = QStringLiteral(
+        "The article may have been created. Check the articles listed before creating it again.");
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(button(detail, "editArticle"), Qt::LeftButton);
+    const QPointer<ArticleEditor> edit = detail->editorSheet();
+    ASSERT_NE(edit, nullptr);
+    edit->titleField()->setText("Gift cards");
+    service.enqueueForWrite(path + "/1", Reply::error(422, "invalid", refused.toUtf8()));
+    edit->save();
+    ASSERT_TRUE(waitUntil([&] { return !edit->isBusy(); }));
+    ASSERT_EQ(edit->findChild<QLabel *>("editorErrorText")->text(), refused);
+
+    list->createArticle();
+    const QPointer<ArticleEditor> made = qobject_cast<ArticleEditor *>(list->editorSheet());
+    ASSERT_NE(made, nullptr);
+    made->setTitleText("Exchanges");
+    made->setBody("Made unseen.");
+    service.loseAnswer("POST", path, 502);
+    service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+    made->save();
+    ASSERT_TRUE(waitUntil([&] { return !made->isBusy(); }));
+    EXPECT_EQ(service.count("POST", path), 1);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(made->findChild<QLabel *>("editorErrorText")->text(), maybe);
+    EXPECT_TRUE(made->findChild<QWidget *>("editorError")->isVisibleTo(made));
+    EXPECT_EQ(edit->findChild<QLabel *>("editorErrorText")->text(), refused);
+    EXPECT_TRUE(edit->findChild<QWidget *>("editorError")->isVisibleTo(edit));
+    EXPECT_FALSE(detail->banner()->isVisibleTo(detail)) << detail->banner()->text().toStdString();
+    EXPECT_NE(detail->banner()->text(), maybe);
 }
 
 TEST_F(ArticleDetailTest, AnybodyButAnAdministratorOnlyReads)

@@ -358,7 +358,7 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         EXPECT_EQ(vault::topUpProblem(kind.error), refused ? topUpRefused : kind.text);
         EXPECT_EQ(
             vault::startProblem({kind.error, std::nullopt}), refused ? startRefused : kind.text);
-        EXPECT_EQ(vault::claimText(kind.error), kind.text);
+        EXPECT_EQ(vault::claimText(stores::WriteFailure{kind.error, std::nullopt}), kind.text);
         EXPECT_EQ(vault::fundProblem({kind.error, std::nullopt}), kind.text);
     }
     EXPECT_EQ(vault::topUpProblem(VaultStore::UnusablePage()), "Could not open the payment page.");
@@ -373,13 +373,34 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
     EXPECT_EQ(vault::startProblem(noAnswer),
         "A deposit may have been started, but its exact amount could not be shown. Nothing is "
         "paid until you send a payment: start it again to see the amount to send.");
-    EXPECT_EQ(vault::claimText(noAnswer.error),
+    EXPECT_EQ(vault::claimText(noAnswer),
         "No answer from the service: the deposit may have been claimed. Check your credit before "
         "claiming it again.");
     // Not sent: the network's words.
     const APIError unsent = APIError::transport("Connection refused");
     EXPECT_EQ(vault::fundProblem({unsent, std::nullopt}), "Connection refused");
-    EXPECT_EQ(vault::claimText(unsent), "Connection refused");
+    EXPECT_EQ(vault::claimText(stores::WriteFailure{unsent, std::nullopt}), "Connection refused");
+}
+
+// Pressed again while its outcome is unknown, a fund or a claim reads first; where that read
+// fails, nothing is sent, and the words say so and what to do, not that it may have gone
+// through.
+TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
+{
+    const stores::WriteFailure unchecked{APIError::outcomeUnknown("Bad gateway"),
+        stores::Unsure{stores::Unsure::Found::unread, false, {}}};
+    EXPECT_EQ(vault::claimText(unchecked),
+        "Could not check whether the deposit was claimed: nothing was sent. Claim it again to "
+        "claim it anyway.");
+    EXPECT_EQ(vault::fundProblem(unchecked),
+        "Could not check whether the bounty was funded: nothing was sent. Fund it again to fund "
+        "it anyway.");
+    // Sent, and the read after it failed: it may have gone through.
+    const stores::WriteFailure sent{APIError::outcomeUnknown("Bad gateway"),
+        stores::Unsure{stores::Unsure::Found::unread, true, {}}};
+    EXPECT_EQ(vault::claimText(sent),
+        "No answer from the service: the deposit may have been claimed. Check your credit before "
+        "claiming it again.");
 }
 
 TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)

@@ -516,6 +516,43 @@ TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
     }
 }
 
+// A claim a gateway answered for, with the credit unreadable after it, may have been credited and
+// says so. Claim pressed again reads the credit first; that read failing too, nothing is sent,
+// and the words under Claim say so and what to do in place of the words before.
+TEST_F(VaultViewTest, AClaimPressedAgainWhoseCheckFailedSaysNothingWasSent)
+{
+    test::KeyboardClock clock;
+    openLoaded();
+    useUsdc();
+    click("depositNetwork_base");
+    QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+    service.loseAnswer("POST", test::bountiesPath, 502);
+    service.route(
+        "GET", test::bountiesPath, FakeService::Reply::error(500, "boom", "Server trouble"));
+    click("claimButton");
+    ASSERT_TRUE(waitUntil([&] {
+        return actions("claim-deposit").size() == 1 && view->store()->claimResult()
+            && !view->store()->isClaiming();
+    }));
+    EXPECT_EQ(text("claimResult"),
+        QStringLiteral("No answer from the service: the deposit may have been claimed. Check "
+                       "your credit before claiming it again."));
+    const int reads = service.count("GET", test::bountiesPath);
+
+    // The hash is pasted again, as the field is emptied once a claim has an answer.
+    clock.look();
+    QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+    click("claimButton");
+    ASSERT_TRUE(waitUntil([&] {
+        return service.count("GET", test::bountiesPath) > reads && view->store()->claimResult()
+            && !view->store()->isClaiming();
+    }));
+    EXPECT_EQ(text("claimResult"),
+        QStringLiteral("Could not check whether the deposit was claimed: nothing was sent. "
+                       "Claim it again to claim it anyway."));
+    EXPECT_EQ(actions("claim-deposit").size(), 1);
+}
+
 // The main view is built anew for each workspace: a claim still on its way when the page goes
 // finds nothing of it to touch, and the next page starts from a fresh store.
 TEST_F(VaultViewTest, SwitchingWorkspaceWhileAClaimIsSlow)
