@@ -1,5 +1,7 @@
 #include "app/design/accessibility.h"
 
+#include "app/design/caret_told.h"
+#include "app/design/read_caret.h"
 #include "app/design/read_text.h"
 #include "app/design/text_heard.h"
 
@@ -843,17 +845,14 @@ public:
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
 
-    int cursorPosition() const override
-    {
-        return std::clamp(widget()->property(readCaretProperty).toInt(), 0, characterCount());
-    }
+    // The caret is the one the keys move (TLReadCaret): placed here, the view follows it.
+    int cursorPosition() const override { return TLReadCaret::at(widget()); }
     void setCursorPosition(int position) override
     {
-        position = std::clamp(position, 0, characterCount());
-        widget()->setProperty(readCaretProperty, position);
+        TLReadCaret::place(widget(), position);
         // The caret moved to a line: the reader says that line.
         if (const TLReadText *shown = read()) {
-            const TLWordLines::LineSpan line = shown->readLineAt(position);
+            const TLWordLines::LineSpan line = shown->readLineNear(TLReadCaret::at(widget()));
             TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
         }
     }
@@ -893,21 +892,25 @@ public:
             *start, *end, boundary);
     }
 
+    // Where Qt draws each character, from its layout of the line (right-to-left runs drawn from
+    // the right, a tab reaching its tab stop).
     QRect characterRect(int offset) const override
     {
         const TLReadText *shown = read();
         if (!shown)
             return {};
-        const QString all = shown->readText();
-        offset = std::clamp(offset, 0, int(all.size()));
-        const TLWordLines::LineSpan line = shown->readLineAt(offset);
-        const QFontMetricsF metrics(widget()->font());
-        const qreal x
-            = line.rect.x() + metrics.horizontalAdvance(all.mid(line.start, offset - line.start));
-        const qreal width = offset < all.size() && !all.at(offset).isSpace()
-            ? metrics.horizontalAdvance(all.at(offset))
-            : 1;
-        const QRect local = QRectF(x, line.rect.y(), width, line.rect.height()).toAlignedRect();
+        offset = std::clamp(offset, 0, characterCount());
+        const TLWordLines::LineSpan line = shown->readLineNear(offset);
+        const qreal leading = shown->readCursorX(offset, false);
+        qreal left = leading;
+        qreal right = leading + 1;
+        if (offset < line.start + line.length) {
+            const qreal trailing = shown->readCursorX(offset, true);
+            left = std::min(leading, trailing);
+            right = std::max({leading, trailing, left + 1});
+        }
+        const QRect local
+            = QRectF(left, line.rect.y(), right - left, line.rect.height()).toAlignedRect();
         return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint &point) const override
@@ -916,28 +919,24 @@ public:
         const QPoint at = widget()->mapFromGlobal(point);
         if (!shown || !widget()->rect().contains(at))
             return -1;
-        int index = 0;
-        const int count = shown->readLineCount();
-        while (index + 1 < count && shown->readLine(index + 1).rect.top() <= at.y())
-            ++index;
-        const TLWordLines::LineSpan line = shown->readLine(index);
-        const QString all = shown->readText();
-        const QFontMetricsF metrics(widget()->font());
-        qreal x = line.rect.x();
-        for (qsizetype i = line.start; i < line.start + line.length && i < all.size(); ++i) {
-            const qreal advance = metrics.horizontalAdvance(all.at(i));
-            if (at.x() < x + advance)
-                return int(i); // the character drawn under the point
-            x += advance;
-        }
-        return int(std::min(line.start + std::max<qsizetype>(0, line.length - 1), all.size()));
+        // The lines down to the point, laid out as a paint lays them out.
+        bool all = false;
+        const QList<TLWordLines::LineSpan> lines = shown->readLinesTo(at.y(), at.y(), &all);
+        if (lines.isEmpty())
+            return -1;
+        const auto below = std::find_if(lines.cbegin() + 1, lines.cend(),
+            [&at](const TLWordLines::LineSpan &each) { return each.rect.top() > at.y(); });
+        const TLWordLines::LineSpan &line = *(below - 1);
+        // The character drawn under the point; past the line's end, its last.
+        const qsizetype found = shown->readCursorAt(line.start, at.x(), true);
+        return int(std::min(found, line.start + std::max<qsizetype>(0, line.length - 1)));
     }
     void scrollToSubstring(int startIndex, int) override
     {
         const TLReadText *shown = read();
         if (!shown)
             return;
-        const QRect line = shown->readLineAt(startIndex).rect.toAlignedRect();
+        const QRect line = shown->readLineNear(startIndex).rect.toAlignedRect();
         for (QWidget *up = widget()->parentWidget(); up; up = up->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(up);
             if (!area || !area->widget() || !area->widget()->isAncestorOf(widget()))
@@ -954,8 +953,6 @@ public:
     }
 
 private:
-    static constexpr char readCaretProperty[] = "tlReadCaret";
-
     const TLReadText *read() const
     {
         const TLReadText *own = tlReadText(widget());
@@ -963,7 +960,7 @@ private:
     }
 
     // The line at `offset`, or the one `step` lines from it: as drawn, its trailing spaces and
-    // line break included; heard.
+    // line break included; heard. A long text is laid out only as far as the lines asked for.
     QString lineAround(int offset, int step, int *start, int *end) const
     {
         *start = *end = -1;
@@ -973,18 +970,19 @@ private:
         const QString all = shown->readText();
         if (offset < 0 || offset > all.size())
             return QString();
-        const int index = shown->readLineIndexAt(offset) + step;
-        if (index < 0 || index >= shown->readLineCount())
-            return QString();
-        const TLWordLines::LineSpan line = shown->readLine(index);
-        if (step == 0 && offset == all.size() && line.start + line.length < offset)
+        std::optional<TLWordLines::LineSpan> line = shown->readLineNear(offset);
+        if (step == 0 && offset == all.size() && line->start + line->length < offset)
             return QString(); // past the last line's end
-        *start = int(line.start);
+        if (step != 0)
+            line = step < 0 ? shown->readLineBefore(*line) : shown->readLineAfter(*line);
+        if (!line)
+            return QString();
+        *start = int(line->start);
         // A line runs to where the next starts, its paragraph's break too: a reader walking by
         // line then steps over every character, however the layout counts the break.
-        *end = index + 1 < shown->readLineCount() ? int(std::clamp(
-                   shown->readLine(index + 1).start, line.start + line.length, all.size()))
-                                                  : int(all.size());
+        const std::optional<TLWordLines::LineSpan> next = shown->readLineAfter(*line);
+        *end = next ? int(std::clamp(next->start, line->start + line->length, all.size()))
+                    : int(all.size());
         return heard(all.mid(*start, *end - *start), *start, *end, QAccessible::LineBoundary);
     }
 
@@ -1932,6 +1930,14 @@ int focusedLink(const QWidget *text)
 void setEventWatcher(EventWatcher watcher)
 {
     accessibleWatcher() = std::move(watcher);
+}
+
+void caretMoved(QWidget *text, int offset)
+{
+    if (!readerListens())
+        return;
+    QAccessibleTextCursorEvent event(text, offset);
+    deliver(&event);
 }
 
 void setDeliveryWatcher(DeliveryWatcher watcher)

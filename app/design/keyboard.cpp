@@ -2,6 +2,8 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/metrics.h"
+#include "app/design/read_caret.h"
+#include "app/design/read_text.h"
 #include "app/design/texts.h"
 
 #include <QtCore/QPointer>
@@ -74,6 +76,13 @@ void keyboardReveal(QWidget *focused)
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(box))
             continue;
+        // A text read whole taller than the view shows the line its caret is on: shown from its
+        // middle, a long one would be laid out there for nothing.
+        if (const TLReadText *text = tlReadText(box);
+            text && text->readByLine() && box->height() > area->viewport()->height()) {
+            TLReadCaret::reveal(box);
+            return;
+        }
         constexpr int ring = TLControl::focusRingWidth + TLControl::focusHaloWidth;
         area->ensureWidgetVisible(box, ring, ring + TLSpace::s12);
         return;

@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/painting.h"
 #include "app/design/popup_menu.h"
+#include "app/design/read_caret.h"
 #include "app/design/texts.h"
 #include "app/design/word_lines.h"
 #include "core/util/graphemes.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -804,6 +806,65 @@ QList<TLWordLines::LineSpan> TLLabel::readLinesTo(int top, int bottom, bool *all
     return lines;
 }
 
+TLWordLines::LineSpan TLLabel::readLineNear(qsizetype offset) const
+{
+    if (isOneLine() || (laysOwnLines() && !ownWords()))
+        return readLineAt(offset);
+    return tlRoomLineNear(laidWords(), textRoom(), offset);
+}
+
+qreal TLLabel::readCursorX(qsizetype offset, bool trailing) const
+{
+    const QRect room = textRoom();
+    if (isOneLine()) {
+        const QString shown = shownText();
+        offset = std::clamp<qsizetype>(offset, 0, shown.size());
+        const qsizetype to = trailing && offset < shown.size() ? offset + 1 : offset;
+        return room.x() + QFontMetricsF(font()).horizontalAdvance(shown.left(to));
+    }
+    if (laysOwnLines() && !ownWords()) {
+        const QTextLayout &layout = lines(room.width());
+        const QTextLine line = layout.lineForTextPosition(
+            int(std::clamp<qsizetype>(offset, 0, layout.text().size())));
+        if (!line.isValid())
+            return room.x();
+        const int cursor = int(
+            std::clamp<qsizetype>(offset, line.textStart(), line.textStart() + line.textLength()));
+        return room.x()
+            + tlCursorX(line, cursor, trailing,
+                cursor < layout.text().size() && layout.text().at(cursor) == u'\t');
+    }
+    return tlRoomCursorX(laidWords(), room, offset, trailing);
+}
+
+qsizetype TLLabel::readCursorAt(qsizetype offset, qreal x, bool onCharacter) const
+{
+    const QRect room = textRoom();
+    if (isOneLine()) {
+        const QString shown = shownText();
+        const QFontMetricsF metrics(font());
+        qreal at = room.x();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const qreal advance = metrics.horizontalAdvance(shown.at(i));
+            if (x < at + (onCharacter ? advance : advance / 2))
+                return i;
+            at += advance;
+        }
+        return shown.size();
+    }
+    if (laysOwnLines() && !ownWords()) {
+        const QTextLayout &layout = lines(room.width());
+        const QTextLine line = layout.lineForTextPosition(
+            int(std::clamp<qsizetype>(offset, 0, layout.text().size())));
+        if (!line.isValid())
+            return 0;
+        const int found = line.xToCursor(x - room.x(),
+            onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+        return std::clamp(found, line.textStart(), line.textStart() + line.textLength());
+    }
+    return tlRoomCursorAt(laidWords(), room, offset, x, onCharacter);
+}
+
 bool TLLabel::hasHeightForWidth() const
 {
     return laysOwnLines() || QLabel::hasHeightForWidth();
@@ -952,6 +1013,9 @@ int TLLabel::positionAt(const QPoint &point) const
 // menu, takes what is shown selected.
 void TLLabel::mousePressEvent(QMouseEvent *event)
 {
+    // A click in a text read whole that takes the keys puts its caret there.
+    if (readsWhole_ && event->button() == Qt::LeftButton && focusPolicy() != Qt::NoFocus)
+        TLReadCaret::placeAt(this, event->position().toPoint());
     if (selectsWhole()) {
         if (event->button() == Qt::LeftButton)
             selectWhole(true);
@@ -1033,6 +1097,21 @@ void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TLLabel::keyPressEvent(QKeyEvent *event)
 {
+    if (readsWhole_) {
+        // The keys that move a caret move the text's own, wherever Qt would keep one: its lines
+        // are ours, and so is what a reader is told of it.
+        switch (TLReadCaret::key(this, event)) {
+        case TLReadCaret::Key::moved:
+            event->accept();
+            return;
+        case TLReadCaret::Key::pastEnd:
+            // For what holds the text: the conversation goes on to the next message.
+            event->ignore();
+            return;
+        case TLReadCaret::Key::other:
+            break;
+        }
+    }
     if (!selectsWhole()) {
         QLabel::keyPressEvent(event);
         return;
@@ -1055,8 +1134,18 @@ void TLLabel::keyPressEvent(QKeyEvent *event)
 // its focus to itself.
 void TLLabel::focusInEvent(QFocusEvent *event)
 {
+    // Tab brings its caret's line into view, as it brings any control it reaches. The program
+    // placing the keys here brings what it wants in view itself (TLReadCaret::place), and a click
+    // puts the caret where it falls.
+    const Qt::FocusReason reason = event->reason();
+    if (readsWhole_
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason))
+        TLReadCaret::reveal(this);
     if (!selectsWhole()) {
         QLabel::focusInEvent(event);
+        if (readsWhole_)
+            update();
         return;
     }
     QWidget::focusInEvent(event);
@@ -1067,6 +1156,8 @@ void TLLabel::focusOutEvent(QFocusEvent *event)
 {
     if (!selectsWhole()) {
         QLabel::focusOutEvent(event);
+        if (readsWhole_)
+            update();
         return;
     }
     QWidget::focusOutEvent(event);
@@ -1102,6 +1193,16 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
 }
 
 void TLLabel::paintEvent(QPaintEvent *event)
+{
+    paintText(event);
+    // A text read whole that has the keys shows where its caret is.
+    if (readsWhole_ && hasFocus()) {
+        QPainter painter(this);
+        TLReadCaret::paint(painter, this);
+    }
+}
+
+void TLLabel::paintText(QPaintEvent *event)
 {
     if (TLWordLines *words = wordLines(textRoom().width())) {
         tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());

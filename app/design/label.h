@@ -174,6 +174,9 @@ public:
     bool readByLine() const override { return readsWhole_; }
     QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
     bool laidFromEnd() const override;
+    TLWordLines::LineSpan readLineNear(qsizetype offset) const override;
+    qreal readCursorX(qsizetype offset, bool trailing) const override;
+    qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -198,6 +201,8 @@ private:
     };
 
     void syncColor();
+    // Draws the text, as its mode lays it out (the caret goes over it).
+    void paintText(QPaintEvent *event);
     // A one-line label's text as drawn: `plain` when it is its text as it is (no line break, not
     // long), which the label draws as any label; else its line breaks shown as spaces, as much of
     // it as `width` can show, elided by the label's mode.

@@ -38,6 +38,28 @@ QList<TLWordLines::LineSpan> TLReadText::readLinesTo(int top, int bottom, bool *
     return lines;
 }
 
+std::optional<TLWordLines::LineSpan> TLReadText::readLineAfter(
+    const TLWordLines::LineSpan &line) const
+{
+    const qsizetype end = line.start + line.length;
+    const qsizetype size = readText().size();
+    // A paragraph's break belongs to the line it ends; "\r\n" is two characters.
+    for (qsizetype at = end; at <= std::min(size, end + 2); ++at) {
+        const TLWordLines::LineSpan next = readLineNear(at);
+        if (next.start > line.start)
+            return next;
+    }
+    return std::nullopt;
+}
+
+std::optional<TLWordLines::LineSpan> TLReadText::readLineBefore(
+    const TLWordLines::LineSpan &line) const
+{
+    if (line.start <= 0)
+        return std::nullopt;
+    return readLineNear(line.start - 1);
+}
+
 TLWordLines::LineSpan TLReadText::readLineAt(qsizetype offset) const
 {
     return readLine(readLineIndexAt(offset));
@@ -179,6 +201,31 @@ TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, in
         = words.line(width, std::clamp(index, 0, std::max(0, words.lineCount(width) - 1)));
     line.rect.translate(room.topLeft());
     return line;
+}
+
+TLWordLines::LineSpan tlRoomLineNear(const TLWordLines &words, const QRect &room, qsizetype offset)
+{
+    const int width = std::max(1, room.width());
+    // Lines laid out from the end stand where a paint draws them: at the end of its room.
+    words.standsIn(width, room.height());
+    TLWordLines::LineSpan line = words.lineNear(width, offset);
+    line.rect.translate(room.topLeft());
+    return line;
+}
+
+qreal tlRoomCursorX(const TLWordLines &words, const QRect &room, qsizetype offset, bool trailing)
+{
+    const int width = std::max(1, room.width());
+    words.standsIn(width, room.height());
+    return room.x() + words.cursorX(width, offset, trailing);
+}
+
+qsizetype tlRoomCursorAt(
+    const TLWordLines &words, const QRect &room, qsizetype offset, qreal x, bool onCharacter)
+{
+    const int width = std::max(1, room.width());
+    words.standsIn(width, room.height());
+    return words.cursorAt(width, offset, x - room.x(), onCharacter);
 }
 
 bool tlRoomLaidFromEnd(const TLWordLines *words, const QRect &room)

@@ -13,6 +13,8 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
+#include <optional>
+
 class QEvent;
 class QWidget;
 
@@ -40,6 +42,26 @@ public:
     // that keeps what shows in place holds it by its end, where what it lays out next (above)
     // moves nothing.
     virtual bool laidFromEnd() const { return false; }
+
+    // The line that holds `offset`, laid out no further than finding it takes (a caret moved
+    // through a long text lays out the lines it passes, not all of them); its rectangle is where
+    // a paint draws it.
+    virtual TLWordLines::LineSpan readLineNear(qsizetype offset) const
+    {
+        return readLineAt(offset);
+    }
+    // Where the cursor at `offset` stands on the line holding it (readLineNear), in the widget:
+    // at the leading edge of the character there, or at its trailing edge, as Qt draws the line
+    // (QTextLine::cursorToX), right-to-left text and tabs as drawn.
+    virtual qreal readCursorX(qsizetype offset, bool trailing) const = 0;
+    // The cursor position on the line holding `offset` nearest `x` (in the widget): between
+    // characters, or at the character drawn under it where `onCharacter` (QTextLine::xToCursor).
+    virtual qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const = 0;
+
+    // The line after `line` (past the break that ends it), and the one before it, as
+    // readLineNear finds them; none past either end.
+    std::optional<TLWordLines::LineSpan> readLineAfter(const TLWordLines::LineSpan &line) const;
+    std::optional<TLWordLines::LineSpan> readLineBefore(const TLWordLines::LineSpan &line) const;
 
     // The line that holds `offset` (past the end: the last line).
     TLWordLines::LineSpan readLineAt(qsizetype offset) const;
@@ -95,6 +117,13 @@ const TLReadText *tlReadText(const QWidget *widget);
 // The line `index` of `words` laid out in `room`, placed in the widget: what a text drawing its
 // lines from a TLWordLines gives as its lines.
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index);
+// What a text drawing its lines from a TLWordLines in `room` gives as the line near `offset`, the
+// cursor's x there and the cursor at `x` (TLReadText::readLineNear, readCursorX, readCursorAt),
+// in the widget.
+TLWordLines::LineSpan tlRoomLineNear(const TLWordLines &words, const QRect &room, qsizetype offset);
+qreal tlRoomCursorX(const TLWordLines &words, const QRect &room, qsizetype offset, bool trailing);
+qsizetype tlRoomCursorAt(
+    const TLWordLines &words, const QRect &room, qsizetype offset, qreal x, bool onCharacter);
 // Whether what shows of `words` in `room` was laid out from its end (TLReadText::laidFromEnd).
 bool tlRoomLaidFromEnd(const TLWordLines *words, const QRect &room);
 // The lines of `words` laid out in `room` from the first until one reaches below `bottom` (in

@@ -614,6 +614,93 @@ LineSpan TLWordLines::lineAt(int width, qsizetype offset) const
     return spanOf(*after);
 }
 
+TLWordLines::Near TLWordLines::near(int width, qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, text_.size());
+    // The last line starting at or before it, and the chunk that line is of.
+    const auto at
+        = [offset](const std::vector<Line> &lines, const std::vector<Chunk> &chunks, double shift) {
+              const auto after = std::upper_bound(lines.cbegin(), lines.cend(), offset,
+                  [](qsizetype each, const Line &line) { return each < line.start; });
+              const std::size_t line
+                  = after == lines.cbegin() ? 0 : std::size_t(after - lines.cbegin()) - 1;
+              const auto chunk = std::upper_bound(chunks.cbegin(), chunks.cend(), line,
+                  [](std::size_t each, const Chunk &one) { return each < one.firstLine; });
+              return Near{&lines, &*(chunk - 1), line, shift};
+          };
+    for (;;) {
+        Laid &laid = laidAt(width);
+        const qsizetype tailStart
+            = laid.tailFrom < pieces_.size() ? pieces_[laid.tailFrom].start : text_.size();
+        if (laid.complete || (!laid.lines.empty() && offset < laidEnd(laid)))
+            return at(laid.lines, laid.chunks, 0);
+        if (!laid.tail.empty() && offset >= tailStart)
+            return at(laid.tail, laid.tailChunks, tailTop(laid));
+        // Between the two: laid out on from the nearer, by a piece at a time.
+        const qsizetype top = laidEnd(laid);
+        const std::size_t before = laid.tailFrom;
+        const qsizetype laidBefore = laidCharacters(laid.width);
+        if (offset - top > tailStart - offset) {
+            layOutTail(laid, laid.tailHeight + 1, false);
+            if (laidAt(width).tailFrom != before || laidAt(width).complete)
+                continue;
+        }
+        laidTo(width, laidAt(width).height + 1);
+        if (laidCharacters(width) == laidBefore && !laidAt(width).complete) {
+            // Never expected: nothing more to lay out from either side.
+            const Laid &whole = this->laid(width);
+            return at(whole.lines, whole.chunks, 0);
+        }
+    }
+}
+
+QTextLine TLWordLines::qtLine(int width, const Near &at) const
+{
+    const std::vector<Line> &lines = *at.lines;
+    const Line &line = lines[at.line];
+    // Laid out down to the middle of that line, wherever its chunk was laid out before.
+    const QTextLayout &layout
+        = drawn(width, *at.chunk, lines[at.chunk->firstLine].y, line.y + line.height / 2);
+    if (layout.lineCount() == 0)
+        return QTextLine();
+    return layout.lineAt(std::clamp(int(at.line - at.chunk->firstLine), 0, layout.lineCount() - 1));
+}
+
+LineSpan TLWordLines::lineNear(int width, qsizetype offset) const
+{
+    const Near at = near(width, offset);
+    Line line = (*at.lines)[at.line];
+    line.y += at.shift;
+    return spanOf(line);
+}
+
+qreal TLWordLines::cursorX(int width, qsizetype offset, bool trailing) const
+{
+    width = std::max(1, width);
+    const Near at = near(width, offset);
+    const Line &line = (*at.lines)[at.line];
+    const QTextLine drawn = qtLine(width, at);
+    if (!drawn.isValid())
+        return line.x;
+    const qsizetype held = std::clamp(offset, line.start, line.start + line.length);
+    return tlCursorX(drawn, int(held - at.chunk->start), trailing,
+        held < text_.size() && text_.at(held) == u'\t');
+}
+
+qsizetype TLWordLines::cursorAt(int width, qsizetype offset, qreal x, bool onCharacter) const
+{
+    width = std::max(1, width);
+    const Near at = near(width, offset);
+    const Line &line = (*at.lines)[at.line];
+    const QTextLine drawn = qtLine(width, at);
+    if (!drawn.isValid())
+        return line.start;
+    const qsizetype found = at.chunk->start
+        + drawn.xToCursor(
+            x, onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+    return std::clamp(found, line.start, line.start + line.length);
+}
+
 int TLWordLines::height(int width) const
 {
     return int(std::ceil(laid(width).height));
@@ -838,6 +925,15 @@ void TLWordLines::drawLines(QPainter &painter, const QPointF &at, int width,
             selections.append({0, int(chunk->length), *selected});
         layout.draw(&painter, from, selections, reach);
     }
+}
+
+qreal tlCursorX(const QTextLine &line, int cursor, bool trailing, bool tab)
+{
+    if (trailing && tab && cursor < line.textStart() + line.textLength()) {
+        int after = cursor + 1;
+        return line.cursorToX(&after, QTextLine::Leading);
+    }
+    return line.cursorToX(&cursor, trailing ? QTextLine::Trailing : QTextLine::Leading);
 }
 
 } // namespace tolvane

@@ -30,6 +30,7 @@
 class QPainter;
 class QTextCharFormat;
 class QTextLayout;
+class QTextLine;
 
 namespace tolvane {
 
@@ -88,6 +89,20 @@ public:
     // The line holding the character at `offset` at `width` (a paragraph's break belongs to the
     // line it ends, the text's end to the last line).
     LineSpan lineAt(int width, qsizetype offset) const;
+    // The same line laid out no further than finding it takes: among the lines laid out from the
+    // top or from the end, else laid out on from whichever of those it is nearer, so a caret
+    // moved through a long text lays out the lines it passes, not all of them. Its rectangle is
+    // where a paint draws it (lines laid out from the end stand at the end of the room the text
+    // stands in).
+    LineSpan lineNear(int width, qsizetype offset) const;
+    // Where the cursor at `offset` stands on that line, from the text's left: at the leading edge
+    // of the character there, or at its trailing edge, as Qt's layout of its paragraph draws it
+    // (QTextLine::cursorToX: right-to-left text, tabs and marks as drawn).
+    qreal cursorX(int width, qsizetype offset, bool trailing) const;
+    // The cursor position on the line holding `offset` nearest `x` (from the text's left):
+    // between characters, or at the character drawn under it where `onCharacter`
+    // (QTextLine::xToCursor).
+    qsizetype cursorAt(int width, qsizetype offset, qreal x, bool onCharacter) const;
     // The height of all lines at `width`: what draw() fills.
     int height(int width) const;
     // The height at `width` where all its lines there are known; elsewhere the lines known there
@@ -220,6 +235,17 @@ private:
     // `piece` laid out at `width`, its lines from `y`.
     void layOut(const Piece &piece, int width, double y, QTextLayout &layout) const;
     LineSpan spanOf(const Line &line) const;
+    // Where the line holding `offset` at `width` stands (lineNear): among the lines laid out from
+    // the top or those from the end, its chunk, and how far below its place there it is drawn.
+    struct Near {
+        const std::vector<Line> *lines;
+        const Chunk *chunk;
+        std::size_t line;
+        double shift;
+    };
+    Near near(int width, qsizetype offset) const;
+    // Qt's line for `at` in its chunk's layout, the one a paint draws.
+    QTextLine qtLine(int width, const Near &at) const;
     // Where the lines of `laid` stop: the first character not laid out.
     qsizetype laidEnd(const Laid &laid) const;
 
@@ -255,5 +281,11 @@ private:
     mutable qreal fontHeight_ = -1;
     mutable std::vector<Drawn> drawn_; // the latest first
 };
+
+// Where Qt draws the cursor at `cursor` on `line`: at the leading edge of the character there,
+// or at its trailing edge (QTextLine::cursorToX). Qt gives a tab's trailing edge as its glyph's,
+// short of the tab stop it is drawn to: a tab (`tab`: the character is one) ends where the cursor
+// after it stands.
+qreal tlCursorX(const QTextLine &line, int cursor, bool trailing, bool tab);
 
 } // namespace tolvane

@@ -265,6 +265,21 @@ bool MarkdownText::laidFromEnd() const
     return tlRoomLaidFromEnd(wordLines(), textRoom());
 }
 
+TLWordLines::LineSpan MarkdownText::readLineNear(qsizetype offset) const
+{
+    return tlRoomLineNear(readWords(), textRoom(), offset);
+}
+
+qreal MarkdownText::readCursorX(qsizetype offset, bool trailing) const
+{
+    return tlRoomCursorX(readWords(), textRoom(), offset, trailing);
+}
+
+qsizetype MarkdownText::readCursorAt(qsizetype offset, qreal x, bool onCharacter) const
+{
+    return tlRoomCursorAt(readWords(), textRoom(), offset, x, onCharacter);
+}
+
 void MarkdownText::paintEvent(QPaintEvent *event)
 {
     // A part selected by the mouse is drawn by Qt, which lays the text out for it once; all of it

@@ -64,6 +64,9 @@ public:
     bool readByLine() const override { return true; }
     QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
     bool laidFromEnd() const override;
+    TLWordLines::LineSpan readLineNear(qsizetype offset) const override;
+    qreal readCursorX(qsizetype offset, bool trailing) const override;
+    qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const override;
 
 signals:
     // A web address was activated (anything else never reaches here).

@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/flow_layout.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -9,6 +10,7 @@
 #include "app/thread/thread_text.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -52,7 +54,24 @@ class BubbleCard : public QWidget {
 public:
     BubbleCard(MessageKind kind, QWidget *parent) : QWidget(parent), kind_(kind) { }
 
+    // The text whose keyboard focus the card rings.
+    void setText(QWidget *text)
+    {
+        text_ = text;
+        text->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The ring follows the text's focus, and whether that focus came from the keys.
+        if (watched == text_
+            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+                || event->type() == QEvent::DynamicPropertyChange))
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -83,10 +102,15 @@ protected:
             break;
         }
         }
+        // The keys in its text ring the whole bubble, as they ring any control.
+        if (text_ && TLFocus::visible(text_))
+            TLFocus::paintRing(painter, QRectF(rect()),
+                kind_ == MessageKind::internalNote ? noteRadius : bubbleCorner, text_);
     }
 
 private:
     MessageKind kind_;
+    QPointer<QWidget> text_;
 };
 
 MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QString &time,
@@ -125,10 +149,13 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     body->setReadsWhole(true);
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected by the mouse; the keys move the text's own caret (TLReadCaret), which the timeline
+    // makes one Tab stop of (ThreadMessage::setKeysStop).
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The conversation's menu is the row's, not the label's copy menu.
     body->setContextMenuPolicy(Qt::NoContextMenu);
     body_ = body;
+    card_->setText(body_);
     column->addWidget(body_);
 }
 

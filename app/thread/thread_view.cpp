@@ -5,10 +5,12 @@
 #include "app/design/error_banner.h"
 #include "app/design/into_view.h"
 #include "app/design/keyboard.h"
+#include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/near_view.h"
+#include "app/design/read_caret.h"
 #include "app/design/read_text.h"
 #include "app/design/scroll.h"
 #include "app/shell/app_router.h"
@@ -27,6 +29,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -283,6 +286,7 @@ void TicketThreadView::start()
     delete bounty_;
     bounty_ = nullptr;
     timelineCount_.reset();
+    keysEntry_.reset();
     store_ = stores_->thread(ticketId_, this);
     ThreadStore &store = *store_;
     connect(&store, &ThreadStore::threadChanged, this, &TicketThreadView::threadChanged);
@@ -338,10 +342,16 @@ void TicketThreadView::threadChanged()
     }
     headerHolder_->setVisible(header_ != nullptr);
 
-    // What the entries stood for, so the conversation read again stands where it stood.
+    // What the entries stood for, so the conversation read again stands where it stood; and the
+    // entry the keys are in with its caret, where they are put back.
     QHash<qint64, std::pair<QString, ThreadMessage::Kept>> kept;
-    for (const ThreadMessage *message : std::as_const(messages_))
+    std::optional<std::pair<qint64, int>> keysIn;
+    const QWidget *focus = QApplication::focusWidget();
+    for (const ThreadMessage *message : std::as_const(messages_)) {
         kept.insert(message->entryId(), {message->body(), message->kept()});
+        if (focus && message->isAncestorOf(focus))
+            keysIn = {message->entryId(), TLReadCaret::at(focus)};
+    }
     qDeleteAll(messages_);
     messages_.clear();
     qDeleteAll(draftLines_);
@@ -379,6 +389,12 @@ void TicketThreadView::threadChanged()
             message->show();
             message->stackUnder(draftHolder_);
             messages_.append(message);
+            connect(message, &ThreadMessage::keysCame, this, [this, message] {
+                keysEntry_ = message->entryId();
+                syncKeysStop();
+            });
+            connect(message, &ThreadMessage::stepRequested, this,
+                [this, message](int step) { stepKeys(message, step); });
             if (const auto before = kept.constFind(entryId);
                 before != kept.constEnd() && before->first == entry.body)
                 message->takeOver(before->second);
@@ -394,8 +410,21 @@ void TicketThreadView::threadChanged()
             filled += (*at)->heightForWidth(width);
         }
     }
-    if (hadFocus && !TLKeyboard::holdsFocus(this))
+    syncKeysStop();
+    // The keys read in a message read again stay where they were, at their caret.
+    ThreadMessage *keysBack = nullptr;
+    for (ThreadMessage *message : std::as_const(messages_)) {
+        if (keysIn && message->entryId() == keysIn->first
+            && kept.value(keysIn->first).first == message->body())
+            keysBack = message;
+    }
+    if (keysBack) {
+        TLLabel *text = keysBack->bubble()->bodyLabel();
+        TLReadCaret::place(text, keysIn->second, false);
+        text->setFocus(Qt::OtherFocusReason);
+    } else if (hadFocus && !TLKeyboard::holdsFocus(this)) {
         TLKeyboard::land(this);
+    }
 
     const QString title = thread ? thread->ticket.subject : ThreadText::tr("Ticket");
     if (title != title_) {
@@ -599,6 +628,37 @@ void TicketThreadView::fillNearView()
             continue;
         message->empty();
     }
+    syncKeysStop();
+}
+
+void TicketThreadView::syncKeysStop()
+{
+    // The entry the keys were last in, else the newest, while it holds its bubble; else the
+    // lowest one in view: Tab reaches a text near what shows, never an entry far from it.
+    ThreadMessage *stop = nullptr;
+    for (ThreadMessage *message : std::as_const(messages_)) {
+        if (keysEntry_ && message->isFilled() && message->entryId() == *keysEntry_)
+            stop = message;
+    }
+    if (!stop && !messages_.isEmpty() && messages_.last()->isFilled())
+        stop = messages_.last();
+    if (!stop) {
+        const QWidget *viewport = scroll_->viewport();
+        for (ThreadMessage *message : std::as_const(messages_)) {
+            const QRect place(message->mapTo(viewport, QPoint(0, 0)), message->size());
+            if (message->isFilled() && (!stop || place.intersects(viewport->rect())))
+                stop = message;
+        }
+    }
+    for (ThreadMessage *message : std::as_const(messages_))
+        message->setKeysStop(message == stop);
+}
+
+void TicketThreadView::stepKeys(ThreadMessage *from, int step)
+{
+    const qsizetype next = messages_.indexOf(from) + step;
+    if (messages_.contains(from) && next >= 0 && next < messages_.size())
+        messages_.at(next)->takeKeys(step < 0);
 }
 
 void TicketThreadView::syncComposer()

@@ -117,6 +117,11 @@ private:
     // fillNearView once what is being handled now (a layout, a scroll) is done; once for many.
     void fillNearViewSoon();
     void placeHeader();
+    // Makes one entry's text the timeline's one Tab stop (ThreadMessage::setKeysStop).
+    void syncKeysStop();
+    // The keys went past the first or last line of `from`'s text: on into the entry before or
+    // after it, if there is one.
+    void stepKeys(ThreadMessage *from, int step);
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
     qint64 ticketId_;
@@ -126,6 +131,8 @@ private:
     ThreadStore *store_ = nullptr;
     BountyStore *bounty_ = nullptr;
     std::optional<qsizetype> timelineCount_;
+    // The entry the keys were last in: the timeline's Tab stop while it holds its bubble.
+    std::optional<qint64> keysEntry_;
     QPointer<QVariantAnimation> scrolling_; // the glide to the newest message
     QString title_;
 

@@ -7,12 +7,15 @@
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
 #include "app/design/popup_menu.h"
+#include "app/design/read_caret.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -209,11 +212,74 @@ bool ThreadMessage::fill()
         createdAt_.reset();
     }
     bubble_ = new MessageBubble(kind_, author_, time_, body_, this);
+    bubble_->bodyLabel()->installEventFilter(this);
+    syncStop();
     bubble_->setGeometry(rect());
     // Shown now, so what the view shows is drawn in the frame that brought it near.
     bubble_->show();
     updateGeometry();
     return true;
+}
+
+void ThreadMessage::setKeysStop(bool stop)
+{
+    keysStop_ = stop;
+    syncStop();
+}
+
+void ThreadMessage::syncStop()
+{
+    if (bubble_)
+        bubble_->bodyLabel()->setFocusPolicy(keysStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void ThreadMessage::takeKeys(bool atEnd)
+{
+    const bool made = fill();
+    TLLabel *text = bubble_->bodyLabel();
+    // A bubble made now stands at its width only once its layouts ran: its lines are the ones
+    // drawn there.
+    if (made)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (atEnd)
+        TLReadCaret::placeOnLastLine(text);
+    else
+        TLReadCaret::place(text, 0);
+    text->setFocus(Qt::OtherFocusReason);
+}
+
+bool ThreadMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (bubble_ && watched == bubble_->bodyLabel() && event->type() == QEvent::FocusIn)
+        emit keysCame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ThreadMessage::keyPressEvent(QKeyEvent *event)
+{
+    // What its text passed on: a key that moves by lines, past its first or last line.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            step = -1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+            step = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    if (step == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit stepRequested(step);
 }
 
 void ThreadMessage::empty()

@@ -76,14 +76,31 @@ public:
     // What the context menu offers: "Retract reply" for a sent reply, nothing otherwise.
     QList<QAction *> menuActions() const { return actions_; }
 
+    // Whether its text is the timeline's one Tab stop (TicketThreadView chooses it among the
+    // entries holding their bubbles): the text takes Tab while it is, every other entry's only a
+    // click.
+    void setKeysStop(bool stop);
+    bool isKeysStop() const { return keysStop_; }
+    // Puts the keys in its text, the caret on its first line, or on its last (`atEnd`).
+    void takeKeys(bool atEnd);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // Its text took the keys (by Tab, a click or a step).
+    void keysCame();
+    // A key that moves by lines went past its text's first line (-1: Up, Page Up) or its last
+    // (+1: Down, Page Down): the timeline goes on into the entry before or after it.
+    void stepRequested(int step);
+
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -92,6 +109,8 @@ private:
     int heightAway(int width) const;
     // Keeps the bubble's height at the entry's width.
     void keep();
+    // Gives the bubble's text the focus policy the stop asks for.
+    void syncStop();
 
     qint64 entryId_;
     MessageKind kind_;
@@ -108,6 +127,7 @@ private:
     int keptWidth_ = -1;
     int keptHeight_ = 0;
     int keptGeneration_ = -1;
+    bool keysStop_ = false;
 };
 
 } // namespace tolvane

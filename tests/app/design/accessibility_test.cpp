@@ -1244,5 +1244,240 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
     }
 }
 
+// Where a reader is told each character is drawn is where it is drawn: on a right-to-left line
+// the first character at the right, each next one to the left of the one before it, each over its
+// own ink; after a tab, which Qt draws to its tab stop, the character under a point is the one
+// drawn there. Alike for a short message Qt draws, one past a label's bound and one past what a
+// selection takes in part (each laid out its own way).
+TEST_F(Accessibility, ATextsCharactersAreWhereTheyAreDrawn)
+{
+    const QString hebrew = QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                              u"\u05D8\u05D5\u05D1");
+    const QString tabbed = QStringLiteral("Name:\tAva");
+    struct Case {
+        const char *what;
+        QString first;
+        QString filler; // a paragraph repeated after it
+        int fillers;
+    };
+    const Case cases[] = {
+        {"right to left, short", hebrew, hebrew, 0},
+        {"right to left, past a label's bound", hebrew, hebrew, 300},
+        {"right to left, past a selection's bound", hebrew, hebrew, 2'000},
+        {"a tab, short", tabbed, QStringLiteral("Order 4821 left the depot today."), 0},
+        {"a tab, past a label's bound", tabbed, QStringLiteral("Order 4821 left the depot."), 100},
+        {"a tab, past a selection's bound", tabbed, QStringLiteral("Order 4821 left."), 1'500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = c.first + (u'\n' + c.filler).repeated(c.fillers);
+        // As tall as its lines, as a message's text stands in its bubble.
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *label = new TLLabel(text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(label);
+        column->addStretch(1);
+        window.setWidget(content);
+        window.resize(420, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QAccessibleTextInterface *read
+            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+
+        // The first line as drawn, and the columns where it has ink.
+        const QRect line = label->readLine(0).rect.toAlignedRect();
+        const QImage drawn = label->grab(QRect(0, line.top(), label->width(), line.height()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const bool rightToLeft = c.first == hebrew;
+        const QRgb blank = drawn.pixel(rightToLeft ? 0 : drawn.width() - 1, drawn.height() / 2);
+        const auto inkAt = [&](int x) {
+            for (int y = 0; x >= 0 && x < drawn.width() && y < drawn.height(); ++y) {
+                if (drawn.pixel(x, y) != blank)
+                    return true;
+            }
+            return false;
+        };
+        const auto local = [&](int offset) {
+            const QRect global = read->characterRect(offset);
+            return QRect(label->mapFromGlobal(global.topLeft()), global.size());
+        };
+        const auto inkIn = [&](const QRect &rect) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (inkAt(x))
+                    return true;
+            }
+            return false;
+        };
+
+        if (rightToLeft) {
+            int rightmost = drawn.width() - 1;
+            while (rightmost > 0 && !inkAt(rightmost))
+                --rightmost;
+            EXPECT_LE(std::abs(local(0).right() - rightmost), 2)
+                << "the first character drawn at " << local(0).right() << ", ink ends at "
+                << rightmost;
+            for (int i = 0; i < c.first.size(); ++i) {
+                SCOPED_TRACE(i);
+                const QRect character = local(i);
+                EXPECT_GE(character.top(), line.top() - 1);
+                if (c.first.at(i).isSpace())
+                    continue;
+                EXPECT_TRUE(inkIn(character)) << "nothing drawn where a reader is told it is";
+                if (i + 1 < c.first.size() && !c.first.at(i + 1).isSpace()) {
+                    EXPECT_GT(character.center().x(), local(i + 1).center().x())
+                        << "drawn left to right";
+                }
+            }
+            continue;
+        }
+        // "Name:", the gap the tab leaves, then "Ava" from where the tab stops.
+        int x = 0;
+        while (x < drawn.width() && !inkAt(x))
+            ++x;
+        int gap = 0;
+        for (; x < drawn.width() && gap < 12; ++x)
+            gap = inkAt(x) ? 0 : gap + 1;
+        while (x < drawn.width() && !inkAt(x))
+            ++x;
+        ASSERT_LT(x, drawn.width()) << "no ink after the tab";
+        const int ava = int(tabbed.indexOf(u'A'));
+        const QPoint onA = label->mapToGlobal(QPoint(x + 1, line.center().y()));
+        EXPECT_EQ(read->offsetAtPoint(onA), ava);
+        EXPECT_TRUE(local(ava).contains(QPoint(x + 1, line.center().y())))
+            << local(ava).left() << " to " << local(ava).right() << ", ink from " << x;
+        EXPECT_LE(std::abs(local(ava - 1).right() + 1 - local(ava).left()), 1)
+            << "the tab reaches where the next character is drawn";
+    }
+}
+
+// Counts the key presses that reach it: what a text left to what holds it.
+class PassedOn : public QObject {
+public:
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        keys += event->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
+// The caret of a text read whole, moved by the keys as its lines are drawn: by character (a
+// right-to-left line's Left goes on in the text), by word, to either end of a line and of the
+// text, by line and by a view's height; Up on the first line leaves it for what holds the text.
+// It is drawn while the text has the focus, and where a reader is told it is.
+TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
+{
+    const QString first = QStringLiteral("Order 4821 left the depot today.");
+    const QString second = QStringLiteral("It reaches you on Friday.");
+    const QString hebrew = QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    // Past a label's bound (one layout of it), and past what a selection takes in part (its
+    // lines laid out as far as they are asked for).
+    for (const int fillers : {60, 500}) {
+        SCOPED_TRACE(fillers);
+        const QString text = first + u'\n' + second + u'\n' + hebrew
+            + QStringLiteral("\nPlease keep this mail.").repeated(fillers);
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *label = new TLLabel(text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::StrongFocus);
+        column->addWidget(label);
+        column->addStretch(1);
+        window.setWidget(content);
+        window.resize(420, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        label->setFocus(Qt::TabFocusReason);
+        QAccessibleTextInterface *read
+            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+        const int secondAt = int(first.size()) + 1;
+        const int hebrewAt = secondAt + int(second.size()) + 1;
+        PassedOn passedOn;
+        content->installEventFilter(&passedOn);
+        const auto lineOf = [&](int offset) {
+            int start = 0;
+            int end = 0;
+            read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            return start;
+        };
+
+        struct Case {
+            const char *what;
+            int from;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int to; // -1: checked below
+        };
+        const Case cases[] = {
+            {"Right", 0, Qt::Key_Right, Qt::NoModifier, 1},
+            {"Left", 1, Qt::Key_Left, Qt::NoModifier, 0},
+            {"Ctrl+Right to the next word", 0, Qt::Key_Right, Qt::ControlModifier, 6},
+            {"Ctrl+Left to the word's start", 8, Qt::Key_Left, Qt::ControlModifier, 6},
+            {"End of the line", 3, Qt::Key_End, Qt::NoModifier, int(first.size())},
+            {"Home of the line", secondAt + 4, Qt::Key_Home, Qt::NoModifier, secondAt},
+            {"Left on a right-to-left line goes on", hebrewAt, Qt::Key_Left, Qt::NoModifier,
+                hebrewAt + 1},
+            {"Right on a right-to-left line goes back", hebrewAt + 1, Qt::Key_Right, Qt::NoModifier,
+                hebrewAt},
+            {"Ctrl+End", 0, Qt::Key_End, Qt::ControlModifier, int(text.size())},
+            {"Ctrl+Home", int(text.size()), Qt::Key_Home, Qt::ControlModifier, 0},
+            {"Down to the next line", 3, Qt::Key_Down, Qt::NoModifier, -1},
+            {"Up on the first line", 3, Qt::Key_Up, Qt::NoModifier, 3},
+            {"Page Down", 0, Qt::Key_PageDown, Qt::NoModifier, -1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            read->setCursorPosition(c.from);
+            ASSERT_EQ(read->cursorPosition(), c.from);
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(label, &press);
+            const int to = read->cursorPosition();
+            if (c.to >= 0) {
+                EXPECT_EQ(to, c.to);
+            } else if (c.key == Qt::Key_Down) {
+                EXPECT_EQ(lineOf(to), secondAt);
+            } else {
+                // A view's height on, less a line: the line reached was in view before.
+                const int moved = read->characterRect(to).top() - read->characterRect(c.from).top();
+                const int view = window.viewport()->height();
+                const int line = read->characterRect(c.from).height();
+                EXPECT_LE(moved, view);
+                EXPECT_GE(moved, view - 2 * line);
+            }
+            // Moved, it is the text's; Up on the first line is left to what holds the text.
+            EXPECT_EQ(passedOn.keys, c.from == c.to ? 1 : 0);
+            passedOn.keys = 0;
+            // Where it is, in view.
+            const QRect caret = read->characterRect(to);
+            EXPECT_TRUE(window.viewport()->rect().contains(
+                window.viewport()->mapFromGlobal(caret.topLeft())));
+        }
+
+        // Drawn while the text has the focus, at the place a reader is told.
+        read->setCursorPosition(secondAt + 2);
+        const QRect caret(label->mapFromGlobal(read->characterRect(secondAt + 2).topLeft()),
+            QSize(1, read->characterRect(secondAt + 2).height()));
+        const QImage focused = label->grab(caret).toImage();
+        window.setFocus();
+        const QImage unfocused = label->grab(caret).toImage();
+        EXPECT_NE(focused, unfocused) << "no caret drawn";
+    }
+}
+
 } // namespace accessibility_test
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "app/design/appearance.h"
 #include "app/design/error_banner.h"
 #include "app/design/fit.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/motion.h"
@@ -14,6 +15,7 @@
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
 #include "core/stores/thread_store.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/entries_drawn.h"
 #include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
@@ -30,11 +32,13 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 #include <limits>
 
 #include <algorithm>
@@ -530,6 +534,124 @@ TEST_F(ThreadViewTest, ARightToLeftMessageIsReadWholeFromTheRight)
             rightEdge = rightEdge || inkAt(x);
         EXPECT_TRUE(rightEdge);
     }
+}
+
+// Tab in the order of the widget tree, as the program's window takes it.
+class TreeOrderWindow : public QWidget {
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *target = TLKeyboard::nextInOrder(this, next);
+        if (target)
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return target;
+    }
+};
+
+// A customer's long e-mail read from the keyboard alone. Shift+Tab from the reply reaches the
+// conversation's messages (the newest first), Up on its first line goes on into the e-mail above
+// it, at its last line, and Ctrl+Home to its first. Down then moves the caret line by line: each
+// move tells a reader of the caret, the line at the caret (through the e-mail's text interface)
+// is the next line, in order, to the last, and the view follows the caret. The e-mail is laid out
+// only as far as the caret went; Down past its last line goes on into the reply below it.
+TEST_F(ThreadViewTest, ALongEMailIsReadLineByLineFromTheReplyField)
+{
+    // Lines that end in numbers between ordinary ones, as the dev service's long e-mail.
+    QString mail = QStringLiteral("Hello Harbor Tea team,\n");
+    for (int line = 1; mail.size() < 25'000; ++line)
+        mail += QStringLiteral("%1. Your order number is %2\nPlease keep this mail for your "
+                               "records, and write to us if anything is missing.\n")
+                    .arg(line)
+                    .arg(4800 + line);
+    const QString last = QStringLiteral("This is the last line of the e-mail.");
+    mail += last;
+    world.threads[1].timeline = {makeEntry(11, "customer_message", mail, "Vera"),
+        makeEntry(12, "agent_reply", "Thanks, Vera: we are on it.", "Ann")};
+    TreeOrderWindow window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *view = new TicketThreadView(1, stores->tickets(), router);
+    column->addWidget(view);
+    fitConversation(*view);
+    window.resize(720, 560);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitUntil([&] {
+        return loaded(*view) && view->messages().size() == 2 && view->findChild<Composer *>()
+            && atItsEnd(*view);
+    }));
+    QWidget *viewport = view->timeline()->viewport();
+    const auto focus = [] { return QApplication::focusWidget(); };
+
+    ComposerField *field = view->findChild<Composer *>()->field();
+    QTest::mouseClick(field->viewport(), Qt::LeftButton);
+    ASSERT_EQ(focus(), field);
+    ThreadMessage *newest = view->messages().last();
+    for (int press = 0; press < 3 && !newest->isAncestorOf(focus()); ++press) {
+        ASSERT_FALSE(view->toolbarSlot()->isAncestorOf(focus()))
+            << "Shift+Tab went past the messages to the toolbar";
+        QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(newest->isFilled());
+    ASSERT_EQ(focus(), newest->bubble()->bodyLabel()) << "Shift+Tab never reached a message";
+
+    QTest::keyClick(focus(), Qt::Key_Up);
+    ThreadMessage *longOne = view->messages().first();
+    ASSERT_TRUE(longOne->isFilled());
+    TLLabel *body = longOne->bubble()->bodyLabel();
+    ASSERT_EQ(focus(), body) << "Up on the reply's first line stayed where it was";
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(body);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface *read = iface->textInterface();
+    ASSERT_NE(read, nullptr);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(
+        read->textAtOffset(read->cursorPosition(), QAccessible::LineBoundary, &start, &end), last);
+
+    test::AccessibleEventLog events;
+    QTest::keyClick(body, Qt::Key_Home, Qt::ControlModifier);
+    test::runQueued();
+    EXPECT_EQ(read->cursorPosition(), 0);
+    const auto caretInView = [&] {
+        const QRect caret = read->characterRect(read->cursorPosition());
+        return viewport->rect().contains(viewport->mapFromGlobal(caret.center()));
+    };
+    EXPECT_TRUE(caretInView());
+    const auto caretEvents = [&] {
+        int count = 0;
+        for (const auto &event : events.delivered())
+            count += event.type == QAccessible::TextCaretMoved && event.object == body;
+        return count;
+    };
+
+    QStringList heard;
+    int caret = 0;
+    while (focus() == body) {
+        SCOPED_TRACE(heard.size());
+        const QString line = read->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+        ASSERT_EQ(start, heard.join(QString()).size()) << "a line left out or said twice";
+        ASSERT_GT(end, start);
+        heard.append(line);
+        EXPECT_TRUE(caretInView());
+        if (heard.size() == 40) {
+            EXPECT_TRUE(body->laidFromEnd()) << "laid out whole to move a caret";
+        }
+        events.clear();
+        QTest::keyClick(body, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        if (focus() != body)
+            break;
+        ASSERT_GT(read->cursorPosition(), caret) << "Down did not move the caret";
+        caret = read->cursorPosition();
+        EXPECT_EQ(caretEvents(), 1) << "a reader was not told of the caret";
+        ASSERT_LT(heard.size(), 5'000);
+    }
+    EXPECT_EQ(heard.join(QString()), mail);
+    EXPECT_GT(heard.size(), mail.count(u'\n'));
+    EXPECT_EQ(heard.last(), last);
+    EXPECT_EQ(focus(), newest->bubble()->bodyLabel()) << "Down on the last line went nowhere";
 }
 
 // A long conversation left with a reply being written opens again at its end, its newest

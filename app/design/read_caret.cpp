@@ -1,0 +1,249 @@
+#include "app/design/read_caret.h"
+
+#include "app/design/caret_told.h"
+#include "app/design/color.h"
+#include "app/design/read_text.h"
+
+#include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tolvane::TLReadCaret {
+
+namespace {
+
+constexpr char caretProperty[] = "tlReadCaret";
+// The x the caret keeps to while Up and Down move it from line to line (a short line between
+// takes it to its end, the next long one back to that x); none after any other move.
+constexpr char goalProperty[] = "tlReadCaretGoal";
+
+// How far around the caret a word or character step looks: a text of any length is never read
+// whole for one step.
+constexpr int stepReach = 512;
+
+const TLReadText *caretText(const QWidget *text)
+{
+    const TLReadText *read = tlReadText(text);
+    return read && read->readByLine() ? read : nullptr;
+}
+
+using LineSpan = TLWordLines::LineSpan;
+
+qsizetype lineEnd(const LineSpan &line)
+{
+    return line.start + line.length;
+}
+
+// The last place of `line` the caret stands on it at: where a wrapped line goes on at its end, the
+// caret there would stand at the start of the next line.
+qsizetype lastOnLine(const TLReadText &read, const LineSpan &line, qsizetype size)
+{
+    const qsizetype end = lineEnd(line);
+    if (line.length > 0 && end < size && read.readLineNear(end).start == end)
+        return end - 1;
+    return end;
+}
+
+// The start of the word, or the character, a step from `caret` in `all` (forward or back).
+qsizetype stepFrom(const QString &all, qsizetype caret, bool forward, bool word)
+{
+    const qsizetype from = std::max<qsizetype>(0, caret - stepReach);
+    const qsizetype to = std::min<qsizetype>(all.size(), caret + stepReach);
+    QTextBoundaryFinder bounds(word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme,
+        all.constData() + from, to - from);
+    bounds.setPosition(caret - from);
+    for (;;) {
+        const qsizetype found = forward ? bounds.toNextBoundary() : bounds.toPreviousBoundary();
+        if (found < 0)
+            return forward ? to : from;
+        if (!word || (bounds.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+            || from + found == 0 || from + found == all.size())
+            return from + found;
+    }
+}
+
+// The height a page step moves by: the view `text` is scrolled in, else what shows of it.
+int pageHeight(const QWidget *text)
+{
+    for (const QWidget *up = text->parentWidget(); up; up = up->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up);
+        // The pane that scrolls it: one given its whole height by a pane around it scrolls
+        // nothing.
+        if (area && area->viewport()->isAncestorOf(text)
+            && area->viewport()->height() <= text->window()->height())
+            return area->viewport()->height();
+    }
+    return std::max(1, text->visibleRegion().boundingRect().height());
+}
+
+// Where the caret at `offset` is drawn: a line one point wide, the height of its line.
+QRectF caretRect(const TLReadText &read, qsizetype offset)
+{
+    const LineSpan line = read.readLineNear(offset);
+    return QRectF(read.readCursorX(offset, false), line.rect.y(), 1, line.rect.height());
+}
+
+void setGoal(QWidget *text, std::optional<qreal> goal)
+{
+    text->setProperty(goalProperty, goal ? QVariant(*goal) : QVariant());
+}
+
+} // namespace
+
+int at(const QWidget *text)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return 0;
+    return std::clamp(text->property(caretProperty).toInt(), 0, int(read->readText().size()));
+}
+
+void place(QWidget *text, int offset, bool reveal)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return;
+    offset = std::clamp(offset, 0, int(read->readText().size()));
+    const bool moved = !text->property(caretProperty).isValid() || at(text) != offset;
+    text->setProperty(caretProperty, offset);
+    setGoal(text, std::nullopt);
+    text->update();
+    if (reveal)
+        TLReadCaret::reveal(text);
+    if (moved)
+        TLAccessible::caretMoved(text, offset);
+}
+
+void placeOnLastLine(QWidget *text)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return;
+    place(text, int(read->readLineNear(read->readText().size()).start));
+}
+
+void placeAt(QWidget *text, const QPoint &point)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return;
+    // The lines down to the point, laid out as a paint of it lays them out.
+    bool all = false;
+    const QList<LineSpan> lines = read->readLinesTo(point.y(), point.y(), &all);
+    if (lines.isEmpty())
+        return;
+    auto line = std::find_if(lines.crbegin(), lines.crend(),
+        [&point](const LineSpan &each) { return each.rect.top() <= point.y(); });
+    const LineSpan &on = line == lines.crend() ? lines.first() : *line;
+    place(text, int(read->readCursorAt(on.start, point.x(), false)), false);
+}
+
+void reveal(QWidget *text)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return;
+    const QRect caret = caretRect(*read, at(text)).toAlignedRect();
+    for (QWidget *up = text->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(text))
+            continue;
+        // With a line's room above and below it, so the lines around it show too.
+        const QPoint in = text->mapTo(area->widget(), caret.center());
+        area->ensureVisible(in.x(), in.y(), 0, caret.height() / 2 + caret.height());
+    }
+}
+
+Key key(QWidget *text, const QKeyEvent *event)
+{
+    const TLReadText *read = caretText(text);
+    if (!read)
+        return Key::other;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !control)
+        return Key::other;
+    const QString all = read->readText();
+    const qsizetype size = all.size();
+    const qsizetype caret = at(text);
+    const LineSpan line = read->readLineNear(caret);
+    // To `to` on a line reached by Up, Down or a page: at the x the caret keeps to.
+    const auto toLine = [&](const LineSpan &to) {
+        const qreal goal = text->property(goalProperty).isValid()
+            ? text->property(goalProperty).toReal()
+            : read->readCursorX(caret, false);
+        const qsizetype offset
+            = std::min(read->readCursorAt(to.start, goal, false), lastOnLine(*read, to, size));
+        place(text, int(offset));
+        setGoal(text, goal);
+        return Key::moved;
+    };
+    const auto toOffset = [&](qsizetype offset) {
+        place(text, int(offset));
+        return Key::moved;
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Along the line as it is drawn: a right-to-left line goes on to the left.
+        const bool rightToLeft = QStringView(all).mid(line.start, line.length).isRightToLeft();
+        const bool forward = (event->key() == Qt::Key_Right) != rightToLeft;
+        return toOffset(stepFrom(all, caret, forward, control));
+    }
+    case Qt::Key_Home:
+        return toOffset(control ? 0 : line.start);
+    case Qt::Key_End:
+        return toOffset(control ? size : lastOnLine(*read, line, size));
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (control)
+            return Key::other;
+        const std::optional<LineSpan> next
+            = event->key() == Qt::Key_Down ? read->readLineAfter(line) : read->readLineBefore(line);
+        return next ? toLine(*next) : Key::pastEnd;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (control)
+            return Key::other;
+        const bool down = event->key() == Qt::Key_PageDown;
+        // As many lines as a view shows, less one, so the line reached was in view before.
+        const qreal reach = std::max<qreal>(pageHeight(text) - line.rect.height(), 1);
+        std::optional<LineSpan> reached;
+        for (LineSpan from = line;;) {
+            const std::optional<LineSpan> next
+                = down ? read->readLineAfter(from) : read->readLineBefore(from);
+            if (!next)
+                break;
+            reached = next;
+            if (std::abs(next->rect.top() - line.rect.top()) >= reach)
+                break;
+            from = *next;
+        }
+        return reached ? toLine(*reached) : Key::pastEnd;
+    }
+    default:
+        return Key::other;
+    }
+}
+
+void paint(QPainter &painter, const QWidget *text)
+{
+    const TLReadText *read = caretText(text);
+    if (!read || !text->hasFocus())
+        return;
+    QRectF caret = caretRect(*read, at(text));
+    // Whole device pixels, so it is as sharp as the text beside it.
+    caret.setLeft(std::floor(caret.left()));
+    caret.setWidth(1);
+    painter.fillRect(caret, TL::textPrimary.resolve(text));
+}
+
+} // namespace tolvane::TLReadCaret
