@@ -5,9 +5,11 @@
 #include "app/design/color.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
+#include "app/design/write_error.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
 #include "app/vault/vault_text.h"
@@ -22,10 +24,14 @@ BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("bountyBanner"));
     constexpr auto &metrics = VaultStyle::banner;
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(metrics.horizontalPadding, metrics.verticalPadding,
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(metrics.horizontalPadding, metrics.verticalPadding,
         metrics.horizontalPadding, metrics.verticalPadding + metrics.rule);
+    column->setSpacing(metrics.spacing);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(metrics.spacing);
+    column->addLayout(row);
     auto *symbol = new TLSymbolView("dollarsign.circle.fill"_sym, metrics.summary.size,
         TL::successText, TLIcon::Weight::regular, this);
     row->addWidget(symbol);
@@ -38,7 +44,15 @@ BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent
     withdraw_->setObjectName(QStringLiteral("withdrawButton"));
     TLAccessible::setWrites(withdraw_);
     row->addWidget(withdraw_);
-    connect(withdraw_, &QAbstractButton::clicked, this, &BountyBanner::askToWithdraw);
+    // Offered again beside the words of an unknown outcome, it takes a press only once they were
+    // seen (offerAgain).
+    connect(withdraw_, &QAbstractButton::clicked, this, [this] {
+        if (TLKeyboard::decide(withdraw_))
+            askToWithdraw();
+    });
+    failure_ = new WriteError(nullptr, {}, this);
+    failure_->setObjectName(QStringLiteral("withdrawFailure"));
+    column->addWidget(failure_);
     if (store)
         connect(store, &BountyStore::changed, this, &BountyBanner::sync);
     sync();
@@ -51,9 +65,27 @@ void BountyBanner::sync()
     const bool busy = store_ && store_->isBusy();
     summary_->setText(bounty ? vault::bountySummary(*bounty) : QString());
     summary_->setAccessibleName(summary_->text());
-    withdraw_->setVisible(bounty && bounty->bountyId);
+    const bool withdrawable = bounty && bounty->bountyId;
+    withdraw_->setVisible(withdrawable);
+    // Offered again, it is a decision's control: it names the bounty it withdraws.
+    withdraw_->setAccessibleDescription(summary_->text());
     withdraw_->setEnabled(!busy);
     withdraw_->setText(busy ? VaultText::tr("Withdrawing…") : VaultText::tr("Withdraw"));
+
+    // Only a withdrawal's failure is the banner's (a funding's is its sheet's), and only while
+    // the bounty it is about is shown; the store lets it go with that bounty and at a new press.
+    const std::optional<stores::WriteFailure> failure
+        = store_ && withdrawable && store_->failedWrite() == BountyStore::Write::withdrawal
+        ? std::optional(stores::WriteFailure{*store_->error(), store_->unsure()})
+        : std::nullopt;
+    const std::optional<QString> words
+        = failure ? std::optional(vault::withdrawProblem(*failure)) : std::nullopt;
+    // Told only as they change: each telling of words beside a control offered again counts
+    // their half second anew.
+    if (words == told_)
+        return;
+    told_ = words;
+    failure_->tell(words, failure && failure->unsure ? withdraw_ : nullptr);
 }
 
 void BountyBanner::askToWithdraw()

@@ -445,7 +445,9 @@ void FundTicketSheet::sync()
     funded_->setText(funded.value_or(QString()));
     funded_->setVisible(funded.has_value());
 
-    const std::optional<QString> error = store_ && store_->error() && !funded
+    // A withdrawal's failure is the banner's.
+    const bool fundFailed = store_ && store_->failedWrite() == BountyStore::Write::fund;
+    const std::optional<QString> error = fundFailed && !funded
         ? std::optional(
             vault::fundProblem(stores::WriteFailure{*store_->error(), store_->unsure()}))
         : std::nullopt;

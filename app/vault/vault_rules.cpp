@@ -237,6 +237,22 @@ QString fundProblem(const stores::WriteFailure &failure)
     return failureText(failure.error);
 }
 
+QString withdrawProblem(const stores::WriteFailure &failure)
+{
+    if (!failure.unsure)
+        return failureText(failure.error);
+    // Withdraw pressed again read the badge first, could not, and sent nothing.
+    if (!failure.unsure->sent)
+        return VaultText::tr("Could not check whether the bounty was withdrawn: nothing was sent. "
+                             "Withdraw it again to withdraw it anyway.");
+    if (failure.unsure->found == stores::Unsure::Found::nothing)
+        return VaultText::tr("No answer from the service, and the ticket still shows the bounty: "
+                             "it may not have been withdrawn. Withdraw it again to withdraw it.");
+    // Told at the deadline, or read again without an answer: a press again reads first.
+    return VaultText::tr("No answer from the service: the bounty may have been withdrawn. "
+                         "Withdraw it again to check, and to withdraw it if it is still there.");
+}
+
 QString startProblem(const stores::WriteFailure &failure)
 {
     if (failure.unsure)

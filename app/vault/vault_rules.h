@@ -105,9 +105,12 @@ QString standingKindLine(const std::optional<qint64> &windowHours);
 
 // What the bounty and vault screens say for their stores' failures and outcomes: the service's own
 // words, except where the kind has a sentence of ours (a refused card page or deposit start, a
-// fund, start or claim that went out and was never answered, which may have gone through).
+// fund, start, claim or withdrawal that went out and was never answered, which may have gone
+// through, with what reading it again showed).
 QString failureText(const APIError &error);
 QString fundProblem(const stores::WriteFailure &failure);
+// A withdrawal found withdrawn has no words: its banner goes and says so.
+QString withdrawProblem(const stores::WriteFailure &failure);
 QString topUpProblem(const VaultStore::TopUpFailure &failure);
 QString startProblem(const stores::WriteFailure &failure);
 QString claimText(const VaultStore::ClaimResult &result);

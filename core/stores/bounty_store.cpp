@@ -67,26 +67,38 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
     : QObject(parent), client_(client), ticketId_(ticketId)
 { }
 
-void BountyStore::setError(std::optional<APIError> error)
+void BountyStore::setError(std::optional<APIError> error, Write of)
 {
-    setFailure(error ? std::optional(stores::WriteFailure{std::move(*error), std::nullopt})
-                     : std::nullopt);
+    setFailure(of,
+        error ? std::optional(stores::WriteFailure{std::move(*error), std::nullopt})
+              : std::nullopt);
 }
 
-void BountyStore::setFailure(std::optional<stores::WriteFailure> failure)
+void BountyStore::setFailure(Write write, std::optional<stores::WriteFailure> failure)
 {
     std::optional<APIError> error = failure ? std::optional(failure->error) : std::nullopt;
     std::optional<stores::Unsure> unsure = failure ? failure->unsure : std::nullopt;
-    if (error_ == error && unsure_ == unsure)
+    if (error_ == error && unsure_ == unsure && (!error || failedWrite_ == write))
         return;
     error_ = std::move(error);
     unsure_ = std::move(unsure);
+    failedWrite_ = write;
     Q_EMIT changed();
 }
 
 void BountyStore::setBounty(std::optional<TicketBounty> bounty)
 {
-    async::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
+    const bool other = bounty_ != bounty;
+    bounty_ = std::move(bounty);
+    // A withdrawal's failure is about the bounty it sent: it goes with that bounty.
+    const bool gone = error_ && failedWrite_ == Write::withdrawal
+        && !(bounty_ && bounty_->bountyId == withdrawing_);
+    if (gone) {
+        error_.reset();
+        unsure_.reset();
+    }
+    if (other || gone)
+        Q_EMIT changed();
 }
 
 void BountyStore::setBusy(bool busy)
@@ -134,13 +146,15 @@ QCoro::Task<> BountyStore::refreshBadge()
     co_await readBadge();
 }
 
-QCoro::Task<bool> BountyStore::readBadge()
+QCoro::Task<bool> BountyStore::readBadge(bool keeps)
 {
     const auto run = badgeReads_.begin(this);
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
     const auto badges = co_await async::attempt(client_.bountyBadges(ids));
     // Overtaken by a newer read: the badge held is not what this one found.
     if (!run)
+        co_return false;
+    if (!badges && keeps)
         co_return false;
     std::optional<TicketBounty> bounty;
     if (badges) {
@@ -181,14 +195,15 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
             return client_.attachBounty(ticketId_, amountUsd, network, brief);
         },
         {}, false};
-    step.unknown = [this](const stores::WriteFailure &failure) { setFailure(failure); };
+    step.unknown
+        = [this](const stores::WriteFailure &failure) { setFailure(Write::fund, failure); };
     const auto attached = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return attached.ok() ? CallResult::done : CallResult::failed;
     if (!attached.ok()) {
         // Kept also when the badge read again shows it: the sheet says it is funded in place of
         // its doubt, and stays open over that.
-        setFailure(attached.failure);
+        setFailure(Write::fund, attached.failure);
         // Unanswered, it may have been attached: the credit shows what it took.
         if (attached.failure->unsure)
             co_await reloadCredit();
@@ -219,11 +234,14 @@ QCoro::Task<CallResult> BountyStore::withdraw()
     QPointer<BountyStore> self(this);
     const qint64 bountyId = *bounty_->bountyId;
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
+    withdrawing_ = bountyId;
     setError(std::nullopt);
     // Withdrawn: the bounty of that id the ticket carried is gone from it (a bounty shown
     // without an id may still be it).
     stores::WriteOnce<std::optional<TicketBounty>, stores::Taken, TicketBounty> step{
-        [this] { return std::optional(bounty_); }, [this] { return readBadge(); },
+        // A read that fails keeps the bounty shown: its banner, with Withdraw and the words of
+        // this withdrawal, goes only once the ticket is read without it.
+        [this] { return std::optional(bounty_); }, [this] { return readBadge(true); },
         [bountyId](const std::optional<TicketBounty> &before,
             const std::optional<TicketBounty> &now) -> std::optional<TicketBounty> {
             const bool was = before && before->bountyId == bountyId;
@@ -236,13 +254,15 @@ QCoro::Task<CallResult> BountyStore::withdraw()
             co_return stores::Taken();
         },
         {}, false};
-    step.unknown = [this](const stores::WriteFailure &failure) { setFailure(failure); };
+    step.unknown
+        = [this](const stores::WriteFailure &failure) { setFailure(Write::withdrawal, failure); };
     const auto voided = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return voided.ok() ? CallResult::done : CallResult::failed;
     if (!voided.ok()) {
-        if (!voided.made())
-            setFailure(voided.failure);
+        // Read back as withdrawn, its banner goes and says so: no words of its doubt stay behind
+        // for a later screen to take as its own.
+        setFailure(Write::withdrawal, voided.made() ? std::nullopt : voided.failure);
         if (voided.failure->unsure)
             co_await reloadCredit();
         co_return voided.made() ? CallResult::done : CallResult::failed;

@@ -46,12 +46,21 @@ public:
     const std::optional<TicketBounty> &bounty() const { return bounty_; }
     // True while a fund or withdraw runs.
     bool isBusy() const { return isBusy_; }
-    // The last fund's or withdrawal's failure, with its kind: the sheet words it.
+    // The writes whose failure `error` may be.
+    enum class Write { fund, withdrawal };
+    // The last fund's or withdrawal's failure, with its kind: the fund sheet words a fund's, the
+    // banner a withdrawal's (`failedWrite`).
     const std::optional<APIError> &error() const { return error_; }
     // With `error`, for a fund or withdrawal whose outcome was unknown: what the badge read again
     // showed (store_support.h).
     const std::optional<stores::Unsure> &unsure() const { return unsure_; }
-    void setError(std::optional<APIError> error);
+    // Which write `error` is the failure of; none while there is none. A withdrawal's is about
+    // the bounty it sent: it goes once the ticket no longer shows that bounty.
+    std::optional<Write> failedWrite() const
+    {
+        return error_ ? std::optional(failedWrite_) : std::nullopt;
+    }
+    void setError(std::optional<APIError> error, Write of = Write::fund);
 
     // The networks whose balance covers the amount, highest balance first (ties keep the
     // credit's order).
@@ -74,10 +83,12 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> reloadCredit();
-    // Reads the badge; true when the read answered (a failed read shows no bounty).
-    QCoro::Task<bool> readBadge();
-    // The end of a fund or withdrawal, kept as the sheet words it.
-    void setFailure(std::optional<stores::WriteFailure> failure);
+    // Reads the badge; true when the read answered. A failed read shows no bounty, except one
+    // that `keeps` the bounty held: a withdrawal's, where a bounty gone from view would read as
+    // withdrawn.
+    QCoro::Task<bool> readBadge(bool keeps = false);
+    // The end of `write`, kept as its screen words it.
+    void setFailure(Write write, std::optional<stores::WriteFailure> failure);
     void setBounty(std::optional<TicketBounty> bounty);
     void setBusy(bool busy);
 
@@ -88,6 +99,8 @@ private:
     bool isBusy_ = false;
     std::optional<APIError> error_;
     std::optional<stores::Unsure> unsure_;
+    Write failedWrite_ = Write::fund;
+    qint64 withdrawing_ = 0; // the bounty id the last withdrawal sent
     // Funds and withdrawals left in doubt, each by what it sent: the bounty the ticket carried
     // before it went.
     stores::Doubts<std::optional<TicketBounty>> fundDoubts_;

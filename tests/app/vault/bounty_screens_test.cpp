@@ -12,6 +12,7 @@
 #include "tests/app/vault/vault_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -21,6 +22,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace tolvane {
@@ -439,6 +441,180 @@ TEST_F(BountyScreensTest, AFailedWithdrawLeavesTheBanner)
     EXPECT_TRUE(banner.withdrawButton()->isEnabled());
     EXPECT_EQ(banner.withdrawButton()->text(), QStringLiteral("Withdraw"));
     EXPECT_EQ(banner.summaryLabel()->text(), QStringLiteral("Bounty 5.00 USDC on Base"));
+}
+
+// The words a banner shows besides its summary, as a person reads them on screen.
+QStringList wordsShown(const BountyBanner &banner)
+{
+    QStringList out;
+    for (const QLabel *label : banner.findChildren<QLabel *>()) {
+        if (label != banner.summaryLabel() && label->isVisible() && !label->text().isEmpty())
+            out.append(label->text());
+    }
+    return out;
+}
+
+// A withdrawal that fails is worded under the banner's row, beside Withdraw, and said to a
+// listener once: the service's refusal; an outcome a gateway left unknown, with what reading the
+// badge again showed; and a press whose check of that doubt could not be made, which sent
+// nothing. The bounty stays with Withdraw; offered again after an unknown outcome, it takes a
+// press only once those words were seen. The words go with a new press.
+TEST_F(BountyScreensTest, AFailedWithdrawalIsWordedBesideWithdraw)
+{
+    test::KeyboardClock clock;
+    const QString stillShown = QStringLiteral(
+        "No answer from the service, and the ticket still shows the bounty: it may not have been "
+        "withdrawn. Withdraw it again to withdraw it.");
+    // The next write is answered by a gateway's 502; where it is not `applied`, it never reached
+    // the service.
+    const auto unanswered = [this](bool applied) {
+        if (!applied)
+            service.enqueueForWrite(test::bountiesPath, test::FakeService::Reply::data("{}"));
+        service.answerAsGateway(QStringLiteral("POST"), test::bountiesPath, 502);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> first; // before the first press
+        std::function<void()> again; // before a second press, where there is one
+        QString wordsBefore;         // after the first press, where there is a second
+        QString words;
+    };
+    const QList<Case> cases{
+        {"refused",
+            [this] { failures["void"] = QStringLiteral("Only an open bounty can be withdrawn."); },
+            {}, {}, QStringLiteral("Only an open bounty can be withdrawn.")},
+        {"unknown, the badge still shows it", [&] { unanswered(false); }, {}, {}, stillShown},
+        {"unknown, the badge unreadable",
+            [&] {
+                unanswered(true);
+                failures["badges"] = QStringLiteral("Try again later");
+            },
+            {}, {},
+            QStringLiteral("No answer from the service: the bounty may have been withdrawn. "
+                           "Withdraw it again to check, and to withdraw it if it is still there.")},
+        {"its check failed, nothing sent", [&] { unanswered(false); },
+            [this] { failures["badges"] = QStringLiteral("Try again later"); }, stillShown,
+            QStringLiteral("Could not check whether the bounty was withdrawn: nothing was sent. "
+                           "Withdraw it again to withdraw it anyway.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        bounty = QJsonObject{{"bountyId", 9}, {"amountUsd", 5}, {"network", "base"}};
+        store = new BountyStore(session->client(), test::ticketId, host.get());
+        load();
+        // As a conversation shows it: at the top of a page with room under it.
+        auto page = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(page.get());
+        auto *banner = new BountyBanner(store, page.get());
+        column->addWidget(banner);
+        column->addStretch(1);
+        page->resize(640, 400);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QApplication::setActiveWindow(page.get());
+        const auto press = [&] {
+            QTest::mouseClick(banner->withdrawButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return banner->confirmation() != nullptr; }));
+            QTest::mouseClick(banner->confirmation()->confirmButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return store->isBusy(); }));
+            ASSERT_TRUE(waitUntil([&] { return !store->isBusy(); }));
+            ASSERT_TRUE(waitUntil([&] { return banner->confirmation() == nullptr; }));
+            test::runQueued();
+        };
+        c.first();
+        test::AccessibleEventLog events;
+        press();
+        if (c.again) {
+            ASSERT_EQ(wordsShown(*banner).join(u'|'), c.wordsBefore);
+            EXPECT_TRUE(waitUntil([&] { return events.spoken().contains(c.wordsBefore); }))
+                << events.spoken().join(" | ").toStdString();
+            EXPECT_EQ(events.spoken().count(c.wordsBefore), 1);
+            // Offered again beside words that just came: a click before they were seen asks
+            // nothing.
+            QTest::mouseClick(banner->withdrawButton(), Qt::LeftButton);
+            test::runQueued();
+            EXPECT_EQ(banner->confirmation(), nullptr);
+            clock.look();
+            c.again();
+            events.clear();
+            press();
+        }
+        EXPECT_EQ(actions("void").size(), 1);
+        EXPECT_EQ(wordsShown(*banner).join(u'|'), c.words);
+        // Said once the burst of the confirmation's closing is over.
+        EXPECT_TRUE(waitUntil([&] { return events.spoken().contains(c.words); }))
+            << events.spoken().join(" | ").toStdString();
+        EXPECT_EQ(events.spoken().count(c.words), 1);
+        EXPECT_FALSE(events.spoken().contains("Bounty withdrawn"));
+        // Under the row that holds Withdraw, which is there to press again.
+        ASSERT_TRUE(banner->withdrawButton()->isVisible());
+        EXPECT_TRUE(banner->withdrawButton()->isEnabled());
+        EXPECT_EQ(banner->summaryLabel()->text(), QStringLiteral("Bounty 5.00 USDC on Base"));
+        for (const QLabel *label : banner->findChildren<QLabel *>()) {
+            if (label->text() == c.words) {
+                EXPECT_GE(label->mapTo(banner, QPoint()).y(),
+                    banner->withdrawButton()->geometry().bottom());
+            }
+        }
+
+        // A new press takes them away while it runs; this one is withdrawn.
+        failures.clear();
+        delays["void"] = 200;
+        clock.look();
+        QTest::mouseClick(banner->withdrawButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return banner->confirmation() != nullptr; }));
+        QTest::mouseClick(banner->confirmation()->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return store->isBusy(); }));
+        EXPECT_TRUE(wordsShown(*banner).isEmpty()) << wordsShown(*banner).join(" | ").toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !store->isBusy(); }));
+        EXPECT_FALSE(store->bounty().has_value());
+        delays.clear();
+        page.reset();
+        delete store;
+        store = nullptr;
+    }
+}
+
+// A gateway answers for a withdrawal the service made, and the badge read again shows the bounty
+// gone: it is withdrawn, said as every withdrawal is, and nothing of its doubt is left for the
+// fund sheet to take for a funding's.
+TEST_F(BountyScreensTest, AWithdrawalReadBackAsWithdrawnLeavesNoWords)
+{
+    bounty = QJsonObject{{"bountyId", 9}, {"amountUsd", 5}, {"network", "base"}};
+    load();
+    BountyBanner banner(store);
+    banner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&banner));
+    test::AccessibleEventLog events;
+    service.loseAnswer(QStringLiteral("POST"), test::bountiesPath, 502);
+    banner.askToWithdraw();
+    QTest::mouseClick(banner.confirmation()->confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Bounty withdrawn"); }))
+        << events.spoken().join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !store->isBusy(); }));
+    EXPECT_FALSE(store->bounty().has_value());
+    EXPECT_TRUE(wordsShown(banner).isEmpty()) << wordsShown(banner).join(" | ").toStdString();
+
+    QPointer<FundTicketSheet> sheet = openSheet();
+    EXPECT_FALSE(sheet->errorLabel()->isVisible()) << sheet->errorLabel()->text().toStdString();
+    EXPECT_TRUE(sheet->fundButton()->isEnabled());
+}
+
+// A funding a gateway answered for, read back as funded, keeps its failure for the sheet (which
+// says the ticket is funded): the banner of that bounty says nothing of it.
+TEST_F(BountyScreensTest, AFundingsDoubtIsNotTheBanners)
+{
+    load();
+    service.loseAnswer(QStringLiteral("POST"), test::bountiesPath, 502);
+    EXPECT_EQ(*test::await(store->fund(5, "base", "x")).value, CallResult::failed);
+    ASSERT_TRUE(store->bounty().has_value());
+    ASSERT_TRUE(store->error().has_value());
+    BountyBanner banner(store);
+    banner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&banner));
+    EXPECT_TRUE(banner.withdrawButton()->isVisible());
+    EXPECT_TRUE(wordsShown(banner).isEmpty()) << wordsShown(banner).join(" | ").toStdString();
 }
 
 TEST_F(BountyScreensTest, ChecksAndScreenshots)

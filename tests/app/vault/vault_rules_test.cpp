@@ -360,6 +360,7 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
             vault::startProblem({kind.error, std::nullopt}), refused ? startRefused : kind.text);
         EXPECT_EQ(vault::claimText(stores::WriteFailure{kind.error, std::nullopt}), kind.text);
         EXPECT_EQ(vault::fundProblem({kind.error, std::nullopt}), kind.text);
+        EXPECT_EQ(vault::withdrawProblem({kind.error, std::nullopt}), kind.text);
     }
     EXPECT_EQ(vault::topUpProblem(VaultStore::UnusablePage()), "Could not open the payment page.");
 
@@ -382,8 +383,8 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
     EXPECT_EQ(vault::claimText(stores::WriteFailure{unsent, std::nullopt}), "Connection refused");
 }
 
-// Pressed again while its outcome is unknown, a fund or a claim reads first; where that read
-// fails, nothing is sent, and the words say so and what to do, not that it may have gone
+// Pressed again while its outcome is unknown, a fund, a withdrawal or a claim reads first; where
+// that read fails, nothing is sent, and the words say so and what to do, not that it may have gone
 // through.
 TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
 {
@@ -395,6 +396,9 @@ TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
     EXPECT_EQ(vault::fundProblem(unchecked),
         "Could not check whether the bounty was funded: nothing was sent. Fund it again to fund "
         "it anyway.");
+    EXPECT_EQ(vault::withdrawProblem(unchecked),
+        "Could not check whether the bounty was withdrawn: nothing was sent. Withdraw it again to "
+        "withdraw it anyway.");
     // Sent, and the read after it failed: it may have gone through.
     const stores::WriteFailure sent{APIError::outcomeUnknown("Bad gateway"),
         stores::Unsure{stores::Unsure::Found::unread, true, {}}};
