@@ -564,7 +564,6 @@ TEST_F(ApiKeysPageTest, TheSecretOfARotationPressedAgainClosesOntoItsRotate)
     answer("POST", rotatePath, R"({"plaintextKey":"tk_again_secret"})");
     QAbstractButton *rotate = child<QAbstractButton>(child(page, "key-41"), "rotate");
     // The keys on it, as the person who read its words there, pressed.
-    QApplication::setActiveWindow(page->window());
     rotate->setFocus(Qt::TabFocusReason);
     clock.look();
     ASSERT_TRUE(click(rotate));
