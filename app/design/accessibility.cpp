@@ -55,6 +55,16 @@ QString textSpan(const QString &value, int start, int end)
     return value.mid(start, end - start);
 }
 
+// The run of one look around any offset of a text drawn in one look: all of it. A reader takes a
+// line up to where the run at its start ends, so a run that ends where it starts (no run) cuts
+// each line it says by its last character: "12.40" heard as "12.4".
+QString oneLookRun(int characterCount, int *start, int *end)
+{
+    *start = 0;
+    *end = std::max(0, characterCount);
+    return QString();
+}
+
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
 public:
@@ -393,11 +403,9 @@ public:
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
     QString text(QAccessible::Text t) const override
@@ -945,11 +953,9 @@ public:
             area->ensureVisible(in.x(), in.y(), 0, line.height());
         }
     }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
 private:
@@ -1102,11 +1108,9 @@ public:
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int endIndex) override { field()->setCursorPosition(endIndex); }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
     void deleteText(int start, int end) override

@@ -1151,6 +1151,7 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
         QAccessibleTextInterface *text = iface->textInterface();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->characterCount(), 5);
+        EXPECT_EQ(test::saidText(text, 0, 5), QStringLiteral("2F6B4"));
         text->setSelection(0, 1, 3);
         int start = 0;
         int end = 0;
@@ -1199,6 +1200,7 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
                 = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
             ASSERT_EQ(start, offset);
             ASSERT_GT(end, start);
+            ASSERT_EQ(test::saidText(read, start, end), line) << "said short of its end";
             heard.append(line);
             offset = end;
         }
