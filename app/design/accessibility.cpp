@@ -826,6 +826,15 @@ public:
             return read()->readText();
         return LinkTextInterface::text(t);
     }
+    // One that takes the focus and moves its caret by the keys is a read-only text box to a
+    // reader, as Qt gives a read-only text edit: landing on it, a reader says its name and the
+    // line at its caret, where a label is said whole, however long.
+    QAccessible::Role role() const override
+    {
+        if (read() && read()->movesCaret() && widget()->focusPolicy() != Qt::NoFocus)
+            return QAccessible::EditableText;
+        return LinkTextInterface::role();
+    }
     QAccessible::State state() const override
     {
         QAccessible::State state = LinkTextInterface::state();

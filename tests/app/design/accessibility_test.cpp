@@ -1375,7 +1375,8 @@ protected:
 // The caret of a text read whole, moved by the keys as its lines are drawn: by character (a
 // right-to-left line's Left goes on in the text), by word, to either end of a line and of the
 // text, by line and by a view's height; Up on the first line leaves it for what holds the text.
-// It is drawn while the text has the focus, and where a reader is told it is.
+// It is drawn while the text has the focus, and where a reader is told it is; the text is a
+// read-only text box to the reader.
 TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
 {
     const QString first = QStringLiteral("Order 4821 left the depot today.");
@@ -1404,9 +1405,14 @@ TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         label->setFocus(Qt::TabFocusReason);
-        QAccessibleTextInterface *read
-            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        QAccessibleTextInterface *read = iface->textInterface();
         ASSERT_NE(read, nullptr);
+        // To a reader a read-only text box, which it says by the line at its caret as the keys
+        // land on it (a label it says whole).
+        EXPECT_EQ(test::roleName(iface->role()), test::roleName(QAccessible::EditableText));
+        EXPECT_TRUE(iface->state().readOnly);
+        EXPECT_FALSE(iface->state().editable);
         const int secondAt = int(first.size()) + 1;
         const int hebrewAt = secondAt + int(second.size()) + 1;
         PassedOn passedOn;
