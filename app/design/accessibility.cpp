@@ -55,6 +55,16 @@ QString textSpan(const QString &value, int start, int end)
     return value.mid(start, end - start);
 }
 
+// The run of one look around any offset of a text drawn in one look: all of it. A reader takes a
+// line up to where the run at its start ends, so a run that ends where it starts (no run) cuts
+// each line it says by its last character: "12.40" heard as "12.4".
+QString oneLookRun(int characterCount, int *start, int *end)
+{
+    *start = 0;
+    *end = std::max(0, characterCount);
+    return QString();
+}
+
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
 public:
@@ -399,11 +409,9 @@ public:
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
     QString text(QAccessible::Text t) const override
@@ -824,6 +832,15 @@ public:
             return read()->readText();
         return LinkTextInterface::text(t);
     }
+    // One that takes the focus and moves its caret by the keys is a read-only text box to a
+    // reader, as Qt gives a read-only text edit: landing on it, a reader says its name and the
+    // line at its caret, where a label is said whole, however long.
+    QAccessible::Role role() const override
+    {
+        if (read() && read()->movesCaret() && widget()->focusPolicy() != Qt::NoFocus)
+            return QAccessible::EditableText;
+        return LinkTextInterface::role();
+    }
     QAccessible::State state() const override
     {
         QAccessible::State state = LinkTextInterface::state();
@@ -951,11 +968,9 @@ public:
             area->ensureVisible(in.x(), in.y(), 0, line.height());
         }
     }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
 private:
@@ -1108,11 +1123,9 @@ public:
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int endIndex) override { field()->setCursorPosition(endIndex); }
-    QString attributes(int offset, int *start, int *end) const override
+    QString attributes(int, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
-        return QString();
+        return oneLookRun(characterCount(), start, end);
     }
 
     void deleteText(int start, int end) override

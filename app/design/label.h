@@ -172,6 +172,7 @@ public:
     int readLineCount() const override;
     TLWordLines::LineSpan readLine(int index) const override;
     bool readByLine() const override { return readsWhole_; }
+    bool movesCaret() const override { return readsWhole_; }
     QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
     bool laidFromEnd() const override;
     TLWordLines::LineSpan readLineNear(qsizetype offset) const override;

@@ -32,6 +32,9 @@ public:
     // Whether a listener reads it by its lines (a text read whole, however long); any other
     // text still tells its lines to the press rule.
     virtual bool readByLine() const = 0;
+    // Whether the keys move a caret through it while it has the focus (TLReadCaret): to a reader
+    // it is then a read-only text box, said by the line at its caret.
+    virtual bool movesCaret() const { return false; }
     // The lines drawn from the first until one reaches below `bottom` (in the widget), or all of
     // them (`all` says which): a long text laid out only near its view lays out no further, and
     // what shows from `top` down to `bottom` is laid out as a paint of it would lay it out (a long

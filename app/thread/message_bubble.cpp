@@ -128,11 +128,12 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *headerHolder = new QWidget(card_);
     auto *header = new TLFlowLayout(headerHolder, TLSpace::gapX::sm);
     header->setCentersRows(true);
+    TLLabel *noteLabel = nullptr;
     if (kind == MessageKind::internalNote) {
-        auto *label = new TLLabel(ThreadText::tr("INTERNAL NOTE"),
-            TLFont::of(ThreadStyle::noteLabel), TL::textTertiary, card_);
-        label->setObjectName(QStringLiteral("noteLabel"));
-        header->addWidget(label);
+        noteLabel = new TLLabel(ThreadText::tr("INTERNAL NOTE"), TLFont::of(ThreadStyle::noteLabel),
+            TL::textTertiary, card_);
+        noteLabel->setObjectName(QStringLiteral("noteLabel"));
+        header->addWidget(noteLabel);
     }
     author_ = new TLLabel(author, TLFont::of(ThreadStyle::author), TL::textPrimary, card_);
     author_->setObjectName(QStringLiteral("messageAuthor"));
@@ -154,6 +155,15 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The conversation's menu is the row's, not the label's copy menu.
     body->setContextMenuPolicy(Qt::NoContextMenu);
+    // Named as its header says it (who wrote it and when): the keys landing on it, a reader says
+    // that and the line at its caret, and reads the rest by line, never the whole text at once.
+    QStringList heading;
+    const QLabel *const pieces[] = {noteLabel, author_, when};
+    for (const QLabel *piece : pieces) {
+        if (piece && !piece->text().isEmpty())
+            heading.append(piece->text());
+    }
+    body->setAccessibleName(heading.join(QStringLiteral(", ")));
     body_ = body;
     card_->setText(body_);
     column->addWidget(body_);

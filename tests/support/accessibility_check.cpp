@@ -518,6 +518,19 @@ QString checkDescribe(QObject *object)
 
 } // namespace
 
+QString saidText(QAccessibleTextInterface *text, int start, int end)
+{
+    int reached = start;
+    for (int offset = start; offset < end;) {
+        int runStart = -1;
+        int runEnd = -1;
+        text->attributes(offset, &runStart, &runEnd);
+        reached = std::max(reached, std::min(runEnd, end));
+        offset = std::max(runEnd, offset + 1);
+    }
+    return text->text(start, reached);
+}
+
 QString roleName(QAccessible::Role role)
 {
     const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();

@@ -75,6 +75,11 @@ QStringList decisionNameFindings(const QList<DecisionObject> &table);
 // A readable form of `role` for messages ("Button", "ListItem").
 QString roleName(QAccessible::Role role);
 
+// The characters from `start` to `end` of `text` as a screen reader says them: it walks the
+// text's attribute runs from `start` and says no further than they reach (Orca cuts a line it
+// says where the runs covering it end).
+QString saidText(QAccessibleTextInterface *text, int start, int end);
+
 // The interface of the child of `list` (a list, table or tree) at `row`, or null.
 QAccessibleInterface *accessibleRow(QWidget *list, int row);
 

@@ -1181,6 +1181,7 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
         QAccessibleTextInterface *text = iface->textInterface();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->characterCount(), 5);
+        EXPECT_EQ(test::saidText(text, 0, 5), QStringLiteral("2F6B4"));
         text->setSelection(0, 1, 3);
         int start = 0;
         int end = 0;
@@ -1229,6 +1230,7 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
                 = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
             ASSERT_EQ(start, offset);
             ASSERT_GT(end, start);
+            ASSERT_EQ(test::saidText(read, start, end), line) << "said short of its end";
             heard.append(line);
             offset = end;
         }
@@ -1403,7 +1405,8 @@ protected:
 // The caret of a text read whole, moved by the keys as its lines are drawn: by character (a
 // right-to-left line's Left goes on in the text), by word, to either end of a line and of the
 // text, by line and by a view's height; Up on the first line leaves it for what holds the text.
-// It is drawn while the text has the focus, and where a reader is told it is.
+// It is drawn while the text has the focus, and where a reader is told it is; the text is a
+// read-only text box to the reader.
 TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
 {
     const QString first = QStringLiteral("Order 4821 left the depot today.");
@@ -1432,9 +1435,14 @@ TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         label->setFocus(Qt::TabFocusReason);
-        QAccessibleTextInterface *read
-            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        QAccessibleTextInterface *read = iface->textInterface();
         ASSERT_NE(read, nullptr);
+        // To a reader a read-only text box, which it says by the line at its caret as the keys
+        // land on it (a label it says whole).
+        EXPECT_EQ(test::roleName(iface->role()), test::roleName(QAccessible::EditableText));
+        EXPECT_TRUE(iface->state().readOnly);
+        EXPECT_FALSE(iface->state().editable);
         const int secondAt = int(first.size()) + 1;
         const int hebrewAt = secondAt + int(second.size()) + 1;
         PassedOn passedOn;

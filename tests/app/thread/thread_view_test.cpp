@@ -595,12 +595,31 @@ TEST_F(ThreadViewTest, ALongEMailIsReadLineByLineFromTheReplyField)
     }
     ASSERT_TRUE(newest->isFilled());
     ASSERT_EQ(focus(), newest->bubble()->bodyLabel()) << "Shift+Tab never reached a message";
+    // Landing on a message a reader says who wrote it and when, as its header shows, and the
+    // line at its caret, whole: a read-only text box, never its whole text at once.
+    const auto landedOn = [](ThreadMessage *message) {
+        MessageBubble *bubble = message->bubble();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(bubble->bodyLabel());
+        QAccessibleTextInterface *text = face->textInterface();
+        const auto *time = bubble->findChild<QLabel *>(QStringLiteral("messageTime"));
+        EXPECT_EQ(face->text(QAccessible::Name),
+            bubble->authorLabel()->text() + QStringLiteral(", ") + time->text());
+        EXPECT_EQ(test::roleName(face->role()), test::roleName(QAccessible::EditableText));
+        EXPECT_TRUE(face->state().readOnly);
+        int start = -1;
+        int end = -1;
+        const QString line
+            = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+        return test::saidText(text, start, end) == line ? line : QStringLiteral("(said cut)");
+    };
+    EXPECT_EQ(landedOn(newest), QStringLiteral("Thanks, Vera: we are on it."));
 
     QTest::keyClick(focus(), Qt::Key_Up);
     ThreadMessage *longOne = view->messages().first();
     ASSERT_TRUE(longOne->isFilled());
     TLLabel *body = longOne->bubble()->bodyLabel();
     ASSERT_EQ(focus(), body) << "Up on the reply's first line stayed where it was";
+    EXPECT_EQ(landedOn(longOne), last);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(body);
     ASSERT_NE(iface, nullptr);
     QAccessibleTextInterface *read = iface->textInterface();
@@ -633,6 +652,7 @@ TEST_F(ThreadViewTest, ALongEMailIsReadLineByLineFromTheReplyField)
         const QString line = read->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
         ASSERT_EQ(start, heard.join(QString()).size()) << "a line left out or said twice";
         ASSERT_GT(end, start);
+        ASSERT_EQ(test::saidText(read, start, end), line) << "said short of its end";
         heard.append(line);
         EXPECT_TRUE(caretInView());
         if (heard.size() == 40) {
