@@ -186,10 +186,17 @@ void SurveyPage::start(const PageActions::Operation &operation)
     case Kind::load:
         tl::launch(this)(load(self, store_, id_), "survey load");
         return;
-    case Kind::setStatus:
-        tl::launch(this)(
-            setStatus(self, store_, id_, operation.code.value_or(QString())), "survey status");
+    case Kind::setStatus: {
+        // The status pill and the buttons are all a sighted person sees change.
+        const QString status = operation.code.value_or(QString());
+        const QString said = (status == u"active" ? BoardText::tr("\u201C%1\u201D is live")
+                : status == u"draft"              ? BoardText::tr("\u201C%1\u201D is back to draft")
+                                                  : BoardText::tr("Stopped \u201C%1\u201D"))
+                                 .arg(recordName());
+        tl::launch(this)(setStatus(self, store_, id_, status, QPointer<QWidget>(window()), said),
+            "survey status");
         return;
+    }
     case Kind::remove: {
         const QString said
             = BoardText::tr("Deleted \u201C%1\u201D").arg(survey_ ? survey_->name : QString());
@@ -219,8 +226,8 @@ QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<GrowStore> st
     self->showSurvey();
 }
 
-QCoro::Task<> SurveyPage::setStatus(
-    QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status)
+QCoro::Task<> SurveyPage::setStatus(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id,
+    QString status, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
@@ -230,6 +237,10 @@ QCoro::Task<> SurveyPage::setStatus(
         QCoro::Task<> reload = load(self, store, id);
         co_await std::move(reload);
     }
+    // Said once the keys are back on the button built again: said before, the telling of that
+    // focus would cut it short.
+    if (written)
+        TLAccessible::announceAfterLanding(window, said);
 }
 
 QCoro::Task<> SurveyPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,

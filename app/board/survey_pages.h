@@ -72,8 +72,9 @@ private:
     void showSurvey();
 
     static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id);
-    static QCoro::Task<> setStatus(
-        QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status);
+    // `said` is spoken in `window` once the survey read again is shown.
+    static QCoro::Task<> setStatus(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id,
+        QString status, QPointer<QWidget> window, QString said);
     // `said` is spoken in `window` once the record is gone.
     static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
         QPointer<QWidget> window, QString said);

@@ -411,11 +411,11 @@ QCoro::Task<std::optional<stores::WriteFailure>> AgentsPage::mint(QPointer<Agent
         co_return key.failure;
     }
     if (page) {
-        page->minted(key.value->plaintextKey);
+        page->minted(key.value->plaintextKey, revealTitle(label));
         co_return std::nullopt;
     }
     // The page was left while the credential was minted: it exists now, so it is shown anyway.
-    adminReveal(nullptr, SettingsText::tr("Agent credential"), key.value->plaintextKey,
+    adminReveal(nullptr, revealTitle(label), key.value->plaintextKey,
         SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."),
         window);
     co_return std::nullopt;
@@ -444,13 +444,21 @@ QString AgentsPage::unsureText(const APIError &, const stores::Unsure &unsure) c
                             "on this page before creating another.");
 }
 
-void AgentsPage::minted(const std::optional<QString> &secret)
+QString AgentsPage::revealTitle(const QString &label)
+{
+    // A label of blanks names nothing a listener could tell apart.
+    return label.trimmed().isEmpty()
+        ? SettingsText::tr("Agent credential")
+        : SettingsText::tr("Agent credential \u201C%1\u201D").arg(label);
+}
+
+void AgentsPage::minted(const std::optional<QString> &secret, const QString &title)
 {
     if (sheet_) {
         sheet_->clear();
         sheet_->accept();
     }
-    reveal_ = adminReveal(this, SettingsText::tr("Agent credential"), secret,
+    reveal_ = adminReveal(this, title, secret,
         SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."));
 }
 

@@ -128,7 +128,10 @@ public:
 
 private:
     void create();
-    void minted(const std::optional<QString> &secret);
+    // The title of the sheet that shows the secret of the credential labelled `label`: which
+    // credential it is.
+    static QString revealTitle(const QString &label);
+    void minted(const std::optional<QString> &secret, const QString &title);
     static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<AgentsPage> page,
         QPointer<QWidget> window, AgentSettingsStore *store, QString label,
         std::optional<QString> wallet, stores::Tell told);

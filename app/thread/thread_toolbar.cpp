@@ -115,14 +115,28 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
         const QString said = (closing ? ThreadText::tr("Closed \u201C%1\u201D")
                                       : ThreadText::tr("Reopened \u201C%1\u201D"))
                                  .arg(subject);
-        tl::launch(this)(writeStatus(store_, closing, QPointer<QWidget>(window()), said),
+        tl::launch(this)(write(
+                             store_,
+                             [closing](ThreadStore &thread) {
+                                 return closing ? thread.setStatus(QStringLiteral("closed"))
+                                                : thread.reopen();
+                             },
+                             QPointer<QWidget>(window()), said),
             closing ? "ticket close" : "ticket reopen");
     });
     connect(spam_, &QToolButton::clicked, this, [this] {
         if (!store_ || !store_->ticket())
             return;
-        const bool spam = store_->ticket()->spam.value_or(false);
-        tl::launch(this)(store_->setSpam(!spam), "ticket spam");
+        // The conversation leaves its folder with it: nothing a sighted person sees says it.
+        const bool spam = !store_->ticket()->spam.value_or(false);
+        const QString subject = TLDraftNames::spokenPart(store_->ticket()->subject);
+        const QString said = (spam ? ThreadText::tr("Marked \u201C%1\u201D as spam")
+                                   : ThreadText::tr("Moved \u201C%1\u201D back to the inbox"))
+                                 .arg(subject);
+        tl::launch(this)(write(
+                             store_, [spam](ThreadStore &thread) { return thread.setSpam(spam); },
+                             QPointer<QWidget>(window()), said),
+            spam ? "ticket spam" : "ticket not spam");
     });
     connect(fund_, &QToolButton::clicked, this, &ThreadToolbar::fund);
     connect(refresh_, &QToolButton::clicked, this, &ThreadToolbar::refresh);
@@ -269,13 +283,13 @@ void ThreadToolbar::rebuildMenus()
     }
 }
 
-QCoro::Task<> ThreadToolbar::writeStatus(
-    QPointer<ThreadStore> store, bool closing, QPointer<QWidget> window, QString said)
+QCoro::Task<> ThreadToolbar::write(QPointer<ThreadStore> store,
+    std::function<QCoro::Task<bool>(ThreadStore &)> change, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
-    QCoro::Task<bool> writing
-        = closing ? store->setStatus(QStringLiteral("closed")) : store->reopen();
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    QCoro::Task<bool> writing = change(*store);
     if (co_await std::move(writing))
         TLAccessible::announceAfterLanding(window, said);
 }

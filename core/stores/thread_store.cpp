@@ -462,30 +462,32 @@ QCoro::Task<bool> ThreadStore::setStatus(QString status)
     co_return true;
 }
 
-QCoro::Task<> ThreadStore::setSpam(bool spam)
+QCoro::Task<bool> ThreadStore::setSpam(bool spam)
 {
     const QPointer<ThreadStore> self(this);
     const auto marked = co_await async::attempt(
         client_.updateTicket(ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam));
     if (!self)
-        co_return;
+        co_return false;
     if (!marked) {
         // The service refuses the change as invalid where spam marking is not open to apps.
         if (marked.error().is<APIError::Invalid>())
             setError(Refusal::spamUnavailable);
         else
             setError(marked.error());
-        co_return;
+        co_return false;
     }
     co_await load();
     if (!self)
-        co_return;
+        co_return false;
     const bool shown = thread_ && thread_->ticket.spam.value_or(false);
     if (shown != spam) {
         setError(Refusal::spamUnavailable);
-        co_return;
+        co_return false;
     }
+    // Telling the inbox may end this store (the conversation leaves its folder with the ticket).
     co_await publish(WorkspaceEvents::TicketChange::spam);
+    co_return true;
 }
 
 QCoro::Task<> ThreadStore::setPriority(QString priority)

@@ -120,7 +120,8 @@ public:
     // True once the ticket read again shows `status` (and reopen's: the ticket reopened), and
     // the inbox was told, so that a screen can say what the press did.
     QCoro::Task<bool> setStatus(QString status);
-    QCoro::Task<> setSpam(bool spam);
+    // True once the ticket read again shows `spam` and the inbox was told.
+    QCoro::Task<bool> setSpam(bool spam);
     QCoro::Task<> setPriority(QString priority);
     // Nothing unassigns (the service receives a JSON null).
     QCoro::Task<> assign(std::optional<qint64> memberId);

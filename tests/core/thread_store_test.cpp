@@ -129,19 +129,39 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndFailures)
             {Reply::error(409, "conflict", "Already closed")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"status":"closed"})", {}, APIError::conflict("Already closed")},
         {"not spam, no flag after the reload counts as false",
-            [](ThreadStore &s) { return s.setSpam(false); }, {ok(), threadReply("active")}, "PATCH",
-            "/api/v1/app/tickets/42", R"({"spam":false})", {"spam:active"}, std::nullopt},
-        {"spam, refused as invalid", [](ThreadStore &s) { return s.setSpam(true); },
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setSpam(false);
+                EXPECT_TRUE(done);
+            },
+            {ok(), threadReply("active")}, "PATCH", "/api/v1/app/tickets/42", R"({"spam":false})",
+            {"spam:active"}, std::nullopt},
+        {"spam, refused as invalid",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setSpam(true);
+                EXPECT_FALSE(done);
+            },
             {Reply::error(400, "invalid", "spam is not allowed")}, "PATCH",
             "/api/v1/app/tickets/42", R"({"spam":true})", {},
             ThreadStore::Refusal::spamUnavailable},
-        {"spam, refused otherwise", [](ThreadStore &s) { return s.setSpam(true); },
+        {"spam, refused otherwise",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setSpam(true);
+                EXPECT_FALSE(done);
+            },
             {Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"spam":true})", {}, APIError::server(500, "Server trouble")},
-        {"spam, not shown after the reload", [](ThreadStore &s) { return s.setSpam(true); },
+        {"spam, not shown after the reload",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setSpam(true);
+                EXPECT_FALSE(done);
+            },
             {ok(), threadReply("active", "false")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"spam":true})", {}, ThreadStore::Refusal::spamUnavailable},
-        {"spam, confirmed", [](ThreadStore &s) { return s.setSpam(true); },
+        {"spam, confirmed",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setSpam(true);
+                EXPECT_TRUE(done);
+            },
             {ok(), threadReply("active", "true")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"spam":true})", {"spam:active"}, std::nullopt},
         {"priority", [](ThreadStore &s) { return s.setPriority("high"); }, {ok(), threadReply()},

@@ -27,6 +27,7 @@
 #include "app/board/changelog_rules.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_list.h"
+#include "app/board/survey_pages.h"
 #include "app/chrome/sidebar.h"
 #include "app/crew/crew_view.h"
 #include "app/design/draft_names.h"
@@ -1274,34 +1275,72 @@ TEST_F(ArticleStepsTest, SavingAnEditedArticleGoesBackToTheArticle)
     }
 }
 
-// Publish by Return, then Unpublish, on an article and on a changelog entry: each is said once,
-// naming what it published, and the keys stay on the button, which the record read again shows
-// with its new word.
+// Publish by Return, then Unpublish, on an article and on a changelog entry, and a survey sent
+// live, stopped and back to draft: each is said once, naming what it wrote, and the keys stay in
+// the record's buttons, which the record read again shows with their new words (Publish's own
+// place: Unpublish).
 TEST_F(ArticleStepsTest, PublishingByKeyboardIsSaidAndKeepsTheKeys)
 {
     openAtTheList();
     if (HasFatalFailure())
         return;
     GrowStore &board = mainView()->stores()->grow();
+    const auto surveyPage = [&]() -> SurveyPage * {
+        auto *detail = qobject_cast<SurveyDetail *>(split()->detailScreen());
+        return detail && detail->page() && detail->page()->survey()
+                && detail->page()->isShowingSurvey()
+            ? detail->page()
+            : nullptr;
+    };
+    const auto surveyShows = [&](const char *status) {
+        return [&, status] {
+            return surveyPage() && surveyPage()->survey()->status == QLatin1String(status);
+        };
+    };
+    const auto inSurveyActions = [&](QWidget *widget) {
+        SurveyPage *page = surveyPage();
+        return page && page->isAncestorOf(widget) && qobject_cast<QAbstractButton *>(widget);
+    };
+    struct Step {
+        QString button;
+        const char *said;            // %1: the record's title
+        std::function<bool()> shows; // the record read again shows the write
+        std::function<bool(QWidget *)> landsOn;
+    };
     struct Record {
         const char *what;
-        QString button;
-        std::function<QString()> open;                  // opens a draft one; its title
-        std::function<std::optional<bool>()> published; // as its page shows it now
+        std::function<QString()> open; // opens one not published or live yet; its title
+        QList<Step> steps;
+    };
+    const auto articlePublished = [&](bool published) {
+        return [&, published] {
+            auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+            return host && host->detail() && host->detail()->article()
+                && KnowledgeRules::isPublished(host->detail()->article()->status) == published;
+        };
+    };
+    const auto entryPublished = [&](bool published) {
+        return [&, published] {
+            auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
+            return detail && detail->page() && detail->page()->entry()
+                && detail->page()->isShowingEntry()
+                && ChangelogRules::isPublished(detail->page()->entry()->status) == published;
+        };
+    };
+    const auto same = [&](const QString &name) {
+        return [&, name](QWidget *widget) { return widget == control(name); };
     };
     const Record records[] = {
-        {"an article", QStringLiteral("publishArticle"),
+        {"an article",
             [&] {
                 ArticleDetail *detail = openArticle(false);
                 return detail && detail->article() ? detail->article()->title : QString();
             },
-            [&]() -> std::optional<bool> {
-                auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
-                if (!host || !host->detail() || !host->detail()->article())
-                    return std::nullopt;
-                return KnowledgeRules::isPublished(host->detail()->article()->status);
-            }},
-        {"a changelog entry", QStringLiteral("publishEntry"),
+            {{QStringLiteral("publishArticle"), "Published \u201C%1\u201D", articlePublished(true),
+                 same(QStringLiteral("publishArticle"))},
+                {QStringLiteral("publishArticle"), "Unpublished \u201C%1\u201D",
+                    articlePublished(false), same(QStringLiteral("publishArticle"))}}},
+        {"a changelog entry",
             [&] {
                 press(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
                 std::optional<ChangelogRow> draft;
@@ -1317,53 +1356,65 @@ TEST_F(ArticleStepsTest, PublishingByKeyboardIsSaidAndKeepsTheKeys)
                 if (!draft)
                     return QString();
                 router().setChangelogId(draft->id.value);
-                test::waitUntil(
-                    [&] {
-                        auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
-                        return detail && detail->page() && detail->page()->isShowingEntry();
-                    },
-                    10000);
+                test::waitUntil(entryPublished(false), 10000);
                 return draft->title;
             },
-            [&]() -> std::optional<bool> {
-                auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
-                if (!detail || !detail->page() || !detail->page()->entry()
-                    || !detail->page()->isShowingEntry())
-                    return std::nullopt;
-                return ChangelogRules::isPublished(detail->page()->entry()->status);
-            }},
+            {{QStringLiteral("publishEntry"), "Published \u201C%1\u201D", entryPublished(true),
+                 same(QStringLiteral("publishEntry"))},
+                {QStringLiteral("publishEntry"), "Unpublished \u201C%1\u201D",
+                    entryPublished(false), same(QStringLiteral("publishEntry"))}}},
+        // Each moves the survey's buttons: the keys stay among them, on the one now in place.
+        {"a survey",
+            [&] {
+                press(Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+                std::optional<SurveyRow> draft;
+                test::waitUntil(
+                    [&] {
+                        for (const SurveyRow &row : board.surveys()) {
+                            if (!draft && row.status == QLatin1String("draft"))
+                                draft = row;
+                        }
+                        return draft.has_value() && test::requestsSettled(network);
+                    },
+                    10000);
+                if (!draft)
+                    return QString();
+                router().setSurveyId(draft->id.value);
+                test::waitUntil(surveyShows("draft"), 10000);
+                return draft->name;
+            },
+            {{QStringLiteral("goLive"), "\u201C%1\u201D is live", surveyShows("active"),
+                 inSurveyActions},
+                {QStringLiteral("stopSurvey"), "Stopped \u201C%1\u201D", surveyShows("archived"),
+                    inSurveyActions},
+                {QStringLiteral("backToDraft"), "\u201C%1\u201D is back to draft",
+                    surveyShows("draft"), inSurveyActions}}},
     };
     for (const Record &record : records) {
         SCOPED_TRACE(record.what);
         const QString title = record.open();
         ASSERT_FALSE(title.isEmpty());
-        ASSERT_TRUE(tabTo(record.button));
-        for (const bool published : {true, false}) {
-            const QString said = (published ? QStringLiteral("Published \u201C%1\u201D")
-                                            : QStringLiteral("Unpublished \u201C%1\u201D"))
-                                     .arg(title);
+        for (const Step &step : record.steps) {
+            const QString said = QString::fromUtf8(step.said).arg(title);
             SCOPED_TRACE(said.toStdString());
-            ASSERT_EQ(focus(), control(record.button));
+            if (focus() != control(step.button)) {
+                ASSERT_TRUE(tabTo(step.button));
+            }
             FocusHeard events;
             press(Qt::Key_Return);
             ASSERT_TRUE(test::waitUntil(
-                [&] { return record.published() == published && test::requestsSettled(network); },
-                10000));
+                [&] { return step.shows() && test::requestsSettled(network); }, 10000));
             test::runQueued();
             EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
                 << events.spoken().join(QStringLiteral(", ")).toStdString();
-            expectFocusOn([&](QWidget *widget) { return widget == control(record.button); },
-                "the record's Publish, now Unpublish, or back");
+            expectFocusOn(step.landsOn, "the record's buttons, built again");
             if (HasFatalFailure())
                 return;
             ASSERT_TRUE(events.toldWhereItIs());
             EXPECT_EQ(events.spoken().count(said), 1)
                 << events.spoken().join(QStringLiteral(", ")).toStdString();
             EXPECT_EQ(events.saidOutside(
-                          [&](QWidget *widget) {
-                              return inDetail(widget) && widget->objectName() == record.button;
-                          },
-                          {record.button}),
+                          [&](QWidget *widget) { return step.landsOn(widget); }, {step.button}),
                 QStringList());
         }
     }
@@ -1653,57 +1704,66 @@ TEST_F(KeyboardStepsTest, EnteringTheTicketListSaysItsRow)
                    : std::string("no focus told"));
 }
 
-// Close on a conversation's toolbar, by Return: the ticket leaves the open inbox and its
+// Close and Spam on a conversation's toolbar, by Return: the ticket leaves the open inbox and its
 // conversation closes. The keys go back to the list of tickets it was opened from, in view, never
 // to what takes the conversation's place (the checklist's "Hide"), and a listener hears once,
-// after that landing, which ticket was closed.
+// after that landing, which ticket was closed or marked.
 TEST_F(KeyboardStepsTest, ATicketClosedFromTheToolbarIsSaidOnce)
 {
     openAtTheList();
     if (HasFatalFailure())
         return;
-    // Return on the list's row opens its conversation.
-    press(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return router().ticketId().has_value(); }, 10000));
-    std::optional<Ticket> ticket;
-    for (const Ticket &listed : mainView()->stores()->inbox().tickets()) {
-        if (listed.id == router().ticketId())
-            ticket = listed;
-    }
-    ASSERT_TRUE(ticket.has_value());
-    const auto closeButton = [&]() -> QWidget * {
-        QWidget *detail = split()->detailScreen();
-        auto *button = detail ? detail->findChild<QAbstractButton *>(QStringLiteral("statusButton"))
-                              : nullptr;
-        return button && button->isVisible() && button->text() == QLatin1String("Close") ? button
-                                                                                         : nullptr;
+    struct Case {
+        const char *button; // its object name
+        const char *title;  // as it reads before the press
+        const char *said;   // %1: the ticket's subject
     };
-    ASSERT_TRUE(
-        test::waitUntil([&] { return closeButton() && test::requestsSettled(network); }, 10000));
-    ASSERT_GT(pressUntil(
-                  Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == closeButton(); }),
-        0);
-    const QString said
-        = QStringLiteral("Closed \u201C%1\u201D").arg(TLDraftNames::spokenPart(ticket->subject));
-    FocusHeard events;
-    press(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return !router().ticketId(); }, 10000));
-    EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
-        << events.spoken().join(QStringLiteral(", ")).toStdString();
-    expectFocusNamed(QStringLiteral("ticketList"), "the list of tickets");
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
-    test::runQueued();
-    EXPECT_TRUE(test::shownWhole(focus()));
-    EXPECT_EQ(events.spoken().count(said), 1)
-        << events.spoken().join(QStringLiteral(", ")).toStdString();
-    // Said after the focus it lands with, which would cut it short.
-    EXPECT_EQ(events.told().constLast(), QStringLiteral("said ") + said)
-        << events.told().join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return inList(widget); },
-                  {QStringLiteral("statusButton")}),
-        QStringList());
+    for (const Case c : {Case{"statusButton", "Close", "Closed \u201C%1\u201D"},
+             Case{"spamButton", "Spam", "Marked \u201C%1\u201D as spam"}}) {
+        SCOPED_TRACE(c.button);
+        // Return on the list's row opens its conversation.
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return router().ticketId().has_value(); }, 10000));
+        std::optional<Ticket> ticket;
+        for (const Ticket &listed : mainView()->stores()->inbox().tickets()) {
+            if (listed.id == router().ticketId())
+                ticket = listed;
+        }
+        ASSERT_TRUE(ticket.has_value());
+        const auto button = [&]() -> QWidget * {
+            QWidget *detail = split()->detailScreen();
+            auto *found
+                = detail ? detail->findChild<QAbstractButton *>(QLatin1String(c.button)) : nullptr;
+            return found && found->isVisible() && found->text() == QLatin1String(c.title) ? found
+                                                                                          : nullptr;
+        };
+        ASSERT_TRUE(
+            test::waitUntil([&] { return button() && test::requestsSettled(network); }, 10000));
+        ASSERT_GT(
+            pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == button(); }),
+            0);
+        const QString said
+            = QString::fromUtf8(c.said).arg(TLDraftNames::spokenPart(ticket->subject));
+        FocusHeard events;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return !router().ticketId(); }, 10000));
+        EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        expectFocusNamed(QStringLiteral("ticketList"), "the list of tickets");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        test::runQueued();
+        EXPECT_TRUE(test::shownWhole(focus()));
+        EXPECT_EQ(events.spoken().count(said), 1)
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        // Said after the focus it lands with, which would cut it short.
+        EXPECT_EQ(events.told().constLast(), QStringLiteral("said ") + said)
+            << events.told().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(events.saidOutside(
+                      [&](QWidget *widget) { return inList(widget); }, {QLatin1String(c.button)}),
+            QStringList());
+    }
 }
 
 // "Connect" in the sheet that "Connect a collection" opened on Settings' Collections page, by

@@ -201,6 +201,7 @@ TEST_F(AgentsPageTest, AMintWithAnEmptyWalletShowsItsSecretOnceAndKeepsNoCopy)
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() && page->reveal()->isVisible(); }));
     EXPECT_EQ(bodyOf("POST", credentialsPath), R"({"label":"  "})"); // no wallet key
     EXPECT_EQ(page->reveal()->shownSecret(), secret);
+    // A label of blanks names nothing.
     EXPECT_EQ(page->reveal()->windowTitle(), "Agent credential");
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->label()->text(), QString());
@@ -255,6 +256,10 @@ TEST_F(AgentsPageTest, OneCredentialAtATimeAndALateOneIsShown)
     QTest::keyClick(sheet->label()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(to("POST", credentialsPath).size(), 1);
+    // Titled with the credential it is for, as the sheet's title and the secret's name say it.
+    EXPECT_EQ(page->reveal()->windowTitle(), "Agent credential \u201CScout\u201D");
+    EXPECT_EQ(page->reveal()->findChild<QTextEdit *>()->accessibleName(),
+        "Agent credential \u201CScout\u201D");
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(idle(page->state()));
     EXPECT_FALSE(page->isMinting());
@@ -268,7 +273,7 @@ TEST_F(AgentsPageTest, OneCredentialAtATimeAndALateOneIsShown)
     delete page.data();
     ASSERT_TRUE(test::waitUntil([&] { return revealShowing("ag_secret_late") != nullptr; }));
     QPointer<RevealSheet> reveal = revealShowing("ag_secret_late");
-    EXPECT_EQ(reveal->windowTitle(), "Agent credential");
+    EXPECT_EQ(reveal->windowTitle(), "Agent credential \u201CLate\u201D");
     reveal->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
     EXPECT_FALSE(anyWidgetShows("ag_secret_late"));
