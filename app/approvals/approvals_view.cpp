@@ -122,6 +122,12 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     connect(&store, &ApprovalsStore::knownChanged, this, &ApprovalsView::syncContent);
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsView::syncCurrent);
 
+    // A queue read before the section opened is chosen from as a read would choose: its first
+    // draft, unless one of its drafts is chosen already. A read that brings the same drafts
+    // again changes nothing, so it would never choose. An empty queue may not have been read
+    // yet: a draft chosen elsewhere stays for the read to find.
+    if (!shownDrafts_.isEmpty())
+        router_.setDraftId(ReviewQueue::resolve(router_.draftId(), shownDrafts_));
     subtitle_ = ApprovalsCopy::waitingSubtitle(shownDrafts_.size());
     rebuildRows();
     syncContent();

@@ -295,10 +295,17 @@ void ChangelogEntryPage::start(const PageActions::Operation &operation)
     case Kind::load:
         tl::launch(this)(load(self, store_, id_), "changelog entry load");
         return;
-    case Kind::setPublished:
+    case Kind::setPublished: {
+        // The status pill and the button's word are all a sighted person sees change.
+        const bool published = operation.value.value_or(true);
+        const QString said = (published ? BoardText::tr("Published \u201C%1\u201D")
+                                        : BoardText::tr("Unpublished \u201C%1\u201D"))
+                                 .arg(recordName());
         tl::launch(this)(
-            setPublished(self, store_, id_, operation.value.value_or(true)), "changelog publish");
+            setPublished(self, store_, id_, published, QPointer<QWidget>(window()), said),
+            "changelog publish");
         return;
+    }
     case Kind::remove: {
         const QString said
             = BoardText::tr("Deleted \u201C%1\u201D").arg(entry_ ? entry_->title : QString());
@@ -327,8 +334,8 @@ QCoro::Task<> ChangelogEntryPage::load(
     self->showEntry();
 }
 
-QCoro::Task<> ChangelogEntryPage::setPublished(
-    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published)
+QCoro::Task<> ChangelogEntryPage::setPublished(QPointer<ChangelogEntryPage> self,
+    QPointer<GrowStore> store, AnyID id, bool published, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
@@ -338,6 +345,10 @@ QCoro::Task<> ChangelogEntryPage::setPublished(
         QCoro::Task<> reload = load(self, store, id);
         co_await std::move(reload);
     }
+    // Said once the keys are back on the button built again: said before, the telling of that
+    // focus would cut it short.
+    if (written)
+        TLAccessible::announceAfterLanding(window, said);
 }
 
 QCoro::Task<> ChangelogEntryPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router,
@@ -420,6 +431,11 @@ GrowSheet *ChangelogEntryPage::makeEditor()
             return load(self, store, id);
         },
         window());
+}
+
+QString ChangelogEntryPage::recordName() const
+{
+    return entry_ ? entry_->title : QString();
 }
 
 TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const

@@ -104,13 +104,15 @@ private:
     QString status() const override;
     GrowSheet *makeEditor() override;
     TLConfirmDialog::Texts deleteTexts() const override;
+    QString recordName() const override;
     void start(const PageActions::Operation &operation) override;
     void showEntry();
 
     static QCoro::Task<> load(
         QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id);
-    static QCoro::Task<> setPublished(
-        QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published);
+    // `said` is spoken in `window` once the entry read again is shown.
+    static QCoro::Task<> setPublished(QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store,
+        AnyID id, bool published, QPointer<QWidget> window, QString said);
     // `said` is spoken in `window` once the record is gone.
     static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
         QPointer<QWidget> window, QString said);

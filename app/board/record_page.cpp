@@ -1,10 +1,13 @@
 #include "app/board/record_page.h"
 
+#include "app/board/board_text.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/flow_layout.h"
 #include "app/design/spinner.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -55,17 +58,39 @@ void RecordPage::raise(PageActions::Flag flag)
 
 void RecordPage::clearRecord()
 {
-    tlClearLayout(pageHolder_->layout());
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !pageHolder_->isAncestorOf(focused)) {
+        tlClearLayout(pageHolder_->layout());
+        return;
+    }
+    // Hidden under the keys, the old content would hand them to the next control in Qt's chain
+    // (the window's first one), and a screen reader says that one: it stays until the new
+    // content has them.
+    if (kept_.names.isEmpty())
+        kept_ = TLKeyboard::keepFocus(pageHolder_, focused);
+    while (QLayoutItem *item = pageHolder_->layout()->takeAt(0)) {
+        if (item->widget())
+            leaving_.append(item->widget());
+        delete item;
+    }
 }
 
 void RecordPage::showRecord(QWidget *content)
 {
+    const QList<QPointer<QWidget>> leaving = std::exchange(leaving_, {});
+    const TLKeyboard::KeptFocus kept = std::exchange(kept_, {});
     if (!content) {
         pages_->setCurrentIndex(0);
-        return;
+    } else {
+        pageHolder_->layout()->addWidget(content);
+        pages_->setCurrentIndex(1);
+        QList<QWidget *> old;
+        for (const QPointer<QWidget> &each : leaving)
+            old.append(each.data());
+        TLKeyboard::handOver(pageHolder_, kept, old);
     }
-    pageHolder_->layout()->addWidget(content);
-    pages_->setCurrentIndex(1);
+    for (const QPointer<QWidget> &each : leaving)
+        tlRetire(each);
 }
 
 QWidget *RecordPage::actionRow(const QList<PageActions::Button> &buttons, int spacing,
@@ -82,6 +107,11 @@ QWidget *RecordPage::actionRow(const QList<PageActions::Button> &buttons, int sp
         if (shown.symbol)
             button->setSymbol(*shown.symbol);
         button->setObjectName(objectName(control));
+        if (control != PageActions::Control::edit) {
+            TLAccessible::setWrites(button);
+            button->setAccessibleName(
+                BoardText::tr("%1 \u201C%2\u201D").arg(PageActions::title(shown), recordName()));
+        }
         connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
         row->addWidget(button);
         if (deleteApart && control == PageActions::Control::remove)

@@ -11,6 +11,7 @@
 #include "app/board/board_kit.h"
 #include "app/board/page_actions.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/keyboard.h"
 #include "client/json/any_id.h"
 
 #include <QtCore/QPointer>
@@ -48,20 +49,26 @@ protected:
     virtual GrowSheet *makeEditor() = 0;
     // What the delete confirmation asks.
     virtual TLConfirmDialog::Texts deleteTexts() const = 0;
+    // The loaded record's title, which every control that writes it names; empty before it came.
+    virtual QString recordName() const = 0;
 
     bool isShowingRecord() const;
-    // Empties the page; its widgets are deleted soon after (one may be mid-signal).
+    // Empties the page; its widgets are deleted soon after (one may be mid-signal). The keys on
+    // one of them stay there until `showRecord`.
     void clearRecord();
-    // Shows `content` in the emptied page; null shows the spinner.
+    // Shows `content` in the emptied page; null shows the spinner. The keys that were on the page
+    // emptied go straight to the control built again where they were (Publish that is now
+    // Unpublish after a reload), never through the window's first control.
     void showRecord(QWidget *content);
     QWidget *recordHolder() const { return pageHolder_; }
 
     GrowSheet *sheet() const { return sheet_; }
 
     // The record's row of action buttons, each acting its control when pressed and named by
-    // `objectName`. Every button stays enabled: each press starts its own task. Where the column
-    // is narrower than the buttons together they wrap onto further rows; the delete button keeps
-    // to the right edge of its row when `deleteApart`.
+    // `objectName`. Every button stays enabled: each press starts its own task. Each but Edit
+    // writes the record, and a listener hears it with the record's name ("Publish “…”"). Where
+    // the column is narrower than the buttons together they wrap onto further rows; the delete
+    // button keeps to the right edge of its row when `deleteApart`.
     QWidget *actionRow(const QList<PageActions::Button> &buttons, int spacing,
         const std::function<QString(PageActions::Control)> &objectName, bool deleteApart);
 
@@ -80,6 +87,9 @@ private:
     PageActions::Page kind_;
     QStackedWidget *pages_;
     QWidget *pageHolder_;
+    // The content emptied while the keys were in it, until the new content is shown.
+    QList<QPointer<QWidget>> leaving_;
+    TLKeyboard::KeptFocus kept_;
     QPointer<TLConfirmDialog> confirmation_;
     QPointer<GrowSheet> sheet_;
 };

@@ -357,6 +357,11 @@ GrowSheet *SurveyPage::makeEditor()
         window());
 }
 
+QString SurveyPage::recordName() const
+{
+    return survey_ ? survey_->name : QString();
+}
+
 TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 {
     TLConfirmDialog::Texts texts;

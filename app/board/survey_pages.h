@@ -67,6 +67,7 @@ private:
     QString status() const override;
     GrowSheet *makeEditor() override;
     TLConfirmDialog::Texts deleteTexts() const override;
+    QString recordName() const override;
     void start(const PageActions::Operation &operation) override;
     void showSurvey();
 

@@ -623,6 +623,11 @@ void SplitLayout::syncDetail()
         = inbox == InboxDetail::thread ? router_.ticketId() : std::nullopt;
     if (shownSection_ == section && shownInbox_ == inbox && shownTicket_ == ticket)
         return;
+    // A conversation that closed under the keys (its ticket closed or marked spam, and gone from
+    // the list) gives them back to the list it was opened from: what takes its place (the
+    // checklist, its first button) is nothing the person acted on.
+    const bool conversationClosed = shownSection_ == section && shownInbox_ == InboxDetail::thread
+        && inbox != InboxDetail::thread;
     shownSection_ = section;
     shownInbox_ = inbox;
     shownTicket_ = ticket;
@@ -631,8 +636,14 @@ void SplitLayout::syncDetail()
     QWidget *screen = makeDetail();
     static_cast<SplitColumn *>(detailColumn_.data())->setScreen(screen);
     detailScreen_ = screen;
-    if (landFocus && !TLKeyboard::land(detailScreen_))
+    if (!landFocus)
+        return;
+    if (conversationClosed) {
+        if (!TLKeyboard::land(listScreen_))
+            TLKeyboard::land(detailScreen_);
+    } else if (!TLKeyboard::land(detailScreen_)) {
         TLKeyboard::land(listScreen_);
+    }
 }
 
 QWidget *SplitLayout::makeDetail()

@@ -141,8 +141,14 @@ public:
     QAccessible::Role role() const override
     {
         const QVariant role = widget()->property(accessibleRoleProperty);
-        if (role.isValid())
-            return static_cast<QAccessible::Role>(role.toInt());
+        if (role.isValid()) {
+            const auto given = static_cast<QAccessible::Role>(role.toInt());
+            // An alert without words is none: a reader says an alert as it comes on screen, and
+            // one with nothing in it is heard as an empty notification.
+            if (given == QAccessible::AlertMessage && text(QAccessible::Name).trimmed().isEmpty())
+                return QAccessibleWidget::role();
+            return given;
+        }
         if (button())
             return QAccessible::Button;
         return QAccessibleWidget::role();
@@ -1628,7 +1634,7 @@ private:
 void say(QWidget *context, const QString &text)
 {
     QWidget *window = context ? context->window() : nullptr;
-    if (!window || !window->isVisible() || text.isEmpty())
+    if (!window || !window->isVisible() || text.trimmed().isEmpty())
         return;
     if (!AccessibleAfterBurst::holds(window, text))
         speak(window, text);
@@ -1641,7 +1647,7 @@ class AccessibleAfterLanding : public QObject {
 public:
     static void add(QWidget *context, const QString &text)
     {
-        if (!qApp || !context || text.isEmpty())
+        if (!qApp || !context || text.trimmed().isEmpty())
             return;
         waiting().append({context, text});
         queue();

@@ -522,16 +522,20 @@ void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *(
         Qt::QueuedConnection);
 }
 
-bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
+namespace {
+
+// The control built again where `kept` was noted inside `area`, outside `old`: shown now if it is
+// still to show, as what a layout was given shows on the next turn, unless it was hidden on
+// purpose. Null where none was built.
+QWidget *keptBuiltAgain(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
 {
     if (!area || kept.names.isEmpty() || !area->isVisible())
-        return false;
+        return nullptr;
     const auto leaving = [&old](const QWidget *widget) {
         return std::any_of(old.begin(), old.end(), [widget](const QWidget *each) {
             return each && (each == widget || each->isAncestorOf(widget));
         });
     };
-    // What a layout was given shows on the next turn, unless it was hidden on purpose.
     const auto willShow = [area](const QWidget *widget) {
         for (const QWidget *at = widget; at && at != area; at = at->parentWidget()) {
             if (at->isHidden() && at->testAttribute(Qt::WA_WState_ExplicitShowHide))
@@ -546,7 +550,7 @@ bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
             found.append(widget);
     }
     if (found.isEmpty())
-        return false;
+        return nullptr;
     QWidget *again = found.at(std::min(kept.place, found.size() - 1));
     QList<QWidget *> unshown;
     for (QWidget *at = again; at && at != area; at = at->parentWidget()) {
@@ -557,6 +561,16 @@ bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
         if (!each->isVisible())
             each->show();
     }
+    return again;
+}
+
+} // namespace
+
+bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
+{
+    QWidget *again = keptBuiltAgain(area, kept, old);
+    if (!again)
+        return false;
     again->setFocus(Qt::OtherFocusReason);
     return again->hasFocus();
 }
@@ -568,6 +582,11 @@ QWidget *landingInPlace(QWidget *area, const KeptFocus &kept, QWidget *opener)
     if (!area || !area->isVisible())
         return nullptr;
     if (QWidget *again = keptWidget(area, kept))
+        return again;
+    // Built again under a sheet and still to show (a page read again as the sheet's write ended):
+    // taken by its place among the stops, the landing would be whatever stands there before the
+    // rebuilt content shows.
+    if (QWidget *again = keptBuiltAgain(area, kept, {}))
         return again;
     const QList<QWidget *> stops = keyboardOrder(area);
     if (kept.stop >= 0 && !stops.isEmpty())

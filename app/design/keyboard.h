@@ -112,10 +112,11 @@ bool handOver(QWidget *area, const KeptFocus &kept, const QList<QWidget *> &old)
 
 // Where the keys land once what held them went: a sheet closed after a write, a control removed
 // or turned off under it. `opener` (the control that opened the sheet) while it still takes the
-// keys; else the control built again where it stood (`kept`, noted inside `area`); else the Tab
-// stop now at its place in `area`, which is what took its place (the next one, where it was turned
-// off); else, where `area` is not a window, where `land` would land in it. Null where none is
-// found: the window's first control is never a landing for want of a better one.
+// keys; else the control built again where it stood (`kept`, noted inside `area`), shown now where
+// the content built again would show only on the next turn; else the Tab stop now at its place in
+// `area`, which is what took its place (the next one, where it was turned off); else, where `area`
+// is not a window, where `land` would land in it. Null where none is found: the window's first
+// control is never a landing for want of a better one.
 QWidget *landingInPlace(QWidget *area, const KeptFocus &kept, QWidget *opener = nullptr);
 // Focuses `widget` and scrolls the scroll area it stands in so that it shows whole, with its
 // ring: a landing far from the view is one the person cannot see.

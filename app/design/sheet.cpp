@@ -385,12 +385,16 @@ void TLSheet::done(int result)
     // write turned off): what took its place, given before the window is active again, so it
     // does not take its first control first.
     const QPointer<QWidget> place = parentWidget();
-    // A screen that landed the keys under the sheet meanwhile (a new ticket's list) keeps them.
-    const QWidget *held = place ? place->window()->focusWidget() : nullptr;
+    // A screen that landed the keys under the sheet meanwhile (a new ticket's list, a page read
+    // again that kept them on the control built anew) keeps them, in view.
+    QWidget *held = place ? place->window()->focusWidget() : nullptr;
     const bool openerTakes = opener && opener->isVisible() && opener->isEnabled();
-    if (!openerTakes && held && held != opener && held->isVisible() && held->isEnabled())
+    const bool keptUnder
+        = !openerTakes && held && held != opener && held->isVisible() && held->isEnabled();
+    if (keptUnder)
         openerPlace_ = {};
-    const QPointer<QWidget> landing = openerTakes || !openerPlace_.names.isEmpty()
+    const QPointer<QWidget> landing = keptUnder ? held
+        : openerTakes || !openerPlace_.names.isEmpty()
         ? TLKeyboard::landingInPlace(place, openerPlace_, opener)
         : nullptr;
     if (landing && landing.data() != opener.data())

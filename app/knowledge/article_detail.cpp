@@ -206,6 +206,10 @@ void ArticleDetail::showArticle()
             published ? KnowledgeText::tr("Unpublish") : KnowledgeText::tr("Publish"),
             {published ? TLButtonStyle::Kind::secondary : TLButtonStyle::Kind::primary}, holder);
         toggle->setObjectName(QStringLiteral("publishArticle"));
+        TLAccessible::setWrites(toggle);
+        toggle->setAccessibleName((published ? KnowledgeText::tr("Unpublish \u201C%1\u201D")
+                                             : KnowledgeText::tr("Publish \u201C%1\u201D"))
+                                      .arg(article.title));
         toggle->setSymbol(published ? "eye.slash"_sym : "paperplane"_sym);
         // The article as the page shows it when the button is pressed.
         connect(
@@ -226,6 +230,10 @@ void ArticleDetail::showArticle()
     page->addWidget(new TLRule);
     auto *body = new MarkdownArticle(article.body, holder);
     body->setObjectName(QStringLiteral("articleBody"));
+    // The article's own text, entered as such: a heading of its own that repeats the page's
+    // title (many start so) is then told apart from that title.
+    TLAccessible::setRole(body, QAccessible::Grouping);
+    body->setAccessibleName(KnowledgeText::tr("Article"));
     page->addWidget(body);
     page->addStretch(1);
     pages_->setCurrentIndex(1);
@@ -243,22 +251,26 @@ void ArticleDetail::reloadArticle()
 
 void ArticleDetail::togglePublished(const KbArticle &article)
 {
-    tl::launch(this)(publish(store_, QPointer<ArticleStore>(article_), article.id,
-                         !KnowledgeRules::isPublished(article.status), QPointer<QWidget>(window())),
+    const bool published = !KnowledgeRules::isPublished(article.status);
+    const QString said = (published ? KnowledgeText::tr("Published \u201C%1\u201D")
+                                    : KnowledgeText::tr("Unpublished \u201C%1\u201D"))
+                             .arg(article.title);
+    tl::launch(this)(publish(store_, QPointer<ArticleStore>(article_), article.id, published,
+                         QPointer<QWidget>(window()), said),
         "article publish");
 }
 
 QCoro::Task<> ArticleDetail::publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
-    qint64 articleId, bool published, QPointer<QWidget> window)
+    qint64 articleId, bool published, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
     QCoro::Task<> publishing = store->setPublished(articleId, published);
     co_await std::move(publishing);
-    // The button's new word is all a sighted person sees change: a screen reader is told.
+    // The button's new word is all a sighted person sees change: a screen reader is told which
+    // article it was.
     if (store && !store->error())
-        TLAccessible::announceInWindow(
-            window, published ? KnowledgeText::tr("Published") : KnowledgeText::tr("Unpublished"));
+        TLAccessible::announceInWindow(window, said);
     // A change that went through reads the article again through the workspace's events; after a
     // refusal the page still shows the article as the service has it now.
     if (article && store && store->error())

@@ -59,9 +59,9 @@ public:
 private:
     void showArticle();
     void syncBanner();
-    // What became of it is said in `window` once the change went through.
+    // `said` is spoken in `window` once the change went through.
     static QCoro::Task<> publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
-        qint64 articleId, bool published, QPointer<QWidget> window);
+        qint64 articleId, bool published, QPointer<QWidget> window, QString said);
     // `said` is spoken in `window` once the article is gone.
     static QCoro::Task<> remove(QPointer<KnowledgeStore> store, QPointer<AppRouter> router,
         qint64 articleId, QPointer<QWidget> window, QString said);

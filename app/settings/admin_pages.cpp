@@ -241,9 +241,28 @@ void adminListEnd(QWidget *end, const QString &list)
     end->setProperty(adminEndProperty, ends);
 }
 
-AdminRebuild::AdminRebuild(QWidget *area) : area_(area), focus_(TLKeyboard::keepFocus(area))
+namespace {
+
+// Where the keys are in `area`'s window: the focus while that window has it, else where the window
+// gives them once it is active again (a sheet over it, or one just closed before the desktop gave
+// the window back its activation). A page read again meanwhile keeps them in place all the same:
+// lost with the control they were on, they would go to the window's first control.
+QWidget *adminKeys(const QWidget *area)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    if (!area)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == area->window())
+        return focus;
+    return area->window()->focusWidget();
+}
+
+} // namespace
+
+AdminRebuild::AdminRebuild(QWidget *area)
+    : area_(area), focus_(TLKeyboard::keepFocus(area, adminKeys(area)))
+{
+    const QWidget *focus = adminKeys(area);
     if (!area || !focus || !area->isAncestorOf(focus))
         return;
     for (const QWidget *at = focus; at && at != area; at = at->parentWidget()) {
@@ -259,7 +278,7 @@ AdminRebuild::AdminRebuild(QWidget *area) : area_(area), focus_(TLKeyboard::keep
 
 void AdminRebuild::retire(QWidget *old)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = adminKeys(area_);
     if (old && area_ && focus && (old == focus || old->isAncestorOf(focus))) {
         leaving_.append(old);
         return;

@@ -278,9 +278,18 @@ void ApiKeysPage::rotate(const AnyID &id)
     AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
+    // The key as the page lists it when pressed.
+    QString label;
+    if (const std::optional<QList<ApiKey>> &keys = store->apiKeys().value()) {
+        for (const ApiKey &key : *keys) {
+            if (key.id == id)
+                label = key.label;
+        }
+    }
+    const QString title = revealTitle(label);
     tl::launch(this)(w_->run(
-                         [self, window, store, id, hold](stores::Tell told) {
-                             return rotateWork(self, window, store, id, std::move(told));
+                         [self, window, store, id, title, hold](stores::Tell told) {
+                             return rotateWork(self, window, store, id, title, std::move(told));
                          },
                          WriteState::Offer{&ApiKeysPage::rotateText, rotationOf(id)}),
         "API key rotate");
@@ -317,20 +326,26 @@ QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::mint(QPointer<ApiK
         }
         co_return key.failure;
     }
-    revealed(page, window, key.value->plaintextKey, true);
+    revealed(page, window, key.value->plaintextKey, true, revealTitle(label));
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<stores::WriteFailure>> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page,
-    QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, stores::Tell told)
+    QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, QString title, stores::Tell told)
 {
     QCoro::Task<stores::Written<MintedKey, ApiKey>> rotating
         = store->rotateApiKey(std::move(id), std::move(told));
     const stores::Written<MintedKey, ApiKey> key = co_await std::move(rotating);
     if (!key.ok())
         co_return key.failure;
-    revealed(page, window, key.value->plaintextKey, false);
+    revealed(page, window, key.value->plaintextKey, false, title);
     co_return std::nullopt;
+}
+
+QString ApiKeysPage::revealTitle(const QString &label)
+{
+    return label.isEmpty() ? SettingsText::tr("API key")
+                           : SettingsText::tr("API key \u201C%1\u201D").arg(label);
 }
 
 QString ApiKeysPage::failureText(const APIError &failure) const
@@ -376,24 +391,26 @@ QString ApiKeysPage::rotateText(const APIError &, const stores::Unsure &unsure)
 }
 
 void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
-    const std::optional<QString> &secret, bool fromSheet)
+    const std::optional<QString> &secret, bool fromSheet, const QString &title)
 {
     if (page) {
-        page->minted(secret, fromSheet);
+        page->minted(secret, fromSheet, title);
         return;
     }
     // The page was left while the key was minted: the key exists now, so it is shown anyway.
-    adminReveal(nullptr, SettingsText::tr("API key"), secret,
+    adminReveal(nullptr, title, secret,
         SettingsText::tr("Store this now. It is shown once and cannot be recovered."), window);
 }
 
-void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
+void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet, const QString &title)
 {
     if (fromSheet && sheet_) {
         sheet_->clearLabel();
         sheet_->accept();
     }
-    reveal_ = adminReveal(this, SettingsText::tr("API key"), secret,
+    // Titled with the key's label: a listener, and anyone with several keys, knows which key
+    // the secret opens.
+    reveal_ = adminReveal(this, title, secret,
         SettingsText::tr("Store this now. It is shown once and cannot be recovered."));
     // A new key's mint began in its sheet, which is gone: the keys go back to the button that
     // opened it, on the page under both.

@@ -90,14 +90,17 @@ public:
 
 private:
     void create();
-    void minted(const std::optional<QString> &secret, bool fromSheet);
+    // The title of the sheet that shows the secret of the key labelled `label`: which key it is.
+    static QString revealTitle(const QString &label);
+    void minted(const std::optional<QString> &secret, bool fromSheet, const QString &title);
     static void revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
-        const std::optional<QString> &secret, bool fromSheet);
+        const std::optional<QString> &secret, bool fromSheet, const QString &title);
     static QCoro::Task<std::optional<stores::WriteFailure>> mint(QPointer<ApiKeysPage> page,
         QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes,
         stores::Tell told);
     static QCoro::Task<std::optional<stores::WriteFailure>> rotateWork(QPointer<ApiKeysPage> page,
-        QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, stores::Tell told);
+        QPointer<QWidget> window, AgentSettingsStore *store, AnyID id, QString title,
+        stores::Tell told);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -109,10 +109,14 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     connect(status_, &QToolButton::clicked, this, [this] {
         if (!store_ || !store_->ticket())
             return;
-        if (store_->ticket()->status == QLatin1String("closed"))
-            tl::launch(this)(store_->reopen(), "ticket reopen");
-        else
-            tl::launch(this)(store_->setStatus(QStringLiteral("closed")), "ticket close");
+        // Nothing a sighted person sees says it either, where the conversation closes with it.
+        const bool closing = store_->ticket()->status != QLatin1String("closed");
+        const QString subject = TLDraftNames::spokenPart(store_->ticket()->subject);
+        const QString said = (closing ? ThreadText::tr("Closed \u201C%1\u201D")
+                                      : ThreadText::tr("Reopened \u201C%1\u201D"))
+                                 .arg(subject);
+        tl::launch(this)(writeStatus(store_, closing, QPointer<QWidget>(window()), said),
+            closing ? "ticket close" : "ticket reopen");
     });
     connect(spam_, &QToolButton::clicked, this, [this] {
         if (!store_ || !store_->ticket())
@@ -224,15 +228,22 @@ void ThreadToolbar::rebuildMenus()
     const std::optional<Ticket> ticket = store_ ? store_->ticket() : std::nullopt;
     if (!ticket)
         return;
-    const QIcon check = TLIcon::icon("checkmark"_sym, TL::textPrimary, this);
+    // The current value is the checked item: drawn with its mark, and said checked to a
+    // listener, who hears no mark. A press moves no mark: the menu is built again from the
+    // ticket the service answers with.
+    const auto markCurrent = [](QAction *action, bool current) {
+        action->setCheckable(true);
+        action->setChecked(current);
+        connect(action, &QAction::triggered, action,
+            [action, current] { action->setChecked(current); });
+    };
     // An absent priority is "normal"; any other value matches only exactly.
     const QString current = ticket->priority.value_or(QStringLiteral("normal"));
     for (const TicketPriority::Case value : TicketPriority::allCases) {
         const QString priority = TicketPriority(value).rawValue();
         QAction *action = priorityMenu_->addAction(Format::priority(priority));
         action->setObjectName(QStringLiteral("priority:") + priority);
-        if (priority == current)
-            action->setIcon(check);
+        markCurrent(action, priority == current);
         connect(action, &QAction::triggered, this, [this, priority] {
             if (store_)
                 tl::launch(this)(store_->setPriority(priority), "ticket priority");
@@ -241,6 +252,7 @@ void ThreadToolbar::rebuildMenus()
 
     QAction *nobody = assignMenu_->addAction(ThreadText::tr("Unassigned"));
     nobody->setObjectName(QStringLiteral("assign:none"));
+    markCurrent(nobody, !ticket->assignee);
     connect(nobody, &QAction::triggered, this, [this] {
         if (store_)
             tl::launch(this)(store_->assign(std::nullopt), "ticket unassign");
@@ -248,14 +260,24 @@ void ThreadToolbar::rebuildMenus()
     for (const TeamMember &member : store_->assignable()) {
         QAction *action = assignMenu_->addAction(plainMenuText(member.name));
         action->setObjectName(QStringLiteral("assign:") + QString::number(member.id));
-        if (ticket->assignee && ticket->assignee->id == member.id)
-            action->setIcon(check);
+        markCurrent(action, ticket->assignee && ticket->assignee->id == member.id);
         const qint64 id = member.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (store_)
                 tl::launch(this)(store_->assign(id), "ticket assign");
         });
     }
+}
+
+QCoro::Task<> ThreadToolbar::writeStatus(
+    QPointer<ThreadStore> store, bool closing, QPointer<QWidget> window, QString said)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<bool> writing
+        = closing ? store->setStatus(QStringLiteral("closed")) : store->reopen();
+    if (co_await std::move(writing))
+        TLAccessible::announceAfterLanding(window, said);
 }
 
 void ThreadToolbar::refresh()

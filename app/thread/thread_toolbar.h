@@ -3,7 +3,8 @@
 // The actions on the open ticket: close or reopen, spam or back to the inbox, priority and
 // assignee menus, the bounty button and reload. A row of tool buttons that the conversation puts
 // in its window's toolbar. Every change is one call of the thread's store, which reloads the
-// ticket; the buttons then follow the reloaded ticket.
+// ticket; the buttons then follow the reloaded ticket. Close and Reopen say what they did, naming
+// the ticket.
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -43,6 +44,10 @@ private:
     void rebuildMenus();
     void refresh();
     QCoro::Task<> refreshThenTell();
+    // Closes (or reopens) the ticket; `said` is spoken in `window` once the ticket read again
+    // shows it, after the keys landed: a closed ticket's conversation may be gone by then.
+    static QCoro::Task<> writeStatus(
+        QPointer<ThreadStore> store, bool closing, QPointer<QWidget> window, QString said);
 
     QPointer<ThreadStore> store_;
     bool funded_ = false;

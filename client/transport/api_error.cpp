@@ -105,6 +105,11 @@ APIError APIError::mapFailure(
     } catch (const json::DecodeError &) {
         message = unwordedText(status);
     }
+    // A failure the service left without words reads as one it did not word: shown or said, a
+    // blank message would be a failure no one can read (an empty line, an alert that says
+    // nothing), and a gateway's is a gateway's, whose outcome is unknown.
+    if (message.trimmed().isEmpty())
+        message = unwordedText(status);
     switch (status) {
     case 401:
         return unauthorized();

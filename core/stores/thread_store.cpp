@@ -443,20 +443,23 @@ QCoro::Task<bool> ThreadStore::send()
     co_return false;
 }
 
-QCoro::Task<> ThreadStore::setStatus(QString status)
+QCoro::Task<bool> ThreadStore::setStatus(QString status)
 {
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
     QCoro::Task<bool> acting
         = act(client_.updateTicket(ticketId_, status, std::nullopt, AssigneeChange::keep(), {}));
     if (!co_await std::move(acting))
-        co_return;
+        co_return false;
     if (!thread_)
-        co_return;
+        co_return false;
     if (thread_->ticket.status != status) {
         setError(Refusal::statusNotChanged);
-        co_return;
+        co_return false;
     }
+    // Telling the inbox may end this store (the conversation closes with a ticket that left the
+    // list): nothing of it is read after.
     co_await publish(WorkspaceEvents::TicketChange::status);
+    co_return true;
 }
 
 QCoro::Task<> ThreadStore::setSpam(bool spam)
@@ -505,11 +508,13 @@ QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
         co_await publish(WorkspaceEvents::TicketChange::assignee);
 }
 
-QCoro::Task<> ThreadStore::reopen()
+QCoro::Task<bool> ThreadStore::reopen()
 {
     const QPointer<ThreadStore> self(this);
-    if (co_await act(client_.reopen(ticketId_)) && self)
-        co_await publish(WorkspaceEvents::TicketChange::status);
+    if (!co_await act(client_.reopen(ticketId_)) || !self)
+        co_return false;
+    co_await publish(WorkspaceEvents::TicketChange::status);
+    co_return true;
 }
 
 QCoro::Task<> ThreadStore::requestContact()

@@ -117,12 +117,14 @@ public:
     QCoro::Task<bool> send();
     // A reply went out with no answer and no load has shown it since: Send is offered again.
     bool replyInDoubt() const { return unanswered_.has_value(); }
-    QCoro::Task<> setStatus(QString status);
+    // True once the ticket read again shows `status` (and reopen's: the ticket reopened), and
+    // the inbox was told, so that a screen can say what the press did.
+    QCoro::Task<bool> setStatus(QString status);
     QCoro::Task<> setSpam(bool spam);
     QCoro::Task<> setPriority(QString priority);
     // Nothing unassigns (the service receives a JSON null).
     QCoro::Task<> assign(std::optional<qint64> memberId);
-    QCoro::Task<> reopen();
+    QCoro::Task<bool> reopen();
     QCoro::Task<> requestContact();
     QCoro::Task<> retract(qint64 replyId);
     // A second approve or reject of a draft being decided is ignored until the first returns.

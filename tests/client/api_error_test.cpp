@@ -46,6 +46,11 @@ TEST(APIError, MapsStatusesToCases)
         {500, "<html><body>oops</body></html>", none,
             APIError::server(500, QStringLiteral("request failed (500)"))},
         {502, "{}", none, APIError::server(502, QStringLiteral("request failed (502)"))},
+        // A failure worded with nothing (blank) reads as one not worded.
+        {502, R"({"error":{"code":"bad_gateway","message":""}})", none,
+            APIError::server(502, QStringLiteral("request failed (502)"))},
+        {400, R"({"error":{"code":"invalid","message":" \n "}})", none,
+            APIError::invalid(QStringLiteral("request failed (400)"))},
         {302, "", none, APIError::server(302, QStringLiteral("request failed (302)"))},
     };
     for (const MapCase &c : cases)
@@ -153,6 +158,10 @@ TEST(APIError, AGatewaysPageReadsAsItsStatus)
     const APIError error = APIError::mapFailure(502, page, std::nullopt);
     EXPECT_EQ(error, APIError::server(502, QStringLiteral("request failed (502)")));
     EXPECT_TRUE(error.isGatewayFailure());
+    // Its failure object left without words is no word of the service's either.
+    EXPECT_TRUE(
+        APIError::mapFailure(502, R"({"error":{"code":"bad_gateway","message":""}})", std::nullopt)
+            .isGatewayFailure());
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
              QLocale(QLocale::German, QLocale::Germany),
              QLocale(QLocale::French, QLocale::France)}) {

@@ -107,13 +107,25 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndFailures)
         std::optional<ThreadStore::Failure> error;
     };
     const Case cases[] = {
-        {"close, confirmed", [](ThreadStore &s) { return s.setStatus("closed"); },
+        {"close, confirmed",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setStatus("closed");
+                EXPECT_TRUE(done);
+            },
             {ok(), threadReply("closed")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"status":"closed"})", {"status:closed"}, std::nullopt},
-        {"close, not shown after the reload", [](ThreadStore &s) { return s.setStatus("closed"); },
+        {"close, not shown after the reload",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setStatus("closed");
+                EXPECT_FALSE(done);
+            },
             {ok(), threadReply("active")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"status":"closed"})", {}, ThreadStore::Refusal::statusNotChanged},
-        {"close, refused", [](ThreadStore &s) { return s.setStatus("closed"); },
+        {"close, refused",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.setStatus("closed");
+                EXPECT_FALSE(done);
+            },
             {Reply::error(409, "conflict", "Already closed")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"status":"closed"})", {}, APIError::conflict("Already closed")},
         {"not spam, no flag after the reload counts as false",
@@ -144,8 +156,13 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndFailures)
         {"unassign sends null", [](ThreadStore &s) { return s.assign(std::nullopt); },
             {ok(), threadReply()}, "PATCH", "/api/v1/app/tickets/42", R"({"assignee":null})",
             {"assignee:active"}, std::nullopt},
-        {"reopen", [](ThreadStore &s) { return s.reopen(); }, {ok(), threadReply()}, "POST",
-            "/api/v1/app/tickets/42/reopen", "", {"status:active"}, std::nullopt},
+        {"reopen",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.reopen();
+                EXPECT_TRUE(done);
+            },
+            {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/reopen", "", {"status:active"},
+            std::nullopt},
         {"contact request", [](ThreadStore &s) { return s.requestContact(); },
             {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/request-contact", "", {},
             std::nullopt},
@@ -157,7 +174,11 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndFailures)
         {"edit a draft", [](ThreadStore &s) { return s.editDraft(3, "New text"); },
             {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/edit", R"({"body":"New text"})",
             {"edited:3"}, std::nullopt},
-        {"reopen refused", [](ThreadStore &s) { return s.reopen(); },
+        {"reopen refused",
+            [](ThreadStore &s) -> QCoro::Task<> {
+                const bool done = co_await s.reopen();
+                EXPECT_FALSE(done);
+            },
             {Reply::error(403, "forbidden", "Not yours")}, "POST", "/api/v1/app/tickets/42/reopen",
             "", {}, APIError::forbidden("forbidden", "Not yours")},
     };

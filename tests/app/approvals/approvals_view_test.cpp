@@ -117,12 +117,23 @@ TEST_F(ApprovalsViewTest, SelectionFollowsClicksAndListChanges)
     addDraft(12, 2);
     addDraft(13, 3);
     test::await(store.load());
-    // Opened with no selection onto the same list: nothing is chosen for the user.
+    // Opened with no selection onto a queue read before: its first draft is chosen at once, as
+    // a read would choose, and the read on opening, which brings the same drafts, keeps it.
     auto view = open();
+    EXPECT_EQ(router.draftId(), 11);
+    EXPECT_TRUE(view->row(11)->isCurrent());
     ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !store.isLoading(); }));
     settle();
-    EXPECT_EQ(router.draftId(), std::nullopt);
+    EXPECT_EQ(router.draftId(), 11);
+    view.reset();
+    // A draft chosen before, still listed, stays chosen.
+    router.setDraftId(13);
+    view = open();
+    EXPECT_EQ(router.draftId(), 13);
+    EXPECT_TRUE(view->row(13)->isCurrent());
     EXPECT_FALSE(view->row(11)->isCurrent());
+    ASSERT_TRUE(waitUntil([&] { return loads() == 3 && !store.isLoading(); }));
+    settle();
 
     QTest::mouseClick(view->row(12), Qt::LeftButton);
     EXPECT_EQ(router.draftId(), 12);

@@ -187,6 +187,36 @@ TEST_F(Accessibility, FailuresAreAnnouncedOnceEachTimeTheyShowOrChange)
     failure->hide();
     failure->show();
     EXPECT_EQ(log.spoken(), QStringList{"Too many tries. Wait a minute."});
+
+    // A failure without words is no alert, however it got none: on screen it is heard as nothing
+    // (a reader would say an alert with nothing in it as an empty notification), and words of
+    // nothing but blanks are never said.
+    const auto sayBlank = std::initializer_list<std::pair<const char *, std::function<void()>>>{
+        {"announced empty", [&] { TLAccessible::announce(failure, QString()); }},
+        {"announced blank", [&] { TLAccessible::announce(failure, QStringLiteral(" \n ")); }},
+        {"an empty alert", [&] { TLAccessible::setAlert(failure, QString()); }},
+        {"a told alert of nothing", [&] { TLAccessible::setToldAlert(failure, QString()); }},
+        {"blank words in the window",
+            [&] { TLAccessible::announceInWindow(failure, QStringLiteral("  ")); }},
+        {"blank words after a landing",
+            [&] { TLAccessible::announceAfterLanding(failure, QStringLiteral("\t")); }},
+    };
+    for (const auto &[what, blank] : sayBlank) {
+        SCOPED_TRACE(what);
+        failure->hide();
+        log.clear();
+        blank();
+        failure->show();
+        test::runQueued();
+        EXPECT_EQ(log.spoken(), QStringList());
+        for (const test::AccessibleEventLog::Entry &entry : log.entries())
+            EXPECT_FALSE(entry.type == QAccessible::ObjectShow && entry.name.trimmed().isEmpty());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(failure);
+        if (iface->text(QAccessible::Name).trimmed().isEmpty()) {
+            EXPECT_NE(iface->role(), QAccessible::AlertMessage);
+            EXPECT_NE(iface->role(), QAccessible::Notification);
+        }
+    }
 }
 
 TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)

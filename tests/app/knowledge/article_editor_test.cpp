@@ -614,5 +614,51 @@ TEST_F(ArticleEditorTest, Screenshots)
     EXPECT_TRUE(test::fitsWithoutCuts(*editor->helpPopover(), QStringLiteral("formatting help")));
 }
 
+// A save refused with words of nothing (the failure object's message empty or blank) shows and
+// says words all the same, once: an empty line beside Save, said as an empty alert, tells no one
+// anything. A 502's is a gateway's, whose outcome is unknown.
+TEST_F(ArticleEditorTest, ASaveRefusedWithoutWordsIsStillWorded)
+{
+    const QString path = QStringLiteral("/api/v1/app/kb/articles/7");
+    struct Case {
+        const char *what;
+        Reply reply;
+        QString words;
+    };
+    const Case cases[] = {
+        {"a 502 worded with nothing", Reply::error(502, "bad_gateway", ""),
+            QStringLiteral("No answer from the service: the changes may have been saved. Check the "
+                           "article before saving again.")},
+        {"a 422 worded with blanks", Reply::error(422, "invalid", "  "),
+            QStringLiteral("request failed (422)")},
+    };
+    addArticle(7, "Returns", QStringLiteral("published"), std::nullopt);
+    parent.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::await(store->load());
+        KbArticle article;
+        article.id = 7;
+        article.title = QStringLiteral("Returns");
+        article.body = QStringLiteral("Body");
+        ArticleEditor *editor = open(article);
+        test::runQueued();
+        editor->setTitleText(QStringLiteral("Returns and refunds"));
+        service.enqueueForWrite(path, c.reply);
+        test::AccessibleEventLog heard;
+        editor->save();
+        ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
+        test::runQueued();
+        auto *line = editor->findChild<QWidget *>(QStringLiteral("editorError"));
+        ASSERT_TRUE(line->isVisibleTo(editor));
+        EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("editorErrorText"))->text(), c.words);
+        EXPECT_EQ(heard.spoken(), QStringList{c.words});
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(line);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.words);
+        editor->reject();
+        test::runQueued();
+    }
+}
+
 } // namespace article_editor_test
 } // namespace tolvane

@@ -1,10 +1,13 @@
 // The accessibility check over every screen the program builds, each in the states a user meets
 // it in: signed in (the inbox, a conversation with a pending draft, the approvals in both modes,
-// every other section, the workspace list, the sheets and the confirmation) and signed out (the
+// every other section, the page of a changelog entry, a survey and an article, published and not,
+// the workspace list, the sheets and the confirmation) and signed out (the
 // sign-in screen's choice, e-mail and code steps), every settings page, every report (tables
 // among them) and the help window (a search's results and an article). 0 findings everywhere.
 
 #include "app/approvals/approvals_stage.h"
+#include "app/board/changelog_pages.h"
+#include "app/board/survey_pages.h"
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
@@ -12,6 +15,8 @@
 #include "app/help/help_center_view.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_row_model.h"
+#include "app/knowledge/article_detail.h"
+#include "app/knowledge/knowledge_rules.h"
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
@@ -22,6 +27,8 @@
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_view.h"
 #include "core/markdown/markdown_block.h"
+#include "core/stores/board_store.h"
+#include "core/stores/knowledge_store.h"
 #include "core/stores/review.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/program/program_window_fixture.h"
@@ -175,6 +182,31 @@ protected:
                     }
                     return {};
                 }},
+            // A control of a board record's page or an article's that writes it (Publish or
+            // Unpublish, Go live, Delete): the record's title as its section lists it.
+            {QStringLiteral("a record page's control"),
+                [](QWidget *control) { return recordPageOf(control) != nullptr; },
+                [this](QWidget *control) -> QStringList {
+                    const QWidget *page = recordPageOf(control);
+                    Stores *stores = mainView()->stores();
+                    if (qobject_cast<const ArticleDetail *>(page)) {
+                        for (const KbArticleSummary &article : stores->knowledge().articles()) {
+                            if (article.id == router().articleId())
+                                return {article.title};
+                        }
+                    } else if (qobject_cast<const ChangelogEntryPage *>(page)) {
+                        for (const ChangelogRow &row : stores->grow().changelog()) {
+                            if (row.id.value == router().changelogId())
+                                return {row.title};
+                        }
+                    } else if (qobject_cast<const SurveyPage *>(page)) {
+                        for (const SurveyRow &row : stores->grow().surveys()) {
+                            if (row.id.value == router().surveyId())
+                                return {row.name};
+                        }
+                    }
+                    return {};
+                }},
             // A conversation's toolbar item that writes the ticket (Close or Reopen, Spam or Not
             // spam, the priority, Assign, Fund): the conversation's ticket.
             {QStringLiteral("a conversation's toolbar item"),
@@ -213,6 +245,17 @@ protected:
             }
         }
         return {};
+    }
+
+    // The page of one record `control` stands in (a changelog entry, a survey, an article), or
+    // null.
+    static const QWidget *recordPageOf(const QWidget *control)
+    {
+        for (const QWidget *at = control; at; at = at->parentWidget()) {
+            if (qobject_cast<const RecordPage *>(at) || qobject_cast<const ArticleDetail *>(at))
+                return at;
+        }
+        return nullptr;
     }
 
     // The title of the settings card `control` stands in, or empty.
@@ -334,6 +377,86 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
         router().setSection(section);
         test::runQueued();
         expectNoFindings(qPrintable(QStringLiteral("section ") + rawValue(section)));
+    }
+
+    // The page of a record of each kind, published and not: every control there that writes
+    // the record is in the walk, and names the record.
+    GrowStore &board = mainView()->stores()->grow();
+    KnowledgeStore &knowledge = mainView()->stores()->knowledge();
+    struct Record {
+        QString what;
+        Section section;
+        std::function<void()> open;
+        std::function<bool()> shown; // its page shows the record
+        QStringList writes;          // the object names of its controls that write it
+    };
+    QList<Record> records;
+    router().setSection(Section::changelog);
+    ASSERT_TRUE(test::waitUntil([&] { return !board.changelog().isEmpty(); }, 10000));
+    const auto entryShown = [&] {
+        auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
+        return detail && detail->page() && detail->page()->isShowingEntry();
+    };
+    for (const bool published : {true, false}) {
+        for (const ChangelogRow &entry : board.changelog()) {
+            if ((entry.status == QLatin1String("published")) != published)
+                continue;
+            records.append({QStringLiteral("changelog entry ") + entry.id.value, Section::changelog,
+                [&, id = entry.id.value] { router().setChangelogId(id); }, entryShown,
+                {"deleteEntry", "publishEntry"}});
+            break;
+        }
+    }
+    router().setSection(Section::surveys);
+    ASSERT_TRUE(test::waitUntil([&] { return !board.surveys().isEmpty(); }, 10000));
+    records.append({QStringLiteral("survey ") + board.surveys().first().id.value, Section::surveys,
+        [&, id = board.surveys().first().id.value] { router().setSurveyId(id); },
+        [&] {
+            auto *detail = qobject_cast<SurveyDetail *>(split()->detailScreen());
+            return detail && detail->page() && detail->page()->isShowingSurvey();
+        },
+        {}});
+    router().setSection(Section::knowledge);
+    ASSERT_TRUE(test::waitUntil([&] { return !knowledge.articles().isEmpty(); }, 10000));
+    const auto articleShown = [&] {
+        auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+        return host && host->detail() && host->detail()->isShowingArticle()
+            && host->detail()->articleId() == router().articleId();
+    };
+    for (const bool published : {true, false}) {
+        for (const KbArticleSummary &article : knowledge.articles()) {
+            if (KnowledgeRules::isPublished(article.status) != published)
+                continue;
+            records.append({QStringLiteral("article %1").arg(article.id), Section::knowledge,
+                [&, id = article.id] { router().setArticleId(id); }, articleShown,
+                {"deleteArticle", "publishArticle"}});
+            break;
+        }
+    }
+    EXPECT_EQ(records.size(), 5);
+    for (const Record &record : std::as_const(records)) {
+        SCOPED_TRACE(record.what.toStdString());
+        router().setSection(record.section);
+        record.open();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return record.shown() && test::requestsSettled(network); }, 10000));
+        test::runQueued();
+        QStringList walked;
+        for (const test::DecisionControl &found : test::decisionControlsInWindows()) {
+            if (recordPageOf(found.control))
+                walked.append(found.control->objectName());
+        }
+        walked.sort();
+        if (record.writes.isEmpty()) {
+            // A survey's: Delete, and each control that moves it between draft, live and stopped.
+            EXPECT_TRUE(walked.contains(QStringLiteral("deleteSurvey")))
+                << walked.join(", ").toStdString();
+            EXPECT_GE(walked.size(), 2) << walked.join(", ").toStdString();
+            EXPECT_FALSE(walked.contains(QStringLiteral("editSurvey")));
+        } else {
+            EXPECT_EQ(walked, record.writes);
+        }
+        expectNoFindings(qPrintable(record.what));
     }
     router().setSection(Section::inbox);
 

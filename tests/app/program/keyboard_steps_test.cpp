@@ -23,10 +23,13 @@
 
 #include "app/approvals/queue_row.h"
 #include "app/board/board_list.h"
+#include "app/board/changelog_pages.h"
+#include "app/board/changelog_rules.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_list.h"
 #include "app/chrome/sidebar.h"
 #include "app/crew/crew_view.h"
+#include "app/design/draft_names.h"
 #include "app/design/keyboard.h"
 #include "app/design/list_row.h"
 #include "app/design/reveal_sheet.h"
@@ -43,6 +46,7 @@
 #include "app/settings/settings_view.h"
 #include "app/settings/settings_workspace.h"
 #include "core/stores/board_store.h"
+#include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -584,7 +588,8 @@ TEST_F(KeyboardStepsTest, ClosingTheRevealedKeyReturnsToThePage)
             expectFocusNamed(QStringLiteral("revealSecret"), "the secret, with its ring");
             QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(focus());
             ASSERT_NE(secret, nullptr);
-            EXPECT_EQ(secret->text(QAccessible::Name), QStringLiteral("API key"));
+            EXPECT_EQ(secret->text(QAccessible::Name),
+                QStringLiteral("API key \u201CChangelog bot\u201D"));
             EXPECT_EQ(test::accessibilityFindings(sheet()), QStringList());
         }
         // Settled: the page under it has reloaded with the new key, its Rotate built anew.
@@ -1269,51 +1274,98 @@ TEST_F(ArticleStepsTest, SavingAnEditedArticleGoesBackToTheArticle)
     }
 }
 
-// Publish by Return, then Unpublish: each is said, and the keys stay on the button, which the
-// article read again shows with its new word.
+// Publish by Return, then Unpublish, on an article and on a changelog entry: each is said once,
+// naming what it published, and the keys stay on the button, which the record read again shows
+// with its new word.
 TEST_F(ArticleStepsTest, PublishingByKeyboardIsSaidAndKeepsTheKeys)
 {
     openAtTheList();
     if (HasFatalFailure())
         return;
-    ArticleDetail *detail = openArticle(false);
-    ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(tabTo(QStringLiteral("publishArticle")));
-    struct Case {
-        const char *said;
-        bool published; // what the article is once the key acted
+    GrowStore &board = mainView()->stores()->grow();
+    struct Record {
+        const char *what;
+        QString button;
+        std::function<QString()> open;                  // opens a draft one; its title
+        std::function<std::optional<bool>()> published; // as its page shows it now
     };
-    for (const Case c : {Case{"Published", true}, Case{"Unpublished", false}}) {
-        SCOPED_TRACE(c.said);
-        auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
-        ASSERT_TRUE(host && host->detail());
-        ASSERT_EQ(focus(), control(QStringLiteral("publishArticle")));
-        FocusHeard events;
-        press(Qt::Key_Return);
-        ASSERT_TRUE(test::waitUntil(
+    const Record records[] = {
+        {"an article", QStringLiteral("publishArticle"),
             [&] {
-                return host->detail() && host->detail()->article()
-                    && KnowledgeRules::isPublished(host->detail()->article()->status) == c.published
-                    && test::requestsSettled(network);
+                ArticleDetail *detail = openArticle(false);
+                return detail && detail->article() ? detail->article()->title : QString();
             },
-            10000));
-        test::runQueued();
-        EXPECT_TRUE(
-            test::waitUntil([&] { return events.spoken().contains(QLatin1String(c.said)); }, 10000))
-            << events.spoken().join(QStringLiteral(", ")).toStdString();
-        expectFocusOn(
-            [&](QWidget *widget) { return widget == control(QStringLiteral("publishArticle")); },
-            "the article's Publish, now Unpublish, or back");
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(events.toldWhereItIs());
-        EXPECT_EQ(events.saidOutside(
-                      [&](QWidget *widget) {
-                          return inDetail(widget)
-                              && widget->objectName() == QLatin1String("publishArticle");
-                      },
-                      {QStringLiteral("publishArticle")}),
-            QStringList());
+            [&]() -> std::optional<bool> {
+                auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+                if (!host || !host->detail() || !host->detail()->article())
+                    return std::nullopt;
+                return KnowledgeRules::isPublished(host->detail()->article()->status);
+            }},
+        {"a changelog entry", QStringLiteral("publishEntry"),
+            [&] {
+                press(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+                std::optional<ChangelogRow> draft;
+                test::waitUntil(
+                    [&] {
+                        for (const ChangelogRow &row : board.changelog()) {
+                            if (!draft && !ChangelogRules::isPublished(row.status))
+                                draft = row;
+                        }
+                        return draft.has_value() && test::requestsSettled(network);
+                    },
+                    10000);
+                if (!draft)
+                    return QString();
+                router().setChangelogId(draft->id.value);
+                test::waitUntil(
+                    [&] {
+                        auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
+                        return detail && detail->page() && detail->page()->isShowingEntry();
+                    },
+                    10000);
+                return draft->title;
+            },
+            [&]() -> std::optional<bool> {
+                auto *detail = qobject_cast<ChangelogDetail *>(split()->detailScreen());
+                if (!detail || !detail->page() || !detail->page()->entry()
+                    || !detail->page()->isShowingEntry())
+                    return std::nullopt;
+                return ChangelogRules::isPublished(detail->page()->entry()->status);
+            }},
+    };
+    for (const Record &record : records) {
+        SCOPED_TRACE(record.what);
+        const QString title = record.open();
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_TRUE(tabTo(record.button));
+        for (const bool published : {true, false}) {
+            const QString said = (published ? QStringLiteral("Published \u201C%1\u201D")
+                                            : QStringLiteral("Unpublished \u201C%1\u201D"))
+                                     .arg(title);
+            SCOPED_TRACE(said.toStdString());
+            ASSERT_EQ(focus(), control(record.button));
+            FocusHeard events;
+            press(Qt::Key_Return);
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return record.published() == published && test::requestsSettled(network); },
+                10000));
+            test::runQueued();
+            EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
+                << events.spoken().join(QStringLiteral(", ")).toStdString();
+            expectFocusOn([&](QWidget *widget) { return widget == control(record.button); },
+                "the record's Publish, now Unpublish, or back");
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(events.toldWhereItIs());
+            EXPECT_EQ(events.spoken().count(said), 1)
+                << events.spoken().join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(events.saidOutside(
+                          [&](QWidget *widget) {
+                              return inDetail(widget) && widget->objectName() == record.button;
+                          },
+                          {record.button}),
+                QStringList());
+        }
     }
 }
 
@@ -1599,6 +1651,119 @@ TEST_F(KeyboardStepsTest, EnteringTheTicketListSaysItsRow)
         << (lastFocus()
                    ? lastFocus()->where.toStdString() + " " + std::to_string(lastFocus()->child)
                    : std::string("no focus told"));
+}
+
+// Close on a conversation's toolbar, by Return: the ticket leaves the open inbox and its
+// conversation closes. The keys go back to the list of tickets it was opened from, in view, never
+// to what takes the conversation's place (the checklist's "Hide"), and a listener hears once,
+// after that landing, which ticket was closed.
+TEST_F(KeyboardStepsTest, ATicketClosedFromTheToolbarIsSaidOnce)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    // Return on the list's row opens its conversation.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return router().ticketId().has_value(); }, 10000));
+    std::optional<Ticket> ticket;
+    for (const Ticket &listed : mainView()->stores()->inbox().tickets()) {
+        if (listed.id == router().ticketId())
+            ticket = listed;
+    }
+    ASSERT_TRUE(ticket.has_value());
+    const auto closeButton = [&]() -> QWidget * {
+        QWidget *detail = split()->detailScreen();
+        auto *button = detail ? detail->findChild<QAbstractButton *>(QStringLiteral("statusButton"))
+                              : nullptr;
+        return button && button->isVisible() && button->text() == QLatin1String("Close") ? button
+                                                                                         : nullptr;
+    };
+    ASSERT_TRUE(
+        test::waitUntil([&] { return closeButton() && test::requestsSettled(network); }, 10000));
+    ASSERT_GT(pressUntil(
+                  Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == closeButton(); }),
+        0);
+    const QString said
+        = QStringLiteral("Closed \u201C%1\u201D").arg(TLDraftNames::spokenPart(ticket->subject));
+    FocusHeard events;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !router().ticketId(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
+    expectFocusNamed(QStringLiteral("ticketList"), "the list of tickets");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    test::runQueued();
+    EXPECT_TRUE(test::shownWhole(focus()));
+    EXPECT_EQ(events.spoken().count(said), 1)
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
+    // Said after the focus it lands with, which would cut it short.
+    EXPECT_EQ(events.told().constLast(), QStringLiteral("said ") + said)
+        << events.told().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return inList(widget); },
+                  {QStringLiteral("statusButton")}),
+        QStringList());
+}
+
+// "Connect" in the sheet that "Connect a collection" opened on Settings' Collections page, by
+// keyboard: the sheet closes over the page read again with the new collection, and the keys land
+// back on "Connect a collection", built anew, in view: not on the settings list's "Collections".
+TEST_F(KeyboardStepsTest, ConnectingACollectionReturnsToThePage)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    router().setSettingsPage(SettingsPage::collections);
+    const auto opener = [&]() -> QWidget * {
+        QWidget *page = split()->detailScreen();
+        auto *button
+            = page ? page->findChild<QWidget *>(QStringLiteral("connectCollection")) : nullptr;
+        return button && button->isVisible() ? button : nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return opener() && test::requestsSettled(network); }, 10000));
+    ASSERT_GT(pressUntil(
+                  Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == opener(); }, 120),
+        0);
+    press(Qt::Key_Return);
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            sheet = focus() ? focus()->window() : nullptr;
+            return sheet && sheet->objectName() == QLatin1String("addCollectionSheet");
+        },
+        10000))
+        << describe(focus()).toStdString();
+    auto *address = sheet->findChild<QWidget *>(QStringLiteral("address"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_GT(
+        pressUntil(
+            Qt::Key_Tab, Qt::NoModifier,
+            [&] { return focus() && (focus() == address || address->isAncestorOf(focus())); }, 20),
+        0);
+    type(QStringLiteral("0x5e6f7a8b9c0d1e2f"));
+    auto *connect = sheet->findChild<QWidget *>(QStringLiteral("connect"));
+    ASSERT_NE(connect, nullptr);
+    // Connect takes a press once it was in view a moment.
+    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(connect); }, 10000));
+    const QPointer<QWidget> open = sheet;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return open.isNull() || !open->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            QWidget *page = split()->detailScreen();
+            return page
+                && page->findChild<QWidget *>(
+                    QStringLiteral("collection-ethereum:0x5e6f7a8b9c0d1e2f"))
+                && test::requestsSettled(network);
+        },
+        10000));
+    expectFocusOn([&](QWidget *widget) { return widget == opener(); },
+        "\"Connect a collection\", built again");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(test::shownWhole(focus()));
 }
 
 } // namespace keyboard_steps_test

@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
 #include <functional>
@@ -507,7 +508,9 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(click(sheet->createButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath), R"({"label":"CI","scopes":["kb:read","errors:write"]})");
-    EXPECT_EQ(page->reveal()->windowTitle(), "API key");
+    // Titled with the key it is for, as the sheet's title and the secret's name say it.
+    EXPECT_EQ(page->reveal()->windowTitle(), "API key \u201CCI\u201D");
+    EXPECT_EQ(page->reveal()->findChild<QTextEdit *>()->accessibleName(), "API key \u201CCI\u201D");
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("tk_new_secret_1"));
@@ -529,6 +532,7 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "none");
     EXPECT_EQ(page->reveal()->shownSecret(), "tk_rotated_2");
+    EXPECT_EQ(page->reveal()->windowTitle(), "API key \u201COrder sync\u201D");
     test::saveScreenshots(*page->reveal(), "settings-api-keys-reveal");
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
@@ -569,8 +573,8 @@ TEST_F(ApiKeysPageTest, TheSecretOfARotationPressedAgainClosesOntoItsRotate)
     clock.look();
     ASSERT_TRUE(click(reveal->doneButton()));
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
-    // The desktop gives the window back its activation (the platform here does not).
-    QApplication::setActiveWindow(page->window());
+    // Nothing activates the window here, as a desktop would: the keys are placed in it
+    // whether or not it is active yet.
     settle();
     QWidget *landed = nullptr;
     EXPECT_TRUE(test::waitUntil([&] {
@@ -712,7 +716,10 @@ TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
         ASSERT_TRUE(page.isNull());
         ASSERT_TRUE(test::waitUntil([&] { return revealShowing(late) != nullptr; }));
         QPointer<RevealSheet> reveal = revealShowing(late);
-        EXPECT_EQ(reveal->windowTitle(), "API key");
+        // Which key it is for, as the page knew it.
+        EXPECT_EQ(reveal->windowTitle(),
+            rotating ? QStringLiteral("API key \u201COrder sync\u201D")
+                     : QStringLiteral("API key \u201CLate\u201D"));
         ASSERT_TRUE(
             test::waitUntil([&] { return TLKeyboard::takesDecision(reveal->doneButton()); }));
         ASSERT_TRUE(click(reveal->doneButton()));

@@ -9,6 +9,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -26,12 +27,18 @@ protected:
         return toolbar->findChild<QToolButton *>(QLatin1String(name));
     }
 
-    // The entries of a menu as "title" or "title ✓".
-    static QStringList entries(const QMenu *menu)
+    // The entries of a menu as a listener hears them: "title", or "title ✓" for one said to be
+    // checked, which is the one drawn with the mark.
+    static QStringList entries(QMenu *menu)
     {
         QStringList out;
-        for (const QAction *action : menu->actions())
-            out.append(action->text() + (action->icon().isNull() ? "" : " \u2713"));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; list && i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            const bool checked = item->state().checked;
+            EXPECT_EQ(checked, menu->actions().value(i)->isChecked());
+            out.append(item->text(QAccessible::Name) + (checked ? " \u2713" : ""));
+        }
         return out;
     }
 
@@ -53,6 +60,8 @@ TEST_F(ThreadToolbarTest, ShowsNothingBeforeTheThreadLoads)
         EXPECT_FALSE(item(name)->isVisible()) << name;
 }
 
+// The titles follow the ticket, and so does which item of the priority and assign menus is
+// current: drawn with its mark and said checked to a listener.
 TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
 {
     struct TicketCase {
@@ -68,7 +77,7 @@ TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
     const QStringList noneChecked{"Urgent", "High", "Normal", "Low"};
     const TicketCase cases[] = {
         {",\"status\":\"active\"", "Close", "Spam", "Priority: Normal", normalChecked, "Assign",
-            {"Unassigned", "Ann", "Bo"}},
+            {"Unassigned \u2713", "Ann", "Bo"}},
         {",\"status\":\"closed\",\"spam\":true,\"priority\":\"URGENT\",\"assignee\":{\"id\":6,"
          "\"name\":\"Bo\"}",
             "Reopen", "Not spam", "Priority: Urgent", noneChecked, "Assigned: Bo",

@@ -1123,7 +1123,7 @@ TEST_F(ThreadViewTest, AConfirmedCloseLeavesTheInboxAndClosesTheConversation)
     service.route("PATCH", threadPath, test::FakeService::Reply::data("{\"ok\":true}"));
     world.tickets[0].status = QStringLiteral("closed");
     world.threads[1].ticket.status = QStringLiteral("closed");
-    ASSERT_TRUE(test::await(view->store()->setStatus("closed")).ok());
+    EXPECT_TRUE(test::await(view->store()->setStatus("closed")).value.value_or(false));
     EXPECT_FALSE(router.ticketId().has_value());
     for (const Ticket &ticket : inbox().tickets())
         EXPECT_NE(ticket.id, 1);
@@ -1136,7 +1136,10 @@ TEST_F(ThreadViewTest, ALateCallbackAfterAWorkspaceSwitchTouchesNothing)
     ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
     service.route("PATCH", threadPath, test::FakeService::Reply::data("{\"ok\":true}").after(150));
     world.threads[1].ticket.status = QStringLiteral("closed");
-    tl::launch(view.get())(view->store()->setStatus("closed"), "close");
+    tl::launch(view.get())(
+        [](QPointer<ThreadStore> store) -> QCoro::Task<> { co_await store->setStatus("closed"); }(
+                                            view->store()),
+        "close");
     stores.reset(); // the workspace changes while the change is on its way
     // The change's reload shows the closed ticket; its callbacks found no inbox.
     ASSERT_TRUE(waitUntil([&] { return view->store()->ticket()->status == "closed"; }));
