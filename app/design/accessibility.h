@@ -70,6 +70,10 @@ void announce(QWidget *widget, const QString &text);
 // once (a write's words, WriteError). An empty text names nothing.
 void setToldAlert(QWidget *widget, const QString &text);
 
+// Tells assistive technology that the caret of `text`, a text read whole that the keys read
+// (TLReadCaret), moved to `position`: a reader says the line it stands on.
+void tellCaret(QWidget *text, int position);
+
 // Tells assistive technology that `widget` now shows a status a person would see appear (a
 // confirmation such as "Copied" or "Saved"), spoken as its name; its role stays as it is. Only
 // while shown.
