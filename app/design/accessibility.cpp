@@ -1,6 +1,5 @@
 #include "app/design/accessibility.h"
 
-#include "app/design/read_caret.h"
 #include "app/design/read_text.h"
 #include "app/design/text_heard.h"
 
@@ -850,9 +849,16 @@ public:
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
 
-    int cursorPosition() const override { return TLReadCaret::caret(widget()); }
-    // The caret moved to a line: the reader says that line (heard), and the view follows.
-    void setCursorPosition(int position) override { TLReadCaret::moveTo(widget(), position); }
+    int cursorPosition() const override { return tlReadCaret(widget()); }
+    void setCursorPosition(int position) override
+    {
+        tlSetReadCaret(widget(), position);
+        // The caret moved to a line: the reader says that line.
+        if (const TLReadText *shown = read()) {
+            const TLWordLines::LineSpan line = shown->readLineAt(tlReadCaret(widget()));
+            TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
+        }
+    }
     // What a reader takes of the text is heard, however it asks for it.
     QString text(int start, int end) const override
     {

@@ -675,6 +675,15 @@ bool pressSays(const QStringList &said, const QStringList &words)
     return false;
 }
 
+// What a screen reader says of `widget` as the keys reach it, as words: its name and description.
+QStringList pressSaidOf(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface
+        ? pressWords(iface->text(QAccessible::Name) + u' ' + iface->text(QAccessible::Description))
+        : QStringList();
+}
+
 // Places of a text, as spans [start, end) apart from each other, in order.
 class PressSpans {
 public:
@@ -972,19 +981,21 @@ public:
     }
 
     // A listener heard `start` to `end` of `text`, one it names: read, with nothing more to wait.
-    void heard(const QWidget *text, qsizetype start, qsizetype end)
+    // Looked at now, unless told while it is being looked at.
+    void heard(const QWidget *text, qsizetype start, qsizetype end, bool lookNow = true)
     {
         seen_[text].add(start, end);
         const qint64 at = pressNow() - seenMs;
         newlyRead_ = std::max(newlyRead_.value_or(at), at);
-        evaluate();
+        if (lookNow)
+            evaluate();
     }
 
     // A listener was said `said` (the name and description of what the keys reached, as words):
     // each text it names that `said` holds whole, word for word, is heard whole (a draft of a
     // line, named whole by the control that decides on it; the warning that approving pays, the
     // description of Approve).
-    void heardIn(const QStringList &said)
+    void heardIn(const QStringList &said, bool lookNow = true)
     {
         for (const QWidget *part : parts()) {
             for (const QWidget *widget : pressReadWidgets(part)) {
@@ -993,7 +1004,7 @@ public:
                     continue;
                 const QString all = text->readText();
                 if (pressSays(said, pressWords(all)))
-                    heard(widget, 0, all.size());
+                    heard(widget, 0, all.size(), lookNow);
             }
         }
     }
@@ -1175,7 +1186,14 @@ private:
         if (!item->isVisible() || window->isMinimized() || pressCovered(window)
             || pressArriving(item)) {
             forget();
+            focusHeard_ = false;
             return;
+        }
+        // Come to show where the keys stand on what a reader said whole (a row of the queue naming
+        // its draft, the draft shown beside it): heard then.
+        if (!std::exchange(focusHeard_, true) && TLAccessible::readerListens()) {
+            if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == window)
+                heardIn(pressSaidOf(focus), false);
         }
         // Moved in its page (one above it went or came): not what the person looked at there.
         if (const QPoint place = pressPlace(item); place != place_) {
@@ -1330,6 +1348,8 @@ private:
     // When it last scrolled, while that is not yet looked at.
     std::optional<qint64> changedAt_;
     bool deciding_ = false;
+    // Whether what a reader said of the focus was heard since it last came to show.
+    bool focusHeard_ = false;
 };
 
 bool PressWatch::eventFilter(QObject *watched, QEvent *event)
@@ -1382,11 +1402,7 @@ void pressHeardAsFocused(QWidget *focus)
 {
     if (!TLAccessible::readerListens() || DecisionItem::all().isEmpty())
         return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus);
-    if (!iface)
-        return;
-    const QStringList said
-        = pressWords(iface->text(QAccessible::Name) + u' ' + iface->text(QAccessible::Description));
+    const QStringList said = pressSaidOf(focus);
     if (said.isEmpty())
         return;
     const QSet<DecisionItem *> items = DecisionItem::all();
@@ -1875,11 +1891,31 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             // At the pane's top, the reading going on downwards from there; the caret then, so
             // the text shows it as the keys come (where it is in view already).
             pressShowLine(left.text, left.line);
-            const bool keys = TLReadCaret::installed(left.text) && left.text->isEnabled();
-            if (keys) {
-                TLReadCaret::moveTo(left.text, int(left.offset), false);
-                left.text->setFocus(Qt::OtherFocusReason);
+            // A listener reads on from there by keys: they go there, or, for a text no key
+            // reaches (an outside agent's bounty warning), to the control of the item that says
+            // it whole as they reach it (Approve, described by it). A person reading the screen
+            // keeps the keys where they are.
+            QWidget *keysTo = nullptr;
+            if (TLAccessible::readerListens()) {
+                if (TLReadCaret::installed(left.text) && left.text->isEnabled()) {
+                    TLReadCaret::moveTo(left.text, int(left.offset), false);
+                    keysTo = left.text;
+                } else if (const TLReadText *read = tlReadText(left.text)) {
+                    const QStringList words = pressWords(read->readText());
+                    for (const QWidget *each : watched->controls()) {
+                        auto *saying = const_cast<QWidget *>(each);
+                        if (saying->isEnabled() && pressSays(pressSaidOf(saying), words)) {
+                            keysTo = saying;
+                            break;
+                        }
+                    }
+                }
             }
+            const bool keys = keysTo != nullptr;
+            if (keysTo && keysTo->hasFocus())
+                pressHeardAsFocused(keysTo); // said again as the person stands there
+            else if (keysTo)
+                keysTo->setFocus(Qt::OtherFocusReason);
             const QString text = pressNameOf(left.text).isEmpty() ? what : pressNameOf(left.text);
             pressRefuse(item, madeAt,
                 left.lines == 1

@@ -19,8 +19,6 @@ namespace tolvane::TLReadCaret {
 namespace {
 
 constexpr char caretInstalledProperty[] = "tlReadCaretInstalled";
-// Where the caret stands; the accessible text interface reads and sets it too.
-constexpr char caretProperty[] = "tlReadCaret";
 
 const TLReadText *caretText(const QWidget *text)
 {
@@ -184,9 +182,7 @@ bool installed(const QWidget *text)
 
 int caret(const QWidget *text)
 {
-    const TLReadText *read = caretText(text);
-    const int count = read ? int(read->readText().size()) : 0;
-    return std::clamp(text->property(caretProperty).toInt(), 0, count);
+    return tlReadCaret(text);
 }
 
 void moveTo(QWidget *text, int offset, bool heard)
@@ -194,8 +190,8 @@ void moveTo(QWidget *text, int offset, bool heard)
     const TLReadText *read = caretText(text);
     if (!read)
         return;
-    offset = std::clamp(offset, 0, int(read->readText().size()));
-    text->setProperty(caretProperty, offset);
+    tlSetReadCaret(text, offset);
+    offset = tlReadCaret(text);
     // What the caret comes to is said: the line it stands on.
     if (heard) {
         const TLWordLines::LineSpan line = read->readLineAt(offset);

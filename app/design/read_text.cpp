@@ -171,6 +171,26 @@ const TLReadText *tlReadText(const QWidget *widget)
     return dynamic_cast<const TLReadText *>(widget);
 }
 
+namespace {
+
+constexpr char readCaretProperty[] = "tlReadCaret";
+
+} // namespace
+
+int tlReadCaret(const QWidget *text)
+{
+    const TLReadText *read = tlReadText(text);
+    const int count = read ? int(read->readText().size()) : 0;
+    return std::clamp(text->property(readCaretProperty).toInt(), 0, count);
+}
+
+void tlSetReadCaret(QWidget *text, int offset)
+{
+    const TLReadText *read = tlReadText(text);
+    const int count = read ? int(read->readText().size()) : 0;
+    text->setProperty(readCaretProperty, std::clamp(offset, 0, count));
+}
+
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index)
 {
     const int width = std::max(1, room.width());

@@ -102,6 +102,12 @@ private:
 // What `widget` is as a text read whole, if it is one.
 const TLReadText *tlReadText(const QWidget *widget);
 
+// Where the caret of `text`, a text read whole, stands: an offset of its text as read, held to it.
+// A reader sets it through the text's interface (accessibility.cpp), the keys through
+// TLReadCaret (read_caret.h).
+int tlReadCaret(const QWidget *text);
+void tlSetReadCaret(QWidget *text, int offset);
+
 // The line `index` of `words` laid out in `room`, placed in the widget: what a text drawing its
 // lines from a TLWordLines gives as its lines.
 TLWordLines::LineSpan tlRoomLine(const TLWordLines &words, const QRect &room, int index);
