@@ -703,6 +703,11 @@ public:
         first = spans_.erase(first, last);
         spans_.insert(first, Span(start, end));
     }
+    void add(const PressSpans &other)
+    {
+        for (const Span &span : other.spans_)
+            add(span.first, span.second);
+    }
     bool covers(qsizetype start, qsizetype end) const
     {
         if (end <= start)
@@ -969,6 +974,7 @@ public:
         setParts(inView);
         watch();
         unread();
+        heard_.clear();
         restart();
     }
 
@@ -984,7 +990,7 @@ public:
     // Looked at now, unless told while it is being looked at.
     void heard(const QWidget *text, qsizetype start, qsizetype end, bool lookNow = true)
     {
-        seen_[text].add(start, end);
+        heard_[text].add(start, end);
         const qint64 at = pressNow() - seenMs;
         newlyRead_ = std::max(newlyRead_.value_or(at), at);
         if (lookNow)
@@ -1033,7 +1039,7 @@ public:
             if (read_.contains(part))
                 continue;
             for (const PressText &text : pressTexts(part)) {
-                const PressSpans &seen = seen_[text.widget];
+                const PressSpans seen = readOf(text.widget);
                 const TLReadText *read = tlReadText(text.widget);
                 const QString all = read ? read->readText() : QString();
                 for (qsizetype i = 0; i < text.lines.size(); ++i) {
@@ -1255,13 +1261,14 @@ private:
                 listens && read && read->readByLine()) {
                 viewing_.remove(text.widget);
                 const QString whole = read->readText();
-                all &= seen_[text.widget].coversWords(whole, 0, whole.size());
+                all &= readOf(text.widget).coversWords(whole, 0, whole.size());
                 continue;
             }
             // Lines not laid out yet lie below the view: not read.
             all &= text.all;
             const QRect view = pressVisiblePart(text.widget);
             PressSpans &seen = seen_[text.widget];
+            const PressSpans heardOf = heard_.value(text.widget);
             const QList<Viewing> before = viewing_.take(text.widget);
             // Every change of the view is looked at when it comes: what was in view at the last
             // look stood there until now, also what this change took out of view.
@@ -1275,7 +1282,7 @@ private:
             for (const TLWordLines::LineSpan &line : text.lines) {
                 const qsizetype start = line.start;
                 const qsizetype end = line.start + line.length;
-                if (seen.covers(start, end))
+                if (seen.covers(start, end) || heardOf.covers(start, end))
                     continue;
                 if (!pressLineInView(view, pressLineRect(text.widget, line.rect))) {
                     all = false;
@@ -1302,7 +1309,16 @@ private:
         return all;
     }
 
-    // Nothing it names read: it stands somewhere else now, or shows anew.
+    // What was read of `text`: seen where it stands, or heard.
+    PressSpans readOf(const QWidget *text) const
+    {
+        PressSpans read = seen_.value(text);
+        read.add(heard_.value(text));
+        return read;
+    }
+
+    // Nothing it names read by sight: it stands somewhere else now, or shows anew. What a
+    // listener heard of it stays heard as it moves.
     void unread()
     {
         read_.clear();
@@ -1332,6 +1348,9 @@ private:
     QSet<const QWidget *> read_;
     // What was read of each text it names (places in the text; bands of a widget without one).
     QHash<const QWidget *, PressSpans> seen_;
+    // What a listener heard of each text it names, wherever it stood; gone only as what it names
+    // shows anew.
+    QHash<const QWidget *, PressSpans> heard_;
     // The lines of each text whole in view now, and since when, while not read yet.
     struct Viewing {
         qsizetype start = 0;

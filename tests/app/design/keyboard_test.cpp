@@ -5,8 +5,10 @@
 #include "app/design/button.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/font.h"
 #include "app/design/into_view.h"
 #include "app/design/keyboard.h"
+#include "app/design/label.h"
 #include "app/design/press_rule.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
@@ -16,6 +18,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QShortcut>
@@ -531,6 +534,56 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             break;
         }
         EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
+    }
+}
+
+// While a screen reader listens, what it was given of a text is heard, wherever the text then
+// stands: a banner laid out above the card after the listener read its reply moves it, and the
+// reply stays heard, the card taking a decision once it stood still a moment. The lines only in
+// view were never read.
+TEST_F(Keyboard, WhatAListenerHeardStaysHeardAsItsCardMoves)
+{
+    for (const bool readThroughText : {false, true}) {
+        SCOPED_TRACE(readThroughText ? "read through its text" : "only on screen");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *banner = new QWidget;
+        banner->setFixedHeight(0);
+        column->addWidget(banner);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        auto *reply = new TLLabel(QStringLiteral("Your parcel left the depot this morning.\n"
+                                                 "It reaches you on Friday."),
+            TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        inside->addWidget(reply);
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        inside->addWidget(approve);
+        column->addWidget(card);
+        column->addStretch();
+        window.resize(480, 400);
+        activate(window);
+        test::AccessibleEventLog heard;
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+        clock.look();
+        if (readThroughText) {
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(reply)->textInterface();
+            ASSERT_NE(text, nullptr);
+            for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
+                int start = 0;
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                ASSERT_GT(end, offset);
+            }
+        }
+        banner->setFixedHeight(40);
+        column->activate();
+        QCoreApplication::processEvents();
+        ASSERT_GT(card->y(), 40);
+        clock.look();
+        EXPECT_EQ(TLKeyboard::takesDecision(card, approve), readThroughText);
     }
 }
 
