@@ -18,6 +18,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -742,7 +743,32 @@ void MarkdownArticle::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r4, this);
     }
-    painter.fillRect(TLReadCaret::caretRect(this), TL::textPrimary.resolve(this));
+    painter.fillRect(caretRect(), TL::textPrimary.resolve(this));
+}
+
+QRect MarkdownArticle::caretRect() const
+{
+    // Its line's place and height, as the caret knows them.
+    const QRect line = TLReadCaret::caretRect(this);
+    const QList<qsizetype> &starts = partStarts();
+    if (line.isEmpty() || starts.isEmpty())
+        return line;
+    const int at = TLReadCaret::caret(this);
+    const qsizetype part = std::max<qsizetype>(
+        0, std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin() - 1);
+    const Part &each = parts_.at(part);
+    const qsizetype inText = at - starts.at(part) - each.prefix.size();
+    // On a list item's marker: where the marker is drawn.
+    if (inText < 0)
+        return QRect(each.marker ? each.marker->mapTo(this, QPoint(0, 0)).x() : line.left(),
+            line.top(), 1, line.height());
+    // After the characters before it on its line, measured in the font of the block drawing them.
+    const TLWordLines::LineSpan drawn = each.text->readLineAt(inText);
+    const QString text = each.text->readText();
+    const qreal x = each.text->mapTo(this, QPoint(0, 0)).x() + drawn.rect.x()
+        + QFontMetricsF(each.text->font())
+              .horizontalAdvance(text.mid(drawn.start, inText - drawn.start));
+    return QRect(std::clamp(int(x), 0, std::max(0, width() - 1)), line.top(), 1, line.height());
 }
 
 void MarkdownArticle::setLinkHandler(std::function<void(const QUrl &)> handler)

@@ -193,6 +193,8 @@ private:
     };
     // Where each part starts in the text read, and the text, made once.
     const QList<qsizetype> &partStarts() const;
+    // Where its caret is drawn.
+    QRect caretRect() const;
     // The line `index` of `part`, placed in the article and in its text.
     TLWordLines::LineSpan partLine(qsizetype part, const TLWordLines::LineSpan &line) const;
 
