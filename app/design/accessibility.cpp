@@ -832,11 +832,15 @@ public:
             return read()->readText();
         return LinkTextInterface::text(t);
     }
-    // One that takes the focus and moves its caret by the keys is a read-only text box to a
-    // reader, as Qt gives a read-only text edit: landing on it, a reader says its name and the
-    // line at its caret, where a label is said whole, however long.
+    // A text the keys read says so: with the role set on it (an article read by keys), or, one
+    // that takes the focus and moves its caret by the keys, as a read-only text box, as Qt gives
+    // a read-only text edit: landing on it, a reader says its name and the line at its caret,
+    // where a label is said whole, however long.
     QAccessible::Role role() const override
     {
+        const QVariant set = widget()->property(accessibleRoleProperty);
+        if (set.isValid())
+            return QAccessible::Role(set.toInt());
         if (read() && read()->movesCaret() && widget()->focusPolicy() != Qt::NoFocus)
             return QAccessible::EditableText;
         return LinkTextInterface::role();
@@ -879,10 +883,16 @@ public:
             TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
         }
     }
+    // What a reader takes of the text is heard, however it asks for it.
     QString text(int start, int end) const override
     {
         const TLReadText *shown = read();
-        return shown ? textSpan(shown->readText(), start, end) : QString();
+        if (!shown)
+            return QString();
+        const QString all = shown->readText();
+        const QString span = textSpan(all, start, end);
+        const int from = std::clamp(start, 0, int(all.size()));
+        return heard(span, from, from + int(span.size()), QAccessible::CharBoundary);
     }
     int characterCount() const override
     {
@@ -1538,29 +1548,47 @@ void accessibleSend(QWidget *widget, QAccessible::Event type)
     accessibleWatch(widget, type);
 }
 
-// The window's spoken line: an object with the notification role, which the screen reader says
-// (role and name) each time it comes on screen. An alert event, or a new name on anything but
+// The window's spoken lines: objects with the notification role, which the screen reader says
+// (role and name) each time one comes on screen. An alert event, or a new name on anything but
 // the focus, is dropped on the way or ignored; a notification shown inside the window is not.
-// One pixel in the corner, drawing nothing, taking no click or focus, and never an alert: a window
-// with an alert among its children is read as having an unfocused dialog.
+// Each one pixel in the corner, drawing nothing, taking no click or focus, and never an alert: a
+// window with an alert among its children is read as having an unfocused dialog.
+//
+// Each words go on a line of their own: a reader asks a line's name only once it comes to the
+// line's showing, a moment later (a second or more while it takes in a burst of events), and a
+// line named anew meanwhile would give it the later words twice and the earlier never ("Rejected"
+// lost to the refusal of a Return on the next draft). The lines are used in turn, the one said
+// longest ago next: a line is named anew only after `spokenLines` other words.
+constexpr qsizetype spokenLines = 8;
+constexpr char spokenLineName[] = "tlAnnouncement";
+constexpr char spokenTurnProperty[] = "tlSpokenTurn";
+
 QWidget *windowAnnouncer(QWidget *window)
 {
-    static constexpr char name[] = "tlAnnouncement";
-    auto *said = window->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    if (!said) {
+    static quint64 turn = 0;
+    const QList<QWidget *> lines = window->findChildren<QWidget *>(
+        QLatin1String(spokenLineName), Qt::FindDirectChildrenOnly);
+    QWidget *said = nullptr;
+    if (lines.size() < spokenLines) {
         said = new QWidget(window);
-        said->setObjectName(QLatin1String(name));
+        said->setObjectName(QLatin1String(spokenLineName));
         said->setFocusPolicy(Qt::NoFocus);
         said->setAttribute(Qt::WA_TransparentForMouseEvents);
         said->setGeometry(0, 0, 1, 1);
         setRole(said, QAccessible::Notification);
         said->setProperty(accessibleSpokenLineProperty, true);
         said->hide();
+    } else {
+        said = *std::min_element(lines.cbegin(), lines.cend(), [](QWidget *a, QWidget *b) {
+            return a->property(spokenTurnProperty).toULongLong()
+                < b->property(spokenTurnProperty).toULongLong();
+        });
     }
+    said->setProperty(spokenTurnProperty, ++turn);
     return said;
 }
 
-// Shows `window`'s spoken line named `text`.
+// Shows a spoken line of `window` named `text`.
 void speak(QWidget *window, const QString &text)
 {
     QWidget *said = windowAnnouncer(window);
@@ -1951,8 +1979,15 @@ void setEventWatcher(EventWatcher watcher)
     accessibleWatcher() = std::move(watcher);
 }
 
+void caretInstalled(QWidget *text)
+{
+    setRole(text, QAccessible::EditableText);
+    remake(text);
+}
+
 void caretMoved(QWidget *text, int offset)
 {
+    accessibleWatch(text, QAccessible::TextCaretMoved);
     if (!readerListens())
         return;
     QAccessibleTextCursorEvent event(text, offset);

@@ -18,9 +18,10 @@
 // each time it comes on screen, `announce` also when its text changes while it is shown. Set the
 // text before showing the widget, so it is said once, with its own text. Confirmations are said
 // the same way (`announceStatus`, `setStatus`), keeping the role of what shows them. Whatever is
-// said is said through the window's spoken line: an unseen notification inside the window, named
-// with the text and brought on screen again, which the screen reader speaks as it appears (an
-// alert event, or a new name on anything but the focus, never reaches the listener).
+// said is said through the window's spoken lines: unseen notifications inside the window, each
+// named with its words and brought on screen, which the screen reader speaks as it appears (an
+// alert event, or a new name on anything but the focus, never reaches the listener); each words
+// on a line of their own, so words that follow never rename those a reader has yet to take.
 
 #include <QtCore/QList>
 #include <QtCore/QRect>

@@ -2,8 +2,9 @@
 
 // How a draft is named for a listener wherever a decision on it stands: the conversation's draft
 // card, the cards of "All drafts", the stage's title and the stage's card. A listener hears only
-// what the keys reach, and the reply's text is no Tab stop: each control that decides on a draft
-// says which draft first, in these words, so no one approves a reply they never heard of.
+// what the keys reach: each control that decides on a draft says which draft first, in these
+// words, so no one presses on a reply without knowing which (a reply these words hold whole was
+// heard with them; a longer one is read at its own stop, before its buttons).
 
 #include "client/conversation/tickets.h"
 

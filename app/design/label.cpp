@@ -1134,18 +1134,9 @@ void TLLabel::keyPressEvent(QKeyEvent *event)
 // its focus to itself.
 void TLLabel::focusInEvent(QFocusEvent *event)
 {
-    // Tab brings its caret's line into view, as it brings any control it reaches. The program
-    // placing the keys here brings what it wants in view itself (TLReadCaret::place), and a click
-    // puts the caret where it falls.
-    const Qt::FocusReason reason = event->reason();
-    if (readsWhole_
-        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason))
-        TLReadCaret::reveal(this);
+    TLReadCaret::focusChanged(this, event);
     if (!selectsWhole()) {
         QLabel::focusInEvent(event);
-        if (readsWhole_)
-            update();
         return;
     }
     QWidget::focusInEvent(event);
@@ -1154,10 +1145,9 @@ void TLLabel::focusInEvent(QFocusEvent *event)
 
 void TLLabel::focusOutEvent(QFocusEvent *event)
 {
+    TLReadCaret::focusChanged(this, event);
     if (!selectsWhole()) {
         QLabel::focusOutEvent(event);
-        if (readsWhole_)
-            update();
         return;
     }
     QWidget::focusOutEvent(event);

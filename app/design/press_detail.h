@@ -1,10 +1,13 @@
 #pragma once
 
-// What the press rule (press_rule.cpp) and bringing into view (into_view.cpp) share; for those
-// two files only.
+// What the press rule (press_rule.cpp), bringing into view (into_view.cpp) and the note of a
+// refused press (press_note.cpp) share; for those files only.
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -25,5 +28,12 @@ QList<const QWidget *> pressDecisionShows(const QWidget *item);
 
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
+
+// Shows `words`, what a refused press says to a listener, on screen beside `control`, where the
+// press was made (named "pressRefusal"): over the pane it scrolls in, moving nothing, kept in the
+// pane's view at the edge nearest the control while the control is out of it. It goes once
+// `stands` says its reason went (asked as the view around the control changes, and often), once
+// the control goes or hides, and when another refusal in its window takes its place.
+void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands);
 
 } // namespace tolvane::TLKeyboard::pressDetail

@@ -4,6 +4,7 @@
 #include "app/design/into_view.h"
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
+#include "app/design/read_caret.h"
 #include "app/design/read_text.h"
 #include "app/design/text_heard.h"
 #include "app/design/texts.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -162,6 +164,9 @@ public:
         bool repeat = false;  // its key was down already
         bool asked = false;   // its key went down on what asks the rule
         bool guessed = false; // a repeat only because its release may have gone unseen
+        // A repeat because the desktop says its key is still down, where its release may have
+        // gone unseen: the first such press of a key down says so.
+        bool told = false;
     };
 
     // A press or its shortcut check, before anything acts on it. One from the keyboard (with its
@@ -188,6 +193,8 @@ public:
         if (const Still still = down != down_.end() ? heldStill(*down, key) : Still::no;
             still != Still::no) {
             press = {down->press.at, true, down->press.asked, still == Still::guessed};
+            if (still == Still::told && !std::exchange(down->toldSaid, true))
+                press.told = true;
             down->last = stamp;
         } else if (up && up->key == code && up->stamp == stamp) {
             // X's repeat: its two halves, one after the other at one moment.
@@ -345,6 +352,7 @@ private:
         bool unsure = false;              // its release may have gone where it is never told
         bool askable = true;              // the desktop may tell whether it is down
         std::optional<qint64> toldDownAt; // when the desktop last said it is down
+        bool toldSaid = false;            // a press refused because of that said so
     };
     struct Judged {
         quint64 stamp = 0;
@@ -373,13 +381,14 @@ private:
     // scan code) or its answer is old (the program was busy), the rule keeps the safe side, a
     // press lost rather than doubled, and says so: still held unless pressed with other
     // modifiers, or longer after its last press or repeat than a keyboard waits before repeating.
-    enum class Still { no, held, guessed };
+    // `told`: held because the desktop said so, a press the person may have made anew.
+    enum class Still { no, held, guessed, told };
     static Still heldStill(const Down &down, const QKeyEvent &key)
     {
         if (!down.unsure || key.isAutoRepeat())
             return Still::held;
         if (down.toldDownAt && pressNow() - *down.toldDownAt <= askMs * 4)
-            return Still::held;
+            return Still::told;
         return pressModifiers(key) == down.modifiers && key.timestamp() >= down.last
                 && key.timestamp() - down.last <= unsureMs
             ? Still::guessed
@@ -571,6 +580,26 @@ struct PressText {
     bool all = true; // whether `lines` are all its lines
 };
 
+// The texts read whole `part` shows: itself where it is one, else each inside it, a text inside
+// another (a block of an article read as one) counted with the one around it.
+QList<const QWidget *> pressReadWidgets(const QWidget *part)
+{
+    if (tlReadText(part))
+        return {part};
+    QList<const QWidget *> found;
+    for (const QWidget *child : part->findChildren<QWidget *>()) {
+        if (!tlReadText(child) || !child->isVisibleTo(part))
+            continue;
+        bool inner = false;
+        for (const QWidget *up = child->parentWidget(); up && up != part && !inner;
+             up = up->parentWidget())
+            inner = tlReadText(up) != nullptr;
+        if (!inner)
+            found.append(child);
+    }
+    return found;
+}
+
 // The texts `part` shows: each text read whole in it (itself included), with its lines as drawn;
 // where it holds none, the part itself in bands a line of its font tall (places in it count by
 // band). A part that shows nothing has nothing to read. `near`: only the lines down to what shows
@@ -587,14 +616,8 @@ QList<PressText> pressTexts(const QWidget *part, bool near = false)
                              : text.readLinesTo(view.top(), view.bottom(), &each.all);
         texts.append(std::move(each));
     };
-    if (const TLReadText *text = tlReadText(part)) {
-        add(part, *text);
-        return texts;
-    }
-    for (const QWidget *child : part->findChildren<QWidget *>()) {
-        if (const TLReadText *text = tlReadText(child); text && child->isVisibleTo(part))
-            add(child, *text);
-    }
+    for (const QWidget *widget : pressReadWidgets(part))
+        add(widget, *tlReadText(widget));
     if (texts.isEmpty()) {
         const int band = std::max(1, QFontMetrics(part->font()).lineSpacing());
         PressText each{part, {}};
@@ -622,6 +645,45 @@ bool pressLineInView(const QRect &view, const QRect &line)
     return !view.isEmpty() && line.top() >= view.top() && line.bottom() <= view.bottom();
 }
 
+// The words of `text` in order, as a listener hears them: its runs of letters and digits, however
+// it is spaced, punctuated or marked up.
+QStringList pressWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber() || c.isMark()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(std::exchange(word, {}));
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+// Whether `said` holds all of `words`, one after the other: the text was said whole.
+bool pressSays(const QStringList &said, const QStringList &words)
+{
+    if (words.isEmpty() || words.size() > said.size())
+        return false;
+    for (qsizetype at = 0; at + words.size() <= said.size(); ++at) {
+        if (std::equal(words.cbegin(), words.cend(), said.cbegin() + at))
+            return true;
+    }
+    return false;
+}
+
+// What a screen reader says of `widget` as the keys reach it, as words: its name and description.
+QStringList pressSaidOf(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface
+        ? pressWords(iface->text(QAccessible::Name) + u' ' + iface->text(QAccessible::Description))
+        : QStringList();
+}
+
 // Places of a text, as spans [start, end) apart from each other, in order.
 class PressSpans {
 public:
@@ -641,6 +703,11 @@ public:
         first = spans_.erase(first, last);
         spans_.insert(first, Span(start, end));
     }
+    void add(const PressSpans &other)
+    {
+        for (const Span &span : other.spans_)
+            add(span.first, span.second);
+    }
     bool covers(qsizetype start, qsizetype end) const
     {
         if (end <= start)
@@ -648,6 +715,31 @@ public:
         const auto found = std::upper_bound(spans_.cbegin(), spans_.cend(), start,
             [](qsizetype at, const Span &span) { return at < span.first; });
         return found != spans_.cbegin() && std::prev(found)->second >= end;
+    }
+    // Whether they cover `start` to `end` of `text` but for spaces between them: a reader given
+    // a text word by word is given no space, yet heard every word.
+    bool coversWords(const QString &text, qsizetype start, qsizetype end) const
+    {
+        qsizetype at = start;
+        const auto spaces = [&text](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                if (i >= text.size() || !text.at(i).isSpace())
+                    return false;
+            }
+            return true;
+        };
+        for (const Span &span : spans_) {
+            if (span.second <= at)
+                continue;
+            if (span.first >= end)
+                break;
+            if (span.first > at && !spaces(at, span.first))
+                return false;
+            at = span.second;
+            if (at >= end)
+                return true;
+        }
+        return spaces(at, end);
     }
 
 private:
@@ -882,6 +974,7 @@ public:
         setParts(inView);
         watch();
         unread();
+        heard_.clear();
         restart();
     }
 
@@ -894,20 +987,43 @@ public:
     }
 
     // A listener heard `start` to `end` of `text`, one it names: read, with nothing more to wait.
-    void heard(const QWidget *text, qsizetype start, qsizetype end)
+    // Looked at now, unless told while it is being looked at.
+    void heard(const QWidget *text, qsizetype start, qsizetype end, bool lookNow = true)
     {
-        seen_[text].add(start, end);
+        heard_[text].add(start, end);
         const qint64 at = pressNow() - seenMs;
         newlyRead_ = std::max(newlyRead_.value_or(at), at);
-        evaluate();
+        if (lookNow)
+            evaluate();
     }
 
-    // What is left to read of what it names: how many lines, and the first of them (its text
-    // and where it is drawn there).
+    // A listener was said `said` (the name and description of what the keys reached, as words):
+    // each text it names that `said` holds whole, word for word, is heard whole (a draft of a
+    // line, named whole by the control that decides on it; the warning that approving pays, the
+    // description of Approve).
+    void heardIn(const QStringList &said, bool lookNow = true)
+    {
+        for (const QWidget *part : parts()) {
+            for (const QWidget *widget : pressReadWidgets(part)) {
+                const TLReadText *text = tlReadText(widget);
+                if (!text->readByLine())
+                    continue;
+                const QString all = text->readText();
+                if (pressSays(said, pressWords(all)))
+                    heard(widget, 0, all.size(), lookNow);
+            }
+        }
+    }
+
+    // What is left to read of what it names: how many lines, and the first of them (its text,
+    // where it is drawn there, where it starts in the text, and which of the text's lines it is).
     struct Left {
         int lines = 0;
         QWidget *text = nullptr;
         QRect line;
+        qsizetype offset = 0;
+        int index = 0; // of `of` lines of its text
+        int of = 0;
     };
     Left left()
     {
@@ -923,13 +1039,19 @@ public:
             if (read_.contains(part))
                 continue;
             for (const PressText &text : pressTexts(part)) {
-                const PressSpans &seen = seen_[text.widget];
-                for (const TLWordLines::LineSpan &line : text.lines) {
-                    if (seen.covers(line.start, line.start + line.length))
+                const PressSpans seen = readOf(text.widget);
+                const TLReadText *read = tlReadText(text.widget);
+                const QString all = read ? read->readText() : QString();
+                for (qsizetype i = 0; i < text.lines.size(); ++i) {
+                    const TLWordLines::LineSpan &line = text.lines.at(i);
+                    if (seen.coversWords(all, line.start, line.start + line.length))
                         continue;
                     if (left.lines++ == 0) {
                         left.text = const_cast<QWidget *>(text.widget);
                         left.line = pressLineRect(text.widget, line.rect);
+                        left.offset = line.start;
+                        left.index = int(i);
+                        left.of = int(text.lines.size());
                     }
                 }
             }
@@ -1070,7 +1192,14 @@ private:
         if (!item->isVisible() || window->isMinimized() || pressCovered(window)
             || pressArriving(item)) {
             forget();
+            focusHeard_ = false;
             return;
+        }
+        // Come to show where the keys stand on what a reader said whole (a row of the queue naming
+        // its draft, the draft shown beside it): heard then.
+        if (!std::exchange(focusHeard_, true) && TLAccessible::readerListens()) {
+            if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == window)
+                heardIn(pressSaidOf(focus), false);
         }
         // Moved in its page (one above it went or came): not what the person looked at there.
         if (const QPoint place = pressPlace(item); place != place_) {
@@ -1120,15 +1249,26 @@ private:
     }
 
     // Looks at the lines of `part` as they have stood since `now`: a line whole in view for
-    // `seenMs` is read. Whether every line of it is read (heard lines included).
+    // `seenMs` is read. Whether every line of it is read (heard lines included). While a screen
+    // reader listens, a text it reads by line is read only by what the reader was given of it
+    // (`heard`): a listener does not see the lines go by on screen.
     bool readLines(const QWidget *part, qint64 now)
     {
+        const bool listens = TLAccessible::readerListens();
         bool all = true;
         for (const PressText &text : pressTexts(part, true)) {
+            if (const TLReadText *read = tlReadText(text.widget);
+                listens && read && read->readByLine()) {
+                viewing_.remove(text.widget);
+                const QString whole = read->readText();
+                all &= readOf(text.widget).coversWords(whole, 0, whole.size());
+                continue;
+            }
             // Lines not laid out yet lie below the view: not read.
             all &= text.all;
             const QRect view = pressVisiblePart(text.widget);
             PressSpans &seen = seen_[text.widget];
+            const PressSpans heardOf = heard_.value(text.widget);
             const QList<Viewing> before = viewing_.take(text.widget);
             // Every change of the view is looked at when it comes: what was in view at the last
             // look stood there until now, also what this change took out of view.
@@ -1142,7 +1282,7 @@ private:
             for (const TLWordLines::LineSpan &line : text.lines) {
                 const qsizetype start = line.start;
                 const qsizetype end = line.start + line.length;
-                if (seen.covers(start, end))
+                if (seen.covers(start, end) || heardOf.covers(start, end))
                     continue;
                 if (!pressLineInView(view, pressLineRect(text.widget, line.rect))) {
                     all = false;
@@ -1169,7 +1309,16 @@ private:
         return all;
     }
 
-    // Nothing it names read: it stands somewhere else now, or shows anew.
+    // What was read of `text`: seen where it stands, or heard.
+    PressSpans readOf(const QWidget *text) const
+    {
+        PressSpans read = seen_.value(text);
+        read.add(heard_.value(text));
+        return read;
+    }
+
+    // Nothing it names read by sight: it stands somewhere else now, or shows anew. What a
+    // listener heard of it stays heard as it moves.
     void unread()
     {
         read_.clear();
@@ -1199,6 +1348,9 @@ private:
     QSet<const QWidget *> read_;
     // What was read of each text it names (places in the text; bands of a widget without one).
     QHash<const QWidget *, PressSpans> seen_;
+    // What a listener heard of each text it names, wherever it stood; gone only as what it names
+    // shows anew.
+    QHash<const QWidget *, PressSpans> heard_;
     // The lines of each text whole in view now, and since when, while not read yet.
     struct Viewing {
         qsizetype start = 0;
@@ -1215,6 +1367,8 @@ private:
     // When it last scrolled, while that is not yet looked at.
     std::optional<qint64> changedAt_;
     bool deciding_ = false;
+    // Whether what a reader said of the focus was heard since it last came to show.
+    bool focusHeard_ = false;
 };
 
 bool PressWatch::eventFilter(QObject *watched, QEvent *event)
@@ -1259,6 +1413,23 @@ bool pressInsideDecisionItem(const QWidget *widget)
             return true;
     }
     return false;
+}
+
+// The keys reached `focus` while a screen reader listens: the reader says its name and
+// description, and each text a decision item in its window names that they hold whole is heard.
+void pressHeardAsFocused(QWidget *focus)
+{
+    if (!TLAccessible::readerListens() || DecisionItem::all().isEmpty())
+        return;
+    const QStringList said = pressSaidOf(focus);
+    if (said.isEmpty())
+        return;
+    const QSet<DecisionItem *> items = DecisionItem::all();
+    for (DecisionItem *item : items) {
+        if (DecisionItem::all().contains(item) && item->item()->window() == focus->window()
+            && item->item()->isVisible())
+            item->heardIn(said);
+    }
 }
 
 // On a control that asks the rule (see setAsksRule).
@@ -1407,32 +1578,58 @@ QString pressNameOf(const QWidget *widget)
     return button ? button->text().remove(QLatin1Char('&')) : QString();
 }
 
-// Says why a press of `key` on the focus was refused, in the focus's window: a press lost without
-// a word leaves the person pressing on, or giving up on what they meant. A key's own repeats are
-// no press of the person's and say nothing.
-void pressSayKeyRefused(const QKeyEvent &key, bool guessedHeld, FocusAfterDecision::Hold hold)
+// Says `words`, why a press was refused, in the window of `context`, and shows them on screen
+// beside `control`, where the press was made, until `stands` says the reason went: a sighted
+// person sees why the press did nothing, as a listener hears it. Said once the focus the refusal
+// moved was told (`afterLanding`), else at once.
+void pressRefuse(QWidget *context, QWidget *control, const QString &words,
+    std::function<bool()> stands, bool afterLanding = false)
+{
+    if (afterLanding)
+        TLAccessible::announceAfterLanding(context, words);
+    else
+        TLAccessible::announceInWindow(context, words);
+    showRefusal(control, words, std::move(stands));
+}
+
+// Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
+// lost without a word leaves the person pressing on, or giving up on what they meant. A key's
+// own repeats are no press of the person's and say nothing; a key the desktop says is still down
+// says so once.
+void pressSayKeyRefused(
+    const QKeyEvent &key, bool held, FocusAfterDecision::Hold hold, bool desktopHolds)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return;
+    const QPointer<QWidget> at(focus);
     if (hold == FocusAfterDecision::Hold::untouched) {
-        TLAccessible::announceInWindow(focus,
+        pressRefuse(focus, focus,
             DesignText::tr("%1 sends by key once you have typed in it or clicked it.")
-                .arg(pressNameOf(focus)));
+                .arg(pressNameOf(focus)),
+            [at] {
+                return at && at->hasFocus() && at->property(reachedByDecisionProperty).toBool();
+            });
         return;
     }
-    if (guessedHeld) {
+    if (held) {
         const QString keys = QKeySequence(QKeyCombination(pressModifiers(key), Qt::Key(key.key())))
                                  .toString(QKeySequence::NativeText);
-        TLAccessible::announceInWindow(focus,
-            DesignText::tr("%1 may still be held down. Let go of it and press again.").arg(keys));
+        const int code = key.key();
+        pressRefuse(focus, focus,
+            desktopHolds
+                ? DesignText::tr("%1 is still held down. Let go of it and press again.").arg(keys)
+                : DesignText::tr("%1 may still be held down. Let go of it and press again.")
+                      .arg(keys),
+            [code] { return keysDown().isDown(code); });
         return;
     }
     const QString name = pressNameOf(focus);
-    TLAccessible::announceInWindow(focus,
-        name.isEmpty() ? DesignText::tr("The keys landed here a moment ago. Press again to go on.")
-                       : DesignText::tr("The keys landed on %1 a moment ago. Press again to go on.")
-                             .arg(name));
+    pressRefuse(focus, focus,
+        name.isEmpty()
+            ? DesignText::tr("The keys landed here a moment ago. Press again to go on.")
+            : DesignText::tr("The keys landed on %1 a moment ago. Press again to go on.").arg(name),
+        [at] { return at && at->hasFocus() && focusAfterDecision().settling(); });
 }
 
 // The rule's part of a key event (a press, its shortcut check, a release) where it goes: whether
@@ -1453,8 +1650,8 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
         // Accepted and kept: no shortcut fires, and no widget takes the key instead. Said once
         // for each press: its shortcut check says nothing.
         key.accept();
-        if (key.type() == QEvent::KeyPress && (held ? press.guessed : !press.repeat))
-            pressSayKeyRefused(key, held, hold);
+        if (key.type() == QEvent::KeyPress && (held ? press.guessed || press.told : !press.repeat))
+            pressSayKeyRefused(key, held, hold, press.told);
         return true;
     }
     if (pressModifierKey(key.key()))
@@ -1544,8 +1741,10 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             keysDown().forget();
         break;
     case QEvent::FocusIn:
-        if (auto *widget = qobject_cast<QWidget *>(watched))
+        if (auto *widget = qobject_cast<QWidget *>(watched)) {
             focusAfterDecision().focusCame(widget);
+            pressHeardAsFocused(widget);
+        }
         break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -1595,6 +1794,16 @@ void textHeard(QWidget *text, qsizetype start, qsizetype end)
 {
     if (!text || end <= start)
         return;
+    // What a reader heard of a text inside one read as one (a block of a draft's reply) it heard
+    // of that one.
+    for (QWidget *up = text->parentWidget(); up; up = up->parentWidget()) {
+        const TLReadText *outer = tlReadText(up);
+        if (!outer || !outer->readByLine())
+            continue;
+        if (const std::optional<qsizetype> at = outer->readOffsetOf(text))
+            textHeard(up, *at + start, *at + end);
+        break;
+    }
     const QSet<DecisionItem *> items = DecisionItem::all();
     for (DecisionItem *item : items) {
         if (item->names(text))
@@ -1623,82 +1832,153 @@ bool takesDecision(const QWidget *item, const QWidget *control)
 
 namespace {
 
+// Why a press on `item` (through `control`) would decide nothing now, as the refusal words it.
+enum class PressWhy { none, deciding, moment, named, control };
+PressWhy pressWhy(const QWidget *item, const QWidget *control)
+{
+    DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
+    if (!watched)
+        return PressWhy::none;
+    if (watched->deciding())
+        return PressWhy::deciding;
+    if (watched->takes(control))
+        return PressWhy::none;
+    switch (watched->unseen(control)) {
+    case DecisionItem::Unseen::named:
+        return PressWhy::named;
+    case DecisionItem::Unseen::control:
+        return PressWhy::control;
+    case DecisionItem::Unseen::nothing:
+        break;
+    }
+    return PressWhy::moment;
+}
+
 // Says why a press on `item` (through `control` inside it, where it has one) decided nothing, in
-// its window, so no press is lost without a word: what it names not read yet, else the control
-// not whole in view, else in view less than `seenMs` (it came, moved or arrived a moment ago).
-// `bringIntoView`, for a key that may press far from the focus: what keeps it from deciding comes
-// into view, and the person hears so (what it names first, read from its start; once read, the
-// control itself: a reply taller than the pane is decided below its end). A press where the
-// person is (a click, the focus's key) leaves the view where they keep it. A press on a decision
-// on its way says that it is on its way: nothing more is asked, and a press lost without a word
-// reads as one the program missed. Nothing is said of an item that is hidden or under a sheet,
-// which no person's press reaches.
-void pressSayRefused(QWidget *item, const QWidget *control, bool bringsIntoView)
+// its window and on screen beside where the press was made (the control; for a decision key, the
+// focus), so no press is lost without a word or a sign: what it names not read yet, else the
+// control not whole in view, else in view less than `seenMs` (it came, moved or arrived a moment
+// ago). What it names not read yet comes into view from the first line not yet read, which the
+// person hears, with how many lines are left and where they start; where that text takes the keys
+// (a draft's reply), the keys go there, its caret on that line, so a listener reads on from it.
+// `byKey`, a key that may press far from the focus: a control not whole in view comes into view
+// too (a reply taller than the pane is decided below its end); a press where the person is (a
+// click, the focus's key) leaves the control where they keep it. A press on a decision on its way
+// says that it is on its way: nothing more is asked, and a press lost without a word reads as one
+// the program missed. Nothing is said of an item that is hidden or under a sheet, which no
+// person's press reaches.
+void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
 {
     DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
     if (!watched || !item->isVisible() || pressCovered(item->window()))
         return;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *madeAt = byKey && focus && focus->window() == item->window()
+        ? focus
+        : const_cast<QWidget *>(control ? control : item);
+    const QPointer<QWidget> on(item);
+    const QPointer<const QWidget> through(control);
+    // The words stand while the reason they give does.
+    const auto standsWhile = [on, through](std::initializer_list<PressWhy> reasons) {
+        const QList<PressWhy> kept(reasons);
+        return [on, through, kept] { return on && kept.contains(pressWhy(on, through)); };
+    };
     if (watched->deciding()) {
         const QString what = pressNameOf(item).isEmpty() ? pressNameOf(control) : pressNameOf(item);
-        TLAccessible::announceInWindow(item,
+        pressRefuse(item, madeAt,
             what.isEmpty()
                 ? DesignText::tr("Already asked of the service. Wait for its answer.")
                 : DesignText::tr("%1: already asked of the service. Wait for its answer.")
-                      .arg(what));
+                      .arg(what),
+            standsWhile({PressWhy::deciding}));
         return;
     }
     const DecisionItem::Unseen unseen = watched->unseen(control);
     const auto *button = qobject_cast<const QAbstractButton *>(control);
     const QString title = button ? button->text() : QString();
+    const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
     if (unseen == DecisionItem::Unseen::nothing) {
-        TLAccessible::announceInWindow(item,
+        pressRefuse(item, madeAt,
             DesignText::tr("%1 came into view a moment ago. Press again to decide.")
-                .arg(pressNameOf(control ? control : item)));
-    } else if (!bringsIntoView) {
-        const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
-        TLAccessible::announceInWindow(item,
-            unseen == DecisionItem::Unseen::named
-                ? DesignText::tr("%1 has not been read from its start yet. Press again once you "
-                                 "have read it.")
-                      .arg(what)
-                : DesignText::tr("%1 is not all in view. Press again once it is.")
-                      .arg(pressNameOf(control ? control : item)));
-    } else if (unseen == DecisionItem::Unseen::named || !control) {
-        const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+                .arg(pressNameOf(control ? control : item)),
+            standsWhile({PressWhy::moment}));
+    } else if (unseen == DecisionItem::Unseen::named) {
         // Read line by line, however tall it is beside the pane: the first line not yet read
-        // comes into view, and the person hears how much is left.
-        const DecisionItem::Left left = watched ? watched->left() : DecisionItem::Left();
+        // comes into view, and the person hears how much is left and where it starts.
+        const DecisionItem::Left left = watched->left();
         if (left.lines > 0 && left.text) {
+            // At the pane's top, the reading going on downwards from there; the caret then, so
+            // the text shows it as the keys come (where it is in view already).
             pressShowLine(left.text, left.line);
-            TLAccessible::announceInWindow(item,
+            // A listener reads on from there by keys: they go there, or, for a text no key
+            // reaches (an outside agent's bounty warning), to the control of the item that says
+            // it whole as they reach it (Approve, described by it). A person reading the screen
+            // keeps the keys where they are.
+            QWidget *keysTo = nullptr;
+            if (TLAccessible::readerListens()) {
+                if (TLReadCaret::installed(left.text) && left.text->isEnabled()) {
+                    TLReadCaret::place(left.text, int(left.offset), false);
+                    keysTo = left.text;
+                } else if (const TLReadText *read = tlReadText(left.text)) {
+                    const QStringList words = pressWords(read->readText());
+                    for (const QWidget *each : watched->controls()) {
+                        auto *saying = const_cast<QWidget *>(each);
+                        if (saying->isEnabled() && pressSays(pressSaidOf(saying), words)) {
+                            keysTo = saying;
+                            break;
+                        }
+                    }
+                }
+            }
+            const bool keys = keysTo != nullptr;
+            if (keysTo && keysTo->hasFocus())
+                pressHeardAsFocused(keysTo); // said again as the person stands there
+            else if (keysTo)
+                keysTo->setFocus(Qt::OtherFocusReason);
+            const QString text = pressNameOf(left.text).isEmpty() ? what : pressNameOf(left.text);
+            pressRefuse(item, madeAt,
                 left.lines == 1
-                    ? DesignText::tr("%1 is in view now at its last line not yet read. Press "
-                                     "again once you have read it.")
-                          .arg(what)
+                    ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
+                                     "%3. Press again once you have read it.")
+                          .arg(text)
+                          .arg(left.index + 1)
+                          .arg(left.of)
                     : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
-                                     "read. Press again once you have read them.")
-                          .arg(what)
-                          .arg(left.lines));
+                                     "read, line %3 of %4. Press again once you have read them.")
+                          .arg(text)
+                          .arg(left.lines)
+                          .arg(left.index + 1)
+                          .arg(left.of),
+                standsWhile({PressWhy::named}), keys);
             return;
         }
         bringIntoView(item);
-        TLAccessible::announceInWindow(item,
+        pressRefuse(item, madeAt,
             DesignText::tr("%1 is in view now, from its start. Press again once you have read it.")
-                .arg(what));
+                .arg(what),
+            standsWhile({PressWhy::named, PressWhy::control, PressWhy::moment}));
+    } else if (!byKey) {
+        pressRefuse(item, madeAt,
+            DesignText::tr("%1 is not all in view. Press again once it is.")
+                .arg(pressNameOf(control ? control : item)),
+            standsWhile({PressWhy::control}));
     } else {
         // The control itself, whole, also where the keys' landing above it (the stage's title)
         // then leaves the view: the person asked for the decision, so the control is what they
         // look for now.
-        for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+        const QWidget *shown = control ? control : item;
+        for (QWidget *up = shown->parentWidget(); up; up = up->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(up);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(control))
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(shown))
                 continue;
-            const QRect whole(control->mapTo(area->widget(), QPoint()), control->size());
+            const QRect whole(shown->mapTo(area->widget(), QPoint()), shown->size());
             area->ensureVisible(whole.center().x(), whole.center().y(), whole.width() / 2,
                 whole.height() / 2 + TLSpace::s12);
         }
-        TLAccessible::announceInWindow(
-            item, DesignText::tr("%1 is in view now. Press again to decide.").arg(title));
+        pressRefuse(item, madeAt,
+            DesignText::tr("%1 is in view now. Press again to decide.")
+                .arg(title.isEmpty() ? pressNameOf(shown) : title),
+            standsWhile({PressWhy::control, PressWhy::moment}));
     }
 }
 

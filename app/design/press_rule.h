@@ -14,9 +14,11 @@
 // page's, still runs), while a sheet covers its window and while its window is hidden. What it
 // names may be read by scrolling past it: it is read once every line of it has been whole in
 // view for `seenMs` (or heard, for a listener: `textHeard`, text_heard.h), and stays read while the
-// item stands where it stood, so a reply longer than the pane is decided below its end. A line is a
-// line a text read whole draws (read_text.h); a widget named that holds no such text is read in
-// bands a line of its font tall.
+// item stands where it stood, so a reply longer than the pane is decided below its end. While a
+// screen reader listens, a text read by line is read only by what the reader was given of it (its
+// text interface, its caret, the name and description of what the keys reached holding it
+// whole), never by what was on screen. A line is a line a text read whole draws (read_text.h); a
+// widget named that holds no such text is read in bands a line of its font tall.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
 // press all reach it through the control's action). A key held down acts once wherever the rule
@@ -31,7 +33,9 @@
 // presses (a decision key, Return, Enter, Space) acts for `seenMs`, nor the key that pressed what
 // asks the rule; a field that sends by key (the reply, `setSendsByKey`) reached that way sends by
 // no key until the person touched it (a key, a click). Every press the rule refuses says why, in
-// its control's window: held, not yet in view, not yet read, landed or shown a moment ago.
+// its control's window, and shows the same words beside where it was made while the reason
+// stands: held, not yet in view, not yet read (its first line not yet read brought into view,
+// and, for a listener, the keys there), landed or shown a moment ago.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
@@ -64,9 +68,11 @@ void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
 void setDeciding(QWidget *item, bool deciding);
 // Whether a press on `item` (marked or not), through `control` inside it where the press has one
 // (Approve, or Reject), may decide now; where it may, the press counts as a decision: the focus
-// it moves is focus moved by a decision. Every decision asks here first. Refused, it says why:
-// what it names not read yet, the control not all in view, or in view less than `seenMs` (it
-// came a moment ago), or a decision on it already asked of the service.
+// it moves is focus moved by a decision. Every decision asks here first. Refused, it says why,
+// and shows it beside the control: what it names not read yet (its first line not yet read
+// comes into view, with how many are left and where they start), the control not all in view,
+// or in view less than `seenMs` (it came a moment ago), or a decision on it already asked of the
+// service.
 bool decide(QWidget *item, const QWidget *control = nullptr);
 // `decide` for a decision key (Ctrl+Return, Ctrl+Shift+R), which may press a control far from
 // the focus: refused because what it acts on is out of view, it brings that into view (the first

@@ -3,8 +3,10 @@
 #include "app/design/caret_told.h"
 #include "app/design/color.h"
 #include "app/design/read_text.h"
+#include "app/design/text_heard.h"
 
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
@@ -84,7 +86,7 @@ int pageHeight(const QWidget *text)
 }
 
 // Where the caret at `offset` is drawn: a line one point wide, the height of its line.
-QRectF caretRect(const TLReadText &read, qsizetype offset)
+QRectF drawnAt(const TLReadText &read, qsizetype offset)
 {
     const LineSpan line = read.readLineNear(offset);
     return QRectF(read.readCursorX(offset, false), line.rect.y(), 1, line.rect.height());
@@ -95,7 +97,80 @@ void setGoal(QWidget *text, std::optional<qreal> goal)
     text->setProperty(goalProperty, goal ? QVariant(*goal) : QVariant());
 }
 
+// Whether `event` is a key that moves a caret (whether or not it can go further).
+bool caretKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !control)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !control;
+    default:
+        return false;
+    }
+}
+
+constexpr char installedProperty[] = "tlReadCaretInstalled";
+
+// The keys of a text made a stop by `install`: they move its caret and do nothing else, so the
+// view around it does not scroll away from the caret at either end.
+class CaretKeys : public QObject {
+public:
+    explicit CaretKeys(QWidget *text) : QObject(text) { text->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *text = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            focusChanged(text, static_cast<QFocusEvent *>(event));
+            return false;
+        case QEvent::ShortcutOverride:
+            // A shortcut of the same keys (none is bound to them) waits for the press.
+            if (!caretKey(static_cast<QKeyEvent *>(event)))
+                return false;
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (key(text, static_cast<QKeyEvent *>(event)) == Key::other)
+                return false;
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
+
+void install(QWidget *text, const QString &name)
+{
+    if (!text || text->property(installedProperty).toBool())
+        return;
+    text->setProperty(installedProperty, true);
+    text->setFocusPolicy(Qt::StrongFocus);
+    text->setAccessibleName(name);
+    TLAccessible::caretInstalled(text);
+    new CaretKeys(text);
+}
+
+bool installed(const QWidget *text)
+{
+    return text && text->property(installedProperty).toBool();
+}
 
 int at(const QWidget *text)
 {
@@ -150,7 +225,7 @@ void reveal(QWidget *text)
     const TLReadText *read = caretText(text);
     if (!read)
         return;
-    const QRect caret = caretRect(*read, at(text)).toAlignedRect();
+    const QRect caret = drawnAt(*read, at(text)).toAlignedRect();
     for (QWidget *up = text->parentWidget(); up; up = up->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(text))
@@ -161,20 +236,37 @@ void reveal(QWidget *text)
     }
 }
 
+void focusChanged(QWidget *text, const QFocusEvent *event)
+{
+    if (!caretText(text))
+        return;
+    // The program placing the keys here brings what it wants in view itself (`place`), and a
+    // click puts the caret where it falls.
+    const Qt::FocusReason reason = event->reason();
+    if (event->gotFocus()
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason))
+        reveal(text);
+    text->update();
+}
+
 Key key(QWidget *text, const QKeyEvent *event)
 {
     const TLReadText *read = caretText(text);
-    if (!read)
+    if (!read || !caretKey(event))
         return Key::other;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool control = modifiers == Qt::ControlModifier;
-    if (modifiers != Qt::NoModifier && !control)
-        return Key::other;
+    const bool control = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     const QString all = read->readText();
     const qsizetype size = all.size();
     const qsizetype caret = at(text);
     const LineSpan line = read->readLineNear(caret);
     // To `to` on a line reached by Up, Down or a page: at the x the caret keeps to.
+    // What the keys move the caret to is said, the line it stands on: heard.
+    const auto heard = [&] {
+        const LineSpan on = read->readLineNear(at(text));
+        TLKeyboard::textHeard(text, on.start, lineEnd(on));
+        return Key::moved;
+    };
     const auto toLine = [&](const LineSpan &to) {
         const qreal goal = text->property(goalProperty).isValid()
             ? text->property(goalProperty).toReal()
@@ -183,11 +275,11 @@ Key key(QWidget *text, const QKeyEvent *event)
             = std::min(read->readCursorAt(to.start, goal, false), lastOnLine(*read, to, size));
         place(text, int(offset));
         setGoal(text, goal);
-        return Key::moved;
+        return heard();
     };
     const auto toOffset = [&](qsizetype offset) {
         place(text, int(offset));
-        return Key::moved;
+        return heard();
     };
     switch (event->key()) {
     case Qt::Key_Left:
@@ -203,16 +295,12 @@ Key key(QWidget *text, const QKeyEvent *event)
         return toOffset(control ? size : lastOnLine(*read, line, size));
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        if (control)
-            return Key::other;
         const std::optional<LineSpan> next
             = event->key() == Qt::Key_Down ? read->readLineAfter(line) : read->readLineBefore(line);
         return next ? toLine(*next) : Key::pastEnd;
     }
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        if (control)
-            return Key::other;
         const bool down = event->key() == Qt::Key_PageDown;
         // As many lines as a view shows, less one, so the line reached was in view before.
         const qreal reach = std::max<qreal>(pageHeight(text) - line.rect.height(), 1);
@@ -234,12 +322,18 @@ Key key(QWidget *text, const QKeyEvent *event)
     }
 }
 
+QRect caretRect(const QWidget *text)
+{
+    const TLReadText *read = caretText(text);
+    return read ? drawnAt(*read, at(text)).toAlignedRect() : QRect();
+}
+
 void paint(QPainter &painter, const QWidget *text)
 {
     const TLReadText *read = caretText(text);
     if (!read || !text->hasFocus())
         return;
-    QRectF caret = caretRect(*read, at(text));
+    QRectF caret = drawnAt(*read, at(text));
     // Whole device pixels, so it is as sharp as the text beside it.
     caret.setLeft(std::floor(caret.left()));
     caret.setWidth(1);

@@ -7,15 +7,28 @@
 // the ends of the line, Ctrl+Home and Ctrl+End to the ends of the text. The view follows it
 // through every scroll area above the text, and assistive technology is told of each move (a
 // caret event), so a screen reader says the line it reached; the text's accessible interface
-// (accessibility.cpp) reads and sets the same caret. A long text is laid out only as far as the
-// caret goes (TLReadText::readLineNear). Read-only: no key changes the text.
+// (accessibility.cpp) reads and sets the same caret. The line a key moves the caret to is heard
+// (TLKeyboard::textHeard): the press rule counts it read for a listener. A long text is laid out
+// only as far as the caret goes (TLReadText::readLineNear). Read-only: no key changes the text.
 
+#include <QtCore/QRect>
+#include <QtCore/QString>
+
+class QFocusEvent;
 class QKeyEvent;
 class QPainter;
 class QPoint;
 class QWidget;
 
 namespace tolvane::TLReadCaret {
+
+// Makes `text`, a text read whole that is no TLLabel (an article read by keys, a draft's reply),
+// one Tab stop named `name` that the keys read: read as an editable text's role, read-only, its
+// caret moved by the keys above (at either end of the text they go no further) and drawn by the
+// text's paint (`paint`). A TLLabel read whole takes the keys itself.
+void install(QWidget *text, const QString &name);
+// Whether `text` was made such a stop.
+bool installed(const QWidget *text);
 
 // Where the caret of `text` stands: an offset into its TLReadText::readText(), 0 until placed.
 int at(const QWidget *text);
@@ -30,6 +43,9 @@ void placeAt(QWidget *text, const QPoint &point);
 
 // Brings the caret's line into view through every scroll area above `text`.
 void reveal(QWidget *text);
+// The text took or lost the focus (`event`): the caret shows or goes, and Tab, which brings any
+// control it reaches into view, brings the caret's line.
+void focusChanged(QWidget *text, const QFocusEvent *event);
 
 enum class Key {
     moved,   // the key moved the caret
@@ -37,9 +53,11 @@ enum class Key {
              // Page Down on the last): what holds the text (the conversation) may take it
     other,   // not a key that moves the caret
 };
-// Moves the caret of `text` by the key `event`.
+// Moves the caret of `text` by the key `event`; the line it comes to is heard.
 Key key(QWidget *text, const QKeyEvent *event);
 
+// Where the caret of `text` is drawn, in the text: one point wide, as tall as its line.
+QRect caretRect(const QWidget *text);
 // Draws the caret of `text` while it has the focus; after the text.
 void paint(QPainter &painter, const QWidget *text);
 

@@ -45,6 +45,14 @@ public:
     // that keeps what shows in place holds it by its end, where what it lays out next (above)
     // moves nothing.
     virtual bool laidFromEnd() const { return false; }
+    // Where the text of `inner`, a text read whole inside this one, starts in this one's (a text
+    // read as one made of several, an article of blocks); none where it holds no such text. What
+    // a reader heard of `inner` is heard of this one there.
+    virtual std::optional<qsizetype> readOffsetOf(const QWidget *inner) const
+    {
+        Q_UNUSED(inner);
+        return std::nullopt;
+    }
 
     // The line that holds `offset`, laid out no further than finding it takes (a caret moved
     // through a long text lays out the lines it passes, not all of them); its rectangle is where

@@ -9,6 +9,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/popup_menu.h"
+#include "app/design/read_caret.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
@@ -559,6 +560,7 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
                           const TLScaledFont &font, const TLColor &color) {
         auto *label = new MarkdownText(blockText, mode, font, color);
         connect(label, &MarkdownText::webLinkActivated, this, &MarkdownArticle::open);
+        parts_.append({label});
         return label;
     };
     const auto listRow = [&](const QString &marker, const QString &body) {
@@ -572,6 +574,9 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
         line->addWidget(mark, 0, Qt::AlignTop);
         line->addWidget(
             text(body, MarkdownText::Mode::inlineMarkup, articleBodyFont(), TL::textBody), 1);
+        // Read with its marker, as it shows: "• …", "2. …".
+        parts_.last().prefix = marker + u' ';
+        parts_.last().marker = mark;
         return row;
     };
     for (const MarkdownBlock &block : MarkdownBlock::parse(source)) {
@@ -610,6 +615,10 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
         } else if (const auto *table = std::get_if<MarkdownBlock::Table>(&block.value)) {
             auto *view = new MarkdownTable(table->header, table->rows);
             connect(view, &MarkdownTable::webLinkActivated, this, &MarkdownArticle::open);
+            // Its cells read row by row, as they were made.
+            for (MarkdownText *cell :
+                view->findChildren<MarkdownText *>(Qt::FindDirectChildrenOnly))
+                parts_.append({cell});
             widget = view;
             widget->setObjectName(QStringLiteral("table"));
         } else {
@@ -640,6 +649,154 @@ int MarkdownArticle::heightForWidth(int width) const
     if (layout()->hasHeightForWidth())
         return layout()->totalHeightForWidth(width);
     return layout()->totalSizeHint().height();
+}
+
+void MarkdownArticle::setReadByKeys(const QString &name)
+{
+    readByKeys_ = true;
+    TLReadCaret::install(this, name);
+}
+
+const QList<qsizetype> &MarkdownArticle::partStarts() const
+{
+    // The blocks' texts never change: read once.
+    if (starts_.size() != parts_.size()) {
+        starts_.clear();
+        readText_.clear();
+        for (const Part &part : parts_) {
+            if (!starts_.isEmpty())
+                readText_ += u'\n';
+            starts_.append(readText_.size());
+            readText_ += part.prefix + part.text->readText();
+        }
+    }
+    return starts_;
+}
+
+QString MarkdownArticle::readText() const
+{
+    partStarts();
+    return readText_;
+}
+
+TLWordLines::LineSpan MarkdownArticle::partLine(
+    qsizetype part, const TLWordLines::LineSpan &line) const
+{
+    const Part &each = parts_.at(part);
+    const qsizetype prefix = each.prefix.size();
+    TLWordLines::LineSpan placed = line;
+    placed.start = partStarts().at(part) + prefix + line.start;
+    placed.rect.translate(each.text->mapTo(this, QPoint(0, 0)));
+    // The first line holds the marker drawn before it.
+    if (line.start == 0 && prefix > 0) {
+        placed.start -= prefix;
+        placed.length += prefix;
+        if (each.marker)
+            placed.rect.setLeft(each.marker->mapTo(this, QPoint(0, 0)).x());
+    }
+    return placed;
+}
+
+int MarkdownArticle::readLineCount() const
+{
+    int count = 0;
+    for (const Part &part : parts_)
+        count += part.text->readLineCount();
+    return count;
+}
+
+TLWordLines::LineSpan MarkdownArticle::readLine(int index) const
+{
+    // Past either end, the nearest line, as a block gives.
+    index = std::max(0, index);
+    for (qsizetype i = 0; i < parts_.size(); ++i) {
+        const int count = parts_.at(i).text->readLineCount();
+        if (index < count || i + 1 == parts_.size())
+            return partLine(i, parts_.at(i).text->readLine(std::min(index, count - 1)));
+        index -= count;
+    }
+    return {};
+}
+
+QList<TLWordLines::LineSpan> MarkdownArticle::readLinesTo(int top, int bottom, bool *all) const
+{
+    QList<TLWordLines::LineSpan> lines;
+    *all = true;
+    for (qsizetype i = 0; i < parts_.size(); ++i) {
+        const MarkdownText *text = parts_.at(i).text;
+        const int y = text->mapTo(this, QPoint(0, 0)).y();
+        bool whole = true;
+        for (const TLWordLines::LineSpan &line : text->readLinesTo(top - y, bottom - y, &whole))
+            lines.append(partLine(i, line));
+        // A block laid out only near the view, or one reaching below it: what follows is not.
+        if (!whole
+            || (i + 1 < parts_.size() && !lines.isEmpty() && lines.last().rect.top() > bottom)) {
+            *all = false;
+            return lines;
+        }
+    }
+    return lines;
+}
+
+std::optional<qsizetype> MarkdownArticle::readOffsetOf(const QWidget *inner) const
+{
+    for (qsizetype i = 0; i < parts_.size(); ++i) {
+        if (parts_.at(i).text == inner)
+            return partStarts().at(i) + parts_.at(i).prefix.size();
+    }
+    return std::nullopt;
+}
+
+qsizetype MarkdownArticle::partAt(qsizetype offset) const
+{
+    const QList<qsizetype> &starts = partStarts();
+    const auto after = std::upper_bound(starts.cbegin(), starts.cend(), offset);
+    return std::max<qsizetype>(0, (after - starts.cbegin()) - 1);
+}
+
+qreal MarkdownArticle::readCursorX(qsizetype offset, bool trailing) const
+{
+    if (parts_.isEmpty())
+        return 0;
+    const qsizetype part = partAt(offset);
+    const Part &each = parts_.at(part);
+    const qsizetype inText = offset - partStarts().at(part) - each.prefix.size();
+    const qreal textX = each.text->mapTo(this, QPoint(0, 0)).x();
+    if (inText < 0 && each.marker) {
+        // On the marker read before the text: across the marker as it is drawn.
+        const QRect marker(each.marker->mapTo(this, QPoint(0, 0)), each.marker->size());
+        const qsizetype into = each.prefix.size() + inText + (trailing ? 1 : 0);
+        return marker.left() + qreal(marker.width()) * into / each.prefix.size();
+    }
+    return textX + each.text->readCursorX(std::max<qsizetype>(0, inText), trailing);
+}
+
+qsizetype MarkdownArticle::readCursorAt(qsizetype offset, qreal x, bool onCharacter) const
+{
+    if (parts_.isEmpty())
+        return 0;
+    const qsizetype part = partAt(offset);
+    const Part &each = parts_.at(part);
+    const qsizetype start = partStarts().at(part) + each.prefix.size();
+    const qreal textX = each.text->mapTo(this, QPoint(0, 0)).x();
+    // Left of the text on its first line: on its marker, the line's start.
+    if (each.marker && x < textX && offset < start + each.text->readLine(0).length)
+        return start - each.prefix.size();
+    return start
+        + each.text->readCursorAt(std::max<qsizetype>(0, offset - start), x - textX, onCharacter);
+}
+
+void MarkdownArticle::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!readByKeys_ || !hasFocus())
+        return;
+    QPainter painter(this);
+    if (TLFocus::visible(this)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r4, this);
+    }
+    TLReadCaret::paint(painter, this);
 }
 
 void MarkdownArticle::setLinkHandler(std::function<void(const QUrl &)> handler)

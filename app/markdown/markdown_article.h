@@ -13,6 +13,7 @@
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/read_text.h"
 #include "app/design/word_lines.h"
 #include "app/markdown/inline_markdown.h"
 
@@ -143,12 +144,30 @@ private:
     QList<QList<MarkdownText *>> cells_; // the header row first
 };
 
-class MarkdownArticle : public QWidget {
+// An article is one text read whole when it is read by keys (`setReadByKeys`): its blocks' texts
+// one after another, each on a line of its own (a list item's marker before its text), with the
+// lines each block draws, in order, placed in the article.
+class MarkdownArticle : public QWidget, public TLReadText {
     Q_OBJECT
 public:
     explicit MarkdownArticle(const QString &source, QWidget *parent = nullptr);
 
     const QString &source() const { return source_; }
+
+    // Makes the article one Tab stop named `name` that the keys read, whatever it holds: a text
+    // with a caret a listener reads by line through its text interface (TLReadCaret), between
+    // what stands before it and its links (a draft's reply on its card).
+    void setReadByKeys(const QString &name);
+
+    // Its blocks as one text (TLReadText): read by line once it is read by keys.
+    QString readText() const override;
+    int readLineCount() const override;
+    TLWordLines::LineSpan readLine(int index) const override;
+    bool readByLine() const override { return readByKeys_; }
+    QList<TLWordLines::LineSpan> readLinesTo(int top, int bottom, bool *all) const override;
+    std::optional<qsizetype> readOffsetOf(const QWidget *inner) const override;
+    qreal readCursorX(qsizetype offset, bool trailing) const override;
+    qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const override;
 
     // The inline markup of one text as rich text for `widget`'s scheme; the text as typed,
     // escaped, when the reader refuses it.
@@ -164,11 +183,32 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+protected:
+    // Its focus ring and caret while the keys read it.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void open(const QUrl &url);
+    // A block's text in the article's: the block, what is read before it on its first line (a
+    // list item's marker) and where that marker is drawn.
+    struct Part {
+        MarkdownText *text = nullptr;
+        QString prefix;
+        QWidget *marker = nullptr;
+    };
+    // Where each part starts in the text read, and the text, made once.
+    const QList<qsizetype> &partStarts() const;
+    // The line `index` of `part`, placed in the article and in its text.
+    TLWordLines::LineSpan partLine(qsizetype part, const TLWordLines::LineSpan &line) const;
+    // The part whose text (its marker's included) holds `offset` of the article's.
+    qsizetype partAt(qsizetype offset) const;
 
     QString source_;
     std::function<void(const QUrl &)> linkHandler_;
+    QList<Part> parts_;
+    bool readByKeys_ = false;
+    mutable QString readText_;
+    mutable QList<qsizetype> starts_;
 };
 
 } // namespace tolvane

@@ -349,6 +349,9 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
 
     auto *article = new MarkdownArticle(text);
     article->setObjectName(QStringLiteral("draftText"));
+    // A stop between what names the draft and its buttons, whatever the reply holds: a listener
+    // reads it there line by line before deciding, as a sighted person reads it on the card.
+    article->setReadByKeys(ThreadText::tr("Draft reply"));
     content->addWidget(article);
 
     if (m.divider) {

@@ -663,7 +663,7 @@ int focusRingPixels(QWidget *widget)
     return pixels;
 }
 
-AccessibleEventLog::AccessibleEventLog()
+AccessibleEventLog::AccessibleEventLog(Reader reader)
 {
     TLAccessible::setEventWatcher(
         [this](QWidget *widget, QAccessible::Event type, const QString &name) {
@@ -671,6 +671,9 @@ AccessibleEventLog::AccessibleEventLog()
             if (entries_.constLast().spoken)
                 told_.append(QStringLiteral("said ") + name);
         });
+    qtEvents_ = nullptr;
+    if (reader == Reader::absent)
+        return;
     TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type, int child) {
         delivered_.append({type, object, checkDescribe(object), child});
         if (type == QAccessible::Focus) {
@@ -686,8 +689,9 @@ AccessibleEventLog::AccessibleEventLog()
 
 AccessibleEventLog::~AccessibleEventLog()
 {
+    if (qtEvents_)
+        TLAccessible::setDeliveryWatcher({});
     delete qtEvents_;
-    TLAccessible::setDeliveryWatcher({});
     TLAccessible::setEventWatcher({});
 }
 

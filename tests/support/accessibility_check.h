@@ -106,7 +106,12 @@ public:
         bool spoken = false;
     };
 
-    AccessibleEventLog();
+    // Whether the log stands in for a screen reader that listens (what decides then counts a
+    // text read by what the reader was given of it, not by what was on screen), or only records
+    // what is said for a person who reads the screen (`absent`: nothing is delivered, and
+    // `delivered` and the focus in `told` stay empty).
+    enum class Reader { listens, absent };
+    explicit AccessibleEventLog(Reader reader = Reader::listens);
     ~AccessibleEventLog();
     AccessibleEventLog(const AccessibleEventLog &) = delete;
     AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;

@@ -8,6 +8,7 @@
 #include "app/design/focus.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
+#include "app/design/read_caret.h"
 #include "app/design/read_text.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
@@ -478,8 +479,10 @@ TEST_F(ApprovalsStageTest, ADecisionButtonNamesItsDraftForAListener)
     // are nothing a listener stops at.
     EXPECT_EQ(test::accessibilityFindings(&stage), QStringList());
 
-    // Tab from the first card's last button reaches the second's Approve, named.
+    // Tab from the first card's last button reaches the second's reply, then its Approve, named.
     decisionButton(101, "rejectButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), decisionButton(102, "draftText"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), decisionButton(102, "approveButton"));
 
@@ -1829,7 +1832,8 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
         }
         return DrawnLine();
     };
-    test::AccessibleEventLog heard;
+    // A person reading the screen: what is in view a moment is read.
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
     settle();
     // Asked for all its lines, the reply lays them out and takes their height.
     drawnLines(*card, *pane);
@@ -1923,6 +1927,8 @@ TEST_F(ApprovalsStageTest, ADraftHeardLineByLineIsRead)
     }
     EXPECT_GT(blocks, 0);
     heard.clear();
+    // The reading took its time: the keys the refusal took to the reply stood there a while.
+    settle();
     approveKeys(window);
     test::runQueued();
     ASSERT_TRUE(waitUntil([&] {
@@ -1963,7 +1969,8 @@ TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_FALSE(pane->viewport()->rect().contains(lines.first().inPane))
         << "the reply's first line shows under the title: not the case asked";
-    test::AccessibleEventLog heard;
+    // A person reading the screen: what is in view a moment is read.
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
     int presses = 0;
     for (; presses < 60 && approvals() == 0; ++presses) {
         settle();
@@ -1973,6 +1980,208 @@ TEST_F(ApprovalsStageTest, TheDecisionIsReachedAtTheLargestText)
     ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
         << presses << " presses: " << heard.spoken().join(" / ").toStdString();
     EXPECT_GT(presses, 1) << "approved before it was read";
+}
+
+// The reply is read where it stands: Tab from what names the draft (the stage's title, the card
+// before it in "All drafts") reaches the reply's text, named, before its links and its buttons,
+// whatever it holds.
+TEST_F(ApprovalsStageTest, TheRepliesTextIsAStopBetweenItsTitleAndItsButtons)
+{
+    pending.clear();
+    addDraft(101, 1, QStringLiteral("Order #4821 ships today."));
+    addDraft(102, 2, QStringLiteral("Track it on [the carrier's page](https://example.com/t)."));
+    struct Case {
+        const char *what;
+        bool oneAtATime;
+        qint64 draft;
+        qint64 fromDraft; // the card Tab starts on; 0: the stage's title
+        QStringList reached;
+    };
+    // The text with a link is a stop, then its link, as ever.
+    const QStringList withLink{"draftText Draft reply", "paragraph Track it on the carrier's page.",
+        "paragraph the carrier's page", "approveButton"};
+    const Case cases[] = {
+        {"the stage", true, 101, 0, {"draftText Draft reply", "approveButton"}},
+        {"the stage, a reply with a link", true, 102, 0, withLink},
+        {"all drafts", false, 101, 101, withLink},
+    };
+    test::await(store.load());
+    service.clear();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        router.setDraftId(c.draft);
+        router.setApprovalsOneAtATime(c.oneAtATime);
+        QWidget window;
+        ApprovalsView *queue = nullptr;
+        ApprovalsStage *stage = besideQueue(window, queue);
+        window.resize(1152, 670);
+        window.show();
+        activate(window);
+        const qint64 shownDraft = c.fromDraft ? c.fromDraft + 1 : c.draft;
+        ASSERT_TRUE(waitUntil([&] { return button(*stage, shownDraft, "approveButton"); }));
+        ASSERT_TRUE(requestsSettled());
+        QWidget *from = c.fromDraft ? button(*stage, c.fromDraft, "rejectButton")
+                                    : shown<QWidget>(*stage, "stageTitle");
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        QWidget *card = shown<QWidget>(*stage, QStringLiteral("draftCard-%1").arg(shownDraft));
+        QWidget *approve = button(*stage, shownDraft, "approveButton");
+        // Each stop inside the draft's card on the way to its Approve.
+        QStringList reached;
+        for (int i = 0; i < 12 && QApplication::focusWidget() != approve; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !card->isAncestorOf(focus))
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+            QAccessibleInterface *link = face ? face->focusChild() : nullptr;
+            const QString name = focus == approve ? QString()
+                : link                            ? link->text(QAccessible::Name)
+                                                  : spokenName(focus);
+            reached.append((focus->objectName() + u' ' + name).trimmed());
+        }
+        EXPECT_EQ(reached, c.reached);
+    }
+}
+
+// While a screen reader listens, a reply counts as read by what the reader was given of it, not
+// by what was on screen: one whose every line stood in view is refused, its refusal saying where
+// the unread part starts and taking the keys there; read through its text interface, it is
+// decided. A reply of one line that the title the keys reached says whole was heard.
+TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
+{
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    struct Case {
+        const char *what;
+        QString reply;
+        bool readThroughText;
+        QString refusal; // empty: the first press decides
+    };
+    const Case cases[] = {
+        {"twelve lines on screen only", twelve.join(QStringLiteral("\n\n")), false,
+            QStringLiteral("Draft reply is in view now at the first of its 12 lines not yet read, "
+                           "line 1 of 12. Press again once you have read them.")},
+        {"twelve lines read through the text", twelve.join(QStringLiteral("\n\n")), true, {}},
+        {"a line the title says whole", QStringLiteral("Order #4821 ships today."), false, {}},
+        {"two lines, the title saying the first",
+            QStringLiteral("Order #4821 ships today.\n\nIt "
+                           "leaves the depot at noon."),
+            false,
+            QStringLiteral("Draft reply is in view now at the first of its 2 lines not yet read, "
+                           "line 1 of 2. Press again once you have read them.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        service.clear();
+        addDraft(101, 1, c.reply);
+        QWidget window;
+        ApprovalsStage *stage = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
+        auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+        QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+        auto *reply = card->findChild<QWidget *>(QStringLiteral("draftText"));
+        ASSERT_TRUE(pane && reply);
+        test::AccessibleEventLog heard;
+        // The keys reach the title, which names the draft; every line of the reply stands in
+        // view a moment, the pane read down to Approve.
+        QWidget *title = shown<QWidget>(*stage, "stageTitle");
+        title->setFocus(Qt::TabFocusReason);
+        QScrollBar *bar = pane->verticalScrollBar();
+        for (int value = 0; value < bar->maximum(); value += pane->viewport()->height() / 2) {
+            bar->setValue(value);
+            test::runQueued();
+            settle();
+        }
+        bar->setValue(bar->maximum());
+        test::runQueued();
+        settle();
+        if (c.readThroughText) {
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(reply)->textInterface();
+            ASSERT_NE(text, nullptr);
+            for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
+                int start = 0;
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                ASSERT_GT(end, offset);
+            }
+        }
+        QWidget *approve = button(*stage, 101, "approveButton");
+        pane->ensureWidgetVisible(approve);
+        test::runQueued();
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        test::runQueued();
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+                << heard.spoken().join(" / ").toStdString();
+            continue;
+        }
+        EXPECT_EQ(approvals(), 0);
+        ASSERT_TRUE(waitUntil([&] { return heard.spoken().contains(c.refusal); }))
+            << heard.spoken().join(" / ").toStdString();
+        // The keys stand where the unread part starts, its line in view.
+        EXPECT_EQ(QApplication::focusWidget(), reply);
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(reply)->textInterface();
+        int start = 0;
+        int end = 0;
+        const QString first
+            = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+        EXPECT_EQ(first.trimmed(), c.reply.split(QStringLiteral("\n\n")).first());
+        const QRect caret(reply->mapTo(pane->viewport(), TLReadCaret::caretRect(reply).topLeft()),
+            TLReadCaret::caretRect(reply).size());
+        EXPECT_TRUE(pane->viewport()->rect().contains(caret)) << caret.y();
+        // Read on from there by line, the press decides.
+        for (int offset = start; offset < text->characterCount(); offset = end)
+            text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        settle();
+        approveKeys(window);
+        test::runQueued();
+        settle();
+        approveKeys(window);
+        ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+            << heard.spoken().join(" / ").toStdString();
+    }
+}
+
+// Every word of a decision's outcome is heard once: "Rejected", said once the keys landed on the
+// next draft, stays said when a press on that draft follows at once, however late the reader
+// comes to it (a reader takes each spoken line's words when it gets to it, a second or more after
+// a rejection's burst of events).
+TEST_F(ApprovalsStageTest, RejectedIsHeardWhenAPressFollowsAtOnce)
+{
+    QWidget window;
+    const auto [queue, stage] = showThreeDrafts(window);
+    queue->row(101)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(queue->row(101), Qt::Key_Return);
+    ASSERT_TRUE(requestsSettled());
+    settle();
+    test::AccessibleEventLog heard;
+    rejectKeys(window);
+    auto *sheet = shown<QDialog>(*stage, "rejectSheet");
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && requestsSettled(); }));
+    ASSERT_TRUE(waitUntil([&] { return heard.spoken().contains("Rejected"); }));
+    // Return on the next draft at once: its title says it decides nothing.
+    QWidget *title = QApplication::focusWidget();
+    ASSERT_EQ(title->objectName(), "stageTitle");
+    QTest::keyClick(title, Qt::Key_Return);
+    test::runQueued();
+    ASSERT_GE(heard.spoken().size(), 2);
+
+    // The reader, late, reads each line that came on screen.
+    QStringList late;
+    for (const test::AccessibleEventLog::Entry &entry : heard.entries()) {
+        if (entry.spoken)
+            late.append(spokenName(qobject_cast<QWidget *>(entry.object)));
+    }
+    EXPECT_EQ(late, heard.spoken());
+    EXPECT_EQ(late.count(QStringLiteral("Rejected")), 1) << late.join(" / ").toStdString();
 }
 
 } // namespace approvals_stage_test

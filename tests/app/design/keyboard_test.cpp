@@ -5,8 +5,10 @@
 #include "app/design/button.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/font.h"
 #include "app/design/into_view.h"
 #include "app/design/keyboard.h"
+#include "app/design/label.h"
 #include "app/design/press_rule.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
@@ -14,7 +16,9 @@
 #include "tests/support/scrolled_column.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QShortcut>
@@ -24,6 +28,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -418,11 +423,167 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
         clock.advance(90);
         test::KeyboardClock::release(field, Qt::Key_Return, c.modifiers, at(), returnCode);
         EXPECT_EQ(acts, c.acts);
-        // Refused where it may have been the person's own press: they hear why.
-        EXPECT_EQ(heard.spoken().contains(QStringLiteral(
-                      "Return may still be held down. Let go of it and press again.")),
-            c.acts == 0 && c.desktop == Desktop::silent)
-            << heard.spoken().join(" | ").toStdString();
+        // Refused where it may have been the person's own press: they hear why, as the desktop
+        // tells it, once.
+        const QString why = c.acts > 0 ? QString()
+            : c.desktop == Desktop::holds
+            ? QStringLiteral("Return is still held down. Let go of it and press again.")
+            : QStringLiteral("Return may still be held down. Let go of it and press again.");
+        EXPECT_EQ(heard.spoken(), why.isEmpty() ? QStringList() : QStringList{why});
+    }
+}
+
+// A refused press shows on screen what it says, beside where it was made, and only while its
+// reason stands: a click on a decision shown a moment ago until the moment passed, one on a
+// decision on its way until it came back, a key held down until it is let go.
+TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
+{
+    enum class Press { click, deciding, held };
+    struct Case {
+        const char *what;
+        Press press;
+        QString words;
+    };
+    const Case cases[] = {
+        {"a click a moment after it came", Press::click,
+            QStringLiteral("Approve came into view a moment ago. Press again to decide.")},
+        {"a click while its decision is on its way", Press::deciding,
+            QStringLiteral("Approve: already asked of the service. Wait for its answer.")},
+        {"a key whose release went unseen", Press::held,
+            QStringLiteral("Return may still be held down. Let go of it and press again.")},
+    };
+    constexpr quint32 returnCode = 36;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *item = new QWidget;
+        item->setObjectName(QStringLiteral("card"));
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        (new QVBoxLayout(item))->addWidget(approve);
+        column->addWidget(item);
+        auto *below = new QLabel(QStringLiteral("What follows the card"));
+        column->addWidget(below);
+        column->addStretch();
+        int decided = 0;
+        QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
+            if (TLKeyboard::decide(item, approve))
+                ++decided;
+        });
+        TLKeyboard::setAsksRule(approve);
+        window.resize(480, 320);
+        activate(window);
+        TLKeyboard::setDecisionItem(item);
+        test::AccessibleEventLog heard;
+        if (c.press == Press::held) {
+            // Held on Approve as a sheet went, its release never told: pressed again at once.
+            clock.look();
+            approve->setFocus(Qt::TabFocusReason);
+            const auto at = [&] { return static_cast<ulong>(2'000'000 + clock.now()); };
+            test::KeyboardClock::press(
+                approve, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
+            QDialog sheet(&window);
+            sheet.setWindowModality(Qt::ApplicationModal);
+            sheet.show();
+            sheet.hide();
+            QApplication::setActiveWindow(&window);
+            clock.advance(300);
+            decided = 0;
+            test::KeyboardClock::press(
+                approve, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
+        } else {
+            if (c.press == Press::deciding) {
+                clock.look();
+                TLKeyboard::setDeciding(item, true);
+            }
+            QTest::mouseClick(approve, Qt::LeftButton);
+        }
+        ASSERT_EQ(decided, 0);
+        ASSERT_EQ(heard.spoken(), QStringList{c.words});
+
+        // What a listener heard stands on screen just under the control, over what follows it.
+        auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(note->findChild<QLabel *>(QStringLiteral("pressRefusalText"))->text(), c.words);
+        const QRect control(approve->mapTo(&window, QPoint()), approve->size());
+        const QRect shown(note->mapTo(&window, QPoint()), note->size());
+        EXPECT_TRUE(window.rect().contains(shown)) << shown.y();
+        EXPECT_GE(shown.top(), control.bottom());
+        EXPECT_LE(shown.top() - control.bottom(), 12);
+        EXPECT_LT(shown.left(), control.right());
+        EXPECT_EQ(below->geometry().top(), item->geometry().bottom() + 1 + column->spacing())
+            << "the note moved what follows the control";
+
+        // Still there while the reason stands; gone once it went.
+        clock.advance(100);
+        test::runQueued();
+        EXPECT_TRUE(note->isVisible());
+        const QPointer<QWidget> watched(note);
+        switch (c.press) {
+        case Press::click:
+            clock.look();
+            break;
+        case Press::deciding:
+            TLKeyboard::setDeciding(item, false);
+            break;
+        case Press::held:
+            test::KeyboardClock::release(approve, Qt::Key_Return, Qt::NoModifier,
+                static_cast<ulong>(2'000'000 + clock.now()), returnCode);
+            break;
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
+    }
+}
+
+// While a screen reader listens, what it was given of a text is heard, wherever the text then
+// stands: a banner laid out above the card after the listener read its reply moves it, and the
+// reply stays heard, the card taking a decision once it stood still a moment. The lines only in
+// view were never read.
+TEST_F(Keyboard, WhatAListenerHeardStaysHeardAsItsCardMoves)
+{
+    for (const bool readThroughText : {false, true}) {
+        SCOPED_TRACE(readThroughText ? "read through its text" : "only on screen");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *banner = new QWidget;
+        banner->setFixedHeight(0);
+        column->addWidget(banner);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        auto *reply = new TLLabel(QStringLiteral("Your parcel left the depot this morning.\n"
+                                                 "It reaches you on Friday."),
+            TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        inside->addWidget(reply);
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        inside->addWidget(approve);
+        column->addWidget(card);
+        column->addStretch();
+        window.resize(480, 400);
+        activate(window);
+        test::AccessibleEventLog heard;
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+        clock.look();
+        if (readThroughText) {
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(reply)->textInterface();
+            ASSERT_NE(text, nullptr);
+            for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
+                int start = 0;
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                ASSERT_GT(end, offset);
+            }
+        }
+        banner->setFixedHeight(40);
+        column->activate();
+        QCoreApplication::processEvents();
+        ASSERT_GT(card->y(), 40);
+        clock.look();
+        EXPECT_EQ(TLKeyboard::takesDecision(card, approve), readThroughText);
     }
 }
 

@@ -228,8 +228,32 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     const qsizetype waiting = stores().approvals().drafts().size();
     ApprovalsStage *stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
     ASSERT_NE(stage, nullptr);
-    // A draft takes its keys once it has been on the stage a moment.
-    ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
+    // A listener decides on what they heard: Tab reaches the reply on the stage, which the
+    // reader reads to its end through its text interface, and then its Approve, which says the
+    // draft and, for an outside agent's, what approving pays. A draft takes its keys once it has
+    // been heard, and on the stage a moment.
+    const auto onStage = [&](const char *name) {
+        return [&, name] {
+            return focus() && focus()->objectName() == QLatin1String(name)
+                && stage->isAncestorOf(focus());
+        };
+    };
+    const auto hearDraft = [&] {
+        ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, onStage("draftText")), 0);
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(focus())->textInterface();
+        ASSERT_NE(text, nullptr);
+        for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
+            int start = 0;
+            text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            ASSERT_GT(end, offset);
+        }
+        ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, onStage("approveButton")), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
+    };
+    hearDraft();
+    if (HasFatalFailure())
+        return;
     press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     expectFocusNamed(QStringLiteral("reasonField"), "Ctrl+Shift+R opens the reason");
     if (HasFatalFailure())
@@ -269,10 +293,13 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             [&](const QNetworkReply *reply) { return reply->url().path() == approvePath; });
     };
     service.hold(QStringLiteral("POST"), approvePath);
-    // Pressed once the keys have stood on the title a moment: a press at once after the landing
-    // the rejection's Return caused would be taken for the rest of that Return, and do nothing.
-    ASSERT_TRUE(
-        test::waitUntil([&] { return stage->draftSeen() && !TLKeyboard::focusSettling(); }));
+    // Pressed once the keys have stood on the title a moment (a press at once after the landing
+    // the rejection's Return caused would be taken for the rest of that Return, and do nothing)
+    // and the draft was heard.
+    ASSERT_TRUE(test::waitUntil([&] { return !TLKeyboard::focusSettling(); }));
+    hearDraft();
+    if (HasFatalFailure())
+        return;
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }, 10000));
     EXPECT_EQ(approvals(), 1);

@@ -1,3 +1,4 @@
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/into_view.h"
 #include "app/design/keyboard.h"
@@ -105,6 +106,79 @@ protected:
 
     QStringList events;
 };
+
+// The reply is a stop of its own between what comes before the card and its buttons, whatever it
+// holds: a read-only text named for a listener, its whole text (list markers too) through its
+// text interface, with a caret the keys move by line, character and to its ends, a reader told
+// of each move. Its links follow it.
+TEST_F(DraftCardTest, TheReplyIsAStopWithACaretTheKeysMove)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    box->addWidget(before);
+    auto *view = new DraftCard(
+        DraftSource::kelo(), std::nullopt,
+        QStringLiteral("First line of the reply.\n\nSecond, with [a link](https://example.com).\n\n"
+                       "- a point\n- another"),
+        DraftCard::Style::inline_, true, [this] { events.append("approve"); },
+        [this] { events.append("edit"); }, [this] { events.append("reject"); });
+    box->addWidget(view);
+    window.resize(640, 500);
+    activate(window);
+    auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
+    ASSERT_NE(reply, nullptr);
+    before->setFocus(Qt::TabFocusReason);
+    // The block with a link is a stop, then its link, as ever.
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(order, (QStringList{"draftText", "paragraph", "paragraph", "approveButton"}));
+
+    reply->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(reply);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), "Draft reply");
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_TRUE(face->state().readOnly);
+    EXPECT_TRUE(face->state().focusable);
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, -1),
+        QStringLiteral(
+            "First line of the reply.\nSecond, with a link.\n\u2022 a point\n\u2022 another"));
+
+    QList<int> told;
+    const auto unwatch = qScopeGuard([] { TLAccessible::setEventWatcher({}); });
+    TLAccessible::setEventWatcher([&](QWidget *widget, QAccessible::Event type, const QString &) {
+        if (widget == reply && type == QAccessible::TextCaretMoved)
+            told.append(text->cursorPosition());
+    });
+    const auto lineAtCaret = [&] {
+        int start = 0;
+        int end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+            .trimmed();
+    };
+    EXPECT_EQ(text->cursorPosition(), 0);
+    QTest::keyClick(reply, Qt::Key_Down);
+    EXPECT_EQ(lineAtCaret(), "Second, with a link.");
+    QTest::keyClick(reply, Qt::Key_Down);
+    EXPECT_EQ(lineAtCaret(), "\u2022 a point");
+    QTest::keyClick(reply, Qt::Key_End);
+    EXPECT_EQ(text->cursorPosition(), text->text(0, -1).indexOf(QStringLiteral(" point")) + 6);
+    QTest::keyClick(reply, Qt::Key_Right);
+    EXPECT_EQ(lineAtCaret(), "\u2022 another");
+    QTest::keyClick(reply, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), text->characterCount());
+    QTest::keyClick(reply, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    EXPECT_EQ(told.size(), 6) << "a reader is told of every move";
+    EXPECT_EQ(QApplication::focusWidget(), reply) << "the keys that move the caret stay on it";
+    EXPECT_EQ(events, QStringList());
+}
 
 // Named for a listener, every button of the card says the draft first and its own title after
 // it, whole, also while a decision is on its way; named with nothing they are read by their
