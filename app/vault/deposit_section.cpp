@@ -331,7 +331,9 @@ void DepositSection::build(QVBoxLayout *stack)
         metrics.smallNote, TL::textTertiary, nullptr);
     confirmations->setObjectName(QStringLiteral("confirmationsNote"));
     stack->addWidget(confirmations);
-    if (const auto &result = store_.claimResult()) {
+    // The last claim's words stand under the form of the network it claimed on only.
+    const auto &result = store_.claimResult();
+    if (result && store_.claimNetwork() == entry_.network) {
         const QString text = vault::claimText(*result);
         auto *outcome = label(text, metrics.result, TL::textBody, nullptr);
         outcome->setObjectName(QStringLiteral("claimResult"));

@@ -170,6 +170,7 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     QPointer<VaultStore> self(this);
     const async::Raised claiming(this, isClaiming_, announceVault);
     async::setProperty(this, claimResult_, std::nullopt, announceVault);
+    claimNetwork_ = network;
     const QString hash = txHash.trimmed();
     // Another deposit's claim (another hash, another network) is another write: a doubt of one
     // never answers for another.

@@ -64,8 +64,10 @@ public:
     // again showed, when its outcome was unknown).
     bool isStarting() const { return isStarting_; }
     const std::optional<stores::WriteFailure> &startError() const { return startError_; }
-    // What the last claim came to, and whether one is being checked.
+    // What the last claim came to, the network it claimed on (its words belong to that
+    // network's form, not to another chosen since), and whether one is being checked.
     const std::optional<ClaimResult> &claimResult() const { return claimResult_; }
+    const QString &claimNetwork() const { return claimNetwork_; }
     bool isClaiming() const { return isClaiming_; }
     const std::optional<AutoFundConfig> &autoFund() const { return autoFund_; }
     bool isLoading() const { return isLoading_; }
@@ -112,6 +114,7 @@ private:
     bool isStarting_ = false;
     std::optional<stores::WriteFailure> startError_;
     std::optional<ClaimResult> claimResult_;
+    QString claimNetwork_;
     bool isClaiming_ = false;
     std::optional<AutoFundConfig> autoFund_;
     bool isLoading_ = false;

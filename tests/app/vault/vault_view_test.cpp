@@ -461,6 +461,12 @@ TEST_F(VaultViewTest, StartADepositCopyItAndClaim)
     EXPECT_EQ(actions("claim-deposit"),
         QStringList{QStringLiteral(R"({"action":"claim-deposit","network":"base","txHash":"%1"})")
                         .arg(QString(19, u'a') + "b")});
+
+    // The claim's words are base's: another network's form shows none of them, base again does.
+    click("depositNetwork_polygon");
+    EXPECT_EQ(find<QWidget>("claimResult"), nullptr);
+    click("depositNetwork_base");
+    EXPECT_EQ(text("claimResult"), QStringLiteral("Credited 25.00 USDC."));
 }
 
 // A start whose answer was cut short or came from a gateway may have gone through: the start row
