@@ -29,11 +29,18 @@ QList<const QWidget *> pressDecisionShows(const QWidget *item);
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
 
+// What a refusal's note keeps in view where it must take room from the view: the control, for a
+// press refused for a moment or a key; the reading, for one refused until what it names is read
+// (the view stays where the reading starts, the control may go under the note).
+enum class NoteKeeps { control, reading };
+
 // Shows `words`, what a refused press says to a listener, on screen beside `control`, where the
-// press was made (named "pressRefusal"): over the pane it scrolls in, moving nothing, kept in the
-// pane's view at the edge nearest the control while the control is out of it. It goes once
-// `stands` says its reason went (asked as the view around the control changes, and often), once
-// the control goes or hides, and when another refusal in its window takes its place.
-void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands);
+// press was made (named "pressRefusal"), hiding neither the control, nor `keepClear` (what the
+// press asks to be read and the other controls of its decision), nor any other control in view:
+// over the pane it scrolls in where there is room, moving nothing, else under the pane's view. It
+// goes once `stands` says its reason went (asked as the view around the control changes, and
+// often), once the control goes or hides, and when another refusal in its window takes its place.
+void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
+    const QList<const QWidget *> &keepClear = {}, NoteKeeps keeps = NoteKeeps::control);
 
 } // namespace tolvane::TLKeyboard::pressDetail

@@ -6,6 +6,8 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/press_detail.h"
+#include "app/design/read_text.h"
+#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 
 #include <QtCore/QHash>
@@ -16,6 +18,10 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace tolvane::TLKeyboard::pressDetail {
 
@@ -26,18 +32,56 @@ constexpr qreal pressNoteTextSize = 12.5;
 // The widest a note stands, and its room from the control and from the edge of what holds it.
 constexpr int pressNoteWidth = 360;
 constexpr int pressNoteGap = TLSpace::s6;
+// The narrowest it stands beside a control: narrower, its words would run down over what is
+// above and below.
+constexpr int pressNoteNarrowest = 200;
 // How often whether its reason stands is asked, besides each change of the view around it.
 constexpr int pressNoteCheckMs = 100;
+// How finely the view is searched for room clear of what the note must not hide.
+constexpr int pressNoteScanStep = 4;
 
-// The words of one refused press: a raised box under its control, in the pane the control
-// scrolls in (clipped by it as the control is), over what lies there without moving it (what a
-// decision acts on counts as read only where it stands still). Kept inside the pane's view while
-// the control is out of it, at the edge nearest the control.
+// Adds to `out` where each control under `under` shows in `view` (coordinates of `host`): what
+// takes the keys or a click, a text read by keys among them. Widgets outside the view are passed
+// over with all they hold.
+void addControlsIn(const QWidget *under, const QWidget *host, const QWidget *except,
+    const QRect &view, QList<std::pair<const QWidget *, QRect>> &out)
+{
+    for (QObject *child : under->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget == except || widget->isWindow() || !widget->isVisible())
+            continue;
+        const QRect at(widget->mapTo(host, QPoint(0, 0)), widget->size());
+        if (!at.intersects(view))
+            continue;
+        if (widget->isEnabled() && (widget->focusPolicy() & (Qt::TabFocus | Qt::ClickFocus))) {
+            out.append({widget, at});
+            continue;
+        }
+        addControlsIn(widget, host, except, view, out);
+    }
+}
+
+// The words of one refused press: a raised box beside its control, hiding neither the control,
+// nor what the person is asked to read before pressing (`keepClear`, what a decision names and its
+// other controls), nor any other control in view. It stands just under the control where that is
+// clear, else at the clear place of the view nearest it, else at the control's side. Where the
+// view has no such room, it stands under the pane's view, in room the view gives up for it (a
+// scroll area of the design kit), so long as that hides no control the person sees whole; only
+// where even that fails does it stand over what it hides least, never a control where it can
+// help it. It moves nothing in its page: what a decision acts on counts as read only where it
+// stands still.
 class PressNote : public QWidget {
 public:
-    PressNote(QWidget *host, QWidget *control, const QString &words, std::function<bool()> stands)
-        : QWidget(host), control_(control), stands_(std::move(stands))
+    PressNote(QAbstractScrollArea *area, QWidget *control, const QString &words,
+        std::function<bool()> stands, const QList<const QWidget *> &keepClear, NoteKeeps keeps)
+        : QWidget(area ? static_cast<QWidget *>(area) : control->window()),
+          control_(control),
+          area_(area),
+          keeps_(keeps),
+          stands_(std::move(stands))
     {
+        for (const QWidget *each : keepClear)
+            keepClear_.append(each);
         setObjectName(QStringLiteral("pressRefusal"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -55,13 +99,13 @@ public:
         connect(&timer_, &QTimer::timeout, this, &PressNote::check);
         timer_.start(pressNoteCheckMs);
         place();
-        raise();
     }
 
     // Goes once its reason went or its control did.
     void check()
     {
         if (!control_ || !stands_ || !stands_()) {
+            giveRoomBack();
             hide();
             deleteLater();
             return;
@@ -99,32 +143,209 @@ protected:
     }
 
 private:
+    // Its height at `width`.
+    int heightAt(int width) const
+    {
+        const int height = heightForWidth(width);
+        return height > 0 ? height : sizeHint().height();
+    }
+
+    // What the note must keep clear, in the coordinates of what holds it, each showing in `view`
+    // at least in part: the control, what it was given to keep clear, every control showing in the
+    // view. `controls` gets those the person presses (what is read by keys left out).
+    QList<QRect> keptClear(const QRect &view, const QRect &at, QList<QRect> &controls) const
+    {
+        QWidget *host = parentWidget();
+        QList<QRect> keep;
+        controls.clear();
+        const auto add = [&](const QWidget *widget, const QRect &rect) {
+            if (!rect.intersects(view))
+                return;
+            keep.append(rect);
+            if (!widget || !tlReadText(widget))
+                controls.append(rect);
+        };
+        add(nullptr, at);
+        for (const QPointer<const QWidget> &each : std::as_const(keepClear_)) {
+            if (!each || !each->isVisible() || each->window() != host->window())
+                continue;
+            add(each,
+                QRect(host->mapFrom(host->window(), each->mapTo(each->window(), QPoint())),
+                    each->size()));
+        }
+        QList<std::pair<const QWidget *, QRect>> found;
+        addControlsIn(area_ ? area_->viewport() : host, host, this, view, found);
+        for (const auto &[widget, rect] : std::as_const(found))
+            add(widget, rect);
+        return keep;
+    }
+
+    // The place of `size` in `view` that hides none of `keep`, nearest the control (`at`): under
+    // it first, then wherever is nearest, at its side last.
+    static std::optional<QRect> clearPlace(
+        const QRect &view, const QRect &at, const QList<QRect> &keep, const QSize &size)
+    {
+        const auto clear = [&keep](const QRect &spot) {
+            return std::none_of(keep.cbegin(), keep.cend(),
+                [&spot](const QRect &kept) { return kept.intersects(spot); });
+        };
+        const int x = noteX(view, at, size.width());
+        std::optional<QRect> best;
+        int nearest = 0;
+        for (const int y : noteYs(view, at, size.height())) {
+            const QRect spot(QPoint(x, y), size);
+            const int far = y > at.bottom() ? y - at.bottom() : at.top() - (y + size.height());
+            if (clear(spot) && (!best || std::abs(far) < nearest)) {
+                best = spot;
+                nearest = std::abs(far);
+            }
+        }
+        return best;
+    }
+
+    // Where a note `width` wide stands across: under the control's start, inside the view.
+    static int noteX(const QRect &view, const QRect &at, int width)
+    {
+        return std::clamp(at.left(), view.left() + pressNoteGap,
+            std::max(view.left() + pressNoteGap, view.right() + 1 - width - pressNoteGap));
+    }
+
+    // Every height in `view` a note `height` tall may stand at: just under the control, just
+    // above it, and each few pixels between the view's edges.
+    static QList<int> noteYs(const QRect &view, const QRect &at, int height)
+    {
+        const int top = view.top() + pressNoteGap;
+        const int bottom = view.bottom() + 1 - pressNoteGap - height;
+        QList<int> ys;
+        for (const int y : {at.bottom() + 1 + pressNoteGap, at.top() - pressNoteGap - height}) {
+            if (y >= top && y <= bottom)
+                ys.append(y);
+        }
+        for (int y = top; y <= bottom; y += pressNoteScanStep)
+            ys.append(y);
+        return ys;
+    }
+
     void place()
     {
         QWidget *host = parentWidget();
         if (!control_ || !host || !control_->isVisible()) {
+            giveRoomBack();
             hide();
             return;
         }
-        const int room = std::max(1, host->width() - 2 * pressNoteGap);
+        auto *kit = qobject_cast<TLScrollArea *>(area_.data());
+        // The view as it stands: short of the room this note took, where it took some.
+        QRect view = area_ ? area_->viewport()->geometry() : host->rect();
+        const int taken = kit ? kit->roomBelowView() : 0;
+        QRect at(control_->mapTo(host, QPoint(0, 0)), control_->size());
+        QList<QRect> controls;
+        const QList<QRect> keep = keptClear(view, at, controls);
+
+        const int room = std::max(1, view.width() - 2 * pressNoteGap);
         const int width = std::min({pressNoteWidth, room, std::max(sizeHint().width(), 1)});
-        const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-        const QRect at(control_->mapTo(host, QPoint(0, 0)), control_->size());
-        int y = at.bottom() + 1 + pressNoteGap;
-        // Above the control where the view has no room under it.
-        if (y + height > host->height() - pressNoteGap && at.top() - pressNoteGap - height >= 0)
-            y = at.top() - pressNoteGap - height;
-        y = std::clamp(
-            y, pressNoteGap, std::max(pressNoteGap, host->height() - height - pressNoteGap));
-        const int x = std::clamp(
-            at.left(), pressNoteGap, std::max(pressNoteGap, host->width() - width - pressNoteGap));
-        setGeometry(x, y, width, height);
+        const QSize size(width, heightAt(width));
+        if (const std::optional<QRect> spot = clearPlace(view, at, keep, size)) {
+            giveRoomBack();
+            standAt(*spot);
+            return;
+        }
+        if (const std::optional<QRect> beside = besidePlace(view, at, keep)) {
+            giveRoomBack();
+            standAt(*beside);
+            return;
+        }
+        // Under the view, the view ending above it. Where the press waits for reading, what
+        // goes out of view at the foot is read to later, the note gone by then; else only where
+        // no control the person sees whole goes out of view: moving it would count its moment
+        // again, and hiding it would take what they press next.
+        if (kit) {
+            const QRect full = view.adjusted(0, 0, 0, taken);
+            const int strip = size.height() + 2 * pressNoteGap;
+            const QRect shortened = full.adjusted(0, 0, 0, -strip);
+            const bool hidesNone
+                = std::all_of(controls.cbegin(), controls.cend(), [&](const QRect &control) {
+                      return !full.contains(control) || shortened.contains(control);
+                  });
+            if (shortened.height() > 0 && (keeps_ == NoteKeeps::reading || hidesNone)) {
+                kit->setRoomBelowView(this, strip);
+                const QRect now = kit->viewport()->geometry();
+                standAt(
+                    QRect(QPoint(noteX(now, at, width), now.bottom() + 1 + pressNoteGap), size));
+                return;
+            }
+        }
+        // No room clear anywhere: where it hides no control, the least of the rest; else the
+        // fewest controls.
+        giveRoomBack();
+        view = area_ ? area_->viewport()->geometry() : host->rect();
+        at = QRect(control_->mapTo(host, QPoint(0, 0)), control_->size());
+        const QList<QRect> kept = keptClear(view, at, controls);
+        const auto covered = [](const QList<QRect> &rects, const QRect &spot) {
+            qint64 area = 0;
+            for (const QRect &rect : rects) {
+                const QRect both = rect & spot;
+                area += qint64(both.width()) * both.height();
+            }
+            return area;
+        };
+        const int x = noteX(view, at, width);
+        QRect best(QPoint(x, at.bottom() + 1 + pressNoteGap), size);
+        std::pair<qint64, qint64> least{-1, -1};
+        for (const int y : noteYs(view, at, size.height())) {
+            const QRect spot(QPoint(x, y), size);
+            const std::pair<qint64, qint64> cost{covered(controls, spot), covered(kept, spot)};
+            if (least.first < 0 || cost < least) {
+                least = cost;
+                best = spot;
+            }
+        }
+        standAt(best);
+    }
+
+    // Beside the control, where its row leaves room at its side and nothing kept is there.
+    std::optional<QRect> besidePlace(const QRect &view, const QRect &at, const QList<QRect> &keep)
+    {
+        for (const bool right : {true, false}) {
+            const int side = right ? view.right() - at.right() - 2 * pressNoteGap
+                                   : at.left() - view.left() - 2 * pressNoteGap;
+            const int narrow = std::min(pressNoteWidth, side);
+            if (narrow < pressNoteNarrowest)
+                continue;
+            const QSize beside(narrow, heightAt(narrow));
+            const int top = view.top() + pressNoteGap;
+            const int y = std::clamp(
+                at.top(), top, std::max(top, view.bottom() + 1 - beside.height() - pressNoteGap));
+            const QRect there(
+                QPoint(
+                    right ? at.right() + 1 + pressNoteGap : at.left() - pressNoteGap - narrow, y),
+                beside);
+            if (view.contains(there)
+                && std::none_of(keep.cbegin(), keep.cend(),
+                    [&there](const QRect &kept) { return kept.intersects(there); }))
+                return there;
+        }
+        return std::nullopt;
+    }
+
+    void standAt(const QRect &spot)
+    {
+        setGeometry(spot);
         if (isHidden())
             show();
         raise();
     }
 
+    void giveRoomBack()
+    {
+        if (auto *kit = qobject_cast<TLScrollArea *>(area_.data()))
+            kit->setRoomBelowView(this, 0);
+    }
+
     QPointer<QWidget> control_;
+    QPointer<QAbstractScrollArea> area_;
+    NoteKeeps keeps_;
+    QList<QPointer<const QWidget>> keepClear_;
     std::function<bool()> stands_;
     QList<QPointer<QWidget>> watched_;
     TLLabel *label_;
@@ -138,28 +359,28 @@ QHash<const QWidget *, QPointer<PressNote>> &pressNotes()
     return notes;
 }
 
-// Where a note beside `control` stands: the view of the nearest pane it scrolls in, else its
-// window.
-QWidget *pressNoteHost(QWidget *control)
+// The pane `control` scrolls in: the scroll area whose view holds it, nearest first.
+QAbstractScrollArea *paneOf(const QWidget *control)
 {
     for (QWidget *up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
         auto *area = qobject_cast<QAbstractScrollArea *>(up->parentWidget());
         if (area && area->viewport() == up)
-            return up;
+            return area;
     }
-    return control->window();
+    return nullptr;
 }
 
 } // namespace
 
-void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands)
+void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
+    const QList<const QWidget *> &keepClear, NoteKeeps keeps)
 {
     if (!control || words.isEmpty() || !control->isVisible())
         return;
     QPointer<PressNote> &note = pressNotes()[control->window()];
     if (note)
         delete note.data();
-    note = new PressNote(pressNoteHost(control), control, words, std::move(stands));
+    note = new PressNote(paneOf(control), control, words, std::move(stands), keepClear, keeps);
 }
 
 } // namespace tolvane::TLKeyboard::pressDetail

@@ -1,6 +1,7 @@
 #include "app/design/scroll.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QMargins>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -75,6 +76,34 @@ bool TLScrollArea::eventFilter(QObject *watched, QEvent *event)
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void TLScrollArea::setRoomBelowView(QWidget *holder, int height)
+{
+    if (!holder || holder->parentWidget() != this)
+        return;
+    if (height <= 0) {
+        if (roomBelow_ != holder)
+            return;
+        roomBelow_ = nullptr;
+        setViewportMargins(QMargins());
+        return;
+    }
+    roomBelow_ = holder;
+    if (viewportMargins() != QMargins(0, 0, 0, height))
+        setViewportMargins(0, 0, 0, height);
+}
+
+void TLScrollArea::childEvent(QChildEvent *event)
+{
+    // Its holder went (gone by now, or leaving): the view takes its room back.
+    if (event->type() == QEvent::ChildRemoved
+        && (roomBelow_.isNull() || event->child() == roomBelow_.data())) {
+        roomBelow_ = nullptr;
+        if (viewportMargins() != QMargins())
+            setViewportMargins(QMargins());
+    }
+    QScrollArea::childEvent(event);
 }
 
 TLScroll::TLScroll(QWidget *content, QWidget *parent) : TLScrollArea(parent), content_(content)

@@ -6,6 +6,7 @@
 // the one container pages wrap their content in: content shorter than the view sits at the top
 // and does not scroll; longer content scrolls.
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QScrollArea>
 
 namespace tolvane {
@@ -48,12 +49,20 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Takes `height` from the bottom of the view for `holder`, one of this area's own children
+    // that stands there beside the view rather than over what it shows: the content keeps its
+    // place, the view ends above it. Given back as the holder asks for 0, and once it goes.
+    void setRoomBelowView(QWidget *holder, int height);
+    int roomBelowView() const { return roomBelow_ ? viewportMargins().bottom() : 0; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     bool fitsContent_ = false;
+    QPointer<QWidget> roomBelow_;
 };
 
 class TLScroll : public TLScrollArea {

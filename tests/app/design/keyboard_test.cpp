@@ -10,6 +10,7 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/press_rule.h"
+#include "app/design/scroll.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/keyboard_clock.h"
@@ -32,6 +33,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <optional>
@@ -534,6 +536,136 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             break;
         }
         EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
+    }
+}
+
+// Where a pane is too short for the words beside the control, they never hide a control, and never
+// what the press asks to be read: refused until the reply is read, the view gives up room for them
+// at its foot, moving nothing in its page, the reading starting in view, and takes the room back
+// once they go; refused while the decision is on its way, Approve stays whole where it stood (moved
+// or hidden, its moment would count again), the words over the reply already read.
+TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
+{
+    enum class Press { unread, deciding };
+    for (const Press press : {Press::unread, Press::deciding}) {
+        SCOPED_TRACE(press == Press::unread ? "refused until read" : "refused while deciding");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *pane = new TLScrollArea;
+        column->addWidget(pane);
+        auto *content = new QWidget;
+        auto *rows = new QVBoxLayout(content);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        QStringList lines;
+        const int count = press == Press::unread ? 30 : 3;
+        for (int line = 1; line <= count; ++line)
+            lines << QStringLiteral("Line %1 of the reply.").arg(line);
+        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        inside->addWidget(reply);
+        // Stacked as on a narrow card: each button the card's width, no room at their side.
+        QList<QWidget *> controls;
+        for (const QString &name :
+            {QStringLiteral("Approve"), QStringLiteral("Edit"), QStringLiteral("Reject")}) {
+            auto *button = new TLButton(name);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            inside->addWidget(button);
+            controls.append(button);
+        }
+        auto *approve = static_cast<TLButton *>(controls.first());
+        rows->addWidget(card);
+        auto *next = new TLButton(QStringLiteral("Next draft"));
+        next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        rows->addWidget(next);
+        controls.append(next);
+        pane->setWidget(content);
+        int decided = 0;
+        QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
+            if (TLKeyboard::decide(card, approve))
+                ++decided;
+        });
+        window.resize(360, 240);
+        activate(window);
+        if (press == Press::deciding) {
+            // The view ends just under Approve.
+            window.resize(360, approve->mapTo(content, QPoint(0, approve->height())).y() + 2);
+            QCoreApplication::processEvents();
+        }
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+        QWidget *view = pane->viewport();
+        const int fullHeight = view->height();
+        // Approve at the foot of the view, what lies between the reply's first lines and its
+        // last never shown where the reply is long.
+        clock.look();
+        const int approveFoot = approve->mapTo(content, QPoint(0, approve->height())).y();
+        if (press == Press::unread)
+            pane->verticalScrollBar()->setValue(approveFoot - fullHeight + 2);
+        QCoreApplication::processEvents();
+        clock.look();
+        ASSERT_TRUE(view->rect().contains(QRect(approve->mapTo(view, QPoint()), approve->size())));
+        if (press == Press::deciding)
+            TLKeyboard::setDeciding(card, true);
+        const QPoint cardAt = card->pos();
+        const QPoint approveAt = approve->mapTo(&window, QPoint());
+        test::AccessibleEventLog heard;
+        QTest::mouseClick(approve, Qt::LeftButton);
+        ASSERT_EQ(decided, 0);
+        ASSERT_EQ(heard.spoken().size(), 1);
+        const QString words = heard.spoken().constFirst();
+
+        auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(note->findChild<QLabel *>(QStringLiteral("pressRefusalText"))->text(), words);
+        const QRect shown(note->mapTo(&window, QPoint()), note->size());
+        EXPECT_TRUE(pane->geometry().contains(shown));
+        const QRect viewShown(view->mapTo(&window, QPoint()), view->size());
+        const QList<QWidget *> hidesNone
+            = press == Press::unread ? QList<QWidget *>{reply} + controls : controls;
+        for (QWidget *kept : hidesNone) {
+            const QRect at(kept->mapTo(&window, QPoint()), kept->size());
+            const auto *button = qobject_cast<const QAbstractButton *>(kept);
+            EXPECT_FALSE((at & viewShown).intersects(shown))
+                << (button ? button->text() : QStringLiteral("the reply")).toStdString();
+        }
+        EXPECT_EQ(card->pos(), cardAt) << "moved in its page";
+        if (press == Press::unread) {
+            EXPECT_LT(view->height(), fullHeight) << "the view gave up room";
+            // The reading starts in view: the line the words name.
+            const qsizetype at = words.indexOf(QStringLiteral(", line "));
+            ASSERT_GE(at, 0) << words.toStdString();
+            const int first = words.mid(at + 7).section(QLatin1Char(' '), 0, 0).toInt();
+            ASSERT_GT(first, 1);
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(reply)->textInterface();
+            ASSERT_NE(text, nullptr);
+            int start = 0;
+            int end = 0;
+            for (int line = 1, offset = 0; line <= first; ++line, offset = end)
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            const QRect glyph = text->characterRect(start);
+            const QRect inView(view->mapToGlobal(QPoint()), view->size());
+            EXPECT_TRUE(inView.contains(glyph))
+                << glyph.y() << " in " << inView.y() << "+" << inView.height();
+        } else {
+            EXPECT_EQ(approve->mapTo(&window, QPoint()), approveAt) << "the control pressed moved";
+            EXPECT_TRUE(
+                view->rect().contains(QRect(approve->mapTo(view, QPoint()), approve->size())))
+                << "the control pressed stays whole in view";
+        }
+
+        // The room comes back once the words go.
+        if (press == Press::unread)
+            card->hide();
+        else
+            TLKeyboard::setDeciding(card, false);
+        const QPointer<QWidget> watched(note);
+        EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
+        EXPECT_TRUE(test::waitUntil([&] { return view->height() == fullHeight; }));
     }
 }
 

@@ -529,10 +529,16 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     pressAll();
     EXPECT_TRUE(events.isEmpty()) << "decided with lines of the reply never in view";
 
-    // The reply read from its start down to the buttons: half a second from there.
+    // The reply read from its start down to the buttons (the words of the last refusal standing
+    // under the view meanwhile), then the buttons out of view and back: half a second from there.
     TLKeyboard::bringIntoView(view);
     QCoreApplication::processEvents();
     readDown(*scroll);
+    clock.look();
+    scrollTo(0);
+    clock.look();
+    scrollTo(bar->maximum());
+    ASSERT_TRUE(shows(approve, 0, approve->height()));
     clock.advance(TLKeyboard::seenMs - 1);
     pressAll();
     EXPECT_TRUE(events.isEmpty());
