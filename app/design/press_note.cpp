@@ -18,7 +18,6 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -64,12 +63,11 @@ void addControlsIn(const QWidget *under, const QWidget *host, const QWidget *exc
 // The words of one refused press: a raised box beside its control, hiding neither the control,
 // nor what the person is asked to read before pressing (`keepClear`, what a decision names and its
 // other controls), nor any other control in view. It stands just under the control where that is
-// clear, else at the clear place of the view nearest it, else at the control's side. Where the
-// view has no such room, it stands under the pane's view, in room the view gives up for it (a
-// scroll area of the design kit), so long as that hides no control the person sees whole; only
-// where even that fails does it stand over what it hides least, never a control where it can
-// help it. It moves nothing in its page: what a decision acts on counts as read only where it
-// stands still.
+// clear, else just above it, else at its side. Where the view has no such room, it stands under the
+// pane's view, in room the view gives up for it (a scroll area of the design kit): always where the
+// press waits for reading, else so long as that hides no control the person sees whole; only where
+// even that fails does it stand over what it hides least, never a control where it can help it. It
+// moves nothing in its page: what a decision acts on counts as read only where it stands still.
 class PressNote : public QWidget {
 public:
     PressNote(QAbstractScrollArea *area, QWidget *control, const QString &words,
@@ -180,27 +178,22 @@ private:
         return keep;
     }
 
-    // The place of `size` in `view` that hides none of `keep`, nearest the control (`at`): under
-    // it first, then wherever is nearest, at its side last.
+    // The place of `size` in `view` just under the control (`at`), else just above it, that hides
+    // none of `keep`. Farther off, it would stand over what the person reads beside the control.
     static std::optional<QRect> clearPlace(
         const QRect &view, const QRect &at, const QList<QRect> &keep, const QSize &size)
     {
-        const auto clear = [&keep](const QRect &spot) {
-            return std::none_of(keep.cbegin(), keep.cend(),
-                [&spot](const QRect &kept) { return kept.intersects(spot); });
-        };
         const int x = noteX(view, at, size.width());
-        std::optional<QRect> best;
-        int nearest = 0;
-        for (const int y : noteYs(view, at, size.height())) {
+        for (const int y :
+            {at.bottom() + 1 + pressNoteGap, at.top() - pressNoteGap - size.height()}) {
             const QRect spot(QPoint(x, y), size);
-            const int far = y > at.bottom() ? y - at.bottom() : at.top() - (y + size.height());
-            if (clear(spot) && (!best || std::abs(far) < nearest)) {
-                best = spot;
-                nearest = std::abs(far);
-            }
+            if (view.adjusted(pressNoteGap, pressNoteGap, -pressNoteGap, -pressNoteGap)
+                    .contains(spot)
+                && std::none_of(keep.cbegin(), keep.cend(),
+                    [&spot](const QRect &kept) { return kept.intersects(spot); }))
+                return spot;
         }
-        return best;
+        return std::nullopt;
     }
 
     // Where a note `width` wide stands across: under the control's start, inside the view.
@@ -210,8 +203,8 @@ private:
             std::max(view.left() + pressNoteGap, view.right() + 1 - width - pressNoteGap));
     }
 
-    // Every height in `view` a note `height` tall may stand at: just under the control, just
-    // above it, and each few pixels between the view's edges.
+    // Every height in `view` a note `height` tall may stand at where nothing is clear: just under
+    // the control, just above it, and each few pixels between the view's edges.
     static QList<int> noteYs(const QRect &view, const QRect &at, int height)
     {
         const int top = view.top() + pressNoteGap;

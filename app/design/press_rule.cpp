@@ -1855,8 +1855,8 @@ PressWhy pressWhy(const QWidget *item, const QWidget *control)
 }
 
 // Says why a press on `item` (through `control` inside it, where it has one) decided nothing, in
-// its window and on screen beside where the press was made (the control; for a decision key, the
-// focus), so no press is lost without a word or a sign: what it names not read yet, else the
+// its window and on screen beside the control (a decision key's too; the focus where there is no
+// control), so no press is lost without a word or a sign: what it names not read yet, else the
 // control not whole in view, else in view less than `seenMs` (it came, moved or arrived a moment
 // ago). What it names not read yet comes into view from the first line not yet read, which the
 // person hears, with how many lines are left and where they start; where that text takes the keys
@@ -1872,10 +1872,12 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
     DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
     if (!watched || !item->isVisible() || pressCovered(item->window()))
         return;
+    // The words stand beside the control the press was for, a key's too: the focus may be far
+    // from the decision (a row of the list beside the conversation), and the words are about it.
     QWidget *focus = QApplication::focusWidget();
-    QWidget *madeAt = byKey && focus && focus->window() == item->window()
-        ? focus
-        : const_cast<QWidget *>(control ? control : item);
+    QWidget *madeAt = control && control->isVisible()         ? const_cast<QWidget *>(control)
+        : byKey && focus && focus->window() == item->window() ? focus
+                                                              : item;
     const QPointer<QWidget> on(item);
     const QPointer<const QWidget> through(control);
     // The words stand while the reason they give does.
