@@ -5,9 +5,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -29,10 +31,13 @@ QList<const QWidget *> pressDecisionShows(const QWidget *item);
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
 
-// What a refusal's note keeps in view where it must take room from the view: the control, for a
-// press refused for a moment or a key; the reading, for one refused until what it names is read
-// (the view stays where the reading starts, the control may go under the note).
-enum class NoteKeeps { control, reading };
+// Where a press refused until something is read has the person read from: the first line not
+// yet read (`line`, in the coordinates of `text`). A note that takes room from the view for itself
+// keeps that line in view; controls may go out of view under it, the reading coming first.
+struct NoteReading {
+    QPointer<QWidget> text;
+    QRect line;
+};
 
 // Shows `words`, what a refused press says to a listener, on screen beside `control`, where the
 // press was made (named "pressRefusal"), hiding neither the control, nor `keepClear` (what the
@@ -41,6 +46,7 @@ enum class NoteKeeps { control, reading };
 // goes once `stands` says its reason went (asked as the view around the control changes, and
 // often), once the control goes or hides, and when another refusal in its window takes its place.
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
-    const QList<const QWidget *> &keepClear = {}, NoteKeeps keeps = NoteKeeps::control);
+    const QList<const QWidget *> &keepClear = {},
+    const std::optional<NoteReading> &reading = std::nullopt);
 
 } // namespace tolvane::TLKeyboard::pressDetail

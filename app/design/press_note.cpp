@@ -16,6 +16,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <functional>
@@ -71,11 +72,12 @@ void addControlsIn(const QWidget *under, const QWidget *host, const QWidget *exc
 class PressNote : public QWidget {
 public:
     PressNote(QAbstractScrollArea *area, QWidget *control, const QString &words,
-        std::function<bool()> stands, const QList<const QWidget *> &keepClear, NoteKeeps keeps)
+        std::function<bool()> stands, const QList<const QWidget *> &keepClear,
+        std::optional<NoteReading> reading)
         : QWidget(area ? static_cast<QWidget *>(area) : control->window()),
           control_(control),
           area_(area),
-          keeps_(keeps),
+          reading_(std::move(reading)),
           stands_(std::move(stands))
     {
         for (const QWidget *each : keepClear)
@@ -248,10 +250,11 @@ private:
             standAt(*beside);
             return;
         }
-        // Under the view, the view ending above it. Where the press waits for reading, what
-        // goes out of view at the foot is read to later, the note gone by then; else only where
-        // no control the person sees whole goes out of view: moving it would count its moment
-        // again, and hiding it would take what they press next.
+        // Under the view, the view ending above it. Where the press waits for reading, so long as
+        // the line the reading starts at stays in view (what goes out of view at the foot is read
+        // to later, the note gone by then); else only where no control the person sees whole goes
+        // out of view: moving it would count its moment again, and hiding it would take what they
+        // press next.
         if (kit) {
             const QRect full = view.adjusted(0, 0, 0, taken);
             const int strip = size.height() + 2 * pressNoteGap;
@@ -260,7 +263,23 @@ private:
                 = std::all_of(controls.cbegin(), controls.cend(), [&](const QRect &control) {
                       return !full.contains(control) || shortened.contains(control);
                   });
-            if (shortened.height() > 0 && (keeps_ == NoteKeeps::reading || hidesNone)) {
+            // Nor where the bar would come with it: the content, narrower, would be laid out anew
+            // and everything in it move.
+            const QScrollBar *bar = kit->verticalScrollBar();
+            const QWidget *content = kit->widget();
+            const bool barStays = bar->isVisible()
+                || kit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                || (content && content->height() <= shortened.height());
+            // The reading starts in view still.
+            bool readingShows = false;
+            if (reading_ && reading_->text && reading_->text->window() == host->window()) {
+                const QRect line(
+                    host->mapFrom(host->window(),
+                        reading_->text->mapTo(reading_->text->window(), reading_->line.topLeft())),
+                    reading_->line.size());
+                readingShows = !full.intersects(line) || shortened.contains(line);
+            }
+            if (shortened.height() > 0 && barStays && (reading_ ? readingShows : hidesNone)) {
                 kit->setRoomBelowView(this, strip);
                 const QRect now = kit->viewport()->geometry();
                 standAt(
@@ -337,7 +356,7 @@ private:
 
     QPointer<QWidget> control_;
     QPointer<QAbstractScrollArea> area_;
-    NoteKeeps keeps_;
+    std::optional<NoteReading> reading_;
     QList<QPointer<const QWidget>> keepClear_;
     std::function<bool()> stands_;
     QList<QPointer<QWidget>> watched_;
@@ -366,14 +385,14 @@ QAbstractScrollArea *paneOf(const QWidget *control)
 } // namespace
 
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
-    const QList<const QWidget *> &keepClear, NoteKeeps keeps)
+    const QList<const QWidget *> &keepClear, const std::optional<NoteReading> &reading)
 {
     if (!control || words.isEmpty() || !control->isVisible())
         return;
     QPointer<PressNote> &note = pressNotes()[control->window()];
     if (note)
         delete note.data();
-    note = new PressNote(paneOf(control), control, words, std::move(stands), keepClear, keeps);
+    note = new PressNote(paneOf(control), control, words, std::move(stands), keepClear, reading);
 }
 
 } // namespace tolvane::TLKeyboard::pressDetail

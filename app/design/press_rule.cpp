@@ -1583,13 +1583,14 @@ QString pressNameOf(const QWidget *widget)
 // person sees why the press did nothing, as a listener hears it. Said once the focus the refusal
 // moved was told (`afterLanding`), else at once.
 void pressRefuse(QWidget *context, QWidget *control, const QString &words,
-    std::function<bool()> stands, bool afterLanding = false, NoteKeeps keeps = NoteKeeps::control)
+    std::function<bool()> stands, bool afterLanding = false,
+    const std::optional<NoteReading> &reading = std::nullopt)
 {
     if (afterLanding)
         TLAccessible::announceAfterLanding(context, words);
     else
         TLAccessible::announceInWindow(context, words);
-    showRefusal(control, words, std::move(stands), pressDecisionShows(context), keeps);
+    showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading);
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
@@ -1951,7 +1952,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
                           .arg(left.lines)
                           .arg(left.index + 1)
                           .arg(left.of),
-                standsWhile({PressWhy::named}), keys, NoteKeeps::reading);
+                standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line});
             return;
         }
         bringIntoView(item);
@@ -1959,7 +1960,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             DesignText::tr("%1 is in view now, from its start. Press again once you have read it.")
                 .arg(what),
             standsWhile({PressWhy::named, PressWhy::control, PressWhy::moment}), false,
-            NoteKeeps::reading);
+            NoteReading{item, QRect(0, 0, item->width(), 1)});
     } else if (!byKey) {
         pressRefuse(item, madeAt,
             DesignText::tr("%1 is not all in view. Press again once it is.")
