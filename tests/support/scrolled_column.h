@@ -10,7 +10,9 @@
 namespace tolvane::test {
 
 struct ScrolledColumn {
-    ScrolledColumn()
+    // `area`: the kind of scroll area the page's body is (the design kit's, where what it does
+    // matters), taken.
+    explicit ScrolledColumn(QScrollArea *area = new QScrollArea) : scroll(area)
     {
         auto *box = new QVBoxLayout(&window);
         box->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +22,7 @@ struct ScrolledColumn {
     }
 
     QWidget window;
-    QScrollArea *scroll = new QScrollArea;
+    QScrollArea *scroll;
     QWidget *content = new QWidget;
     QVBoxLayout *column = new QVBoxLayout(content);
 };

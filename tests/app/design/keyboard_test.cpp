@@ -550,13 +550,11 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
     for (const Press press : {Press::unread, Press::deciding}) {
         SCOPED_TRACE(press == Press::unread ? "refused until read" : "refused while deciding");
         test::KeyboardClock clock;
-        QWidget window;
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto *pane = new TLScrollArea;
-        column->addWidget(pane);
-        auto *content = new QWidget;
-        auto *rows = new QVBoxLayout(content);
+        test::ScrolledColumn page(new TLScrollArea);
+        QWidget &window = page.window;
+        QScrollArea *pane = page.scroll;
+        QWidget *content = page.content;
+        QVBoxLayout *rows = page.column;
         auto *card = new QWidget;
         auto *inside = new QVBoxLayout(card);
         QStringList lines;
@@ -582,7 +580,6 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         rows->addWidget(next);
         controls.append(next);
-        pane->setWidget(content);
         int decided = 0;
         QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
             if (TLKeyboard::decide(card, approve))
