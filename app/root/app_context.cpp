@@ -30,6 +30,12 @@ AppContext::AppContext(AppSetup setup, QObject *parent)
     : QObject(parent), delegate_(setup.delegate), network_(setup.network)
 {
     router_ = std::make_unique<AppRouter>();
+    // Words typed in an open sheet stay, and its keys with it, whatever brings another screen:
+    // a page's sheet goes with the page a destination replaces, so it waits until that sheet
+    // closed.
+    router_->setBeforeOpen([this](std::function<void()> apply) {
+        TLSheet::whenNoneHoldsTypedWords(this, std::move(apply));
+    });
     updates_ = std::make_unique<UpdateCheck>(setup.manifestURL.value_or(contextManifestURL()),
         TolvaneDefaults::standard(), setup.network);
     // Before anything reads the shared suite: the address and the suite below see its values.

@@ -4,6 +4,8 @@
 
 #include "core/async/work.h"
 
+#include <QtCore/QPointer>
+
 #include <iterator>
 #include <utility>
 
@@ -349,7 +351,24 @@ void AppRouter::enterWorkspace(std::optional<qint64> workspace)
         setSelections(left_.take(*workspace));
 }
 
+void AppRouter::setBeforeOpen(std::function<void(std::function<void()>)> wait)
+{
+    beforeOpen_ = std::move(wait);
+}
+
 void AppRouter::open(const Route &route)
+{
+    if (!beforeOpen_) {
+        apply(route);
+        return;
+    }
+    beforeOpen_([self = QPointer<AppRouter>(this), route] {
+        if (self)
+            self->apply(route);
+    });
+}
+
+void AppRouter::apply(const Route &route)
 {
     switch (route.kind()) {
     case Route::Kind::ticket:

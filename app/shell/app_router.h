@@ -18,6 +18,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -143,8 +144,14 @@ public:
     // and the ticket; ticket and approvals routes also record the workspace they name (none when
     // they name none). A ticket of another workspace than the one entered is that workspace's
     // selection: it shows once the switch has entered it. Nothing else changes: other
-    // selections, sheets and pages stay.
+    // selections, sheets and pages stay. Applied once `setBeforeOpen`'s wait lets it, else at
+    // once.
     void open(const Route &route);
+
+    // What a destination from outside the page (a link, a notification, the tray's rows) waits
+    // for before `open` applies it: `wait` runs what it is given once nothing stands in the way
+    // (words typed in a sheet of the page the destination would replace). Nothing: at once.
+    void setBeforeOpen(std::function<void(std::function<void()>)> wait);
 
     // The workspace whose selections the router holds; nothing before the first and after
     // sign-out.
@@ -176,6 +183,10 @@ signals:
     void pendingWorkspaceChanged();
 
 private:
+    void apply(const Route &route);
+
+    std::function<void(std::function<void()>)> beforeOpen_;
+
     // What belongs to one workspace.
     struct Selections {
         std::optional<qint64> ticketId;

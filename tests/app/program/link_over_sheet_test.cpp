@@ -1,7 +1,7 @@
 // A link from the desktop (a second start hands it over; the program opens it and brings its
-// window forward) while a page's sheet holds words typed in it: the sheet stays open with its
-// words and its keys, and the link is acted on once the sheet has closed. Without a sheet, it is
-// acted on at once.
+// window forward), a clicked notification or a row of the tray's panel while a page's sheet holds
+// words typed in it: the sheet stays open with its words and its keys, and the destination is
+// acted on once the sheet has closed. Without a sheet, it is acted on at once.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/design/sheet.h"
@@ -15,6 +15,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariantMap>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -45,6 +46,15 @@ protected:
     {
         context->openURL(NotificationRouter::url(Route::ticket(ticketId)).toString());
         window->bringForward();
+    }
+
+    // As a clicked notification's payload or a row of the tray's panel reaches the router.
+    void destinationArrives(qint64 ticketId)
+    {
+        window->bringForward();
+        router().open(*NotificationRouter::route(
+            QVariantMap{{QStringLiteral("kind"), QStringLiteral("ticket")},
+                {QStringLiteral("ticketId"), ticketId}}));
     }
 
     // The conversation of `ticketId` is what the window shows.
@@ -142,64 +152,78 @@ TEST_F(LinkOverSheetTest, ALinkWaitsUntilAPagesSheetHoldingTypedWordsCloses)
                 QTest::mouseClick(static_cast<QAbstractButton *>(create), Qt::LeftButton);
             }},
     };
+    struct Arrival {
+        const char *what;
+        std::function<void(qint64)> arrive;
+    };
+    const Arrival arrivals[] = {
+        {"a link", [&](qint64 ticketId) { linkArrives(ticketId); }},
+        {"a notification or the tray's row",
+            [&](qint64 ticketId) { destinationArrives(ticketId); }},
+    };
     const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
-    ASSERT_GT(tickets.size(), qsizetype(std::size(cases)));
+    ASSERT_GT(tickets.size(), qsizetype(std::size(cases) * std::size(arrivals)));
     int index = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sheet);
-        // A ticket not open now, another for each case.
-        const qint64 linked = tickets.at(tickets.size() - 1 - index++).id;
-        ASSERT_NE(router().ticketId(), linked);
-        c.openSheet();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                return focus() && focus()->objectName() == c.field
-                    && focus()->window()->objectName() == c.name;
-            },
-            waitMs))
-            << "focus is on " << describe(focus()).toStdString();
-        const QPointer<QWidget> field = focus();
-        const QPointer<QWidget> sheet = field->window();
-        ASSERT_NE(qobject_cast<TLSheet *>(sheet.data()), nullptr);
-        ASSERT_NE(sheet->parentWidget(), window.get()) << "a sheet of a page, not of the window";
-        const Section section = router().section();
+    for (const Arrival &arrival : arrivals) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.sheet);
+            SCOPED_TRACE(arrival.what);
+            // A ticket not open now, another for each case.
+            const qint64 linked = tickets.at(tickets.size() - 1 - index++).id;
+            ASSERT_NE(router().ticketId(), linked);
+            c.openSheet();
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    return focus() && focus()->objectName() == c.field
+                        && focus()->window()->objectName() == c.name;
+                },
+                waitMs))
+                << "focus is on " << describe(focus()).toStdString();
+            const QPointer<QWidget> field = focus();
+            const QPointer<QWidget> sheet = field->window();
+            ASSERT_NE(qobject_cast<TLSheet *>(sheet.data()), nullptr);
+            ASSERT_NE(sheet->parentWidget(), window.get())
+                << "a sheet of a page, not of the window";
+            const Section section = router().section();
 
-        type(QStringLiteral("Held until "));
-        linkArrives(linked);
-        test::runQueued();
-        const bool kept = sheet && sheet->isVisible() && field;
-        EXPECT_TRUE(kept) << "the link took the sheet";
-        // Taken, the link was acted on: the next sheet starts from there.
-        if (!kept)
-            continue;
-        EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until ")));
-        EXPECT_EQ(router().section(), section);
-        EXPECT_NE(router().ticketId(), linked);
+            type(QStringLiteral("Held until "));
+            arrival.arrive(linked);
+            test::runQueued();
+            const bool kept = sheet && sheet->isVisible() && field;
+            EXPECT_TRUE(kept) << "the destination took the sheet";
+            // Taken, the link was acted on: the next sheet starts from there.
+            if (!kept)
+                continue;
+            EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until ")));
+            EXPECT_EQ(router().section(), section);
+            EXPECT_NE(router().ticketId(), linked);
 
-        // The keys typed next go on into the sheet, not to the list behind it.
-        type(QStringLiteral("the sheet closes"));
-        test::runQueued();
-        ASSERT_TRUE(sheet && sheet->isVisible());
-        ASSERT_TRUE(field);
-        EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
-            << typed(field).toStdString();
-        EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
-        EXPECT_EQ(router().section(), section);
-        EXPECT_NE(router().ticketId(), linked);
+            // The keys typed next go on into the sheet, not to the list behind it.
+            type(QStringLiteral("the sheet closes"));
+            test::runQueued();
+            ASSERT_TRUE(sheet && sheet->isVisible());
+            ASSERT_TRUE(field);
+            EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
+                << typed(field).toStdString();
+            EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
+            EXPECT_EQ(router().section(), section);
+            EXPECT_NE(router().ticketId(), linked);
 
-        // Closed: the link is acted on.
-        press(Qt::Key_Escape);
-        ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
-        EXPECT_TRUE(test::waitUntil([&] { return showsTicket(linked); }, waitMs))
-            << "the link was not acted on after the sheet closed";
-        if (HasFatalFailure())
-            return;
+            // Closed: the destination is acted on.
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
+            EXPECT_TRUE(test::waitUntil([&] { return showsTicket(linked); }, waitMs))
+                << "the destination was not acted on after the sheet closed";
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 
-// No sheet open, or one with nothing typed in it: the link is acted on as it arrives.
+// No sheet open, or one with nothing typed in it: the link, or a notification's destination, is
+// acted on as it arrives.
 TEST_F(LinkOverSheetTest, ALinkWithNoTypedSheetIsActedOnAtOnce)
 {
     openAtTheList();
@@ -214,6 +238,9 @@ TEST_F(LinkOverSheetTest, ALinkWithNoTypedSheetIsActedOnAtOnce)
     EXPECT_EQ(router().section(), Section::inbox);
     EXPECT_EQ(router().ticketId(), first);
     EXPECT_TRUE(test::waitUntil([&] { return showsTicket(first); }, waitMs));
+    router().setSection(Section::approvals);
+    destinationArrives(first);
+    EXPECT_EQ(router().section(), Section::inbox) << "a notification's destination waited";
 
     ApprovalsStage *stage = stageOnFirstDraft();
     ASSERT_NE(stage, nullptr);
