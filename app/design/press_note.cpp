@@ -267,9 +267,14 @@ private:
             // and everything in it move.
             const QScrollBar *bar = kit->verticalScrollBar();
             const QWidget *content = kit->widget();
+            // What the content needs, not what it was given: content shorter than the view
+            // stretches to fill it.
+            const int needs = !content         ? 0
+                : content->hasHeightForWidth() ? content->heightForWidth(full.width())
+                                               : content->minimumSizeHint().height();
             const bool barStays = bar->isVisible()
                 || kit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
-                || (content && content->height() <= shortened.height());
+                || needs <= shortened.height();
             // The reading starts in view still.
             bool readingShows = false;
             if (reading_ && reading_->text && reading_->text->window() == host->window()) {

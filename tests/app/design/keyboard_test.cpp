@@ -543,12 +543,16 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
 // what the press asks to be read: refused until the reply is read, the view gives up room for them
 // at its foot, moving nothing in its page, the reading starting in view, and takes the room back
 // once they go; refused while the decision is on its way, Approve stays whole where it stood (moved
-// or hidden, its moment would count again), the words over the reply already read.
+// or hidden, its moment would count again), the words over the reply already read, or over what
+// follows the card where the room they would take would bring the scroll bar (the content, laid
+// out narrower, would move).
 TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
 {
-    enum class Press { unread, deciding };
-    for (const Press press : {Press::unread, Press::deciding}) {
-        SCOPED_TRACE(press == Press::unread ? "refused until read" : "refused while deciding");
+    enum class Press { unread, deciding, fitting };
+    for (const Press press : {Press::unread, Press::deciding, Press::fitting}) {
+        SCOPED_TRACE(press == Press::unread ? "refused until read"
+                : press == Press::deciding  ? "refused while deciding"
+                                            : "refused while deciding, the content just fitting");
         test::KeyboardClock clock;
         test::ScrolledColumn page(new TLScrollArea);
         QWidget &window = page.window;
@@ -576,10 +580,18 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         }
         auto *approve = static_cast<TLButton *>(controls.first());
         rows->addWidget(card);
-        auto *next = new TLButton(QStringLiteral("Next draft"));
-        next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        rows->addWidget(next);
-        controls.append(next);
+        if (press == Press::fitting) {
+            auto *follows = new QLabel(QStringLiteral("What follows the card"));
+            follows->setObjectName(QStringLiteral("follows"));
+            follows->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            follows->setFixedHeight(160);
+            rows->addWidget(follows);
+        } else {
+            auto *next = new TLButton(QStringLiteral("Next draft"));
+            next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            rows->addWidget(next);
+            controls.append(next);
+        }
         int decided = 0;
         QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
             if (TLKeyboard::decide(card, approve))
@@ -591,6 +603,14 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
             // The view ends just under Approve.
             window.resize(360, approve->mapTo(content, QPoint(0, approve->height())).y() + 2);
             QCoreApplication::processEvents();
+        } else if (press == Press::fitting) {
+            // The view just holds the content: no scroll bar.
+            const auto *last = content->findChild<QLabel *>(QStringLiteral("follows"));
+            window.resize(360,
+                last->mapTo(content, QPoint(0, last->height())).y()
+                    + rows->contentsMargins().bottom());
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(pane->verticalScrollBar()->isVisible());
         }
         TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
         QWidget *view = pane->viewport();
@@ -604,9 +624,16 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         QCoreApplication::processEvents();
         clock.look();
         ASSERT_TRUE(view->rect().contains(QRect(approve->mapTo(view, QPoint()), approve->size())));
-        if (press == Press::deciding)
+        if (press != Press::unread)
             TLKeyboard::setDeciding(card, true);
-        const QPoint cardAt = card->pos();
+        // Where everything in the page stands, in the page.
+        const auto places = [content] {
+            QList<QRect> all;
+            for (const QWidget *widget : content->findChildren<QWidget *>())
+                all.append(QRect(widget->mapTo(content, QPoint()), widget->size()));
+            return all;
+        };
+        const QList<QRect> placesBefore = places();
         const QPoint approveAt = approve->mapTo(&window, QPoint());
         test::AccessibleEventLog heard;
         QTest::mouseClick(approve, Qt::LeftButton);
@@ -614,6 +641,8 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         ASSERT_EQ(heard.spoken().size(), 1);
         const QString words = heard.spoken().constFirst();
 
+        // As it shows once the window has laid out what the refusal changed.
+        test::runQueued();
         auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(note->isVisible());
@@ -629,7 +658,7 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
             EXPECT_FALSE((at & viewShown).intersects(shown))
                 << (button ? button->text() : QStringLiteral("the reply")).toStdString();
         }
-        EXPECT_EQ(card->pos(), cardAt) << "moved in its page";
+        EXPECT_EQ(places(), placesBefore) << "something moved in its page";
         if (press == Press::unread) {
             EXPECT_LT(view->height(), fullHeight) << "the view gave up room";
             // The reading starts in view: the line the words name.
@@ -650,6 +679,8 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
                 << glyph.y() << " in " << inView.y() << "+" << inView.height();
         } else {
             EXPECT_EQ(approve->mapTo(&window, QPoint()), approveAt) << "the control pressed moved";
+            EXPECT_EQ(pane->verticalScrollBar()->isVisible(), press == Press::deciding)
+                << "the scroll bar came or went";
             EXPECT_TRUE(
                 view->rect().contains(QRect(approve->mapTo(view, QPoint()), approve->size())))
                 << "the control pressed stays whole in view";
