@@ -61,6 +61,20 @@ void addControlsIn(const QWidget *under, const QWidget *host, const QWidget *exc
     }
 }
 
+// Whether `spot` hides none of `keep`.
+bool hidesNothing(const QList<QRect> &keep, const QRect &spot)
+{
+    return std::none_of(
+        keep.cbegin(), keep.cend(), [&spot](const QRect &kept) { return kept.intersects(spot); });
+}
+
+// `rect`, in the coordinates of `widget`, in those of `host` (any widget of its window).
+QRect inHost(const QWidget *host, const QWidget *widget, const QRect &rect)
+{
+    return QRect(host->mapFrom(host->window(), widget->mapTo(widget->window(), rect.topLeft())),
+        rect.size());
+}
+
 // The words of one refused press: a raised box beside its control, hiding neither the control,
 // nor what the person is asked to read before pressing (`keepClear`, what a decision names and its
 // other controls), nor any other control in view. It stands just under the control where that is
@@ -169,9 +183,7 @@ private:
         for (const QPointer<const QWidget> &each : std::as_const(keepClear_)) {
             if (!each || !each->isVisible() || each->window() != host->window())
                 continue;
-            add(each,
-                QRect(host->mapFrom(host->window(), each->mapTo(each->window(), QPoint())),
-                    each->size()));
+            add(each, inHost(host, each, each->rect()));
         }
         QList<std::pair<const QWidget *, QRect>> found;
         addControlsIn(area_ ? area_->viewport() : host, host, this, view, found);
@@ -191,8 +203,7 @@ private:
             const QRect spot(QPoint(x, y), size);
             if (view.adjusted(pressNoteGap, pressNoteGap, -pressNoteGap, -pressNoteGap)
                     .contains(spot)
-                && std::none_of(keep.cbegin(), keep.cend(),
-                    [&spot](const QRect &kept) { return kept.intersects(spot); }))
+                && hidesNothing(keep, spot))
                 return spot;
         }
         return std::nullopt;
@@ -278,10 +289,7 @@ private:
             // The reading starts in view still.
             bool readingShows = false;
             if (reading_ && reading_->text && reading_->text->window() == host->window()) {
-                const QRect line(
-                    host->mapFrom(host->window(),
-                        reading_->text->mapTo(reading_->text->window(), reading_->line.topLeft())),
-                    reading_->line.size());
+                const QRect line = inHost(host, reading_->text, reading_->line);
                 readingShows = !full.intersects(line) || shortened.contains(line);
             }
             if (shortened.height() > 0 && barStays && (reading_ ? readingShows : hidesNone)) {
@@ -337,9 +345,7 @@ private:
                 QPoint(
                     right ? at.right() + 1 + pressNoteGap : at.left() - pressNoteGap - narrow, y),
                 beside);
-            if (view.contains(there)
-                && std::none_of(keep.cbegin(), keep.cend(),
-                    [&there](const QRect &kept) { return kept.intersects(there); }))
+            if (view.contains(there) && hidesNothing(keep, there))
                 return there;
         }
         return std::nullopt;

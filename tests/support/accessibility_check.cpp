@@ -518,6 +518,21 @@ QString checkDescribe(QObject *object)
 
 } // namespace
 
+bool readLineByLine(QWidget *widget, int from)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface *text = iface ? iface->textInterface() : nullptr;
+    if (!text)
+        return false;
+    for (int offset = from, end = 0; offset < text->characterCount(); offset = end) {
+        int start = 0;
+        text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        if (end <= offset)
+            return false;
+    }
+    return true;
+}
+
 QString saidText(QAccessibleTextInterface *text, int start, int end)
 {
     int reached = start;

@@ -80,6 +80,11 @@ QString roleName(QAccessible::Role role);
 // says where the runs covering it end).
 QString saidText(QAccessibleTextInterface *text, int start, int end);
 
+// Reads `widget`'s text as a screen reader reads by line: through its text interface, each line
+// from `from` to the end in turn. False where it has no text interface or a line ends where it
+// starts (the reading would stand still).
+[[nodiscard]] bool readLineByLine(QWidget *widget, int from = 0);
+
 // The interface of the child of `list` (a list, table or tree) at `row`, or null.
 QAccessibleInterface *accessibleRow(QWidget *list, int row);
 

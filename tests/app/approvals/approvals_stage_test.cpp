@@ -1914,16 +1914,8 @@ TEST_F(ApprovalsStageTest, ADraftHeardLineByLineIsRead)
         const TLReadText *text = tlReadText(each);
         if (!text || !each->isVisible())
             continue;
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(each);
-        ASSERT_NE(iface, nullptr);
-        QAccessibleTextInterface *lines = iface->textInterface();
-        ASSERT_NE(lines, nullptr) << "a block of the reply has no text interface";
         ++blocks;
-        for (int offset = 0, end = 0; offset < lines->characterCount(); offset = end) {
-            int start = 0;
-            lines->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
-            ASSERT_GT(end, offset);
-        }
+        ASSERT_TRUE(test::readLineByLine(each)) << "a block of the reply read by no line";
     }
     EXPECT_GT(blocks, 0);
     heard.clear();
@@ -2099,14 +2091,7 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
         test::runQueued();
         settle();
         if (c.readThroughText) {
-            QAccessibleTextInterface *text
-                = QAccessible::queryAccessibleInterface(reply)->textInterface();
-            ASSERT_NE(text, nullptr);
-            for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
-                int start = 0;
-                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
-                ASSERT_GT(end, offset);
-            }
+            ASSERT_TRUE(test::readLineByLine(reply));
         }
         QWidget *approve = button(*stage, 101, "approveButton");
         pane->ensureWidgetVisible(approve);
@@ -2135,8 +2120,7 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
             TLReadCaret::caretRect(reply).size());
         EXPECT_TRUE(pane->viewport()->rect().contains(caret)) << caret.y();
         // Read on from there by line, the press decides.
-        for (int offset = start; offset < text->characterCount(); offset = end)
-            text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        ASSERT_TRUE(test::readLineByLine(reply, start));
         settle();
         approveKeys(window);
         test::runQueued();

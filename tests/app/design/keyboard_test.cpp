@@ -729,14 +729,7 @@ TEST_F(Keyboard, WhatAListenerHeardStaysHeardAsItsCardMoves)
         TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
         clock.look();
         if (readThroughText) {
-            QAccessibleTextInterface *text
-                = QAccessible::queryAccessibleInterface(reply)->textInterface();
-            ASSERT_NE(text, nullptr);
-            for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
-                int start = 0;
-                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
-                ASSERT_GT(end, offset);
-            }
+            ASSERT_TRUE(test::readLineByLine(reply));
         }
         banner->setFixedHeight(40);
         column->activate();

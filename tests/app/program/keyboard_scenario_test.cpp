@@ -240,14 +240,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     };
     const auto hearDraft = [&] {
         ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, onStage("draftText")), 0);
-        QAccessibleTextInterface *text
-            = QAccessible::queryAccessibleInterface(focus())->textInterface();
-        ASSERT_NE(text, nullptr);
-        for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
-            int start = 0;
-            text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
-            ASSERT_GT(end, offset);
-        }
+        ASSERT_TRUE(test::readLineByLine(focus()));
         ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, onStage("approveButton")), 0);
         ASSERT_TRUE(test::waitUntil([&] { return stage->draftSeen(); }));
     };
