@@ -431,7 +431,10 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
             : c.desktop == Desktop::holds
             ? QStringLiteral("Return is still held down. Let go of it and press again.")
             : QStringLiteral("Return may still be held down. Let go of it and press again.");
-        EXPECT_EQ(heard.spoken(), why.isEmpty() ? QStringList() : QStringList{why});
+        // Said once the accessibility events around it are quiet, as a reader is told.
+        const QStringList said = why.isEmpty() ? QStringList() : QStringList{why};
+        EXPECT_TRUE(test::waitUntil([&] { return heard.spoken() == said; }))
+            << heard.spoken().join(u'|').toStdString();
     }
 }
 
@@ -502,7 +505,9 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             QTest::mouseClick(approve, Qt::LeftButton);
         }
         ASSERT_EQ(decided, 0);
-        ASSERT_EQ(heard.spoken(), QStringList{c.words});
+        // Said once the accessibility events around it are quiet, as a reader is told.
+        ASSERT_TRUE(test::waitUntil([&] { return heard.spoken() == QStringList{c.words}; }))
+            << heard.spoken().join(u'|').toStdString();
 
         // What a listener heard stands on screen just under the control, over what follows it.
         auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
@@ -638,7 +643,8 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         test::AccessibleEventLog heard;
         QTest::mouseClick(approve, Qt::LeftButton);
         ASSERT_EQ(decided, 0);
-        ASSERT_EQ(heard.spoken().size(), 1);
+        ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }))
+            << heard.spoken().join(u'|').toStdString();
         const QString words = heard.spoken().constFirst();
 
         // As it shows once the window has laid out what the refusal changed.
