@@ -23,12 +23,14 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextDocumentFragment>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tolvane {
 namespace text_bounds_walk_test {
@@ -209,6 +211,24 @@ protected:
         return host ? host->detail() : nullptr;
     }
 
+    // The spacing of the tallest line `laid` makes in `font`: a character the font lacks is drawn
+    // in a fallback font, whose lines may be taller than the label's own font says (which fonts
+    // those are is the machine's to choose).
+    static qreal laidLineSpacing(const QString &laid, const QFont &font)
+    {
+        QString lines = laid;
+        lines.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(lines, font);
+        layout.beginLayout();
+        qreal tallest = QFontMetricsF(font).lineSpacing();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+            tallest = std::max(tallest, line.height() + line.leading());
+        }
+        layout.endLayout();
+        return tallest;
+    }
+
     static void expectBounded(const QLabel &label)
     {
         auto *own = qobject_cast<const TLLabel *>(&label);
@@ -235,9 +255,9 @@ protected:
         EXPECT_LE(laid.size(), chars + 1 + ownWords) << path.toStdString();
         EXPECT_LE(laidLines, lines) << path.toStdString();
         const QMargins margins = label.contentsMargins();
-        // A line as tall as the font's spacing, rounded up: a large type's fraction of a pixel
-        // a line adds up over the lines of a bound.
-        const int line = int(std::ceil(QFontMetricsF(label.font()).lineSpacing()));
+        // A line as tall as the fonts the layout drew it in, rounded up: a large type's fraction
+        // of a pixel a line adds up over the lines of a bound.
+        const int line = int(std::ceil(laidLineSpacing(laid, label.font())));
         const int most = lines * line + 2 * label.margin() + margins.top() + margins.bottom()
             + label.fontMetrics().height();
         const int asked = label.hasHeightForWidth() ? label.heightForWidth(label.width())
