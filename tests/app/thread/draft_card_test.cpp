@@ -5,6 +5,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/press_rule.h"
+#include "app/design/read_caret.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -582,12 +583,19 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
 // and by being heard for one who listens, and who listens is a screen reader that runs: with the
 // bus on for a keyboard or a magnifier (asking where the focus and caret are), a draft whole in
 // view is approved by one click; once a client asked names and texts, only once every line was
-// heard.
+// heard. Down through the reply from its first line hears each, the one the caret started on too.
 TEST_F(DraftCardTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatItHeard)
 {
     QStringList five;
     for (int i = 1; i <= 5; ++i)
         five.append(QStringLiteral("Line %1 of the reply.").arg(i));
+    const auto downToTheEnd = [](QWidget *reply) {
+        for (int before = -1; TLReadCaret::at(reply) != before;) {
+            before = TLReadCaret::at(reply);
+            QTest::keyClick(reply, Qt::Key_Down);
+        }
+        return true;
+    };
     const auto byLine = [](QWidget *reply) { return test::readLineByLine(reply); };
     struct Case {
         const char *what;
@@ -596,11 +604,14 @@ TEST_F(DraftCardTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatItHeard
         std::function<bool(QWidget *reply)> read; // before the last press; none: read by sight
         bool refusedFirst;
     };
+    const auto nothing = [](QWidget *) {};
     const Case cases[] = {
         {"the bus on, asked where the focus is", test::AccessibleEventLog::Reader::bridgeOnly,
             test::askAsKeyboard, {}, false},
         {"the bus on, asked names and texts, read by line",
             test::AccessibleEventLog::Reader::bridgeOnly, test::askAsReader, byLine, true},
+        {"a reader, Down from the first line", test::AccessibleEventLog::Reader::listens, nothing,
+            downToTheEnd, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
