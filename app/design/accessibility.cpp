@@ -3,6 +3,7 @@
 #include "app/design/caret_told.h"
 #include "app/design/read_caret.h"
 #include "app/design/read_text.h"
+#include "app/design/screen_reader_setting.h"
 #include "app/design/text_heard.h"
 
 #include <QtCore/QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtDBus/QDBusVirtualObject>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -63,6 +65,48 @@ QString oneLookRun(int characterCount, int *start, int *end)
     *start = 0;
     *end = std::max(0, characterCount);
     return QString();
+}
+
+// Who asks the interfaces their questions now (AskedBy).
+Asker &accessibleAsker()
+{
+    static Asker asker = Asker::program;
+    return asker;
+}
+
+// What is known of a screen reader: whether a client of the bridge asked what only a reader asks
+// since the bridge came on, and the desktop's setting, read once asked for.
+struct AccessibleReader {
+    bool asked = false;
+    QString service = QStringLiteral("org.a11y.Bus");
+    QPointer<ScreenReaderSetting> setting;
+};
+
+AccessibleReader &accessibleReader()
+{
+    static AccessibleReader reader;
+    return reader;
+}
+
+// Qt's bridge come on or gone off: no reader is known on it yet.
+class AccessibleActivation : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool) override { accessibleReader().asked = false; }
+};
+
+// A question only a screen reader asks (what a control is named or described as, what a text
+// says) came in: asked by a client of the bridge, a reader runs. Every interface of ours calls it
+// where such a question enters, and nowhere else.
+void readerAsked()
+{
+    if (accessibleAsker() == Asker::client && bridgeOn())
+        accessibleReader().asked = true;
+}
+
+void readerAsks(QAccessible::Text t)
+{
+    if (t == QAccessible::Name || t == QAccessible::Description)
+        readerAsked();
 }
 
 // What a painted table holds, kept beside its widget.
@@ -155,7 +199,7 @@ public:
             const auto given = static_cast<QAccessible::Role>(role.toInt());
             // An alert without words is none: a reader says an alert as it comes on screen, and
             // one with nothing in it is heard as an empty notification.
-            if (given == QAccessible::AlertMessage && text(QAccessible::Name).trimmed().isEmpty())
+            if (given == QAccessible::AlertMessage && textOf(QAccessible::Name).trimmed().isEmpty())
                 return QAccessibleWidget::role();
             return given;
         }
@@ -189,6 +233,12 @@ public:
     }
 
     QString text(QAccessible::Text t) const override
+    {
+        readerAsks(t);
+        return textOf(t);
+    }
+    // The text of `t`, as the program itself asks it (the role asks for the name).
+    QString textOf(QAccessible::Text t) const
     {
         QString text = QAccessibleWidget::text(t);
         switch (t) {
@@ -326,6 +376,7 @@ public:
             // box is, or the reader says a nameless list as it opens.
             if (watched != parent()) {
                 auto *combo = static_cast<QComboBox *>(parent());
+                const AskedBy own(Asker::program);
                 QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
                 const QString name = iface ? iface->text(QAccessible::Name) : QString();
                 auto *list = static_cast<QWidget *>(watched);
@@ -403,6 +454,7 @@ public:
     void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
+        readerAsked();
         return textSpan(text(QAccessible::Value), start, end);
     }
     int characterCount() const override { return int(text(QAccessible::Value).size()); }
@@ -416,6 +468,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         switch (t) {
         case QAccessible::Name: {
             QString name = combo()->accessibleName();
@@ -492,6 +545,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         if (t != QAccessible::Name || !isValid())
             return QString();
         const AccessibleTableData *data = AccessibleTableData::of(table_);
@@ -692,6 +746,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         if (!isValid())
             return QString();
         const TextLink &link = AccessibleLinkData::of(text_)->links.at(index_);
@@ -759,6 +814,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             const AccessibleLinkData *data = AccessibleLinkData::of(widget());
             return data ? data->shown : QString();
@@ -828,6 +884,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && read())
             return read()->readText();
         return LinkTextInterface::text(t);
@@ -886,6 +943,7 @@ public:
     // What a reader takes of the text is heard, however it asks for it.
     QString text(int start, int end) const override
     {
+        readerAsked();
         const TLReadText *shown = read();
         if (!shown)
             return QString();
@@ -903,6 +961,7 @@ public:
     QString textAtOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
+        readerAsked();
         if (boundary == QAccessible::LineBoundary)
             return lineAround(offset, 0, start, end);
         return heard(QAccessibleTextInterface::textAtOffset(offset, boundary, start, end), *start,
@@ -911,6 +970,7 @@ public:
     QString textBeforeOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
+        readerAsked();
         if (boundary == QAccessible::LineBoundary)
             return lineAround(offset, -1, start, end);
         return heard(QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end),
@@ -919,6 +979,7 @@ public:
     QString textAfterOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
+        readerAsked();
         if (boundary == QAccessible::LineBoundary)
             return lineAround(offset, 1, start, end);
         return heard(QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end),
@@ -1048,6 +1109,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        readerAsks(t);
         switch (t) {
         case QAccessible::Value:
             if (field()->echoMode() == QLineEdit::NoEcho)
@@ -1110,6 +1172,7 @@ public:
     void setCursorPosition(int position) override { field()->setCursorPosition(position); }
     QString text(int start, int end) const override
     {
+        readerAsked();
         return textSpan(text(QAccessible::Value), start, end);
     }
     int characterCount() const override { return int(text(QAccessible::Value).size()); }
@@ -1211,6 +1274,7 @@ EventWatcher &accessibleWatcher()
 void accessibleWatch(QWidget *widget, QAccessible::Event type)
 {
     if (const EventWatcher &watcher = accessibleWatcher()) {
+        const AskedBy own(Asker::program);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
         watcher(widget, type, iface ? iface->text(QAccessible::Name) : QString());
     }
@@ -1265,6 +1329,8 @@ AccessibleEventOrder &accessibleEventOrder()
 // Passes `event` on to the platform, which Qt does only while no handler is installed.
 void accessibleDeliver(QAccessibleEvent *event)
 {
+    // The bridge asks what it tells its clients (a new name's words); no client asked it.
+    const AskedBy own(Asker::program);
     const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(handler);
@@ -1478,6 +1544,7 @@ private:
 
 void deliver(QAccessibleEvent *event)
 {
+    const AskedBy own(Asker::program);
     accessibleBurstNote();
     AccessibleEventOrder &order = accessibleEventOrder();
     QObject *object = event->object();
@@ -1609,7 +1676,7 @@ public:
     // Whether `text` waits for the quiet (a burst is under way); said then.
     static bool holds(QWidget *window, const QString &text)
     {
-        if (!qApp || !readerListens())
+        if (!qApp || !bridgeOn())
             return false;
         AccessibleAfterBurst *waits = one();
         const qint64 now = accessibleBurst().clock.elapsed();
@@ -1748,6 +1815,7 @@ private:
 
 QString accessibleNameOf(QWidget *widget)
 {
+    const AskedBy own(Asker::program);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
 }
@@ -1782,6 +1850,8 @@ void install()
     installed = true;
     QAccessible::installFactory(accessibleFactory);
     QAccessible::installUpdateHandler(deliver);
+    static AccessibleActivation activation;
+    QAccessible::installActivationObserver(&activation);
 }
 
 void remake(QWidget *widget)
@@ -1961,6 +2031,7 @@ void setFocusedLink(QWidget *text, int index)
         return;
     auto *iface = static_cast<LinkTextInterface *>(QAccessible::queryAccessibleInterface(text));
     if (QAccessibleInterface *link = iface ? iface->link(index) : nullptr) {
+        const AskedBy own(Asker::program);
         QAccessibleEvent event(link, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
         if (const EventWatcher &watcher = accessibleWatcher())
@@ -1988,7 +2059,7 @@ void caretInstalled(QWidget *text)
 void caretMoved(QWidget *text, int offset)
 {
     accessibleWatch(text, QAccessible::TextCaretMoved);
-    if (!readerListens())
+    if (!bridgeOn())
         return;
     QAccessibleTextCursorEvent event(text, offset);
     deliver(&event);
@@ -1997,6 +2068,8 @@ void caretMoved(QWidget *text, int offset)
 void setDeliveryWatcher(DeliveryWatcher watcher)
 {
     accessibleDeliveryWatcher() = std::move(watcher);
+    // A bridge come on or gone off anew: no reader known on it yet.
+    accessibleReader().asked = false;
 }
 
 bool repeatPending()
@@ -2004,9 +2077,43 @@ bool repeatPending()
     return AccessibleAfterBurst::pending();
 }
 
-bool readerListens()
+bool bridgeOn()
 {
     return QAccessible::isActive() || bool(accessibleDeliveryWatcher());
+}
+
+bool readerListens()
+{
+    AccessibleReader &reader = accessibleReader();
+    if (!bridgeOn())
+        return false;
+    if (!reader.setting && qApp) {
+        reader.setting = new ScreenReaderSetting(reader.service, qApp);
+        QObject::connect(reader.setting, &ScreenReaderSetting::wentOff, reader.setting,
+            [] { accessibleReader().asked = false; });
+    }
+    return reader.asked || (reader.setting && reader.setting->enabled());
+}
+
+AskedBy::AskedBy(Asker asker) : before_(std::exchange(accessibleAsker(), asker)) { }
+
+AskedBy::~AskedBy()
+{
+    accessibleAsker() = before_;
+}
+
+bool bridgeCall(const QObject *receiver, const QEvent *event)
+{
+    // Qt's bridge answers its clients through one object of the bus's virtual kind (it stands
+    // for every path of the application's tree); each call reaches it as a posted meta-call.
+    return event->type() == QEvent::MetaCall && qobject_cast<const QDBusVirtualObject *>(receiver);
+}
+
+void useScreenReaderSetting(const QString &service)
+{
+    AccessibleReader &reader = accessibleReader();
+    reader.service = service;
+    delete reader.setting;
 }
 
 } // namespace tolvane::TLAccessible

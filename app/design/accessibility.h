@@ -25,12 +25,15 @@
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeySequence>
 
 #include <functional>
 
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace tolvane::TLAccessible {
@@ -122,8 +125,8 @@ void setFocusedLink(QWidget *text, int index);
 int focusedLink(const QWidget *text);
 
 // Also called with each event this module sends to assistive technology (an alert, a new name,
-// a change of selection) and the sender's name then. Qt passes events on only while a screen
-// reader listens, so this is how tests hear them; none by default.
+// a change of selection) and the sender's name then. Qt passes events on only while its bridge is
+// on (`bridgeOn`), so this is how tests hear them; none by default.
 using EventWatcher
     = std::function<void(QWidget *widget, QAccessible::Event type, const QString &name)>;
 void setEventWatcher(EventWatcher watcher);
@@ -133,16 +136,55 @@ void setEventWatcher(EventWatcher watcher);
 // first takes the text as focused already and says nothing of the focus that follows), or until
 // the event loop turns. The focus waits for the loop to turn too, after what the turn posted
 // (deferred deletes included), and is then told once, where it is: a control it passed through
-// that was deleted or hidden meanwhile is never said. Qt sends every event here while a screen
-// reader listens (`install`).
+// that was deleted or hidden meanwhile is never said. Qt sends every event here while its
+// bridge is on (`install`).
 void deliver(QAccessibleEvent *event);
 
-// Also called with every event `deliver` passes on, in the order it goes. None by default.
+// Also called with every event `deliver` passes on, in the order it goes. None by default. Set or
+// cleared, it stands in for the bridge coming on or going off.
 using DeliveryWatcher = std::function<void(QObject *object, QAccessible::Event type, int child)>;
 void setDeliveryWatcher(DeliveryWatcher watcher);
 
-// Whether a screen reader listens: Qt's bridge to it is active, or a watcher stands in for one.
+// Whether Qt's bridge to assistive technology is on (or a delivery watcher stands in for it):
+// events go on to it, and it holds keys back. The desktop turns it on for a screen reader, and as
+// well for an on-screen keyboard, a magnifier or a tool that reads windows; it tells nothing of
+// who listens.
+bool bridgeOn();
+
+// Whether a screen reader runs, one that says what the person hears: while the bridge is on, the
+// desktop says its screen reader is on (`ScreenReaderEnabled` of `org.a11y.Status`, read and
+// followed on the session bus), or a client of the bridge asked what only a reader asks: the name
+// or description of a control, a text's characters, words or lines. A keyboard or a magnifier
+// asks where the focus and caret are (states, places, the caret's offset, a character's box),
+// which tells of no reader; a reader started by hand sets no desktop setting but asks names at
+// once. A reader known by its questions stays known until the bridge goes off or the desktop's
+// screen reader setting goes off (a reader still running asks again as the keys move).
 bool readerListens();
+
+// Who asks the program's accessible interfaces their questions: the program itself (the press
+// rule, the checks, the events passed on to the bridge), or a client of the bridge. While an
+// `AskedBy` lives, the questions are the asker's; the one made last decides. A client's question
+// reaches the program as a call over the accessibility bus, delivered to the bridge's object on
+// the main thread (`bridgeCall`); anything else is the program's own.
+enum class Asker { program, client };
+class AskedBy {
+public:
+    explicit AskedBy(Asker asker);
+    ~AskedBy();
+    AskedBy(const AskedBy &) = delete;
+    AskedBy &operator=(const AskedBy &) = delete;
+
+private:
+    Asker before_;
+};
+// Whether `event` to `receiver` carries a client's call to Qt's bridge: the application asks
+// its delivery as the client's (TLApplication::notify).
+bool bridgeCall(const QObject *receiver, const QEvent *event);
+
+// Where the desktop's screen reader setting is read: the session bus service `service` (the
+// accessibility bus's launcher, "org.a11y.Bus", by default; a test's own). Read anew from there
+// when next asked; a service nobody owns reads as off, and none is started to answer.
+void useScreenReaderSetting(const QString &service = QStringLiteral("org.a11y.Bus"));
 
 // Words said during a burst of events (50 or more passed on in the half second before them) would
 // be dropped by a reader flooded with them: they wait until no event has gone for a quarter of a

@@ -1,5 +1,6 @@
 #include "app/design/application.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/press_rule.h"
 
 #include <QtGui/QKeyEvent>
@@ -19,6 +20,13 @@ bool TLApplication::notify(QObject *receiver, QEvent *event)
     case QEvent::ShortcutOverride:
         return TLKeyboard::notifyKey(receiver, static_cast<QKeyEvent *>(event),
             [this, receiver, event] { return QApplication::notify(receiver, event); });
+    case QEvent::MetaCall:
+        // A call over the accessibility bus: what it asks of the controls is its client's.
+        if (TLAccessible::bridgeCall(receiver, event)) {
+            const TLAccessible::AskedBy client(TLAccessible::Asker::client);
+            return QApplication::notify(receiver, event);
+        }
+        return QApplication::notify(receiver, event);
     default:
         return QApplication::notify(receiver, event);
     }

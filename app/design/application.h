@@ -2,8 +2,10 @@
 
 // The application object of the program, its desktop widget, its benchmarks and its tests alike:
 // every key event it delivers reaches the press rule (press_rule.h) first, before any event
-// filter sees it, Qt's bridge to a screen reader among them, which holds keys back while a reader
-// listens. One entry, the same wherever the widgets run.
+// filter sees it, Qt's bridge to assistive technology among them, which holds keys back while it
+// is on; and a call a client of that bridge makes is delivered as the client's question
+// (TLAccessible::bridgeCall), which tells a screen reader from a keyboard or magnifier. One entry,
+// the same wherever the widgets run.
 
 #include <QtWidgets/QApplication>
 

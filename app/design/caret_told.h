@@ -11,7 +11,7 @@ namespace tolvane::TLAccessible {
 
 // The caret of `text` moved to `offset`: passed on as Qt passes a text field's, through the same
 // delivery (a caret that moves while its text's focus is still to be told waits for it). Nothing
-// reaches the platform while no screen reader listens; a watcher of what is told
+// reaches the platform while Qt's bridge is off; a watcher of what is told
 // (TLAccessible::setEventWatcher) sees each move.
 void caretMoved(QWidget *text, int offset);
 

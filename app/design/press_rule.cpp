@@ -143,7 +143,7 @@ bool pressHeldOnce(const QKeyEvent &key, const QObject *watched);
 
 // Which keys are down, a fact told by the keyboard's own events rather than by when they arrive.
 //
-// Qt's bridge to a screen reader is an application event filter: while a reader listens it holds
+// Qt's bridge to assistive technology is an application event filter: while it is on it holds
 // every press and release from the keyboard back, asks the reader, and posts the window a copy
 // without its time once the reader let it pass, however many presses and releases came
 // meanwhile. So the tracker is fed ahead of it: by the application's notify (TLApplication,
@@ -291,9 +291,9 @@ public:
         lastUp_.reset();
     }
 
-    // A press or release from the keyboard that the reader's bridge takes next, while one
-    // listens: its copy comes back later. Seen again (passed on to the focus), the bridge let it
-    // through, and no copy comes.
+    // A press or release from the keyboard that the bridge takes next, while it is on: its copy
+    // comes back later. Seen again (passed on to the focus), the bridge let it through, and no
+    // copy comes.
     void passes(const QKeyEvent &key, const Press &press)
     {
         if (!held_.isEmpty() && held_.constLast().event == &key
@@ -678,6 +678,8 @@ bool pressSays(const QStringList &said, const QStringList &words)
 // What a screen reader says of `widget` as the keys reach it, as words: its name and description.
 QStringList pressSaidOf(QWidget *widget)
 {
+    // Asked by the rule, not by a reader, also while a reader's question is answered.
+    const TLAccessible::AskedBy own(TLAccessible::Asker::program);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     return iface
         ? pressWords(iface->text(QAccessible::Name) + u' ' + iface->text(QAccessible::Description))
@@ -1675,11 +1677,12 @@ bool notifyKey(QObject *receiver, QKeyEvent *key, const std::function<bool()> &d
         return deliver();
     KeysDown &keys = keysDown();
     const QEvent::Type type = key->type();
-    const bool listens = TLAccessible::readerListens();
+    // The bridge holds keys back while it is on, whoever listens.
+    const bool bridged = TLAccessible::bridgeOn();
     // A reader's copy, posted late: delivered as the press it copies, at the moment its key went
     // down, its shortcut check and its way to the focus included.
     std::optional<KeysDown::Copying> copying;
-    if (type != QEvent::ShortcutOverride && key->timestamp() == 0 && !key->spontaneous() && listens
+    if (type != QEvent::ShortcutOverride && key->timestamp() == 0 && !key->spontaneous() && bridged
         && !keys.copying()) {
         if (const std::optional<KeysDown::Press> press = keys.copied(*key))
             copying.emplace(KeysDown::Copying{key->key(), *press});
@@ -1693,7 +1696,7 @@ bool notifyKey(QObject *receiver, QKeyEvent *key, const std::function<bool()> &d
     KeysDown::Press judged;
     if (pressKey(receiver, *key, judged))
         return true;
-    if (type != QEvent::ShortcutOverride && key->timestamp() != 0 && listens)
+    if (type != QEvent::ShortcutOverride && key->timestamp() != 0 && bridged)
         keys.passes(*key, judged);
     return deliver();
 }

@@ -267,6 +267,14 @@ Key key(QWidget *text, const QKeyEvent *event)
         TLKeyboard::textHeard(text, on.start, lineEnd(on));
         return Key::moved;
     };
+    // Gone on by line (or on past the first or last line), the caret passed the line it left,
+    // the one it started on included (placed there, or reached by a click or the focus): heard as
+    // the others are.
+    const auto passed = [&] { TLKeyboard::textHeard(text, line.start, lineEnd(line)); };
+    const auto pastEnd = [&] {
+        passed();
+        return Key::pastEnd;
+    };
     const auto toLine = [&](const LineSpan &to) {
         const qreal goal = text->property(goalProperty).isValid()
             ? text->property(goalProperty).toReal()
@@ -275,6 +283,7 @@ Key key(QWidget *text, const QKeyEvent *event)
             = std::min(read->readCursorAt(to.start, goal, false), lastOnLine(*read, to, size));
         place(text, int(offset));
         setGoal(text, goal);
+        passed();
         return heard();
     };
     const auto toOffset = [&](qsizetype offset) {
@@ -297,7 +306,7 @@ Key key(QWidget *text, const QKeyEvent *event)
     case Qt::Key_Down: {
         const std::optional<LineSpan> next
             = event->key() == Qt::Key_Down ? read->readLineAfter(line) : read->readLineBefore(line);
-        return next ? toLine(*next) : Key::pastEnd;
+        return next ? toLine(*next) : pastEnd();
     }
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -315,7 +324,7 @@ Key key(QWidget *text, const QKeyEvent *event)
                 break;
             from = *next;
         }
-        return reached ? toLine(*reached) : Key::pastEnd;
+        return reached ? toLine(*reached) : pastEnd();
     }
     default:
         return Key::other;

@@ -8,7 +8,9 @@
 // through every scroll area above the text, and assistive technology is told of each move (a
 // caret event), so a screen reader says the line it reached; the text's accessible interface
 // (accessibility.cpp) reads and sets the same caret. The line a key moves the caret to is heard
-// (TLKeyboard::textHeard): the press rule counts it read for a listener. A long text is laid out
+// (TLKeyboard::textHeard), and so is the line a move by line (Up, Down, a page, on past either
+// end) left, the one the caret started on included: the press rule counts them read for a
+// listener. A long text is laid out
 // only as far as the caret goes (TLReadText::readLineNear). Read-only: no key changes the text.
 
 #include <QtCore/QRect>
@@ -53,7 +55,8 @@ enum class Key {
              // Page Down on the last): what holds the text (the conversation) may take it
     other,   // not a key that moves the caret
 };
-// Moves the caret of `text` by the key `event`; the line it comes to is heard.
+// Moves the caret of `text` by the key `event`; the line it comes to is heard, and moving by line,
+// the line it left.
 Key key(QWidget *text, const QKeyEvent *event);
 
 // Where the caret of `text` is drawn, in the text: one point wide, as tall as its line.

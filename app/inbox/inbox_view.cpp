@@ -727,7 +727,7 @@ bool InboxView::eventFilter(QObject *watched, QEvent *event)
             [list = QPointer<QListView>(list_)] {
                 if (!list || !list->hasFocus() || !list->currentIndex().isValid())
                     return;
-                if (!TLAccessible::readerListens())
+                if (!TLAccessible::bridgeOn())
                     return;
                 QAccessibleEvent row(list, QAccessible::Focus);
                 row.setChild(list->currentIndex().row());

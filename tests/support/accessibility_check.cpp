@@ -678,6 +678,57 @@ int focusRingPixels(QWidget *widget)
     return pixels;
 }
 
+void askAsClient(const std::function<void()> &ask)
+{
+    const TLAccessible::AskedBy client(TLAccessible::Asker::client);
+    ask();
+}
+
+namespace {
+
+// `text` and, where it is another, the focus, with their interfaces.
+QList<QAccessibleInterface *> askedOf(QWidget *text)
+{
+    QList<QAccessibleInterface *> asked;
+    for (QWidget *widget : {QApplication::focusWidget(), text}) {
+        QAccessibleInterface *iface
+            = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        if (iface && !asked.contains(iface))
+            asked.append(iface);
+    }
+    return asked;
+}
+
+} // namespace
+
+void askAsKeyboard(QWidget *text)
+{
+    askAsClient([text] {
+        for (QAccessibleInterface *iface : askedOf(text)) {
+            iface->role();
+            iface->state();
+            iface->rect();
+            if (QAccessibleTextInterface *caret = iface->textInterface())
+                caret->characterRect(caret->cursorPosition());
+        }
+    });
+}
+
+void askAsReader(QWidget *text)
+{
+    askAsClient([text] {
+        for (QAccessibleInterface *iface : askedOf(text)) {
+            iface->text(QAccessible::Name);
+            iface->text(QAccessible::Description);
+            if (QAccessibleTextInterface *said = iface->textInterface()) {
+                int start = 0;
+                int end = 0;
+                said->textAtOffset(said->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+            }
+        }
+    });
+}
+
 AccessibleEventLog::AccessibleEventLog(Reader reader)
 {
     TLAccessible::setEventWatcher(
@@ -689,17 +740,30 @@ AccessibleEventLog::AccessibleEventLog(Reader reader)
     qtEvents_ = nullptr;
     if (reader == Reader::absent)
         return;
-    TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type, int child) {
-        delivered_.append({type, object, checkDescribe(object), child});
-        if (type == QAccessible::Focus) {
-            focusTold(object);
-            QAccessibleInterface *iface
-                = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
-            told_.append(
-                QStringLiteral("focus ") + (iface ? iface->text(QAccessible::Name) : QString()));
-        }
-    });
+    const TLAccessible::Asker asker
+        = reader == Reader::listens ? TLAccessible::Asker::client : TLAccessible::Asker::program;
+    TLAccessible::setDeliveryWatcher(
+        [this, asker](QObject *object, QAccessible::Event type, int child) {
+            delivered_.append({type, object, checkDescribe(object), child});
+            if (type == QAccessible::Focus) {
+                focusTold(object);
+                // A reader asks the name of what it is told is focused, to say it.
+                const TLAccessible::AskedBy asked(asker);
+                QAccessibleInterface *iface
+                    = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+                told_.append(QStringLiteral("focus ")
+                    + (iface ? iface->text(QAccessible::Name) : QString()));
+            }
+        });
     qtEvents_ = new CheckQtEvents([this] { inputSinceFocus_ = true; });
+    // A reader asks names as it starts: it is known to run from now.
+    if (reader == Reader::listens) {
+        askAsClient([] {
+            QWidget asked;
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&asked))
+                iface->text(QAccessible::Name);
+        });
+    }
 }
 
 AccessibleEventLog::~AccessibleEventLog()

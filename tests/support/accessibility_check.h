@@ -80,6 +80,17 @@ QString roleName(QAccessible::Role role);
 // says where the runs covering it end).
 QString saidText(QAccessibleTextInterface *text, int start, int end);
 
+// Asks what `ask` asks of the program's accessible interfaces as a client of Qt's bridge asks it
+// over the accessibility bus: a screen reader asks names and texts; an on-screen keyboard or a
+// magnifier asks only where the focus and caret are.
+void askAsClient(const std::function<void()> &ask);
+// What an on-screen keyboard or a magnifier asks as a client of `text` and of the focus: their
+// roles, states and places, the caret's offset and its character's box; never a name or a text.
+void askAsKeyboard(QWidget *text);
+// What a screen reader asks as a client as it comes to `text`: the names and descriptions of the
+// focus and of `text`, and the line at `text`'s caret.
+void askAsReader(QWidget *text);
+
 // Reads `widget`'s text as a screen reader reads by line: through its text interface, each line
 // from `from` to the end in turn. False where it has no text interface or a line ends where it
 // starts (the reading would stand still).
@@ -111,11 +122,14 @@ public:
         bool spoken = false;
     };
 
-    // Whether the log stands in for a screen reader that listens (what decides then counts a
-    // text read by what the reader was given of it, not by what was on screen), or only records
-    // what is said for a person who reads the screen (`absent`: nothing is delivered, and
-    // `delivered` and the focus in `told` stay empty).
-    enum class Reader { listens, absent };
+    // Whether the log stands in for a screen reader that runs (`listens`: the bridge is on and
+    // the reader asks names as it starts and as the focus is told, so what decides counts a text
+    // read by what the reader was given of it, not by what was on screen); for the bridge on with
+    // no reader (`bridgeOnly`: an on-screen keyboard or magnifier turned it on, and events are
+    // delivered, but a person reads the screen); or only records what is said for a person who
+    // reads the screen (`absent`: nothing is delivered, and `delivered` and the focus in `told`
+    // stay empty).
+    enum class Reader { listens, absent, bridgeOnly };
     explicit AccessibleEventLog(Reader reader = Reader::listens);
     ~AccessibleEventLog();
     AccessibleEventLog(const AccessibleEventLog &) = delete;

@@ -24,7 +24,7 @@ namespace tolvane::test {
 // What the toolkit's bridge to a screen reader does with keys: it takes every press and
 // release first, asks the reader, and posts the window a copy without its time once the reader
 // let it pass, there to go through the shortcuts again. Put in front of the keyboard rules, as the
-// bridge is once a reader starts listening. The reader answers when the test says: `answer`, each
+// bridge is while it is on (a reader started it, or a keyboard or magnifier did). The reader answers when the test says: `answer`, each
 // event `answerMs` after the last on `clock` (a release's copy and its press's come apart,
 // however close the keys were); or `answerDue`, those the reader answered by now, taking them in
 // turn, `answerMs` each, as a busy reader does: copies come late, further behind the faster the

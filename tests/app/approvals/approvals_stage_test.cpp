@@ -2131,6 +2131,66 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
     }
 }
 
+// Who listens is a screen reader that runs, never the accessibility bus being on: with the bus on
+// for an on-screen keyboard or a magnifier (a client asking only where the focus and caret are),
+// a seven-line draft drawn whole in view is approved by one click; once a client asked names and
+// texts as a reader does, the same draft is refused until it was heard, then approved.
+TEST_F(ApprovalsStageTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatItHeard)
+{
+    QStringList seven;
+    for (int i = 1; i <= 7; ++i)
+        seven.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    struct Case {
+        const char *what;
+        test::AccessibleEventLog::Reader reader;
+        void (*ask)(QWidget *reply);
+        bool oneClick;
+    };
+    const Case cases[] = {
+        {"the bus on, asked where the focus is", test::AccessibleEventLog::Reader::bridgeOnly,
+            test::askAsKeyboard, true},
+        {"the bus on, asked names and texts", test::AccessibleEventLog::Reader::bridgeOnly,
+            test::askAsReader, false},
+        {"the bus off", test::AccessibleEventLog::Reader::absent, test::askAsReader, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        service.clear();
+        addDraft(101, 1, seven.join(QStringLiteral("\n\n")));
+        QWidget window;
+        ApprovalsStage *stage = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
+        QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+        auto *reply = card->findChild<QWidget *>(QStringLiteral("draftText"));
+        QAbstractButton *approve = button(*stage, 101, "approveButton");
+        ASSERT_TRUE(reply && approve);
+        test::AccessibleEventLog heard(c.reader);
+        shown<QWidget>(*stage, "stageTitle")->setFocus(Qt::TabFocusReason);
+        test::runQueued();
+        c.ask(reply);
+        ASSERT_TRUE(test::shownWhole(reply) && test::shownWhole(approve))
+            << "the draft is not whole in view";
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        test::runQueued();
+        if (c.oneClick) {
+            ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+                << heard.spoken().join(" / ").toStdString();
+            continue;
+        }
+        EXPECT_EQ(approvals(), 0);
+        ASSERT_TRUE(waitUntil([&] {
+            return heard.spoken().join(u' ').contains(QStringLiteral("not yet read"));
+        })) << heard.spoken().join(" / ").toStdString();
+        ASSERT_TRUE(test::readLineByLine(reply));
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+            << heard.spoken().join(" / ").toStdString();
+    }
+}
+
 // Every word of a decision's outcome is heard once: "Rejected", said once the keys landed on the
 // next draft, stays said when a press on that draft follows at once, however late the reader
 // comes to it (a reader takes each spoken line's words when it gets to it, a second or more after

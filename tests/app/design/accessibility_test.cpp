@@ -11,6 +11,7 @@
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/fake_a11y_status.h"
 #include "tests/support/long_mail.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
@@ -1274,6 +1275,90 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
         read->selection(0, &selectionStart, &selectionEnd);
         EXPECT_EQ(read->selectionCount(), 0);
     }
+}
+
+// A listener is a screen reader that runs, never the accessibility bus being on, which a keyboard
+// or a magnifier turns on too: told by what a client of the bridge asks (a reader asks names and
+// texts; a keyboard or a magnifier only where the focus and caret are), never by what the program
+// asks itself, also while answering a client; and by the desktop's screen reader setting where it
+// is on. A reader known by its questions stays known until the bus goes off or that setting does.
+TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
+{
+    test::FakeA11yStatus desktop;
+    ASSERT_TRUE(desktop.start());
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *button = new TLButton(QStringLiteral("Approve and send"));
+    column->addWidget(button);
+    auto *text = new TLLabel(
+        QStringLiteral("Order #4821 ships today.\nIt leaves the depot at noon."), TLFont::body());
+    text->setWordWrap(true);
+    text->setReadsWhole(true);
+    column->addWidget(text);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *named = QAccessible::queryAccessibleInterface(button);
+    QAccessibleTextInterface *said = QAccessible::queryAccessibleInterface(text)->textInterface();
+    ASSERT_TRUE(named && said);
+
+    // The bus off: no one listens, whatever is asked.
+    test::askAsReader(text);
+    EXPECT_FALSE(TLAccessible::bridgeOn());
+    EXPECT_FALSE(TLAccessible::readerListens());
+
+    {
+        // On for a keyboard or a magnifier, which asks where the focus and caret are.
+        test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
+        EXPECT_TRUE(TLAccessible::bridgeOn());
+        test::askAsKeyboard(text);
+        EXPECT_FALSE(TLAccessible::readerListens());
+        // The program's own questions (the press rule, the checks) are no client's, nor those it
+        // asks while it answers one.
+        EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Approve and send"));
+        ASSERT_TRUE(test::readLineByLine(text));
+        test::askAsClient([&] {
+            const TLAccessible::AskedBy own(TLAccessible::Asker::program);
+            named->text(QAccessible::Name);
+            said->text(0, -1);
+        });
+        EXPECT_FALSE(TLAccessible::readerListens());
+    }
+
+    struct Asked {
+        const char *what;
+        std::function<void()> ask;
+    };
+    int start = 0;
+    int end = 0;
+    const Asked asked[] = {
+        {"a control's name", [&] { named->text(QAccessible::Name); }},
+        {"a control's description", [&] { named->text(QAccessible::Description); }},
+        {"a text's line", [&] { said->textAtOffset(0, QAccessible::LineBoundary, &start, &end); }},
+        {"a text's characters", [&] { said->text(0, 5); }},
+    };
+    for (const Asked &each : asked) {
+        SCOPED_TRACE(each.what);
+        test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
+        test::askAsClient(each.ask);
+        EXPECT_TRUE(TLAccessible::readerListens());
+        test::askAsKeyboard(text);
+        EXPECT_TRUE(TLAccessible::readerListens()) << "a reader known is known on";
+    }
+    // Gone with the bus.
+    EXPECT_FALSE(TLAccessible::readerListens());
+    test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
+    EXPECT_FALSE(TLAccessible::readerListens());
+
+    // The desktop's screen reader turned on: a listener before any question.
+    desktop.setScreenReaderEnabled(true);
+    ASSERT_TRUE(test::waitUntil([] { return TLAccessible::readerListens(); }));
+    // Turned off: the reader that asked meanwhile went with it, until it asks again.
+    test::askAsReader(text);
+    desktop.setScreenReaderEnabled(false);
+    ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::readerListens(); }));
+    test::askAsReader(text);
+    EXPECT_TRUE(TLAccessible::readerListens());
 }
 
 // Where a reader is told each character is drawn is where it is drawn: on a right-to-left line

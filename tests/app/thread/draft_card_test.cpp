@@ -5,6 +5,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/press_rule.h"
+#include "app/design/read_caret.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -576,6 +577,78 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     EXPECT_FALSE(TLKeyboard::takesDecision(view));
     clock.look();
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
+}
+
+// In the conversation alike, lines count by being drawn in view for a person who reads the screen
+// and by being heard for one who listens, and who listens is a screen reader that runs: with the
+// bus on for a keyboard or a magnifier (asking where the focus and caret are), a draft whole in
+// view is approved by one click; once a client asked names and texts, only once every line was
+// heard. Down through the reply from its first line hears each, the one the caret started on too.
+TEST_F(DraftCardTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatItHeard)
+{
+    QStringList five;
+    for (int i = 1; i <= 5; ++i)
+        five.append(QStringLiteral("Line %1 of the reply.").arg(i));
+    const auto downToTheEnd = [](QWidget *reply) {
+        for (int before = -1; TLReadCaret::at(reply) != before;) {
+            before = TLReadCaret::at(reply);
+            QTest::keyClick(reply, Qt::Key_Down);
+        }
+        return true;
+    };
+    const auto byLine = [](QWidget *reply) { return test::readLineByLine(reply); };
+    struct Case {
+        const char *what;
+        test::AccessibleEventLog::Reader reader;
+        void (*ask)(QWidget *reply);
+        std::function<bool(QWidget *reply)> read; // before the last press; none: read by sight
+        bool refusedFirst;
+    };
+    const auto nothing = [](QWidget *) {};
+    const Case cases[] = {
+        {"the bus on, asked where the focus is", test::AccessibleEventLog::Reader::bridgeOnly,
+            test::askAsKeyboard, {}, false},
+        {"the bus on, asked names and texts, read by line",
+            test::AccessibleEventLog::Reader::bridgeOnly, test::askAsReader, byLine, true},
+        {"a reader, Down from the first line", test::AccessibleEventLog::Reader::listens, nothing,
+            downToTheEnd, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        QWidget window;
+        auto *box = new QVBoxLayout(&window);
+        auto *view = new DraftCard(
+            DraftSource::kelo(), std::nullopt, five.join(QStringLiteral("\n\n")),
+            DraftCard::Style::inline_, true, [this] { events.append("approve"); },
+            [this] { events.append("edit"); }, [this] { events.append("reject"); });
+        box->addWidget(view);
+        window.resize(640, 560);
+        activate(window);
+        QCoreApplication::processEvents();
+        auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        auto *approve = shown<TLButton>(*view, "approveButton");
+        ASSERT_TRUE(reply && approve);
+        ASSERT_TRUE(test::shownWhole(reply) && test::shownWhole(approve));
+        test::AccessibleEventLog heard(c.reader);
+        reply->setFocus(Qt::OtherFocusReason);
+        test::runQueued();
+        c.ask(reply);
+        clock.look();
+        if (c.refusedFirst) {
+            QTest::mouseClick(approve, Qt::LeftButton);
+            EXPECT_TRUE(events.isEmpty());
+            ASSERT_TRUE(test::waitUntil([&] {
+                return heard.spoken().join(u' ').contains(QStringLiteral("not yet read"));
+            })) << heard.spoken().join(" / ").toStdString();
+        }
+        if (c.read) {
+            ASSERT_TRUE(c.read(reply));
+            clock.look();
+        }
+        QTest::mouseClick(approve, Qt::LeftButton);
+        EXPECT_EQ(events, QStringList{"approve"}) << heard.spoken().join(" / ").toStdString();
+    }
 }
 
 // Brought into view with the focus on a title above it (the title read as the draft): the title
