@@ -166,8 +166,13 @@ private:
     void fitToContent();
     void showFailure(const QString &words);
     SettingsRules::Invitation invitation() const;
+    // The temporary password of the invitation of these values: made for its first press and
+    // sent again as it was by every press of the same values, so a press again is the same write
+    // (read first where it may have gone through); other values get another. Kept by the sheet
+    // alone: the new member signs in with an e-mailed code.
+    QString passwordFor(const QString &email, const QString &name, const QString &role);
     static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, QString email,
-        QString name, QString role);
+        QString name, QString role, QString password);
     // What the sheet says of an invitation that did not go through, or may have.
     static QString inviteFailure(const stores::WriteFailure &failure);
 
@@ -188,6 +193,8 @@ private:
     bool invited_ = false;
     // What this attempt said as its write's deadline passed.
     QString deadlineWords_;
+    QString password_;
+    QStringList passwordOf_;
 };
 
 class TeamContent : public SettingsScreen {

@@ -437,8 +437,11 @@ void InviteSheet::invite()
     deadlineWords_.clear();
     setBusy(true);
     syncForm();
-    tl::launch(this)(send(this, &environment_.stores.team(), email_->text(), name_->text(),
-                         role_->currentValue()),
+    const QString email = email_->text();
+    const QString name = name_->text();
+    const QString role = role_->currentValue();
+    tl::launch(this)(
+        send(this, &environment_.stores.team(), email, name, role, passwordFor(email, name, role)),
         "invitation", [this] {
             busy_ = false;
             setBusy(false);
@@ -446,11 +449,20 @@ void InviteSheet::invite()
         });
 }
 
-QCoro::Task<> InviteSheet::send(
-    QPointer<InviteSheet> self, TeamSettingsStore *store, QString email, QString name, QString role)
+QString InviteSheet::passwordFor(const QString &email, const QString &name, const QString &role)
 {
-    // Sent once and kept nowhere: the new member signs in with an e-mailed code.
-    const QString password = SettingsRules::temporaryPassword();
+    // The address as the service tells members apart: in any case, without the blanks around it.
+    const QStringList invitation{email.trimmed().toLower(), name, role};
+    if (password_.isEmpty() || invitation != passwordOf_) {
+        password_ = SettingsRules::temporaryPassword();
+        passwordOf_ = invitation;
+    }
+    return password_;
+}
+
+QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, TeamSettingsStore *store, QString email,
+    QString name, QString role, QString password)
+{
     // An invitation left unanswered is worded as its deadline passes, while the team is read
     // again to find it: that read may change the words, and only its end offers Add again.
     const stores::Tell told = [self](const stores::WriteFailure &failure) {

@@ -257,7 +257,9 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
 {
     auto step = settingsCreating<std::optional<qint64>>(
         &team_, [this] { return loadTeam(); }, inviteDoubts_,
-        stores::payloadKey(email.trimmed().toLower(), name, role, tempPassword),
+        // Not the temporary password: one made afresh for a press again would make it another
+        // write, sent again unread.
+        stores::payloadKey(email.trimmed().toLower(), name, role),
         [email, name, role](const TeamMemberRow &row) {
             // The service keeps one member per address, whatever its case.
             return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0

@@ -170,10 +170,12 @@ template <typename T> QJsonValue keyPart(const std::optional<T> &value)
 
 } // namespace detail
 
-// What a write sends, as the key its doubt is kept by (`Doubts`): every value it sends, in order,
-// as the store normalises them (an address's case, a set's order). Two presses with the same key
-// are the same write; any value that differs makes another. A digest, so nothing typed (a
-// temporary password, an article's body) is held in it.
+// What a write sends, as the key its doubt is kept by (`Doubts`): every value it sends that the
+// person chose or typed, in order, as the store normalises them (an address's case, a set's
+// order). Two presses with the same key are the same write; any value that differs makes another.
+// Never a value the program makes per press (a temporary password, a time, a random id): made
+// afresh, it would make a press again another write, sent unread; such a value is made once and
+// sent again as it was. A digest, so nothing typed (an article's body) is held in it.
 template <typename... Values> QString payloadKey(const Values &...values)
 {
     const QJsonArray parts{detail::keyPart(values)...};

@@ -1039,9 +1039,9 @@ TEST_F(WriteOnceTest, AFailedCheckSendsNothingAndThePressAfterItWrites)
 }
 
 // A creation left in doubt (applied, a gateway answering for it, the read after it failing) is kept
-// by all it sent: pressed again with another value the list does not show (an article's body, a
-// teammate's temporary password, a ticket's priority, a collection's standard, a survey's
-// follow-up), it is another write. That press is sent, told from what is there right before it,
+// by all that was typed or chosen for it: pressed again with another value the list does not show
+// (an article's body, a ticket's priority, a collection's standard, a survey's follow-up), it is
+// another write. That press is sent, told from what is there right before it,
 // never answered by the record the first write made.
 TEST_F(WriteOnceTest, ACreationOfOtherValuesIsAnotherWriteThanTheOneInDoubt)
 {
@@ -1088,27 +1088,6 @@ TEST_F(WriteOnceTest, ACreationOfOtherValuesIsAnotherWriteThanTheOneInDoubt)
                 const auto second
                     = *test::await(store.create("Returns", "Body two", std::nullopt)).value;
                 return std::pair(first, second == std::optional<qint64>(7));
-            }},
-        {"a teammate with another temporary password", "/api/v1/app/team",
-            [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {
-                if (!is(r, "GET", "/api/v1/app/team"))
-                    return std::nullopt;
-                return Reply::data(
-                    rows(R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})",
-                        R"({"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})",
-                        R"({"id":3,"name":"Bo","email":"bo@example.com","role":"agent"})", made));
-            },
-            R"({"agentId":3})",
-            [](APIClient &api, DiskCache &) {
-                TeamSettingsStore store(api);
-                test::await(store.loadTeam());
-                const auto first
-                    = *test::await(store.inviteTeammate("bo@example.com", "Bo", "agent", "pw-one"))
-                           .value;
-                const auto second
-                    = *test::await(store.inviteTeammate("bo@example.com", "Bo", "agent", "pw-two"))
-                           .value;
-                return std::pair(first.doubtful(), second.ok());
             }},
         {"a ticket of another priority", "/api/v1/app/tickets",
             [rows](const FakeService::Request &r, int made) -> std::optional<Reply> {

@@ -888,6 +888,111 @@ TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
     }
 }
 
+// An invitation left in doubt (a gateway answered for it after the service added the member, and
+// the team could not be read) is the address, name and role chosen, whatever password a press
+// makes: pressed again in its sheet, or from a fresh sheet with the same values, the team is read
+// first and the member found there sends nothing. A read that fails then sends nothing and says
+// so; the press after it sends the password made for the first press, not another.
+TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothingItFinds)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const auto members = [](bool added) {
+        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
+        if (added)
+            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":"admin"})";
+        return list + ']';
+    };
+    const auto failing = test::FakeService::Reply::error(500, "boom", "Server trouble");
+    // The temporary passwords the invitations sent, in order.
+    const auto passwords = [&] {
+        QStringList sent;
+        for (const test::FakeService::Request &r : service.requests()) {
+            if (r.method == "POST" && r.path == path)
+                sent.append(r.json()["tempPassword"].toString());
+        }
+        return sent;
+    };
+    enum class Again { sameSheet, freshSheet, readFails };
+    struct Case {
+        const char *name;
+        Again again;
+    };
+    for (const Case &c : {Case{"pressed again in its sheet", Again::sameSheet},
+             Case{"pressed from a fresh sheet", Again::freshSheet},
+             Case{"pressed again, the read failing", Again::readFails}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        service.clear();
+        service.route("GET", path, test::FakeService::Reply::data(members(false)));
+        auto *page = open<TeamContent>(SettingsPage::team);
+        ASSERT_NE(page, nullptr);
+        const auto fill = [&]() -> QPointer<InviteSheet> {
+            page->inviteButton()->click();
+            const QPointer<InviteSheet> sheet = page->sheet();
+            if (sheet) {
+                QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
+                QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
+                sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
+            }
+            return sheet;
+        };
+        QPointer<InviteSheet> sheet = fill();
+        ASSERT_NE(sheet, nullptr);
+        // Taken in, its answer lost to a gateway; the team read after it fails.
+        service.loseAnswer("POST", path, 504);
+        service.enqueueFor(path, test::FakeService::Reply::data(members(false)));
+        service.route("GET", path, failing);
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        ASSERT_FALSE(sheet->isInvited());
+        ASSERT_EQ(service.count("POST", path), 1);
+        const QStringList first = passwords();
+        ASSERT_EQ(first.size(), 1);
+        ASSERT_EQ(first[0].size(), 36);
+
+        if (c.again == Again::freshSheet) {
+            sheet->reject();
+            ASSERT_TRUE(deleted(sheet));
+            sheet = fill();
+            ASSERT_NE(sheet, nullptr);
+        }
+        // The service lists the member it added, or still cannot list the team.
+        service.route("GET", path,
+            c.again == Again::readFails ? failing : test::FakeService::Reply::data(members(true)));
+        const int reads = service.count("GET", path);
+        ASSERT_TRUE(sheet->addButton()->isEnabled());
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        EXPECT_EQ(service.count("GET", path), reads + 1) << "the team read first";
+        EXPECT_EQ(service.count("POST", path), 1) << "sent again";
+        if (c.again != Again::readFails) {
+            ASSERT_TRUE(sheet->isInvited());
+            EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
+        } else {
+            EXPECT_FALSE(sheet->isInvited());
+            EXPECT_EQ(sheet->errorLabel()->text(),
+                "Could not check whether the invitation went through: nothing was sent. Add "
+                "them again to invite them anyway.");
+            // Told so, the next press sends: the invitation of the first press, as it was.
+            service.route("GET", path, test::FakeService::Reply::data(members(false)));
+            service.enqueueForWrite(path, test::FakeService::Reply::data(R"({"agentId":40})"));
+            ASSERT_TRUE(sheet->addButton()->isEnabled());
+            test::runQueued();
+            keyClock.look();
+            sheet->addButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+            EXPECT_EQ(passwords(), (QStringList{first[0], first[0]}));
+        }
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
