@@ -10,7 +10,9 @@
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/awkward_texts.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/long_mail.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
@@ -1273,6 +1275,96 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
         int selectionEnd = 0;
         read->selection(0, &selectionStart, &selectionEnd);
         EXPECT_EQ(read->selectionCount(), 0);
+    }
+}
+
+// Every question a reader asks of a text, by character, word, sentence, paragraph and line, at,
+// before and after each offset, is answered: a message read whole, a field and a drop-down list,
+// whatever the text starts with (an emoji, a quote marker, a dash, spaces, a right-to-left word,
+// a lone mark or broken surrogates), empty or one character long. What answers holds the offset,
+// the pieces before and after border it, and each is the text between its ends; an offset outside
+// the text answers nothing. A question that never returns ends the run, naming it.
+TEST_F(Accessibility, EveryPieceAReaderAsksOfATextIsAnswered)
+{
+    const QAccessible::TextBoundaryType boundaries[]
+        = {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+            QAccessible::ParagraphBoundary, QAccessible::LineBoundary};
+    test::HangGuard guard(std::chrono::seconds(20));
+    for (const test::AwkwardText &each : test::awkwardTexts()) {
+        SCOPED_TRACE(each.what);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *label = new TLLabel(each.text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        column->addWidget(label);
+        auto *field = new QLineEdit(each.text);
+        column->addWidget(field);
+        auto *combo = new QComboBox;
+        combo->addItem(each.text);
+        column->addWidget(combo);
+        window.resize(240, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(field),
+                 static_cast<QWidget *>(combo)}) {
+            SCOPED_TRACE(widget->metaObject()->className());
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(widget)->textInterface();
+            ASSERT_NE(text, nullptr);
+            const int count = text->characterCount();
+            for (const QAccessible::TextBoundaryType boundary : boundaries) {
+                for (int offset = -1; offset <= count + 1; ++offset) {
+                    const std::string where = std::string(each.what) + ", "
+                        + widget->metaObject()->className() + ", boundary "
+                        + std::to_string(int(boundary)) + ", offset " + std::to_string(offset);
+                    SCOPED_TRACE(where);
+                    struct Answer {
+                        QString said;
+                        int start = 0;
+                        int end = 0;
+                    };
+                    Answer at;
+                    Answer before;
+                    Answer after;
+                    guard.step(where + ", at");
+                    at.said = text->textAtOffset(offset, boundary, &at.start, &at.end);
+                    guard.step(where + ", before");
+                    before.said
+                        = text->textBeforeOffset(offset, boundary, &before.start, &before.end);
+                    guard.step(where + ", after");
+                    after.said = text->textAfterOffset(offset, boundary, &after.start, &after.end);
+                    for (const Answer &answer : {at, before, after}) {
+                        if (answer.start < 0) {
+                            EXPECT_EQ(answer.end, -1);
+                            EXPECT_EQ(answer.said, QString());
+                            continue;
+                        }
+                        EXPECT_LE(answer.start, answer.end);
+                        EXPECT_LE(answer.end, count);
+                        EXPECT_EQ(answer.said, text->text(answer.start, answer.end));
+                    }
+                    if (offset < 0 || offset > count) {
+                        EXPECT_EQ(at.start, -1);
+                        continue;
+                    }
+                    if (offset < count) {
+                        EXPECT_LE(at.start, offset);
+                        EXPECT_GT(at.end, offset);
+                    }
+                    if (at.start < 0)
+                        continue;
+                    EXPECT_LE(at.start, offset);
+                    EXPECT_GE(at.end, offset);
+                    if (before.start >= 0) {
+                        EXPECT_EQ(before.end, at.start);
+                    }
+                    if (after.start >= 0) {
+                        EXPECT_EQ(after.start, at.end);
+                    }
+                }
+            }
+        }
     }
 }
 
