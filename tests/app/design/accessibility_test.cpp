@@ -9,6 +9,7 @@
 #include "app/design/label.h"
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
+#include "core/util/graphemes.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/awkward_texts.h"
 #include "tests/support/design_fixture.h"
@@ -19,6 +20,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -1606,6 +1608,69 @@ TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
         window.setFocus();
         const QImage unfocused = label->grab(caret).toImage();
         EXPECT_NE(focused, unfocused) << "no caret drawn";
+    }
+}
+
+// The caret stands only between characters as they are drawn, whatever moves it: never between
+// the halves of a surrogate pair (the end of a wrapped line of emoji), a letter and its mark, or
+// the "\r" and "\n" of a line break, by any key, a reader placing it or a click. Short texts,
+// texts past a label's bound (one layout) and past what a selection takes in part (lines laid out
+// as far as asked).
+TEST_F(Accessibility, TheCaretStandsOnlyBetweenCharacters)
+{
+    const QString texts[] = {
+        QString::fromUtf16(u"\U0001F44D").repeated(300),
+        QString::fromUtf16(u"e\u0301").repeated(600),
+        QStringLiteral("Thanks for the reply\r\n").repeated(30),
+        QStringLiteral("Reply line\r\n").repeated(300),
+        QString::fromUtf16(u"> quoted \U0001F44D line cafe\u0301\r\n").repeated(1000),
+    };
+    const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+        Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    QRandomGenerator random(116);
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.size());
+        const QList<qsizetype> characters = Graphemes::boundaries(text);
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *label = new TLLabel(text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::StrongFocus);
+        window.setWidget(label);
+        window.resize(260, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        label->setFocus(Qt::TabFocusReason);
+        QAccessibleTextInterface *read
+            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+        for (int i = 0; i < 600; ++i) {
+            QString how;
+            if (i % 25 == 24) {
+                const int offset = random.bounded(int(text.size()) + 1);
+                how = QStringLiteral("placed by a reader at %1").arg(offset);
+                read->setCursorPosition(offset);
+            } else if (i % 25 == 12) {
+                const QPoint at(random.bounded(label->width()),
+                    label->mapFrom(window.viewport(), QPoint(0, 0)).y()
+                        + random.bounded(window.viewport()->height()));
+                how = QStringLiteral("clicked at %1,%2").arg(at.x()).arg(at.y());
+                QTest::mouseClick(label, Qt::LeftButton, {}, at);
+            } else {
+                const Qt::Key key = keys[random.bounded(int(std::size(keys)))];
+                const bool control = random.bounded(4) == 0
+                    && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home
+                        || key == Qt::Key_End);
+                how = QStringLiteral("key %1%2").arg(control ? "Ctrl+" : "").arg(int(key), 0, 16);
+                QTest::keyClick(label, key, control ? Qt::ControlModifier : Qt::NoModifier);
+            }
+            const int caret = read->cursorPosition();
+            ASSERT_TRUE(characters.contains(caret))
+                << caret << " after " << how.toStdString() << " (step " << i << ")";
+        }
     }
 }
 
