@@ -5,6 +5,7 @@
 #include "app/design/read_text.h"
 #include "app/design/screen_reader_setting.h"
 #include "app/design/text_heard.h"
+#include "app/design/text_units.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
@@ -108,6 +109,42 @@ void readerAsks(QAccessible::Text t)
     if (t == QAccessible::Name || t == QAccessible::Description)
         readerAsked();
 }
+
+// A text interface whose characters, words, sentences, paragraphs and lines a reader asks for
+// are found by our own code in the text as shown (TLTextUnits), never by Qt's default unit search,
+// which fetches the whole text through text() first and, for a word at the start of a text that
+// opens with no letter or digit, never returns.
+class UnitsTextInterface : public QAccessibleTextInterface {
+public:
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        readerAsked();
+        return unitAround(offset, boundary, -1, start, end);
+    }
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        readerAsked();
+        return unitAround(offset, boundary, 0, start, end);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        readerAsked();
+        return unitAround(offset, boundary, 1, start, end);
+    }
+
+protected:
+    // The text the units are found in: what text() gives, taken without giving it to anyone.
+    virtual QString unitsText() const = 0;
+    // The piece of `boundary` at `offset`, or the one `step` from it (-1 before, 1 after).
+    virtual QString unitAround(
+        int offset, QAccessible::TextBoundaryType boundary, int step, int *start, int *end) const
+    {
+        return TLTextUnits::answer(unitsText(), offset, boundary, step, start, end);
+    }
+};
 
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
@@ -430,7 +467,7 @@ void comboFollowCurrent(QComboBox *combo)
 // A drop-down list, named by what it chooses. Qt's own interface names a combo box by its current
 // value on this platform and leaves the label to a relation some readers never follow; this one
 // gives the name set on it (or its label's text) as its name and the current item as its value.
-class ComboInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+class ComboInterface : public QAccessibleWidget, public UnitsTextInterface {
 public:
     explicit ComboInterface(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
     {
@@ -455,9 +492,9 @@ public:
     QString text(int start, int end) const override
     {
         readerAsked();
-        return textSpan(text(QAccessible::Value), start, end);
+        return textSpan(unitsText(), start, end);
     }
-    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    int characterCount() const override { return int(unitsText().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
@@ -514,6 +551,9 @@ public:
             combo()->showPopup();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QString unitsText() const override { return text(QAccessible::Value); }
 
 private:
     QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
@@ -868,10 +908,13 @@ private:
 };
 
 // A text read whole (a message, a block of a draft or an article): read by its lines as drawn,
-// its words and characters, with a caret a reader moves through it; read-only. What a reader
-// takes of it by line, word or character, and where it puts the caret, is heard: the press rule
-// counts it read (TLKeyboard::textHeard).
-class ReadTextInterface : public LinkTextInterface, public QAccessibleTextInterface {
+// its paragraphs, sentences, words and characters, with a caret a reader moves through it;
+// read-only. What a reader is given of it for a unit it asked (the line, paragraph, sentence,
+// word or character), and the line where it puts the caret, is heard: the press rule counts it
+// read (TLKeyboard::textHeard). A span of its text asked by offsets (a reader's whole-text fetch
+// for flat review, mouse review or its cache) and its runs of attributes are heard by no one: a
+// reader takes those whether or not it says them.
+class ReadTextInterface : public LinkTextInterface, public UnitsTextInterface {
 public:
     explicit ReadTextInterface(QWidget *widget) : LinkTextInterface(widget) { }
 
@@ -910,20 +953,23 @@ public:
         return state;
     }
 
-    // The selection is the label's own, told and never set from here.
+    // The selection is the text's own (TLReadText::readSelected), told and never set from here.
     void selection(int selectionIndex, int *start, int *end) const override
     {
         *start = *end = 0;
-        const auto *label = qobject_cast<const QLabel *>(widget());
-        if (selectionIndex != 0 || !label || !label->hasSelectedText())
+        if (selectionIndex != 0 || selectionCount() == 0)
             return;
-        *start = label->selectionStart();
-        *end = *start + int(label->selectedText().size());
+        const auto [from, to] = read()->readSelected();
+        *start = int(from);
+        *end = int(to);
     }
     int selectionCount() const override
     {
-        const auto *label = qobject_cast<const QLabel *>(widget());
-        return label && label->hasSelectedText() ? 1 : 0;
+        const TLReadText *shown = read();
+        if (!shown)
+            return 0;
+        const auto [from, to] = shown->readSelected();
+        return to > from ? 1 : 0;
     }
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
@@ -940,51 +986,12 @@ public:
             TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
         }
     }
-    // What a reader takes of the text is heard, however it asks for it.
     QString text(int start, int end) const override
     {
         readerAsked();
-        const TLReadText *shown = read();
-        if (!shown)
-            return QString();
-        const QString all = shown->readText();
-        const QString span = textSpan(all, start, end);
-        const int from = std::clamp(start, 0, int(all.size()));
-        return heard(span, from, from + int(span.size()), QAccessible::CharBoundary);
+        return textSpan(unitsText(), start, end);
     }
-    int characterCount() const override
-    {
-        const TLReadText *shown = read();
-        return shown ? int(shown->readText().size()) : 0;
-    }
-
-    QString textAtOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
-    {
-        readerAsked();
-        if (boundary == QAccessible::LineBoundary)
-            return lineAround(offset, 0, start, end);
-        return heard(QAccessibleTextInterface::textAtOffset(offset, boundary, start, end), *start,
-            *end, boundary);
-    }
-    QString textBeforeOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
-    {
-        readerAsked();
-        if (boundary == QAccessible::LineBoundary)
-            return lineAround(offset, -1, start, end);
-        return heard(QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end),
-            *start, *end, boundary);
-    }
-    QString textAfterOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
-    {
-        readerAsked();
-        if (boundary == QAccessible::LineBoundary)
-            return lineAround(offset, 1, start, end);
-        return heard(QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end),
-            *start, *end, boundary);
-    }
+    int characterCount() const override { return int(unitsText().size()); }
 
     // Where Qt draws each character, from its layout of the line (right-to-left runs drawn from
     // the right, a tab reaching its tab stop).
@@ -1013,17 +1020,13 @@ public:
         const QPoint at = widget()->mapFromGlobal(point);
         if (!shown || !widget()->rect().contains(at))
             return -1;
-        // The lines down to the point, laid out as a paint lays them out.
-        bool all = false;
-        const QList<TLWordLines::LineSpan> lines = shown->readLinesTo(at.y(), at.y(), &all);
-        if (lines.isEmpty())
+        const std::optional<TLWordLines::LineSpan> line = shown->readLineAtY(at.y());
+        if (!line)
             return -1;
-        const auto below = std::find_if(lines.cbegin() + 1, lines.cend(),
-            [&at](const TLWordLines::LineSpan &each) { return each.rect.top() > at.y(); });
-        const TLWordLines::LineSpan &line = *(below - 1);
         // The character drawn under the point; past the line's end, its last.
-        const qsizetype found = shown->readCursorAt(line.start, at.x(), true);
-        return int(std::min(found, line.start + std::max<qsizetype>(0, line.length - 1)));
+        const qsizetype found = shown->readCursorAt(line->start, at.x(), true);
+        return int(TLTextUnits::characterStart(shown->readText(),
+            std::min(found, line->start + std::max<qsizetype>(0, line->length - 1))));
     }
     void scrollToSubstring(int startIndex, int) override
     {
@@ -1042,6 +1045,22 @@ public:
     QString attributes(int, int *start, int *end) const override
     {
         return oneLookRun(characterCount(), start, end);
+    }
+
+protected:
+    QString unitsText() const override
+    {
+        const TLReadText *shown = read();
+        return shown ? shown->readText() : QString();
+    }
+    // The line as drawn; any other unit found in the text. Heard, either way.
+    QString unitAround(int offset, QAccessible::TextBoundaryType boundary, int step, int *start,
+        int *end) const override
+    {
+        if (boundary == QAccessible::LineBoundary)
+            return lineAround(offset, step, start, end);
+        const QString said = UnitsTextInterface::unitAround(offset, boundary, step, start, end);
+        return heard(said, *start, *end, boundary);
     }
 
 private:
@@ -1092,7 +1111,7 @@ private:
 // second value. Here the description is only the one set on the field (or its tooltip), and the
 // placeholder is the field's hint, given while the field is empty, where the reader says so.
 class FieldInterface : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
+                       public UnitsTextInterface,
                        public QAccessibleEditableTextInterface {
 public:
     explicit FieldInterface(QLineEdit *field) : QAccessibleWidget(field, QAccessible::EditableText)
@@ -1173,9 +1192,9 @@ public:
     QString text(int start, int end) const override
     {
         readerAsked();
-        return textSpan(text(QAccessible::Value), start, end);
+        return textSpan(unitsText(), start, end);
     }
-    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    int characterCount() const override { return int(unitsText().size()); }
     QRect characterRect(int offset) const override
     {
         // Measured from the caret, which the field tells: it knows how far its text is scrolled.
@@ -1216,6 +1235,9 @@ public:
         const QString value = field()->text();
         field()->setText(value.left(start) + text + value.mid(end));
     }
+
+protected:
+    QString unitsText() const override { return text(QAccessible::Value); }
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }

@@ -721,6 +721,18 @@ int TLLabel::selectionStart() const
     return wholeSelected_ ? 0 : -1;
 }
 
+std::pair<qsizetype, qsizetype> TLLabel::readSelected() const
+{
+    const qsizetype size = readText().size();
+    if (selectsWhole())
+        return {0, wholeSelected_ ? size : 0};
+    if (!QLabel::hasSelectedText())
+        return {0, 0};
+    const int start = QLabel::selectionStart();
+    return {std::min<qsizetype>(textFromSelection(start), size),
+        std::min<qsizetype>(textFromSelection(start + int(QLabel::selectedText().size())), size)};
+}
+
 const QString &TLLabel::laidText() const
 {
     keepLinesFor({text(), font(), alignment()});

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextLayout;
@@ -178,6 +179,7 @@ public:
     TLWordLines::LineSpan readLineNear(qsizetype offset) const override;
     qreal readCursorX(qsizetype offset, bool trailing) const override;
     qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const override;
+    std::pair<qsizetype, qsizetype> readSelected() const override;
 
 protected:
     bool event(QEvent *event) override;

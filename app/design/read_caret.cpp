@@ -4,6 +4,7 @@
 #include "app/design/color.h"
 #include "app/design/read_text.h"
 #include "app/design/text_heard.h"
+#include "app/design/text_units.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFocusEvent>
@@ -185,7 +186,9 @@ void place(QWidget *text, int offset, bool reveal)
     const TLReadText *read = caretText(text);
     if (!read)
         return;
-    offset = std::clamp(offset, 0, int(read->readText().size()));
+    // Where a character starts: a key, a click or a reader may name a place inside one (the end
+    // of a wrapped line that ends in an emoji, the "\r" of a "\r\n" a layout draws).
+    offset = int(TLTextUnits::characterStart(read->readText(), offset));
     const bool moved = !text->property(caretProperty).isValid() || at(text) != offset;
     text->setProperty(caretProperty, offset);
     setGoal(text, std::nullopt);
@@ -209,15 +212,8 @@ void placeAt(QWidget *text, const QPoint &point)
     const TLReadText *read = caretText(text);
     if (!read)
         return;
-    // The lines down to the point, laid out as a paint of it lays them out.
-    bool all = false;
-    const QList<LineSpan> lines = read->readLinesTo(point.y(), point.y(), &all);
-    if (lines.isEmpty())
-        return;
-    auto line = std::find_if(lines.crbegin(), lines.crend(),
-        [&point](const LineSpan &each) { return each.rect.top() <= point.y(); });
-    const LineSpan &on = line == lines.crend() ? lines.first() : *line;
-    place(text, int(read->readCursorAt(on.start, point.x(), false)), false);
+    if (const std::optional<LineSpan> on = read->readLineAtY(point.y()))
+        place(text, int(read->readCursorAt(on->start, point.x(), false)), false);
 }
 
 void reveal(QWidget *text)

@@ -35,8 +35,9 @@ bool installed(const QWidget *text);
 // Where the caret of `text` stands: an offset into its TLReadText::readText(), 0 until placed.
 int at(const QWidget *text);
 
-// Puts the caret of `text` at `offset` (held to the text), tells assistive technology where it
-// went, and where `reveal`, brings its line into view.
+// Puts the caret of `text` at `offset` (held to the text, at the start of the character it falls
+// in: never inside a surrogate pair, a letter with its marks or a "\r\n"), tells assistive
+// technology where it went, and where `reveal`, brings its line into view.
 void place(QWidget *text, int offset, bool reveal = true);
 // Puts the caret at the start of the text's last line: where the keys come in from below.
 void placeOnLastLine(QWidget *text);

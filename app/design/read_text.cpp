@@ -60,6 +60,17 @@ std::optional<TLWordLines::LineSpan> TLReadText::readLineBefore(
     return readLineNear(line.start - 1);
 }
 
+std::optional<TLWordLines::LineSpan> TLReadText::readLineAtY(int y) const
+{
+    bool all = false;
+    const QList<TLWordLines::LineSpan> lines = readLinesTo(y, y, &all);
+    if (lines.isEmpty())
+        return std::nullopt;
+    const auto line = std::find_if(lines.crbegin(), lines.crend(),
+        [y](const TLWordLines::LineSpan &each) { return each.rect.top() <= y; });
+    return line == lines.crend() ? lines.first() : *line;
+}
+
 TLWordLines::LineSpan TLReadText::readLineAt(qsizetype offset) const
 {
     return readLine(readLineIndexAt(offset));

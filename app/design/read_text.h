@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 class QEvent;
 class QWidget;
@@ -54,6 +55,10 @@ public:
         return std::nullopt;
     }
 
+    // What is selected of it, from where to where in readText(); the same offset twice (none)
+    // where nothing is.
+    virtual std::pair<qsizetype, qsizetype> readSelected() const { return {0, 0}; }
+
     // The line that holds `offset`, laid out no further than finding it takes (a caret moved
     // through a long text lays out the lines it passes, not all of them); its rectangle is where
     // a paint draws it.
@@ -73,6 +78,10 @@ public:
     // readLineNear finds them; none past either end.
     std::optional<TLWordLines::LineSpan> readLineAfter(const TLWordLines::LineSpan &line) const;
     std::optional<TLWordLines::LineSpan> readLineBefore(const TLWordLines::LineSpan &line) const;
+
+    // The line drawn at `y` (in the widget): the last that starts at or above it, else the first,
+    // laid out as a paint lays it out (readLinesTo); none where it draws no line.
+    std::optional<TLWordLines::LineSpan> readLineAtY(int y) const;
 
     // The line that holds `offset` (past the end: the last line).
     TLWordLines::LineSpan readLineAt(qsizetype offset) const;

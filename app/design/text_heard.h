@@ -11,8 +11,10 @@ class QWidget;
 namespace tolvane::TLKeyboard {
 
 // A listener heard `start` to `end` of `text`, a text read whole (its accessible text interface
-// gave those characters by line, word or character, or its caret moved to their line): for what
-// a decision acts on, those characters are read as lines in view are.
+// gave those characters for a unit it asked: a line, paragraph, sentence, word or character; or
+// its caret moved to their line): for what a decision acts on, those characters are read as
+// lines in view are. Nothing else is told here: not a span of the text asked by offsets nor a run
+// of its attributes, which a reader takes whether or not it says them.
 void textHeard(QWidget *text, qsizetype start, qsizetype end);
 
 } // namespace tolvane::TLKeyboard

@@ -1,5 +1,7 @@
 #include "app/design/word_lines.h"
 
+#include "app/design/text_units.h"
+
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
@@ -43,21 +45,6 @@ double widerThanAnyRoom()
 
 // The layouts of the chunks drawn last, with their glyphs: a few windows' height of lines.
 constexpr std::size_t keptChunks = 48;
-
-// The length of the paragraph break at `at`, 0 where there is none.
-qsizetype breakAt(const QString &text, qsizetype at)
-{
-    switch (text[at].unicode()) {
-    case u'\r':
-        return at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
-    case u'\n':
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 // A layout kept for paints to come: with its glyphs, or each paint shapes the lines it draws
 // again (Qt frees a layout's glyphs once laid out unless told to keep them).
@@ -109,7 +96,7 @@ void TLWordLines::split() const
     };
     qsizetype start = 0;
     for (qsizetype at = 0; at < text_.size(); ++at) {
-        const qsizetype length = breakAt(text_, at);
+        const qsizetype length = TLTextUnits::paragraphBreak(text_, at);
         if (length == 0)
             continue;
         addParagraph(start, at);

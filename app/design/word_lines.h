@@ -15,8 +15,9 @@
 // with. A paragraph too long for one layout to stay quick is laid out in pieces cut where Qt
 // could break a line, each piece on its own: its last line ends where the piece does.
 //
-// Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found here: Qt's boundary finder
-// misses some of them (after a number, for one).
+// Paragraphs end at "\n", "\r\n", "\r", U+2028 and U+2029, found as a reader's paragraphs are
+// (TLTextUnits::paragraphBreak): Qt's boundary finder misses some of them (after a number, for
+// one).
 
 #include <QtCore/QHash>
 #include <QtCore/QRectF>

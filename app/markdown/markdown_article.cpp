@@ -281,6 +281,15 @@ qsizetype MarkdownText::readCursorAt(qsizetype offset, qreal x, bool onCharacter
     return tlRoomCursorAt(readWords(), textRoom(), offset, x, onCharacter);
 }
 
+std::pair<qsizetype, qsizetype> MarkdownText::readSelected() const
+{
+    // Qt's selection, in the text as shown.
+    if (!hasSelectedText())
+        return {0, 0};
+    const qsizetype start = selectionStart();
+    return {start, start + selectedText().size()};
+}
+
 void MarkdownText::paintEvent(QPaintEvent *event)
 {
     // A part selected by the mouse is drawn by Qt, which lays the text out for it once; all of it

@@ -68,6 +68,7 @@ public:
     TLWordLines::LineSpan readLineNear(qsizetype offset) const override;
     qreal readCursorX(qsizetype offset, bool trailing) const override;
     qsizetype readCursorAt(qsizetype offset, qreal x, bool onCharacter) const override;
+    std::pair<qsizetype, qsizetype> readSelected() const override;
 
 signals:
     // A web address was activated (anything else never reaches here).

@@ -16,6 +16,7 @@
 #include "app/thread/draft_card.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/listening_reader.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
@@ -30,6 +31,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace tolvane {
 namespace approvals_stage_test {
@@ -215,6 +219,25 @@ protected:
         activate(window);
         ASSERT_TRUE(requestsSettled());
         ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+    }
+
+    // Draft 101 with `reply` as its reply, opened as openDraft101 opens it: the stage, its pane
+    // and the reply's text.
+    struct OpenedReply {
+        ApprovalsStage *stage = nullptr;
+        QScrollArea *pane = nullptr;
+        QWidget *reply = nullptr;
+    };
+    void openReply101(QWidget &window, const QString &reply, OpenedReply &opened)
+    {
+        pending.clear();
+        service.clear();
+        addDraft(101, 1, reply);
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, opened.stage));
+        opened.pane = shown<QScrollArea>(*opened.stage, "stageScroll");
+        QWidget *card = shown<QWidget>(*opened.stage, "draftCard-101");
+        opened.reply = card ? card->findChild<QWidget *>(QStringLiteral("draftText")) : nullptr;
+        ASSERT_TRUE(opened.pane && opened.reply);
     }
 
     // The approve requests the service received.
@@ -2066,16 +2089,12 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        pending.clear();
-        service.clear();
-        addDraft(101, 1, c.reply);
         QWidget window;
-        ApprovalsStage *stage = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
-        auto *pane = shown<QScrollArea>(*stage, "stageScroll");
-        QWidget *card = shown<QWidget>(*stage, "draftCard-101");
-        auto *reply = card->findChild<QWidget *>(QStringLiteral("draftText"));
-        ASSERT_TRUE(pane && reply);
+        OpenedReply opened;
+        ASSERT_NO_FATAL_FAILURE(openReply101(window, c.reply, opened));
+        ApprovalsStage *stage = opened.stage;
+        QScrollArea *pane = opened.pane;
+        QWidget *reply = opened.reply;
         test::AccessibleEventLog heard;
         // The keys reach the title, which names the draft; every line of the reply stands in
         // view a moment, the pane read down to Approve.
@@ -2188,6 +2207,102 @@ TEST_F(ApprovalsStageTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatIt
         QTest::mouseClick(approve, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
             << heard.spoken().join(" / ").toStdString();
+    }
+}
+
+// What a listener heard is what it was given, no more: after lines 1 to 4 were read by line, one
+// question at the start of line 5 counts only the piece it answers. A sentence, a paragraph or a
+// line holds line 5 whole, and so does line 5 read word by word to its end; a character, a word,
+// line 5 read word by word but its first word, the whole text fetched at once or by its runs of
+// attributes (flat review, a reader's cache) do not. The press on Approve is refused with the
+// first line not heard, and nothing is sent.
+TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
+{
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    using Ask = std::function<void(QAccessibleTextInterface * text, int line5, int line6)>;
+    const auto piece = [](QAccessible::TextBoundaryType boundary, int step) -> Ask {
+        return [boundary, step](QAccessibleTextInterface *text, int line5, int) {
+            int start = 0;
+            int end = 0;
+            const QString said = step < 0 ? text->textBeforeOffset(line5, boundary, &start, &end)
+                : step > 0                ? text->textAfterOffset(line5, boundary, &start, &end)
+                                          : text->textAtOffset(line5, boundary, &start, &end);
+            EXPECT_FALSE(said.isEmpty());
+        };
+    };
+    // Line 5 word by word from `skipped` characters into it ("Line": its first word) to its end.
+    const auto byWord = [](int skipped) -> Ask {
+        return [skipped](QAccessibleTextInterface *text, int line5, int line6) {
+            for (int offset = line5 + skipped; offset < line6;) {
+                int start = 0;
+                int end = 0;
+                text->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+                ASSERT_GT(end, offset);
+                offset = end;
+            }
+        };
+    };
+    struct Case {
+        const char *what;
+        Ask ask;
+        int refusedAt; // the line the refusal names
+    };
+    const Case cases[] = {
+        {"a character", piece(QAccessible::CharBoundary, 0), 5},
+        {"the character after", piece(QAccessible::CharBoundary, 1), 5},
+        {"a word", piece(QAccessible::WordBoundary, 0), 5},
+        {"the word after", piece(QAccessible::WordBoundary, 1), 5},
+        {"a sentence", piece(QAccessible::SentenceBoundary, 0), 6},
+        {"a paragraph", piece(QAccessible::ParagraphBoundary, 0), 6},
+        {"a line", piece(QAccessible::LineBoundary, 0), 6},
+        {"line 5 word by word", byWord(0), 6},
+        {"line 5 word by word but its first word", byWord(4), 5},
+        {"the whole text",
+            [](QAccessibleTextInterface *text, int, int) {
+                EXPECT_EQ(text->text(0, -1).size(), text->characterCount());
+            },
+            5},
+        {"the whole text by its runs of attributes",
+            [](QAccessibleTextInterface *text, int, int) {
+                EXPECT_EQ(
+                    test::saidText(text, 0, text->characterCount()).size(), text->characterCount());
+            },
+            5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        OpenedReply opened;
+        ASSERT_NO_FATAL_FAILURE(openReply101(window, twelve.join(QStringLiteral("\n\n")), opened));
+        test::ListeningReader listener;
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
+        ASSERT_NE(text, nullptr);
+        // Lines 1 to 4 read by line, to where line 5 starts.
+        int line5 = 0;
+        for (int i = 0; i < 4; ++i) {
+            int start = 0;
+            text->textAtOffset(line5, QAccessible::LineBoundary, &start, &line5);
+        }
+        const QString all = text->text(0, -1);
+        EXPECT_EQ(line5, all.indexOf(twelve[4]));
+        const int line6 = int(all.indexOf(twelve[5]));
+        c.ask(text, line5, line6);
+        QWidget *approve = button(*opened.stage, 101, "approveButton");
+        opened.pane->ensureWidgetVisible(approve);
+        test::runQueued();
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        test::runQueued();
+        EXPECT_EQ(approvals(), 0);
+        const QString refused = QStringLiteral("line %1 of 12.").arg(c.refusedAt);
+        ASSERT_TRUE(waitUntil([&] {
+            const QStringList spoken = listener.spoken();
+            return std::any_of(spoken.cbegin(), spoken.cend(),
+                [&](const QString &said) { return said.contains(refused); });
+        })) << listener.spoken().join(" / ").toStdString();
     }
 }
 

@@ -9,15 +9,19 @@
 #include "app/design/label.h"
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
+#include "core/util/graphemes.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/awkward_texts.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/fake_a11y_status.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/long_mail.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -1361,6 +1365,96 @@ TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
     EXPECT_TRUE(TLAccessible::readerListens());
 }
 
+// Every question a reader asks of a text, by character, word, sentence, paragraph and line, at,
+// before and after each offset, is answered: a message read whole, a field and a drop-down list,
+// whatever the text starts with (an emoji, a quote marker, a dash, spaces, a right-to-left word,
+// a lone mark or broken surrogates), empty or one character long. What answers holds the offset,
+// the pieces before and after border it, and each is the text between its ends; an offset outside
+// the text answers nothing. A question that never returns ends the run, naming it.
+TEST_F(Accessibility, EveryPieceAReaderAsksOfATextIsAnswered)
+{
+    const QAccessible::TextBoundaryType boundaries[]
+        = {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+            QAccessible::ParagraphBoundary, QAccessible::LineBoundary};
+    test::HangGuard guard(std::chrono::seconds(20));
+    for (const test::AwkwardText &each : test::awkwardTexts()) {
+        SCOPED_TRACE(each.what);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *label = new TLLabel(each.text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        column->addWidget(label);
+        auto *field = new QLineEdit(each.text);
+        column->addWidget(field);
+        auto *combo = new QComboBox;
+        combo->addItem(each.text);
+        column->addWidget(combo);
+        window.resize(240, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(field),
+                 static_cast<QWidget *>(combo)}) {
+            SCOPED_TRACE(widget->metaObject()->className());
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(widget)->textInterface();
+            ASSERT_NE(text, nullptr);
+            const int count = text->characterCount();
+            for (const QAccessible::TextBoundaryType boundary : boundaries) {
+                for (int offset = -1; offset <= count + 1; ++offset) {
+                    const std::string where = std::string(each.what) + ", "
+                        + widget->metaObject()->className() + ", boundary "
+                        + std::to_string(int(boundary)) + ", offset " + std::to_string(offset);
+                    SCOPED_TRACE(where);
+                    struct Answer {
+                        QString said;
+                        int start = 0;
+                        int end = 0;
+                    };
+                    Answer at;
+                    Answer before;
+                    Answer after;
+                    guard.step(where + ", at");
+                    at.said = text->textAtOffset(offset, boundary, &at.start, &at.end);
+                    guard.step(where + ", before");
+                    before.said
+                        = text->textBeforeOffset(offset, boundary, &before.start, &before.end);
+                    guard.step(where + ", after");
+                    after.said = text->textAfterOffset(offset, boundary, &after.start, &after.end);
+                    for (const Answer &answer : {at, before, after}) {
+                        if (answer.start < 0) {
+                            EXPECT_EQ(answer.end, -1);
+                            EXPECT_EQ(answer.said, QString());
+                            continue;
+                        }
+                        EXPECT_LE(answer.start, answer.end);
+                        EXPECT_LE(answer.end, count);
+                        EXPECT_EQ(answer.said, text->text(answer.start, answer.end));
+                    }
+                    if (offset < 0 || offset > count) {
+                        EXPECT_EQ(at.start, -1);
+                        continue;
+                    }
+                    if (offset < count) {
+                        EXPECT_LE(at.start, offset);
+                        EXPECT_GT(at.end, offset);
+                    }
+                    if (at.start < 0)
+                        continue;
+                    EXPECT_LE(at.start, offset);
+                    EXPECT_GE(at.end, offset);
+                    if (before.start >= 0) {
+                        EXPECT_EQ(before.end, at.start);
+                    }
+                    if (after.start >= 0) {
+                        EXPECT_EQ(after.start, at.end);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Where a reader is told each character is drawn is where it is drawn: on a right-to-left line
 // the first character at the right, each next one to the left of the one before it, each over its
 // own ink; after a tab, which Qt draws to its tab stop, the character under a point is the one
@@ -1599,6 +1693,69 @@ TEST_F(Accessibility, TheKeysMoveATextsCaretAsItsLinesAreDrawn)
         window.setFocus();
         const QImage unfocused = label->grab(caret).toImage();
         EXPECT_NE(focused, unfocused) << "no caret drawn";
+    }
+}
+
+// The caret stands only between characters as they are drawn, whatever moves it: never between
+// the halves of a surrogate pair (the end of a wrapped line of emoji), a letter and its mark, or
+// the "\r" and "\n" of a line break, by any key, a reader placing it or a click. Short texts,
+// texts past a label's bound (one layout) and past what a selection takes in part (lines laid out
+// as far as asked).
+TEST_F(Accessibility, TheCaretStandsOnlyBetweenCharacters)
+{
+    const QString texts[] = {
+        QString::fromUtf16(u"\U0001F44D").repeated(300),
+        QString::fromUtf16(u"e\u0301").repeated(600),
+        QStringLiteral("Thanks for the reply\r\n").repeated(30),
+        QStringLiteral("Reply line\r\n").repeated(300),
+        QString::fromUtf16(u"> quoted \U0001F44D line cafe\u0301\r\n").repeated(1000),
+    };
+    const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+        Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    QRandomGenerator random(116);
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.size());
+        const QList<qsizetype> characters = Graphemes::boundaries(text);
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *label = new TLLabel(text, TLFont::body());
+        label->setWordWrap(true);
+        label->setReadsWhole(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::StrongFocus);
+        window.setWidget(label);
+        window.resize(260, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        label->setFocus(Qt::TabFocusReason);
+        QAccessibleTextInterface *read
+            = QAccessible::queryAccessibleInterface(label)->textInterface();
+        ASSERT_NE(read, nullptr);
+        for (int i = 0; i < 600; ++i) {
+            QString how;
+            if (i % 25 == 24) {
+                const int offset = random.bounded(int(text.size()) + 1);
+                how = QStringLiteral("placed by a reader at %1").arg(offset);
+                read->setCursorPosition(offset);
+            } else if (i % 25 == 12) {
+                const QPoint at(random.bounded(label->width()),
+                    label->mapFrom(window.viewport(), QPoint(0, 0)).y()
+                        + random.bounded(window.viewport()->height()));
+                how = QStringLiteral("clicked at %1,%2").arg(at.x()).arg(at.y());
+                QTest::mouseClick(label, Qt::LeftButton, {}, at);
+            } else {
+                const Qt::Key key = keys[random.bounded(int(std::size(keys)))];
+                const bool control = random.bounded(4) == 0
+                    && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home
+                        || key == Qt::Key_End);
+                how = QStringLiteral("key %1%2").arg(control ? "Ctrl+" : "").arg(int(key), 0, 16);
+                QTest::keyClick(label, key, control ? Qt::ControlModifier : Qt::NoModifier);
+            }
+            const int caret = read->cursorPosition();
+            ASSERT_TRUE(characters.contains(caret))
+                << caret << " after " << how.toStdString() << " (step " << i << ")";
+        }
     }
 }
 
