@@ -7,6 +7,7 @@
 #include "app/design/painting.h"
 #include "app/design/popup_menu.h"
 #include "app/design/read_caret.h"
+#include "app/design/text_units.h"
 #include "app/design/texts.h"
 #include "app/design/word_lines.h"
 #include "core/util/graphemes.h"
@@ -360,8 +361,8 @@ QString tlWithLayoutBreaks(QString text)
     return withLayoutBreaks(std::move(text));
 }
 
-void tlDrawWordLines(
-    QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip, bool selected)
+void tlDrawWordLines(QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip,
+    std::pair<qsizetype, qsizetype> selected)
 {
     QPainter painter(&label);
     painter.setPen(label.palette().color(
@@ -370,8 +371,9 @@ void tlDrawWordLines(
     highlighted.setBackground(label.palette().brush(QPalette::Highlight));
     highlighted.setForeground(label.palette().brush(QPalette::HighlightedText));
     words.standsIn(std::max(1, room.width()), room.height());
+    const TLWordLines::Selected part{&highlighted, selected.first, selected.second};
     words.draw(painter, room.topLeft(), std::max(1, room.width()), QRectF(clip),
-        selected ? &highlighted : nullptr);
+        selected.second > selected.first ? &part : nullptr);
 }
 
 QString tlOneLineText(QString text)
@@ -629,13 +631,19 @@ bool TLLabel::holdsVariants() const
     return text().contains(QChar(TLElide::lengthVariants));
 }
 
-bool TLLabel::selectsWhole() const
+bool TLLabel::selectsOwn() const
 {
     if (!textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
         return false;
     if (pastBound())
         return true;
     return pastReadBound();
+}
+
+bool TLLabel::selectsInPart() const
+{
+    // Past the bound, what is drawn is cut: only the whole value is one to take.
+    return selectsOwn() && !pastBound() && ownWords();
 }
 
 bool TLLabel::pastReadBound() const
@@ -653,7 +661,6 @@ bool TLLabel::pastReadBound() const
 
 TLWordLines *TLLabel::ownWords() const
 {
-    // Selected only whole (selectsWhole), such a text never needs a position in its lines.
     if (breaksWords_ || !laysOwnLines() || !pastReadBound())
         return nullptr;
     return &laidWords();
@@ -687,45 +694,57 @@ int TLLabel::widestLine() const
     return widest;
 }
 
-void TLLabel::selectWhole(bool selected)
+void TLLabel::selectOwn(qsizetype from, qsizetype to)
 {
-    if (wholeSelected_ == selected)
+    from = std::clamp<qsizetype>(from, 0, text().size());
+    to = std::clamp<qsizetype>(to, from, text().size());
+    if (to == from)
+        from = to = 0;
+    if (from == ownFrom_ && to == ownTo_)
         return;
-    wholeSelected_ = selected;
+    ownFrom_ = from;
+    ownTo_ = to;
     update();
+}
+
+qsizetype TLLabel::ownPositionAt(const QPoint &point, bool onCharacter) const
+{
+    const std::optional<TLWordLines::LineSpan> line = readLineAtY(point.y());
+    if (!line)
+        return 0;
+    // A layout's line draws the "\r" of a "\r\n" as a character of its own.
+    return TLTextUnits::characterStart(text(), readCursorAt(line->start, point.x(), onCharacter));
 }
 
 QString TLLabel::asSelected() const
 {
-    QString value = text();
+    QString value = text().mid(ownFrom_, ownTo_ - ownFrom_);
     value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return value;
 }
 
 bool TLLabel::hasSelectedText() const
 {
-    return selectsWhole() ? wholeSelected_ : QLabel::hasSelectedText();
+    return selectsOwn() ? ownTo_ > ownFrom_ : QLabel::hasSelectedText();
 }
 
 QString TLLabel::selectedText() const
 {
-    if (!selectsWhole())
-        return QLabel::selectedText();
-    return wholeSelected_ ? asSelected() : QString();
+    return selectsOwn() ? asSelected() : QLabel::selectedText();
 }
 
 int TLLabel::selectionStart() const
 {
-    if (!selectsWhole())
+    if (!selectsOwn())
         return QLabel::selectionStart();
-    return wholeSelected_ ? 0 : -1;
+    return ownTo_ > ownFrom_ ? selectionFromText(int(ownFrom_)) : -1;
 }
 
 std::pair<qsizetype, qsizetype> TLLabel::readSelected() const
 {
     const qsizetype size = readText().size();
-    if (selectsWhole())
-        return {0, wholeSelected_ ? size : 0};
+    if (selectsOwn())
+        return {std::min(ownFrom_, size), std::min(ownTo_, size)};
     if (!QLabel::hasSelectedText())
         return {0, 0};
     const int start = QLabel::selectionStart();
@@ -900,7 +919,8 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     shownLineWidth_ = -1;
     laid_.reset();
     laidCut_ = false;
-    wholeSelected_ = false;
+    ownFrom_ = ownTo_ = 0;
+    ownAnchor_ = -1;
     long_.reset();
     readLong_.reset();
     words_.reset();
@@ -1028,11 +1048,15 @@ void TLLabel::mousePressEvent(QMouseEvent *event)
     // A click in a text read whole that takes the keys puts its caret there.
     if (readsWhole_ && event->button() == Qt::LeftButton && focusPolicy() != Qt::NoFocus)
         TLReadCaret::placeAt(this, event->position().toPoint());
-    if (selectsWhole()) {
-        if (event->button() == Qt::LeftButton)
-            selectWhole(true);
-        else
+    if (selectsOwn()) {
+        if (event->button() != Qt::LeftButton) {
             QWidget::mousePressEvent(event);
+        } else if (selectsInPart()) {
+            ownAnchor_ = ownPositionAt(event->position().toPoint(), false);
+            selectOwn(ownAnchor_, ownAnchor_);
+        } else {
+            selectOwn(0, text().size());
+        }
         return;
     }
     if (!selectsByMouse() || event->button() != Qt::LeftButton) {
@@ -1046,7 +1070,12 @@ void TLLabel::mousePressEvent(QMouseEvent *event)
 
 void TLLabel::mouseMoveEvent(QMouseEvent *event)
 {
-    if (selectsWhole()) {
+    if (selectsOwn()) {
+        if (ownAnchor_ >= 0 && event->buttons().testFlag(Qt::LeftButton) && selectsInPart()) {
+            const qsizetype at = ownPositionAt(event->position().toPoint(), false);
+            selectOwn(std::min(at, ownAnchor_), std::max(at, ownAnchor_));
+            return;
+        }
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -1061,7 +1090,8 @@ void TLLabel::mouseMoveEvent(QMouseEvent *event)
 
 void TLLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (selectsWhole()) {
+    if (selectsOwn()) {
+        ownAnchor_ = -1;
         QWidget::mouseReleaseEvent(event);
         return;
     }
@@ -1074,11 +1104,17 @@ void TLLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (selectsWhole()) {
-        if (event->button() == Qt::LeftButton)
-            selectWhole(true);
-        else
+    if (selectsOwn()) {
+        if (event->button() != Qt::LeftButton) {
             QWidget::mouseDoubleClickEvent(event);
+        } else if (selectsInPart()) {
+            // The word under it, as Qt's selection takes one.
+            const TLTextUnits::Piece word = TLTextUnits::around(text(),
+                ownPositionAt(event->position().toPoint(), true), TLTextUnits::Unit::word, 0);
+            selectOwn(word.start, word.end);
+        } else {
+            selectOwn(0, text().size());
+        }
         return;
     }
     if (!selectsByMouse()) {
@@ -1124,30 +1160,30 @@ void TLLabel::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
-    if (!selectsWhole()) {
+    if (!selectsOwn()) {
         QLabel::keyPressEvent(event);
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        if (wholeSelected_)
+        if (hasSelectedText())
             QGuiApplication::clipboard()->setText(asSelected());
         event->accept();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        selectWhole(true);
+        selectOwn(0, text().size());
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-// Qt's text control, given focus, lays out the text it holds: a label that selects whole keeps
-// its focus to itself.
+// Qt's text control, given focus, lays out the text it holds: a label that selects by itself
+// keeps its focus to itself.
 void TLLabel::focusInEvent(QFocusEvent *event)
 {
     TLReadCaret::focusChanged(this, event);
-    if (!selectsWhole()) {
+    if (!selectsOwn()) {
         QLabel::focusInEvent(event);
         return;
     }
@@ -1158,7 +1194,7 @@ void TLLabel::focusInEvent(QFocusEvent *event)
 void TLLabel::focusOutEvent(QFocusEvent *event)
 {
     TLReadCaret::focusChanged(this, event);
-    if (!selectsWhole()) {
+    if (!selectsOwn()) {
         QLabel::focusOutEvent(event);
         return;
     }
@@ -1168,7 +1204,7 @@ void TLLabel::focusOutEvent(QFocusEvent *event)
 
 void TLLabel::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!selectsWhole() && readsWhole_
+    if (!selectsOwn() && readsWhole_
         && textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) {
         // The menu a long text read whole offers, for a short one too; Qt's label opened none.
         tlPopUpCopyMenu(
@@ -1183,14 +1219,14 @@ void TLLabel::contextMenuEvent(QContextMenuEvent *event)
         event->accept();
         return;
     }
-    if (!selectsWhole()) {
+    if (!selectsOwn()) {
         QLabel::contextMenuEvent(event);
         return;
     }
     tlPopUpCopyMenu(
-        this, event->globalPos(), wholeSelected_,
+        this, event->globalPos(), hasSelectedText(),
         [this] { QGuiApplication::clipboard()->setText(asSelected()); },
-        [this] { selectWhole(true); });
+        [this] { selectOwn(0, text().size()); });
     event->accept();
 }
 
@@ -1207,7 +1243,7 @@ void TLLabel::paintEvent(QPaintEvent *event)
 void TLLabel::paintText(QPaintEvent *event)
 {
     if (TLWordLines *words = wordLines(textRoom().width())) {
-        tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
+        tlDrawWordLines(*this, *words, textRoom(), event->rect(), readSelected());
         // Drawn further down than laid out before: the height may be known better now.
         readHeights_.settleSoon(*this, textRoom().width());
         return;
@@ -1219,7 +1255,7 @@ void TLLabel::paintText(QPaintEvent *event)
         QList<QTextLayout::FormatRange> selections;
         if (hasSelectedText()) {
             QTextLayout::FormatRange selected;
-            if (selectsWhole()) {
+            if (selectsOwn()) {
                 selected.start = 0;
                 selected.length = static_cast<int>(layout.text().size());
             } else {
@@ -1247,7 +1283,7 @@ void TLLabel::paintText(QPaintEvent *event)
     const int flags = static_cast<int>(alignment()) | Qt::TextSingleLine;
     const QString shown = shownText();
     QPalette::ColorRole role = foregroundRole();
-    if (selectsWhole() && wholeSelected_) {
+    if (selectsOwn() && hasSelectedText()) {
         painter.fillRect(style()->itemTextRect(fontMetrics(), room, flags, isEnabled(), shown),
             palette().brush(QPalette::Highlight));
         role = QPalette::HighlightedText;
@@ -1263,7 +1299,7 @@ void TLLabel::setColor(const TLColor &color)
 
 bool TLLabel::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && selectsWhole()) {
+    if (event->type() == QEvent::ShortcutOverride && selectsOwn()) {
         // Copy and Select All are the label's own while it has focus, as they are Qt's text
         // control's in any other label.
         auto *key = static_cast<QKeyEvent *>(event);

@@ -157,8 +157,11 @@ public:
     // The selection. A selectable label whose text goes past the bound selects by itself, and
     // only all of its value or none: a press, a double click or Select All takes the whole value,
     // which copying takes whole, with no document of it laid out for Qt's selection (shaping a
-    // long value takes a visible moment). Any other label selects as Qt's does. Qt's selection,
-    // and these, count a "\r\n" as one character.
+    // long value takes a visible moment). A text read whole past what Qt's selection takes in
+    // part selects by itself too, any part of it, by the lines it draws (a press and a drag, a
+    // double click on a word, Select All): only the lines the mouse reaches are laid out. Any
+    // other label selects as Qt's does. Qt's selection, and these, count a "\r\n" as one
+    // character.
     bool hasSelectedText() const;
     QString selectedText() const;
     int selectionStart() const;
@@ -237,9 +240,13 @@ private:
     bool isLong() const;
     // Whether Qt would draw only a part of the text (TLElide::drawable).
     bool holdsVariants() const;
-    // Whether the label keeps its own all-or-nothing selection (above): it is selectable and its
-    // text goes past the bound. Qt's text control is then never given the text.
-    bool selectsWhole() const;
+    // Whether the label keeps its own selection (above): it is selectable and its text goes past
+    // the bound, or, read whole, past what Qt's selection takes in part. Qt's text control is then
+    // never given the text.
+    bool selectsOwn() const;
+    // Whether that selection takes any part of the text: a text read whole drawn by its words'
+    // lines (wordLines). Else it is all of the text or none.
+    bool selectsInPart() const;
     // Whether a text read whole goes past what a selection takes in part.
     bool pastReadBound() const;
     // The lines of a text read whole past what a selection takes in part, broken by the widths
@@ -249,15 +256,20 @@ private:
     TLWordLines *ownWords() const;
     // The laid text by its words (words_), made on first asking.
     TLWordLines &laidWords() const;
-    void selectWhole(bool selected);
-    // The value as a selection holds it: each "\r\n" one line break.
+    // Selects `from` to `to` of the text as the label's own selection (none where equal).
+    void selectOwn(qsizetype from, qsizetype to);
+    // Where in the text `point` falls, at the start of a character: between characters, or on
+    // the one drawn under it where `onCharacter`. Laid out only down to the point's line.
+    qsizetype ownPositionAt(const QPoint &point, bool onCharacter) const;
+    // The label's own selection as a selection holds it: each "\r\n" one line break.
     QString asSelected() const;
 
     TLColor color_;
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
     bool breaksWords_ = false;
     bool oneLine_ = false;
-    int selectionAnchor_ = -1; // while the mouse selects
+    int selectionAnchor_ = -1;         // while the mouse selects
+    mutable qsizetype ownAnchor_ = -1; // the same, in the text, for the label's own selection
     mutable LinesKey linesKey_;
     // The lines laid out for the last few widths, the latest first: a layout measures a few
     // widths before the label is painted at one of them.
@@ -271,10 +283,12 @@ private:
     mutable int oneLineWidth_ = -1;    // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
     mutable TLReadHeights readHeights_;
-    mutable std::optional<bool> plain_;    // whether linesKey_'s text is plain (OneLine)
-    mutable std::optional<QString> laid_;  // linesKey_'s text as laid out
-    mutable bool laidCut_ = false;         // whether laid_ was cut
-    mutable bool wholeSelected_ = false;   // a label that selectsWhole(): whether it is selected
+    mutable std::optional<bool> plain_;   // whether linesKey_'s text is plain (OneLine)
+    mutable std::optional<QString> laid_; // linesKey_'s text as laid out
+    mutable bool laidCut_ = false;        // whether laid_ was cut
+    // A label that selectsOwn(): from where to where in its text it is selected.
+    mutable qsizetype ownFrom_ = 0;
+    mutable qsizetype ownTo_ = 0;
     mutable std::optional<bool> long_;     // isLong() for linesKey_'s text
     mutable std::optional<bool> readLong_; // past what a selection takes in part
     // linesKey_'s laid text, by its words: the lines of a text read whole, and a text cut at the
@@ -296,9 +310,10 @@ QString tlOneLineText(QString text);
 // one break a text layout honours), the "\r" of a "\r\n" a zero-width space so positions stay.
 QString tlWithLayoutBreaks(QString text);
 // Draws `words` in `label` as the label's own text: its colour, the lines in `room` that reach
-// `clip`, all of them highlighted where `selected`.
-void tlDrawWordLines(
-    QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip, bool selected);
+// `clip`, the characters from the first of `selected` to the second (offsets in its text)
+// highlighted.
+void tlDrawWordLines(QLabel &label, TLWordLines &words, const QRect &room, const QRect &clip,
+    std::pair<qsizetype, qsizetype> selected);
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,
 // `arguments` may come from anywhere and show as typed.

@@ -872,7 +872,7 @@ void TLWordLines::keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLay
 }
 
 void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
-    const QTextCharFormat *selected) const
+    const Selected *selected) const
 {
     const qreal top = clip.isNull() ? -unbounded : clip.top() - at.y();
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
@@ -885,7 +885,7 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
 
 void TLWordLines::drawLines(QPainter &painter, const QPointF &at, int width,
     const std::vector<Line> &lines, const std::vector<Chunk> &chunks, double shift,
-    const QRectF &clip, double top, double bottom, const QTextCharFormat *selected) const
+    const QRectF &clip, double top, double bottom, const Selected *selected) const
 {
     // The first chunk with a line that reaches the clip, then each on until one starts below it.
     auto first = std::upper_bound(chunks.cbegin(), chunks.cend(), top - shift,
@@ -908,8 +908,13 @@ void TLWordLines::drawLines(QPainter &painter, const QPointF &at, int width,
         reach.setBottom(
             std::min(reach.bottom(), at.y() + shift + lastLine.y + lastLine.height - 0.5));
         QList<QTextLayout::FormatRange> selections;
-        if (selected)
-            selections.append({0, int(chunk->length), *selected});
+        // What is selected of the chunk, from its start.
+        const qsizetype selectedFrom = selected ? std::max(selected->start, chunk->start) : 0;
+        const qsizetype selectedTo
+            = selected ? std::min(selected->end, chunk->start + chunk->length) : 0;
+        if (selectedTo > selectedFrom)
+            selections.append({int(selectedFrom - chunk->start), int(selectedTo - selectedFrom),
+                *selected->format});
         layout.draw(&painter, from, selections, reach);
     }
 }

@@ -116,11 +116,17 @@ public:
     int height(int width, int most) const;
     // The width of its widest paragraph on one line, up to a little past any window's width.
     int widest() const;
+    // What a paint draws selected: the characters from `start` to `end`, in `format`.
+    struct Selected {
+        const QTextCharFormat *format;
+        qsizetype start;
+        qsizetype end;
+    };
     // Draws the lines at `width` that reach `clip` (in the painter's coordinates, the first line
-    // at `at`; a null clip draws all), the whole text in `selected` where it is given. Only the
+    // at `at`; a null clip draws all), what is `selected` as it says where it is given. Only the
     // lines down to the clip's bottom are laid out.
     void draw(QPainter &painter, const QPointF &at, int width, const QRectF &clip,
-        const QTextCharFormat *selected) const;
+        const Selected *selected) const;
 
 private:
     // A piece seen whole on one line: from which width on, and how it is then.
@@ -264,7 +270,7 @@ private:
     // `shift` below where it stands in `lines`.
     void drawLines(QPainter &painter, const QPointF &at, int width, const std::vector<Line> &lines,
         const std::vector<Chunk> &chunks, double shift, const QRectF &clip, double top,
-        double bottom, const QTextCharFormat *selected) const;
+        double bottom, const Selected *selected) const;
     // Keeps `layout`, laid out for `chunk` at `width`, for the paints to come.
     void keepDrawn(int width, qsizetype start, std::unique_ptr<QTextLayout> layout) const;
 

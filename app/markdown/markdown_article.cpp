@@ -297,7 +297,7 @@ void MarkdownText::paintEvent(QPaintEvent *event)
     TLWordLines *words = wordLines();
     const bool partly = hasSelectedText() && selectedText().size() < shownText().size();
     if (words && !partly) {
-        tlDrawWordLines(*this, *words, textRoom(), event->rect(), hasSelectedText());
+        tlDrawWordLines(*this, *words, textRoom(), event->rect(), readSelected());
         // Drawn further down than laid out before: the height may be known better now.
         readHeights_.settleSoon(*this, textRoom().width());
     } else {

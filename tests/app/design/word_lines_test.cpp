@@ -10,16 +10,19 @@
 #include "tests/support/context_menu.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/drawn_text.h"
+#include "tests/support/long_mail.h"
 #include "tests/support/placed.h"
 #include "tests/support/qt_lines.h"
 #include "tests/support/scrolled_column.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollBar>
@@ -459,6 +462,82 @@ TEST_F(ReadWhole, ARightClickOffersCopyAndSelectAll)
         EXPECT_TRUE(chooseFromContextMenu(label, QStringLiteral("Copy")));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     }
+}
+
+// In a long e-mail read whole (past what Qt's selection takes in part), a part can be selected
+// and copied alone: a double click takes the word under it, a press and a drag the characters
+// between, Select All the whole; a press elsewhere drops it. The text's reader is told the same
+// selection. No text document of it is ever made, and only the lines near the view are laid out.
+TEST_F(ReadWhole, APartOfALongMailIsSelectedAndCopiedAlone)
+{
+    const QString last = QStringLiteral("Your order number is 48213-A, kind regards.");
+    const QString text = test::longMail(last);
+    ASSERT_GT(text.size(), TLBoundedText::readChars);
+    test::ScrolledColumn page;
+    auto *label = new TLLabel(text, TLFont::body());
+    label->setWordWrap(true);
+    label->setReadsWhole(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::StrongFocus);
+    page.column->addWidget(label);
+    page.window.resize(420, 400);
+    page.window.show();
+    QApplication::setActiveWindow(&page.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+    QScrollBar *bar = page.scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    // Where the cursor before `offset` stands, on its line's middle.
+    const auto pointAt = [&](qsizetype offset) {
+        const TLWordLines::LineSpan line = label->readLineNear(offset);
+        return QPoint(
+            int(std::lround(label->readCursorX(offset, false))), int(line.rect.center().y()));
+    };
+    QAccessibleTextInterface *read = QAccessible::queryAccessibleInterface(label)->textInterface();
+    ASSERT_NE(read, nullptr);
+    const auto toldSelection = [&] {
+        int start = 0;
+        int end = 0;
+        read->selection(0, &start, &end);
+        return read->selectionCount() == 1 ? text.mid(start, end - start) : QString();
+    };
+    const auto copied = [&] {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+    const qsizetype order = text.indexOf(QStringLiteral("48213"));
+    const qsizetype sentence = text.indexOf(last);
+
+    QTest::mouseDClick(label, Qt::LeftButton, {}, pointAt(order + 2) + QPoint(1, 0));
+    EXPECT_EQ(label->selectedText(), QStringLiteral("48213"));
+    EXPECT_EQ(toldSelection(), QStringLiteral("48213"));
+    EXPECT_EQ(copied(), QStringLiteral("48213"));
+
+    const QString part = QStringLiteral("order number is 48213-A");
+    const qsizetype from = text.indexOf(part);
+    QTest::mousePress(label, Qt::LeftButton, {}, pointAt(from));
+    const QPoint to = pointAt(from + part.size());
+    QMouseEvent drag(QEvent::MouseMove, to, label->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &drag);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, to);
+    EXPECT_EQ(label->selectedText(), part);
+    EXPECT_EQ(toldSelection(), part);
+    EXPECT_EQ(copied(), part);
+
+    QTest::mouseClick(label, Qt::LeftButton, {}, pointAt(sentence + 2));
+    EXPECT_FALSE(label->hasSelectedText());
+    EXPECT_EQ(read->selectionCount(), 0);
+    EXPECT_EQ(copied(), QString());
+
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(toldSelection(), text);
+    EXPECT_EQ(copied(), text);
+
+    for (const QTextDocument *document : label->findChildren<QTextDocument *>())
+        EXPECT_LE(document->characterCount(), TLBoundedText::maxChars + 1);
+    EXPECT_TRUE(label->laidFromEnd()) << "laid out from its top to its end";
 }
 
 } // namespace word_lines_test
