@@ -271,9 +271,12 @@ QString claimText(const VaultStore::ClaimResult &result)
         if (failure->unsure && !failure->unsure->sent)
             return VaultText::tr("Could not check whether the deposit was claimed: nothing was "
                                  "sent. Claim it again to claim it anyway.");
+        // Only the service's answer, or a rise of exactly the deposit's amount, tells a claim
+        // credited; anything else the credit shows could be another's.
         if (failure->error.isOutcomeUnknown())
-            return VaultText::tr("No answer from the service: the deposit may have been claimed. "
-                                 "Check your credit before claiming it again.");
+            return VaultText::tr("No answer from the service, and the credit could not tell "
+                                 "whether the deposit was credited. Claim it again: a transfer is "
+                                 "credited only once.");
         return failureText(failure->error);
     }
     const auto &outcome = std::get<ClaimOutcome>(result);

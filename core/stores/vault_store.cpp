@@ -175,7 +175,16 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     // Another deposit's claim (another hash, another network) is another write: a doubt of one
     // never answers for another.
     const QString key = stores::payloadKey(network, hash);
-    // Credited: the network's balance read again is higher than before.
+    stores::Doubts<ClaimHeld> &doubts = claimDoubts_[network];
+    // What the deposit claimed adds: as it was when this claim was first pressed, else the one
+    // started on the network now.
+    std::optional<double> depositUsd;
+    if (const auto open = doubts.find(key); open != doubts.end())
+        depositUsd = open->second.before.depositUsd;
+    else if (const auto started = intents_.constFind(network); started != intents_.cend())
+        depositUsd = started->intent.baseUsd;
+    if (depositUsd && !(*depositUsd > 0))
+        depositUsd.reset();
     const auto balanceOn = [network](const BountyCredit &credit) {
         for (const NetworkBalance &balance : credit.byNetwork) {
             if (balance.network == network)
@@ -183,12 +192,24 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
         }
         return 0.0;
     };
-    stores::WriteOnce<BountyCredit, JSONValue, BountyCredit> step{[this] { return credit_; },
-        [this] { return reread(); },
-        [balanceOn](const BountyCredit &before, const BountyCredit &now) {
-            return balanceOn(now) > balanceOn(before) ? std::optional(now) : std::nullopt;
+    // Credited: the network's balance read again rose by exactly what the deposit adds, so
+    // nothing else explains the rise (a teammate's bounty withdrawn there, another deposit). A
+    // rise of any other size tells nothing: the next press sends the claim, and the service
+    // answers for it, crediting a transfer once.
+    const auto micros = [](double usd) { return qRound64(usd * 1e6); };
+    stores::WriteOnce<ClaimHeld, JSONValue, BountyCredit> step{
+        [this, depositUsd]() -> std::optional<ClaimHeld> {
+            return credit_ ? std::optional(ClaimHeld{*credit_, depositUsd}) : std::nullopt;
         },
-        stores::doubtIn(claimDoubts_[network], key),
+        [this] { return reread(); },
+        [balanceOn, micros](
+            const ClaimHeld &before, const ClaimHeld &now) -> std::optional<BountyCredit> {
+            if (!before.depositUsd)
+                return std::nullopt;
+            const qint64 rise = micros(balanceOn(now.credit)) - micros(balanceOn(before.credit));
+            return rise == micros(*before.depositUsd) ? std::optional(now.credit) : std::nullopt;
+        },
+        stores::doubtIn(doubts, key),
         [this, network, hash] { return client_.claimDeposit(network, hash); }, {}, false};
     // Another credit may have come since the vault was last read: the credit is read right
     // before the claim, and only a rise past that counts as this claim's.
@@ -201,9 +222,15 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     if (!self)
         co_return reply.ok() ? CallResult::done : CallResult::failed;
     if (!reply.ok()) {
-        // Sent and unanswered, it may have credited the network by an amount not known.
-        if (reply.failure->unsure && reply.failure->unsure->sent)
+        // Sent and unanswered, it may have credited the network since the other claims' reads;
+        // found by a rise, it did, at a moment not known.
+        if (reply.failure->unsure && (reply.failure->unsure->sent || reply.made()))
             creditedBeside(network, key, std::nullopt);
+        // Kept only where a rise could still tell it: with nothing read right before it, or no
+        // deposit of this store to know its amount, none can, and its next press sends it.
+        if (const auto open = doubts.find(key);
+            open != doubts.end() && (!open->second.beforeKnown || !open->second.before.depositUsd))
+            doubts.erase(open);
         // Shown credited by the credit read again, its amount not told.
         const std::optional<ClaimResult> result = reply.made()
             ? std::optional<ClaimResult>(ClaimOutcome{true, std::nullopt})
@@ -227,22 +254,25 @@ void VaultStore::creditedBeside(
     const auto doubts = claimDoubts_.find(network);
     if (doubts == claimDoubts_.end())
         return;
-    for (auto &[sent, doubt] : doubts->second) {
-        if (sent == key)
+    for (auto each = doubts->second.begin(); each != doubts->second.end();) {
+        if (each->first == key) {
+            ++each;
             continue;
+        }
         if (!credited) {
             // A rise since it may be this claim's: it cannot be told from the other's.
-            doubt.beforeKnown = false;
+            each = doubts->second.erase(each);
             continue;
         }
         // Held as if this claim's credit had been there before the other claim was made.
-        const auto balance
-            = std::find_if(doubt.before.byNetwork.begin(), doubt.before.byNetwork.end(),
-                [&network](const NetworkBalance &each) { return each.network == network; });
-        if (balance == doubt.before.byNetwork.end())
-            doubt.before.byNetwork.append(NetworkBalance{network, *credited});
+        QList<NetworkBalance> &held = each->second.before.credit.byNetwork;
+        const auto balance = std::find_if(held.begin(), held.end(),
+            [&network](const NetworkBalance &one) { return one.network == network; });
+        if (balance == held.end())
+            held.append(NetworkBalance{network, *credited});
         else
             balance->balanceUsd += *credited;
+        ++each;
     }
 }
 

@@ -102,9 +102,17 @@ private:
     QCoro::Task<bool> reread();
     // The load; true when this run read the credit and published all it read.
     QCoro::Task<bool> loadCredit();
+    // What a claim is told by: the credit, and what the deposit it claims adds (the one this
+    // store started on its network, as the claim was first pressed); none where this store
+    // started none there, and then no rise is ever the claim's.
+    struct ClaimHeld {
+        BountyCredit credit;
+        std::optional<double> depositUsd;
+    };
     // A claim on `network` (the one sending `key`) that was sent and may have credited it:
     // `credited` of it, none where that is not known. The network's other claims left in doubt
-    // are told by a rise past it; where it is not known, nothing tells them any more.
+    // are told by a rise past it; where it is not known, nothing tells them any more, and they
+    // are kept no longer: their next press sends them.
     void creditedBeside(const QString &network, const QString &key, std::optional<double> credited);
 
     APIClient &client_;
@@ -125,7 +133,7 @@ private:
     std::optional<APIError> error_;
     async::Generation loads_;
     // Claims left in doubt, by network, each by what it sent.
-    std::map<QString, stores::Doubts<BountyCredit>> claimDoubts_;
+    std::map<QString, stores::Doubts<ClaimHeld>> claimDoubts_;
 };
 
 } // namespace tolvane

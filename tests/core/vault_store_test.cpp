@@ -7,6 +7,8 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 
 #include <cmath>
 #include <utility>
@@ -120,6 +122,67 @@ Reply ruleReply()
         R"({"config":{"usd":5,"network":"base","acceptance":"cite","enabledAt":"2025-01-01T00:00:00Z","sources":["email"],"skipped":[],"windowHours":24},"credit":[]})");
 }
 
+// The service's bounty money as the claims meet it: the balance per network, the transfers sent
+// to the deposit addresses (each credits its amount once, on the network it was claimed on), and
+// what befalls the next claim on its way.
+struct Chain {
+    QMap<QString, double> balance{{"base", 100}};
+    QMap<QString, double> transfers; // "network hash": what it credits
+    QSet<QString> credited;
+    // The next claim: answered by a gateway, after the service applied it or before it arrived.
+    enum class Lost { no, applied, notApplied } lost = Lost::no;
+    // A teammate's bounty withdrawn on base while the next claim is on its way.
+    double withdrawn = 0;
+    // Whether the credit read after the next claim fails.
+    bool readAfterFails = false;
+    bool readFails = false;
+    int claims = 0;
+
+    std::optional<Reply> serve(const FakeService::Request &r)
+    {
+        if (r.path != QLatin1String("/api/v1/app/bounties"))
+            return std::nullopt;
+        const QJsonObject body = r.json().toObject();
+        const QString network = body.value("network").toString();
+        if (r.method == QLatin1String("POST")
+            && body.value("action") == QLatin1String("start-deposit")) {
+            const QByteArray usd = QByteArray::number(body.value("amountUsd").toDouble());
+            return Reply::data(R"({"intent":{"id":5,"network":")" + network.toUtf8()
+                + R"(","baseUsd":)" + usd + R"(,"exactUsdc":")" + usd
+                + R"(.000123"},"address":"0xdep"})");
+        }
+        if (r.method == QLatin1String("POST")) {
+            ++claims;
+            balance["base"] += std::exchange(withdrawn, 0);
+            const Lost fate = std::exchange(lost, Lost::no);
+            Reply answer = Reply::data(R"({"credited":false})");
+            const QString transfer = network + u' ' + body.value("txHash").toString();
+            if (fate != Lost::notApplied && transfers.contains(transfer)
+                && !credited.contains(transfer)) {
+                credited.insert(transfer);
+                balance[network] += transfers[transfer];
+                answer = Reply::data(R"({"credited":true,"amountUsd":)"
+                    + QByteArray::number(transfers[transfer]) + "}");
+            }
+            if (fate == Lost::no)
+                return answer;
+            readFails = readAfterFails;
+            return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
+        }
+        if (std::exchange(readFails, false))
+            return Reply::error(500, "boom", "Server trouble");
+        QByteArray networks;
+        double total = 0;
+        for (auto each = balance.cbegin(); each != balance.cend(); ++each) {
+            networks += (networks.isEmpty() ? "" : ",") + QByteArray(R"({"network":")")
+                + each.key().toUtf8() + R"(","balanceUsd":)" + QByteArray::number(*each) + "}";
+            total += *each;
+        }
+        return Reply::data(R"({"credit":{"balanceUsd":)" + QByteArray::number(total)
+            + R"(,"byNetwork":[)" + networks + R"(],"topUpAmounts":[10],"maxBountyUsd":40}})");
+    }
+};
+
 class VaultStoreTest : public test::ClientFixture {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -132,6 +195,16 @@ protected:
         test::await(store.load());
         ASSERT_TRUE(store.credit().has_value());
         service.clear();
+    }
+
+    // The service answers as `chain`, and `vault` holds the credit it read.
+    void loadFrom(Chain &chain, VaultStore &vault)
+    {
+        service.clear();
+        service.setHandler([&chain](const FakeService::Request &r) { return chain.serve(r); });
+        service.setFallback(ruleReply());
+        test::await(vault.load());
+        ASSERT_TRUE(vault.credit().has_value());
     }
 
     VaultStore store{*client};
@@ -358,33 +431,22 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
 
 // A claim a gateway refused before the service saw it, with another credit come since the vault
 // was last read: the credit read right before the claim already holds that credit, so nothing
-// counts as this claim's and it is not said to be credited. A rise past that read is.
+// counts as this claim's and it is not said to be credited. A rise past that read of exactly the
+// deposit's amount is.
 TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
 {
     for (const bool applied : {false, true}) {
         SCOPED_TRACE(applied ? "the claim applied" : "the claim never arrived");
         VaultStore vault{*client};
-        double balance = 120;
-        service.clear();
-        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
-            if (r.path != QLatin1String("/api/v1/app/bounties"))
-                return std::nullopt;
-            if (r.method == QLatin1String("POST")) {
-                if (applied)
-                    balance += 25;
-                return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
-            }
-            const QByteArray usd = QByteArray::number(balance);
-            return Reply::data(R"({"credit":{"balanceUsd":)" + usd
-                + R"(,"byNetwork":[{"network":"base","balanceUsd":)" + usd
-                + R"(}],"topUpAmounts":[10],"maxBountyUsd":40}})");
-        });
-        service.setFallback(ruleReply());
-        test::await(vault.load());
-        ASSERT_TRUE(vault.credit().has_value());
-        balance += 50; // a deposit credited elsewhere since
+        Chain chain;
+        chain.balance["base"] = 120;
+        chain.transfers["base 0xhash"] = 25;
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
+        ASSERT_EQ(*test::await(vault.startDeposit("base", 25)).value, CallResult::done);
+        chain.balance["base"] += 50; // a deposit credited elsewhere since
+        chain.lost = applied ? Chain::Lost::applied : Chain::Lost::notApplied;
         const CallResult result = *test::await(vault.claimDeposit("base", "0xhash")).value;
-        EXPECT_EQ(service.count("POST", "/api/v1/app/bounties"), 1);
+        EXPECT_EQ(chain.claims, 1);
         ASSERT_TRUE(vault.claimResult().has_value());
         if (applied) {
             EXPECT_EQ(result, CallResult::done);
@@ -396,6 +458,68 @@ TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
             ASSERT_TRUE(failure);
             EXPECT_TRUE(failure->error.isOutcomeUnknown());
         }
+    }
+}
+
+// A claim a gateway answered for is credited by the credit read again only where the deposit's
+// network rose by exactly the deposit's own amount: nothing else can explain that. A claim that
+// never arrived, a teammate's bounty withdrawn on that network meanwhile, a deposit this vault
+// did not start: the check could not tell, and the claim pressed again is sent and worded by the
+// service's own answer, which credits a transfer once.
+TEST_F(VaultStoreTest, AClaimIsCreditedOnlyByItsAnswerOrARiseOfExactlyItsDeposit)
+{
+    struct Case {
+        const char *name;
+        bool startedHere;
+        Chain::Lost lost;
+        double withdrawn;
+        // What the claim pressed again comes to; none: credited by its rise at the first press.
+        std::optional<ClaimOutcome> again;
+    };
+    const ClaimOutcome credited{true, 42};
+    const ClaimOutcome seenOnly{false, std::nullopt};
+    const Case cases[] = {
+        {"never applied", true, Chain::Lost::notApplied, 0, credited},
+        {"never applied, a bounty withdrawn there meanwhile", true, Chain::Lost::notApplied, 35,
+            credited},
+        {"applied, a bounty withdrawn there meanwhile", true, Chain::Lost::applied, 35, seenOnly},
+        {"applied, a deposit this vault did not start", false, Chain::Lost::applied, 0, seenOnly},
+        {"applied, nothing else", true, Chain::Lost::applied, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultStore vault{*client};
+        Chain chain;
+        chain.transfers["base 0xhash"] = 42;
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
+        if (c.startedHere) {
+            ASSERT_EQ(*test::await(vault.startDeposit("base", 42)).value, CallResult::done);
+        }
+        chain.lost = c.lost;
+        chain.withdrawn = c.withdrawn;
+        const CallResult first = *test::await(vault.claimDeposit("base", "0xhash")).value;
+        EXPECT_EQ(chain.claims, 1);
+        ASSERT_TRUE(vault.claimResult().has_value());
+        if (!c.again) {
+            EXPECT_EQ(first, CallResult::done);
+            EXPECT_EQ(vault.claimResult(),
+                std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, std::nullopt}));
+            EXPECT_EQ(vault.credit()->byNetwork.value(0).balanceUsd, 142);
+            continue;
+        }
+        EXPECT_EQ(first, CallResult::failed);
+        const auto *failure = std::get_if<stores::WriteFailure>(&*vault.claimResult());
+        ASSERT_TRUE(failure) << "told credited";
+        EXPECT_TRUE(failure->error.isOutcomeUnknown());
+        ASSERT_TRUE(failure->unsure.has_value());
+        EXPECT_TRUE(failure->unsure->sent);
+        EXPECT_NE(failure->unsure->found, stores::Unsure::Found::record);
+
+        const CallResult again = *test::await(vault.claimDeposit("base", "0xhash")).value;
+        EXPECT_EQ(again, CallResult::done);
+        EXPECT_EQ(chain.claims, 2) << "the claim pressed again was not sent";
+        EXPECT_EQ(vault.claimResult(), std::optional<VaultStore::ClaimResult>(*c.again));
+        EXPECT_EQ(vault.credit()->byNetwork.value(0).balanceUsd, 142 + c.withdrawn);
     }
 }
 
@@ -462,52 +586,26 @@ TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
         {"the same hash on another network, the first applied", "polygon", "0xfirst", true},
         {"the same hash on another network, the first never arrived", "polygon", "0xfirst", false},
     };
-    const QString bounties = QStringLiteral("/api/v1/app/bounties");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VaultStore vault{*client};
-        QMap<QString, double> balance{{"base", 120}, {"polygon", 0}};
-        bool firstSent = false;
-        bool readFails = false;
-        service.clear();
-        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
-            if (r.path != bounties)
-                return std::nullopt;
-            if (r.method == QLatin1String("POST")) {
-                const QJsonObject claim = r.json().toObject();
-                const QString on = claim.value("network").toString();
-                const bool first = on == u"base" && claim.value("txHash").toString() == u"0xfirst";
-                if (first && !firstSent) {
-                    // The gateway answers for it, and the read after it fails.
-                    firstSent = true;
-                    readFails = true;
-                    if (c.firstApplied)
-                        balance["base"] += 25;
-                    return Reply{502, "<html><body>502 Bad Gateway</body></html>", {}};
-                }
-                const double amount = first ? 25 : 30;
-                balance[on] += amount;
-                return Reply::data(
-                    R"({"credited":true,"amountUsd":)" + QByteArray::number(amount) + "}");
-            }
-            if (std::exchange(readFails, false))
-                return Reply::error(500, "boom", "Server trouble");
-            QByteArray networks;
-            for (auto each = balance.cbegin(); each != balance.cend(); ++each)
-                networks += (networks.isEmpty() ? "" : ",") + QByteArray(R"({"network":")")
-                    + each.key().toUtf8() + R"(","balanceUsd":)" + QByteArray::number(*each) + "}";
-            return Reply::data(R"({"credit":{"balanceUsd":1,"byNetwork":[)" + networks
-                + R"(],"topUpAmounts":[10],"maxBountyUsd":40}})");
-        });
-        service.setFallback(ruleReply());
-        test::await(vault.load());
-        ASSERT_TRUE(vault.credit().has_value());
+        Chain chain;
+        chain.balance = {{"base", 120}, {"polygon", 0}};
+        chain.transfers["base 0xfirst"] = 25;
+        chain.transfers[c.network + u' ' + c.hash] = 30;
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
 
+        // The gateway answers for it, and the read after it fails.
+        ASSERT_EQ(*test::await(vault.startDeposit("base", 25)).value, CallResult::done);
+        chain.lost = c.firstApplied ? Chain::Lost::applied : Chain::Lost::notApplied;
+        chain.readAfterFails = true;
         EXPECT_EQ(*test::await(vault.claimDeposit("base", "0xfirst")).value, CallResult::failed);
-        ASSERT_EQ(service.count("POST", bounties), 1);
+        ASSERT_EQ(chain.claims, 1);
+        chain.readAfterFails = false;
 
+        ASSERT_EQ(*test::await(vault.startDeposit(c.network, 30)).value, CallResult::done);
         const CallResult second = *test::await(vault.claimDeposit(c.network, c.hash)).value;
-        EXPECT_EQ(service.count("POST", bounties), 2) << "the other claim was sent";
+        EXPECT_EQ(chain.claims, 2) << "the other claim was sent";
         EXPECT_EQ(second, CallResult::done);
         EXPECT_EQ(
             vault.claimResult(), std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, 30}));
@@ -515,7 +613,7 @@ TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
         // Pressed again, the claim in doubt is told by a rise past the other claim's.
         const CallResult again = *test::await(vault.claimDeposit("base", "0xfirst")).value;
         EXPECT_EQ(again, CallResult::done);
-        EXPECT_EQ(service.count("POST", bounties), c.firstApplied ? 2 : 3);
+        EXPECT_EQ(chain.claims, c.firstApplied ? 2 : 3);
         EXPECT_EQ(vault.claimResult(),
             std::optional<VaultStore::ClaimResult>(
                 ClaimOutcome{true, c.firstApplied ? std::nullopt : std::optional(25.0)}));

@@ -375,8 +375,8 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         "A deposit may have been started, but its exact amount could not be shown. Nothing is "
         "paid until you send a payment: start it again to see the amount to send.");
     EXPECT_EQ(vault::claimText(noAnswer),
-        "No answer from the service: the deposit may have been claimed. Check your credit before "
-        "claiming it again.");
+        "No answer from the service, and the credit could not tell whether the deposit was "
+        "credited. Claim it again: a transfer is credited only once.");
     // Not sent: the network's words.
     const APIError unsent = APIError::transport("Connection refused");
     EXPECT_EQ(vault::fundProblem({unsent, std::nullopt}), "Connection refused");
@@ -403,8 +403,8 @@ TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
     const stores::WriteFailure sent{APIError::outcomeUnknown("Bad gateway"),
         stores::Unsure{stores::Unsure::Found::unread, true, {}}};
     EXPECT_EQ(vault::claimText(sent),
-        "No answer from the service: the deposit may have been claimed. Check your credit before "
-        "claiming it again.");
+        "No answer from the service, and the credit could not tell whether the deposit was "
+        "credited. Claim it again: a transfer is credited only once.");
 }
 
 TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)

@@ -522,27 +522,35 @@ TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
     }
 }
 
-// A claim a gateway answered for, with the credit unreadable after it, may have been credited and
-// says so. Claim pressed again reads the credit first; that read failing too, nothing is sent,
-// and the words under Claim say so and what to do in place of the words before.
+// A claim a gateway answered for, with the credit unreadable after it, could not be told credited
+// or not, and says so. Claim pressed again reads the credit first; that read failing too, nothing
+// is sent, and the words under Claim say so and what to do in place of the words before.
 TEST_F(VaultViewTest, AClaimPressedAgainWhoseCheckFailedSaysNothingWasSent)
 {
     test::KeyboardClock clock;
     openLoaded();
     useUsdc();
     click("depositNetwork_base");
+    QTest::keyClicks(find<QLineEdit>("depositAmount"), "25");
+    click("startDeposit");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
     QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+    // The credit read right before the claim answers; the one after it fails.
     service.loseAnswer("POST", test::bountiesPath, 502);
+    service.hold("POST", test::bountiesPath);
+    clock.look();
+    click("claimButton");
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
     service.route(
         "GET", test::bountiesPath, FakeService::Reply::error(500, "boom", "Server trouble"));
-    click("claimButton");
+    service.releaseHeld();
     ASSERT_TRUE(waitUntil([&] {
         return actions("claim-deposit").size() == 1 && view->store()->claimResult()
             && !view->store()->isClaiming();
     }));
     EXPECT_EQ(text("claimResult"),
-        QStringLiteral("No answer from the service: the deposit may have been claimed. Check "
-                       "your credit before claiming it again."));
+        QStringLiteral("No answer from the service, and the credit could not tell whether the "
+                       "deposit was credited. Claim it again: a transfer is credited only once."));
     const int reads = service.count("GET", test::bountiesPath);
 
     // The hash is pasted again, as the field is emptied once a claim has an answer.
