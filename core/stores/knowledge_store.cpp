@@ -31,7 +31,10 @@ void KnowledgeStore::setFailure(
         of = Creation::article;
     if (attempt) {
         // An attempt's own: another attempt's end, or a read, never takes its place. Told at the
-        // end of every attempt, equal to the last or not.
+        // end of every attempt, equal to the last or not; one whose screen went has nobody to
+        // tell, and nothing of it is kept.
+        if (!held_.contains(attempt))
+            return;
         if (failure)
             failures_.insert_or_assign(attempt, Failure{std::move(*failure), of});
         else if (failures_.erase(attempt) == 0)
@@ -57,8 +60,15 @@ std::optional<KnowledgeStore::Failure> KnowledgeStore::failureOf(Attempt attempt
     return found == failures_.end() ? std::nullopt : std::optional(found->second);
 }
 
+KnowledgeStore::Attempt KnowledgeStore::newAttempt()
+{
+    held_.insert(++attempts_);
+    return attempts_;
+}
+
 void KnowledgeStore::forget(Attempt attempt)
 {
+    held_.remove(attempt);
     failures_.erase(attempt);
 }
 

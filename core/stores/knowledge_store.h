@@ -11,6 +11,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -38,7 +39,7 @@ public:
     // store's own and every other attempt's, so a screen shows only its own attempts' words. 0
     // names none (a load's failure, a list page's write): its failure is the store's own.
     using Attempt = quint64;
-    Attempt newAttempt() { return ++attempts_; }
+    Attempt newAttempt();
     // What one attempt came to: its failure (the one carrier, store_support.h) and which write.
     struct Failure {
         stores::WriteFailure failure;
@@ -48,7 +49,7 @@ public:
     // The failure `attempt` ended in, or was told at its write's deadline; none once it went
     // through, or was forgotten.
     std::optional<Failure> failureOf(Attempt attempt) const;
-    // The screen of `attempt` went: its failure is kept no longer.
+    // The screen of `attempt` went: its failure is kept no longer, nor is one that ends after.
     void forget(Attempt attempt);
 
     // The store's own last failure (a load's, a list page's write, a write that named no
@@ -113,6 +114,8 @@ private:
     std::optional<stores::Unsure> unsure_;
     Creation unsureOf_ = Creation::article;
     Attempt attempts_ = 0;
+    // The attempts named and not yet forgotten: only theirs is a failure kept for.
+    QSet<Attempt> held_;
     std::map<Attempt, Failure> failures_;
     bool listed_ = false; // a load succeeded: the lists hold what the service listed
     stores::Doubts<QList<KbArticleSummary>> articleDoubts_;

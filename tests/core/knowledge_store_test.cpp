@@ -323,5 +323,22 @@ TEST_F(KnowledgeStoreTest, EachAttemptKeepsItsOwnFailure)
     service.dropHeld();
 }
 
+// An attempt whose editor went while its write was on its way has nobody to tell: the failure it
+// ends in afterwards is kept nowhere, neither as the attempt's nor as the store's own.
+TEST_F(KnowledgeStoreTest, AFailureEndingAfterItsEditorWentIsKeptNowhere)
+{
+    loadOnce();
+    const KnowledgeStore::Attempt edit = store.newAttempt();
+    service.hold("PATCH", articlesPath + "/1");
+    service.enqueueForWrite(articlesPath + "/1", Reply::error(422, "invalid", "Taken."));
+    auto updating = store.update(1, "Two", "Body", std::nullopt, edit);
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    store.forget(edit);
+    service.releaseHeld();
+    EXPECT_FALSE(*test::await(std::move(updating)).value);
+    EXPECT_EQ(store.failureOf(edit), std::nullopt);
+    EXPECT_EQ(store.error(), std::nullopt);
+}
+
 } // namespace knowledge_store_test
 } // namespace tolvane
