@@ -77,13 +77,13 @@ void ThreadStore::keepDraftIn(UnsentReplies &replies, qint64 workspaceId)
 UnsentReply ThreadStore::heldDraft() const
 {
     std::optional<ReplyInDoubt> inDoubt;
-    if (unanswered_) {
+    if (const stores::Doubt<Timeline> *open = replyDoubt()) {
         QList<qint64> before;
-        before.reserve(unanswered_->before.size());
-        for (const TimelineEntry &entry : unanswered_->before)
+        before.reserve(open->before.size());
+        for (const TimelineEntry &entry : open->before)
             before.append(entry.id);
-        inDoubt = ReplyInDoubt{unansweredText_, std::move(before), unanswered_->error,
-            unanswered_->checkFailed, unanswered_->beforeKnown};
+        inDoubt = ReplyInDoubt{
+            unansweredText_, std::move(before), open->error, open->checkFailed, open->beforeKnown};
     }
     return UnsentReply{draft_, cursor_, anchor_, keptAfterSend_, sending_, std::move(inDoubt)};
 }
@@ -92,7 +92,8 @@ void ThreadStore::takeDoubt(const std::optional<ReplyInDoubt> &inDoubt)
 {
     if (inDoubt == heldDraft().inDoubt)
         return;
-    const bool wasInDoubt = unanswered_.has_value();
+    const bool wasInDoubt = replyInDoubt();
+    unanswered_.clear();
     if (inDoubt) {
         // Only the ids of what was held before tell the reply apart (`newReply`).
         Timeline before;
@@ -102,20 +103,19 @@ void ThreadStore::takeDoubt(const std::optional<ReplyInDoubt> &inDoubt)
             entry.id = id;
             before.append(entry);
         }
-        unanswered_ = stores::Doubt<Timeline>{
-            std::move(before), inDoubt->error, inDoubt->checkFailed, inDoubt->beforeKnown};
         unansweredText_ = inDoubt->text;
-    } else {
-        unanswered_.reset();
+        unanswered_.insert_or_assign(stores::payloadKey(unansweredText_),
+            stores::Doubt<Timeline>{
+                std::move(before), inDoubt->error, inDoubt->checkFailed, inDoubt->beforeKnown});
     }
     // A conversation opened again says what the one before it said of the reply, until its read
     // shows the reply or not; one that saw it land elsewhere says nothing more of it.
     const auto *shown = error_ ? std::get_if<Unanswered>(&*error_) : nullptr;
     const bool worded = shown && shown->write == Unanswered::Write::reply
         && shown->failure.error.isOutcomeUnknown();
-    if (unanswered_ && !worded)
+    if (replyInDoubt() && !worded)
         setError(doubt(fresh_));
-    else if (!unanswered_ && wasInDoubt && worded)
+    else if (!replyInDoubt() && wasInDoubt && worded)
         setError(std::nullopt);
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<bool> ThreadStore::read(bool keepsError)
         arrived = show(std::move(*loaded), keepsError);
     } else if (!keepsError) {
         // A failed read shows nothing new: a reply that may have been sent stays the warning.
-        setError(unanswered_ ? Failure(doubt(false)) : Failure(*loaded.failedWith()));
+        setError(replyInDoubt() ? Failure(doubt(false)) : Failure(*loaded.failedWith()));
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
@@ -191,11 +191,42 @@ QCoro::Task<bool> ThreadStore::read(bool keepsError)
 ThreadStore::Unanswered ThreadStore::doubt(bool read) const
 {
     // A check that failed is told as the press that made it told it: nothing was sent.
-    const stores::Unsure unsure = unanswered_->checkFailed
+    const stores::Doubt<Timeline> &open = *replyDoubt();
+    const stores::Unsure unsure = open.checkFailed
         ? stores::Unsure{stores::Unsure::Found::unread, false, {}}
         : stores::Unsure{
             read ? stores::Unsure::Found::nothing : stores::Unsure::Found::unread, true, {}};
-    return {Unanswered::Write::reply, {unanswered_->error, unsure}};
+    return {Unanswered::Write::reply, {open.error, unsure}};
+}
+
+const stores::Doubt<ThreadStore::Timeline> *ThreadStore::replyDoubt() const
+{
+    if (unanswered_.empty())
+        return nullptr;
+    const auto found = unanswered_.find(stores::payloadKey(unansweredText_));
+    return found == unanswered_.end() ? nullptr : &found->second;
+}
+
+stores::Doubt<ThreadStore::Timeline> *ThreadStore::replyDoubt()
+{
+    return const_cast<stores::Doubt<Timeline> *>(std::as_const(*this).replyDoubt());
+}
+
+stores::DoubtPlace<ThreadStore::Timeline> ThreadStore::replyDoubtPlace()
+{
+    // By the text of the reply the step is about now: the one in doubt, until the press posts
+    // its own.
+    const auto place
+        = [this] { return stores::doubtIn(unanswered_, stores::payloadKey(unansweredText_)); };
+    return {[place] { return place().kept(); },
+        [this, place](stores::Doubt<Timeline> doubt) {
+            place().keep(std::move(doubt));
+            remember();
+        },
+        [this, place] {
+            place().end();
+            remember();
+        }};
 }
 
 std::optional<TimelineEntry> ThreadStore::newReply(
@@ -224,20 +255,21 @@ bool ThreadStore::show(TicketThread thread, bool keepsError)
     emit threadChanged();
     // Whatever read it (a refresh, another store, a press's check), the reply found counts as
     // sent.
-    const bool arrived = unanswered_
-        && newReply(unanswered_->before, thread_->timeline, unansweredText_).has_value();
+    stores::Doubt<Timeline> *open = replyDoubt();
+    const bool arrived
+        = open && newReply(open->before, thread_->timeline, unansweredText_).has_value();
     if (!arrived) {
         // A load without the reply says nothing of it: it may still land. A check that failed
         // before is answered now: the reply is not there yet.
-        if (unanswered_ && unanswered_->checkFailed) {
-            unanswered_->checkFailed = false;
+        if (open && open->checkFailed) {
+            open->checkFailed = false;
             remember();
         }
         if (!keepsError)
-            setError(unanswered_ ? std::optional<Failure>(doubt(true)) : std::nullopt);
+            setError(open ? std::optional<Failure>(doubt(true)) : std::nullopt);
         return false;
     }
-    unanswered_.reset();
+    unanswered_.clear();
     const auto *unanswered = error_ ? std::get_if<Unanswered>(&*error_) : nullptr;
     if (!keepsError || (unanswered && unanswered->write == Unanswered::Write::reply))
         setError(std::nullopt);
@@ -356,15 +388,7 @@ QCoro::Task<bool> ThreadStore::send()
     };
     // Kept with the reply being written too, so the next conversation of the ticket still says
     // the reply may have been sent, and looks for it.
-    step.doubt = {[this] { return unanswered_; },
-        [this](stores::Doubt<Timeline> doubt) {
-            unanswered_ = std::move(doubt);
-            remember();
-        },
-        [this] {
-            unanswered_.reset();
-            remember();
-        }};
+    step.doubt = replyDoubtPlace();
     // What the conversation held as the reply went, for a doubt told after this store went.
     std::optional<QList<qint64>> heldAsSent;
     step.write = [this, text, &posted, &heldAsSent]() -> QCoro::Task<stores::Taken> {
@@ -376,7 +400,7 @@ QCoro::Task<bool> ThreadStore::send()
             for (const TimelineEntry &entry : thread_->timeline)
                 heldAsSent->append(entry.id);
         }
-        unanswered_.reset();
+        unanswered_.clear();
         unansweredText_ = text;
         remember();
         co_await client_.reply(ticketId_, text);

@@ -116,7 +116,7 @@ public:
     // check, or one whose read shows the reply is not there, posts again.
     QCoro::Task<bool> send();
     // A reply went out with no answer and no load has shown it since: Send is offered again.
-    bool replyInDoubt() const { return unanswered_.has_value(); }
+    bool replyInDoubt() const { return replyDoubt() != nullptr; }
     // True once the ticket read again shows `status` (and reopen's: the ticket reopened), and
     // the inbox was told, so that a screen can say what the press did.
     QCoro::Task<bool> setStatus(QString status);
@@ -174,6 +174,12 @@ private:
     // The warning of the reply whose outcome is unknown, as a load that `read` the conversation
     // (or failed to) leaves it, unless a check failed and was told.
     Unanswered doubt(bool read) const;
+    // The reply in doubt, where one is: the entry of `unanswered_` kept by its text.
+    const stores::Doubt<Timeline> *replyDoubt() const;
+    stores::Doubt<Timeline> *replyDoubt();
+    // Where the send step keeps the doubt of the reply it is about (the one in doubt, then the
+    // one it posts), written through to where the draft is kept.
+    stores::DoubtPlace<Timeline> replyDoubtPlace();
     // A reply in `now` that is not in `before` and reads `text`: one that went out from here.
     static std::optional<TimelineEntry> newReply(
         const Timeline &before, const Timeline &now, const QString &text);
@@ -219,8 +225,9 @@ private:
     quint64 loadShown_ = 0;
     QSet<qint64> deciding_;
     // A reply that went out with no answer and has not shown up in the conversation since, kept
-    // with the timeline held when it went out and its text.
-    std::optional<stores::Doubt<Timeline>> unanswered_;
+    // with the timeline held when it went out, by its text (`payloadKey`) as every write's doubt:
+    // one at most, the ticket's one reply being written.
+    stores::Doubts<Timeline> unanswered_;
     QString unansweredText_;
 };
 
