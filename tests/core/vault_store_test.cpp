@@ -197,6 +197,16 @@ protected:
         service.clear();
     }
 
+    // The service answers as `chain`, and `vault` holds the credit it read.
+    void loadFrom(Chain &chain, VaultStore &vault)
+    {
+        service.clear();
+        service.setHandler([&chain](const FakeService::Request &r) { return chain.serve(r); });
+        service.setFallback(ruleReply());
+        test::await(vault.load());
+        ASSERT_TRUE(vault.credit().has_value());
+    }
+
     VaultStore store{*client};
 };
 
@@ -431,11 +441,7 @@ TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
         Chain chain;
         chain.balance["base"] = 120;
         chain.transfers["base 0xhash"] = 25;
-        service.clear();
-        service.setHandler([&](const FakeService::Request &r) { return chain.serve(r); });
-        service.setFallback(ruleReply());
-        test::await(vault.load());
-        ASSERT_TRUE(vault.credit().has_value());
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
         ASSERT_EQ(*test::await(vault.startDeposit("base", 25)).value, CallResult::done);
         chain.balance["base"] += 50; // a deposit credited elsewhere since
         chain.lost = applied ? Chain::Lost::applied : Chain::Lost::notApplied;
@@ -485,11 +491,7 @@ TEST_F(VaultStoreTest, AClaimIsCreditedOnlyByItsAnswerOrARiseOfExactlyItsDeposit
         VaultStore vault{*client};
         Chain chain;
         chain.transfers["base 0xhash"] = 42;
-        service.clear();
-        service.setHandler([&](const FakeService::Request &r) { return chain.serve(r); });
-        service.setFallback(ruleReply());
-        test::await(vault.load());
-        ASSERT_TRUE(vault.credit().has_value());
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
         if (c.startedHere) {
             ASSERT_EQ(*test::await(vault.startDeposit("base", 42)).value, CallResult::done);
         }
@@ -591,11 +593,7 @@ TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
         chain.balance = {{"base", 120}, {"polygon", 0}};
         chain.transfers["base 0xfirst"] = 25;
         chain.transfers[c.network + u' ' + c.hash] = 30;
-        service.clear();
-        service.setHandler([&](const FakeService::Request &r) { return chain.serve(r); });
-        service.setFallback(ruleReply());
-        test::await(vault.load());
-        ASSERT_TRUE(vault.credit().has_value());
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
 
         // The gateway answers for it, and the read after it fails.
         ASSERT_EQ(*test::await(vault.startDeposit("base", 25)).value, CallResult::done);
