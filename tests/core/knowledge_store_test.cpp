@@ -327,24 +327,6 @@ TEST_F(KnowledgeStoreTest, EachAttemptKeepsItsOwnFailure)
 // ends in afterwards is kept nowhere, neither as the attempt's nor as the store's own.
 TEST_F(KnowledgeStoreTest, AFailureEndingAfterItsEditorWentIsKeptNowhere)
 {
-<<<<<<< HEAD
-    KnowledgeStore saving(*client);
-    service.route("GET", articlesPath, articlesReply());
-    service.route("GET", categoriesPath, categoriesReply());
-    test::await(saving.load());
-
-    const KnowledgeStore::Attempt edit = saving.newAttempt();
-    service.enqueueForWrite(
-        articlesPath + "/1", Reply::error(422, "invalid", "Another article has this title."));
-    service.hold("PATCH", articlesPath + "/1");
-    auto updating = saving.update(1, "Two", "Body", std::nullopt, edit);
-    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
-    saving.forget(edit);
-    service.releaseHeld();
-    EXPECT_FALSE(*test::await(std::move(updating)).value);
-    EXPECT_EQ(saving.failureOf(edit), std::nullopt);
-    EXPECT_EQ(saving.error(), std::nullopt);
-=======
     loadOnce();
     const KnowledgeStore::Attempt edit = store.newAttempt();
     service.hold("PATCH", articlesPath + "/1");
@@ -356,7 +338,6 @@ TEST_F(KnowledgeStoreTest, AFailureEndingAfterItsEditorWentIsKeptNowhere)
     EXPECT_FALSE(*test::await(std::move(updating)).value);
     EXPECT_EQ(store.failureOf(edit), std::nullopt);
     EXPECT_EQ(store.error(), std::nullopt);
->>>>>>> stores
 }
 
 } // namespace knowledge_store_test
