@@ -608,6 +608,11 @@ bool holdsLandedFocus(const QWidget *widget)
     return widget && widget->hasFocus() && widget->property(landedProperty).toBool();
 }
 
+QList<QWidget *> tabStops(QWidget *area)
+{
+    return area ? keyboardOrder(area) : QList<QWidget *>();
+}
+
 QWidget *nextInOrder(QWidget *window, bool forward)
 {
     if (!window)

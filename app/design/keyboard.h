@@ -126,6 +126,10 @@ void focusInView(QWidget *widget, Qt::FocusReason reason = Qt::OtherFocusReason)
 // may land again once a better place is shown (a list that was still loading).
 bool holdsLandedFocus(const QWidget *widget);
 
+// The shown, enabled widgets inside `area` (itself included) that take Tab focus, in the order
+// Tab reaches them.
+QList<QWidget *> tabStops(QWidget *area);
+
 // The widget Tab (`forward`) or Shift+Tab moves focus to from the focus widget of `window`: the
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
 // is none.
