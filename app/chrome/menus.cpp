@@ -70,13 +70,28 @@ private:
 
 } // namespace
 
+QString repliesQuitLoses(const Session &session)
+{
+    // Kept in memory only, for the person the service signed out: quitting ends them.
+    const int kept = session.repliesKept();
+    if (kept == 1)
+        return ChromeText::tr("The reply you were writing, kept for your next sign-in, is lost "
+                              "when Tolvane quits.");
+    if (kept > 1)
+        return ChromeText::tr("The %1 replies you were writing, kept for your next sign-in, are "
+                              "lost when Tolvane quits.")
+            .arg(kept);
+    return {};
+}
+
 bool goMenuInstalled()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && app->property(menusProperty).toBool();
 }
 
-InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::function<void()> quit)
+InstalledMenus installMenus(
+    QMainWindow *window, AppRouter *router, std::function<void()> quit, QuitLoses loses)
 {
     if (!quit)
         quit = &QCoreApplication::quit;
@@ -97,7 +112,9 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::functio
     menus.quit->setMenuRole(QAction::QuitRole);
     // From a sheet too, asking first where one holds words typed in it.
     QObject::connect(menus.quit, &QAction::triggered, window,
-        [quit = std::move(quit)] { TLConfirmDialog::quitAsking(quit); });
+        [window, quit = std::move(quit), loses = std::move(loses)] {
+            TLConfirmDialog::quitAsking(quit, window, loses ? loses() : QString());
+        });
     new ActionsToSheets({menus.quit}, window);
 
     menus.go = bar->addMenu(ChromeText::tr("&Go"));
