@@ -1228,7 +1228,7 @@ void ApprovalsStage::startEditing(const PendingDraft &draft)
 
 void ApprovalsStage::openConversation(qint64 ticketId)
 {
-    router_.openTicket(ticketId);
+    router_.go([ticketId](AppRouter &router) { router.openTicket(ticketId); });
 }
 
 } // namespace tolvane

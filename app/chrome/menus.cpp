@@ -103,8 +103,8 @@ InstalledMenus installMenus(
     menus.newTicket = menusAction(
         window, menus.file, ChromeText::tr("&New Ticket"), QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.newTicket->setObjectName(QStringLiteral("newTicketAction"));
-    QObject::connect(
-        menus.newTicket, &QAction::triggered, router, [router] { router->setShowNewTicket(true); });
+    QObject::connect(menus.newTicket, &QAction::triggered, router,
+        [router] { router->go([](AppRouter &to) { to.setShowNewTicket(true); }); });
     menus.file->addSeparator();
     menus.quit = menusAction(
         window, menus.file, ChromeText::tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -161,7 +161,7 @@ InstalledMenus installMenus(
             if (section == Section::approvals)
                 router->open(Route::approvals());
             else
-                router->setSection(section);
+                router->goTo(section);
         });
         menus.sections.insert(section, action);
         if (item.dividerAfter)
@@ -203,7 +203,8 @@ TolvaneCommands::TolvaneCommands(
                 guide != HelpCenter::guides().cend() ? std::optional(*guide) : std::nullopt);
     });
     welcome_ = make(QT_TRANSLATE_NOOP("Chrome", "Welcome to Tolvane"), {}, "welcomeAction");
-    connect(welcome_, &QAction::triggered, this, [this] { router_.setShowWelcome(true); });
+    connect(welcome_, &QAction::triggered, this,
+        [this] { router_.go([](AppRouter &to) { to.setShowWelcome(true); }); });
     checklist_ = make(QT_TRANSLATE_NOOP("Chrome", "Get Started Checklist"), {}, "checklistAction");
     connect(checklist_, &QAction::triggered, this, &TolvaneCommands::showChecklist);
     whatsNew_ = make(QT_TRANSLATE_NOOP("Chrome", "What's New in Tolvane"), {}, "whatsNewAction");
@@ -257,8 +258,7 @@ TolvaneCommands::TolvaneCommands(
     settings_ = make(QT_TRANSLATE_NOOP("Chrome", "Settings\u2026"),
         {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, "settingsAction");
     settings_->setMenuRole(QAction::PreferencesRole);
-    connect(
-        settings_, &QAction::triggered, this, [this] { router_.setSection(Section::settings); });
+    connect(settings_, &QAction::triggered, this, [this] { router_.goTo(Section::settings); });
 
     connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, &TolvaneCommands::sync);
     new ActionsToSheets(all(), this);
@@ -360,8 +360,10 @@ void TolvaneCommands::showChecklist()
     // Un-hiding also forgets the steps skipped in that workspace.
     if (const std::optional<Workspace> &workspace = session_.workspace())
         OnboardingMemory(hooks_.shared, workspace->id).setHidden(false);
-    router_.setSection(Section::inbox);
-    router_.setTicketId(std::nullopt);
+    router_.go([](AppRouter &router) {
+        router.setSection(Section::inbox);
+        router.setTicketId(std::nullopt);
+    });
 }
 
 } // namespace tolvane
