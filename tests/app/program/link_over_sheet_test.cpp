@@ -2,11 +2,13 @@
 // window forward), a clicked notification, a row or button of the tray's panel or a command while
 // a page's sheet holds words typed in it: the sheet stays open with its words and its keys, and
 // the destination is acted on once the sheet has closed, the last one only, once. Without a
-// sheet, it is acted on at once.
+// sheet, it is acted on at once; a reply being typed is no sheet, and the letters typed after the
+// destination opened never reach the reply of the ticket it opened.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/design/sheet.h"
+#include "app/thread/composer.h"
 #include "app/thread/thread_view.h"
 #include "core/services/routes.h"
 #include "core/stores/approvals_store.h"
@@ -137,6 +139,14 @@ protected:
             return nullptr;
         type(typed);
         return focus();
+    }
+
+    // The reply field of the conversation shown, once it is there.
+    ComposerField *shownReply() const
+    {
+        QWidget *detail = split() ? split()->detailScreen() : nullptr;
+        auto *field = detail ? detail->findChild<ComposerField *>() : nullptr;
+        return field && field->isVisible() ? field : nullptr;
     }
 
     // The reads of one conversation each, by the service's log.
@@ -364,6 +374,51 @@ TEST_F(LinkOverSheetTest, OfTheLinksHeldBehindASheetOnlyTheLastOpens)
     EXPECT_TRUE(test::waitUntil([&] { return showsTicket(last); }, waitMs));
     ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(conversationsRead() - readBefore, 1);
+}
+
+// A reply being typed is no sheet: a destination opens at once. The letters typed after it
+// opened, while the keys go on, never reach the reply of the ticket it opened (another
+// customer's); they reach no other ticket either.
+TEST_F(LinkOverSheetTest, LettersTypedAfterADestinationOpensNeverReachItsReply)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GE(tickets.size(), 4);
+    int index = 0;
+    for (const Arrival &arrival : arrivals()) {
+        SCOPED_TRACE(arrival.what);
+        const qint64 writing = tickets.at(index++).id;
+        const qint64 linked = tickets.at(tickets.size() - index).id;
+        router().openTicket(writing);
+        ComposerField *reply = nullptr;
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return showsTicket(writing) && (reply = shownReply()) != nullptr; }, waitMs));
+        reply->setFocus(Qt::MouseFocusReason);
+        type(QStringLiteral("Thanks for "));
+        ASSERT_EQ(reply->toPlainText(), QStringLiteral("Thanks for "));
+
+        arrival.arrive(linked);
+        type(QStringLiteral("waiting"));
+        ASSERT_TRUE(test::waitUntil([&] { return showsTicket(linked) && shownReply(); }, waitMs));
+        // The keys go on after the conversation has come whole.
+        type(QStringLiteral(" on us"));
+        test::runQueued();
+        EXPECT_EQ(router().ticketId(), linked);
+        EXPECT_EQ(shownReply()->toPlainText(), QString())
+            << "the letters went into the reply to the linked ticket";
+        EXPECT_NE(qobject_cast<ComposerField *>(focus()), shownReply());
+        // The reply that was being typed is kept as it was left.
+        router().openTicket(writing);
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                return showsTicket(writing) && shownReply()
+                    && shownReply()->toPlainText() == QStringLiteral("Thanks for ");
+            },
+            waitMs))
+            << (shownReply() ? shownReply()->toPlainText().toStdString() : "no reply field");
+    }
 }
 
 // No sheet open, or one with nothing typed in it: the link, or a notification's destination, is
