@@ -27,6 +27,7 @@
 #include "core/async/work.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
 
@@ -146,7 +147,11 @@ int main(int argc, char **argv)
         if (MenuBarView *panel = tray->panel()) {
             QObject::connect(panel, &MenuBarView::openMainWindow, &window,
                 [&window](bool) { window.bringForward(); });
-            QObject::connect(panel, &MenuBarView::quitRequested, &app, &QCoreApplication::quit);
+            // The panel's Quit is the menu's: it asks first where quitting would lose words.
+            QObject::connect(panel, &MenuBarView::quitRequested, &window, [&window] {
+                if (auto *quit = window.findChild<QAction *>(QStringLiteral("quitAction")))
+                    quit->trigger();
+            });
         }
         QObject::connect(tray.get(), &TrayIcon::docked, &delegate,
             [&delegate] { delegate.setKeepsRunningWithoutWindows(true); });

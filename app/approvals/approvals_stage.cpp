@@ -808,8 +808,9 @@ QWidget *ApprovalsStage::buildEmptyStage()
             std::nullopt, false, {}},
         new SymbolTile("checkmark.seal"_sym, TL::textSecondary, !waiting));
     view->setObjectName(QStringLiteral("emptyStage"));
-    // The queue emptying changes nothing a listener hears otherwise.
-    if (!waiting)
+    // The queue emptying changes nothing a listener hears otherwise; where the decision that
+    // emptied it is still to be said, it is said with that, once.
+    if (!waiting && !decisionSaid_)
         TLAccessible::setStatus(view->titleLine());
     return view;
 }
@@ -1227,7 +1228,7 @@ void ApprovalsStage::startEditing(const PendingDraft &draft)
 
 void ApprovalsStage::openConversation(qint64 ticketId)
 {
-    router_.openTicket(ticketId);
+    router_.go([ticketId](AppRouter &router) { router.openTicket(ticketId); });
 }
 
 } // namespace tolvane

@@ -206,7 +206,8 @@ QCoro::Task<std::optional<stores::WriteFailure>> NewTicketSheet::run(
     // The ticket exists now, as the service said or as the read showed: the router takes it even
     // when the sheet was closed.
     if (router) {
-        router->openTicket(created.value ? created.value->ticketId : created.record->id);
+        const qint64 id = created.value ? created.value->ticketId : created.record->id;
+        router->go([id](AppRouter &to) { to.openTicket(id); });
     }
     co_return std::nullopt;
 }

@@ -185,8 +185,10 @@ QString WelcomeSheet::shownTitle() const
 void WelcomeSheet::finish()
 {
     suite_.setBoolean(QString::fromLatin1(seenKey), true);
-    router_.setSection(Section::inbox);
-    router_.setTicketId(std::nullopt);
+    router_.go([](AppRouter &router) {
+        router.setSection(Section::inbox);
+        router.setTicketId(std::nullopt);
+    });
     accept();
 }
 

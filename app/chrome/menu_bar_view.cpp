@@ -395,13 +395,15 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
         buttonRow->addWidget(button);
     };
     addButton(ChromeText::tr("Inbox"), TLButtonStyle::Kind::secondary, "panelInbox",
-        [this] { router_.setSection(Section::inbox); });
+        [this] { router_.goTo(Section::inbox); });
     addButton(ChromeText::tr("Approvals"), TLButtonStyle::Kind::primary, "panelApprovals",
         [this] { router_.open(Route::approvals()); });
     addButton(
         ChromeText::tr("New ticket"), TLButtonStyle::Kind::secondary, "panelNewTicket", [this] {
-            router_.setSection(Section::inbox);
-            router_.setShowNewTicket(true);
+            router_.go([](AppRouter &router) {
+                router.setSection(Section::inbox);
+                router.setShowNewTicket(true);
+            });
         });
     buttonRow->addStretch(1);
     column_->addWidget(buttons);

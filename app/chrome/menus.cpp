@@ -70,13 +70,28 @@ private:
 
 } // namespace
 
+QString repliesQuitLoses(const Session &session)
+{
+    // Kept in memory only, for the person the service signed out: quitting ends them.
+    const int kept = session.repliesKept();
+    if (kept == 1)
+        return ChromeText::tr("The reply you were writing, kept for your next sign-in, is lost "
+                              "when Tolvane quits.");
+    if (kept > 1)
+        return ChromeText::tr("The %1 replies you were writing, kept for your next sign-in, are "
+                              "lost when Tolvane quits.")
+            .arg(kept);
+    return {};
+}
+
 bool goMenuInstalled()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && app->property(menusProperty).toBool();
 }
 
-InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::function<void()> quit)
+InstalledMenus installMenus(
+    QMainWindow *window, AppRouter *router, std::function<void()> quit, QuitLoses loses)
 {
     if (!quit)
         quit = &QCoreApplication::quit;
@@ -88,8 +103,8 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::functio
     menus.newTicket = menusAction(
         window, menus.file, ChromeText::tr("&New Ticket"), QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.newTicket->setObjectName(QStringLiteral("newTicketAction"));
-    QObject::connect(
-        menus.newTicket, &QAction::triggered, router, [router] { router->setShowNewTicket(true); });
+    QObject::connect(menus.newTicket, &QAction::triggered, router,
+        [router] { router->go([](AppRouter &to) { to.setShowNewTicket(true); }); });
     menus.file->addSeparator();
     menus.quit = menusAction(
         window, menus.file, ChromeText::tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -97,7 +112,9 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::functio
     menus.quit->setMenuRole(QAction::QuitRole);
     // From a sheet too, asking first where one holds words typed in it.
     QObject::connect(menus.quit, &QAction::triggered, window,
-        [quit = std::move(quit)] { TLConfirmDialog::quitAsking(quit); });
+        [window, quit = std::move(quit), loses = std::move(loses)] {
+            TLConfirmDialog::quitAsking(quit, window, loses ? loses() : QString());
+        });
     new ActionsToSheets({menus.quit}, window);
 
     menus.go = bar->addMenu(ChromeText::tr("&Go"));
@@ -144,7 +161,7 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router, std::functio
             if (section == Section::approvals)
                 router->open(Route::approvals());
             else
-                router->setSection(section);
+                router->goTo(section);
         });
         menus.sections.insert(section, action);
         if (item.dividerAfter)
@@ -186,7 +203,8 @@ TolvaneCommands::TolvaneCommands(
                 guide != HelpCenter::guides().cend() ? std::optional(*guide) : std::nullopt);
     });
     welcome_ = make(QT_TRANSLATE_NOOP("Chrome", "Welcome to Tolvane"), {}, "welcomeAction");
-    connect(welcome_, &QAction::triggered, this, [this] { router_.setShowWelcome(true); });
+    connect(welcome_, &QAction::triggered, this,
+        [this] { router_.go([](AppRouter &to) { to.setShowWelcome(true); }); });
     checklist_ = make(QT_TRANSLATE_NOOP("Chrome", "Get Started Checklist"), {}, "checklistAction");
     connect(checklist_, &QAction::triggered, this, &TolvaneCommands::showChecklist);
     whatsNew_ = make(QT_TRANSLATE_NOOP("Chrome", "What's New in Tolvane"), {}, "whatsNewAction");
@@ -240,8 +258,7 @@ TolvaneCommands::TolvaneCommands(
     settings_ = make(QT_TRANSLATE_NOOP("Chrome", "Settings\u2026"),
         {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, "settingsAction");
     settings_->setMenuRole(QAction::PreferencesRole);
-    connect(
-        settings_, &QAction::triggered, this, [this] { router_.setSection(Section::settings); });
+    connect(settings_, &QAction::triggered, this, [this] { router_.goTo(Section::settings); });
 
     connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, &TolvaneCommands::sync);
     new ActionsToSheets(all(), this);
@@ -343,8 +360,10 @@ void TolvaneCommands::showChecklist()
     // Un-hiding also forgets the steps skipped in that workspace.
     if (const std::optional<Workspace> &workspace = session_.workspace())
         OnboardingMemory(hooks_.shared, workspace->id).setHidden(false);
-    router_.setSection(Section::inbox);
-    router_.setTicketId(std::nullopt);
+    router_.go([](AppRouter &router) {
+        router.setSection(Section::inbox);
+        router.setTicketId(std::nullopt);
+    });
 }
 
 } // namespace tolvane

@@ -36,12 +36,20 @@ struct InstalledMenus {
     QHash<Section, QAction *> sections;
 };
 
+// What quitting would lose besides words typed in a sheet, said in the question before it; empty
+// when nothing.
+using QuitLoses = std::function<QString()>;
+
 // Adds the menus to `window`'s menu bar. Marks the application as having a Go menu, so the
 // sidebar kit's own Ctrl+digit shortcuts stay off. Quit (Ctrl+Q) works from the window's sheets
 // too and ends the program by `quit` (QCoreApplication::quit when none is given), asking first
-// where a sheet holds words typed in it.
+// where a sheet holds words typed in it or `loses` names something (TLConfirmDialog::quitAsking).
 InstalledMenus installMenus(
-    QMainWindow *window, AppRouter *router, std::function<void()> quit = {});
+    QMainWindow *window, AppRouter *router, std::function<void()> quit = {}, QuitLoses loses = {});
+
+// What quitting loses of `session`: the replies being written that the service's end of the
+// session kept for the next sign-in, which live only while the program runs. Empty when none.
+QString repliesQuitLoses(const Session &session);
 
 // Whether `installMenus` ran in this process.
 bool goMenuInstalled();

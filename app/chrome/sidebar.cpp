@@ -884,13 +884,15 @@ void Sidebar::paintEvent(QPaintEvent *)
 
 void Sidebar::selectSection(Section section)
 {
-    router_.setSection(section);
+    router_.goTo(section);
 }
 
 void Sidebar::openChecklist()
 {
-    router_.setSection(Section::inbox);
-    router_.setTicketId(std::nullopt);
+    router_.go([](AppRouter &router) {
+        router.setSection(Section::inbox);
+        router.setTicketId(std::nullopt);
+    });
 }
 
 void Sidebar::openApprovals()

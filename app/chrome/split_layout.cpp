@@ -628,6 +628,11 @@ void SplitLayout::syncDetail()
     // checklist, its first button) is nothing the person acted on.
     const bool conversationClosed = shownSection_ == section && shownInbox_ == InboxDetail::thread
         && inbox != InboxDetail::thread;
+    // Another conversation in place of the one whose reply was being typed (a link, a
+    // notification, a row of the tray's panel): the letters typed on are meant for the reply
+    // that went, never for another customer's, nor for a draft's button a space would press.
+    const bool typedOn = shownSection_ == section && shownInbox_ == InboxDetail::thread
+        && inbox == InboxDetail::thread && TLKeyboard::typesText(QApplication::focusWidget());
     shownSection_ = section;
     shownInbox_ = inbox;
     shownTicket_ = ticket;
@@ -638,7 +643,9 @@ void SplitLayout::syncDetail()
     detailScreen_ = screen;
     if (!landFocus)
         return;
-    if (conversationClosed) {
+    if (typedOn) {
+        TLKeyboard::landToRead(detailScreen_);
+    } else if (conversationClosed) {
         if (!TLKeyboard::land(listScreen_))
             TLKeyboard::land(detailScreen_);
     } else if (!TLKeyboard::land(detailScreen_)) {

@@ -12,8 +12,10 @@
 // The layout keeps no screen state: changing the section makes both columns anew, and another
 // ticket makes a new thread view. Focus that was on the replaced screens lands on the new ones
 // (TLKeyboard::land), as does focus anywhere else in the window when a section's key changes the
-// section; a row pressed in the sidebar keeps it. F5 anywhere in the window refreshes the screens
-// shown.
+// section; a row pressed in the sidebar keeps it. A conversation that takes the place of the one
+// whose reply was being typed takes the keys on its messages (TLKeyboard::landToRead), never in
+// its reply nor on a draft's button: the letters typed on never reach another customer. F5
+// anywhere in the window refreshes the screens shown.
 
 #include "app/shell/app_router.h"
 #include "core/storage/defaults.h"

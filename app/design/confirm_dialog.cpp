@@ -6,6 +6,7 @@
 #include "app/design/texts.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -74,7 +75,8 @@ TLConfirmDialog *TLConfirmDialog::ask(QWidget *parent, const Texts &texts, Role 
     return dialog;
 }
 
-void TLConfirmDialog::quitAsking(const std::function<void()> &quit)
+void TLConfirmDialog::quitAsking(
+    const std::function<void()> &quit, QWidget *window, const QString &loses)
 {
     static QPointer<TLConfirmDialog> asking;
     if (asking) {
@@ -83,15 +85,30 @@ void TLConfirmDialog::quitAsking(const std::function<void()> &quit)
         return;
     }
     TLSheet *holding = TLSheet::holdingTypedWords();
-    if (!holding) {
+    if (!holding && loses.isEmpty()) {
         quit();
         return;
     }
-    asking = ask(holding,
-        {DesignText::tr("Quit Tolvane?"),
-            DesignText::tr("What you typed in \u201C%1\u201D is not kept.")
-                .arg(holding->windowTitle()),
-            DesignText::tr("Quit"), DesignText::tr("Cancel")},
+    QWidget *over = holding;
+    if (!over) {
+        over = QApplication::activeWindow();
+        if (!over && window) {
+            TLSheet::bringForward(window);
+            over = window;
+        }
+        // A sheet over it holds the keys: the question comes over that.
+        if (QWidget *front = over ? TLSheet::frontOver(over->window()) : nullptr)
+            over = front;
+    }
+    QStringList detail;
+    if (holding)
+        detail.append(DesignText::tr("What you typed in \u201C%1\u201D is not kept.")
+                          .arg(holding->windowTitle()));
+    if (!loses.isEmpty())
+        detail.append(loses);
+    asking = ask(over,
+        {DesignText::tr("Quit Tolvane?"), detail.join(QLatin1Char(' ')), DesignText::tr("Quit"),
+            DesignText::tr("Cancel")},
         Role::destructive);
     asking->setObjectName(QStringLiteral("quitConfirmation"));
     // Once the question has closed: quitting ends every window, the question's too.

@@ -30,10 +30,13 @@ public:
 
     // Opens a dialog over `parent`, window-modal, deleted once closed.
     static TLConfirmDialog *ask(QWidget *parent, const Texts &texts, Role role);
-    // Ends the program by `quit`, from any window or sheet; where an open sheet holds words typed
-    // in it (TLSheet::holdsTypedWords), asks first over that sheet. Asked again while asking, it
-    // brings that question forward.
-    static void quitAsking(const std::function<void()> &quit);
+    // Ends the program by `quit`, from any window or sheet. Where an open sheet holds words typed
+    // in it (TLSheet::holdsTypedWords), asks first over that sheet; else, where `loses` says what
+    // else quitting loses (words kept only while the program runs), asks first over the window in
+    // front, or `window` brought forward when none of the program's is. Asked again while asking,
+    // it brings that question forward.
+    static void quitAsking(
+        const std::function<void()> &quit, QWidget *window = nullptr, const QString &loses = {});
 
     QString question() const;
     QString detail() const;

@@ -12,10 +12,14 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <optional>
@@ -364,23 +368,23 @@ bool land(QWidget *area, Qt::FocusReason reason)
 
 namespace {
 
-// Lands on `area` once something in it shows, while nobody pressed a key or clicked since.
-class PendingLanding : public QObject {
+// Waits for something inside `area` to show, and asks `arrived` once the turn it shows in is
+// over (the page finishes building in that turn). A click ends the wait, and so does a key where
+// `keysEnd`; so does `area` going.
+class ShowingInArea : public QObject {
 public:
-    PendingLanding(QWidget *area, Qt::FocusReason reason)
-        : QObject(area), area_(area), reason_(reason), inputs_(keyboardInputs())
+    ShowingInArea(QWidget *area, const char *name, bool keysEnd)
+        : QObject(area), area_(area), keysEnd_(keysEnd)
     {
         setObjectName(QLatin1String(name));
         qApp->installEventFilter(this);
     }
 
-    // The name it is found by among its area's children (it has no meta-object of its own).
-    static constexpr char name[] = "tlPendingLanding";
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::MouseButtonPress
+            || (keysEnd_ && event->type() == QEvent::KeyPress)) {
             deleteLater();
             return false;
         }
@@ -389,18 +393,44 @@ protected:
         auto *shown = qobject_cast<QWidget *>(watched);
         if (!shown || !area_ || !area_->isAncestorOf(shown))
             return false;
-        // The page finishes building in the same turn; land once it has.
         retrying_ = true;
         QMetaObject::invokeMethod(
-            this, [this] { retry(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                retrying_ = false;
+                if (area_)
+                    arrived();
+                else
+                    deleteLater();
+            },
+            Qt::QueuedConnection);
         return false;
     }
 
+    // Something showed in `area_`, which is still there.
+    virtual void arrived() = 0;
+
+    QPointer<QWidget> area_;
+
 private:
-    void retry()
+    bool keysEnd_;
+    bool retrying_ = false;
+};
+
+// Lands on `area` once something in it shows, while nobody pressed a key or clicked since.
+class PendingLanding : public ShowingInArea {
+public:
+    PendingLanding(QWidget *area, Qt::FocusReason reason)
+        : ShowingInArea(area, name, true), reason_(reason), inputs_(keyboardInputs())
+    { }
+
+    // The name it is found by among its area's children (it has no meta-object of its own).
+    static constexpr char name[] = "tlPendingLanding";
+
+protected:
+    void arrived() override
     {
-        retrying_ = false;
-        if (!area_ || keyboardInputs() != inputs_) {
+        if (keyboardInputs() != inputs_) {
             deleteLater();
             return;
         }
@@ -411,13 +441,86 @@ private:
             deleteLater();
     }
 
-    QPointer<QWidget> area_;
+private:
     Qt::FocusReason reason_;
     quint64 inputs_;
-    bool retrying_ = false;
 };
 
 } // namespace
+
+bool typesText(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return !rich->isReadOnly();
+    return false;
+}
+
+namespace {
+
+// The first Tab stop inside `area` that only shows text: a label, a text field that is read-only.
+QWidget *readingStop(QWidget *area)
+{
+    for (QWidget *stop : keyboardOrder(area)) {
+        if (stop == area)
+            continue;
+        const auto *plain = qobject_cast<const QPlainTextEdit *>(stop);
+        const auto *rich = qobject_cast<const QTextEdit *>(stop);
+        if (qobject_cast<const QLabel *>(stop) || (plain && plain->isReadOnly())
+            || (rich && rich->isReadOnly()))
+            return stop;
+    }
+    return nullptr;
+}
+
+// The keys waiting on `area` for its first text to read (`landToRead`). Keys typed meanwhile do
+// not end the wait: they are the typing that must not land in a field; a click does, and so do
+// the keys moving elsewhere (Tab, or a screen that took them).
+class ReadingLanding : public ShowingInArea {
+public:
+    explicit ReadingLanding(QWidget *area) : ShowingInArea(area, name, false)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now != area_)
+                deleteLater();
+        });
+    }
+
+    static constexpr char name[] = "tlReadingLanding";
+
+protected:
+    void arrived() override
+    {
+        if (QApplication::focusWidget() != area_) {
+            deleteLater();
+            return;
+        }
+        if (QWidget *stop = readingStop(area_)) {
+            stop->setFocus(Qt::OtherFocusReason);
+            deleteLater();
+        }
+    }
+};
+
+} // namespace
+
+void landToRead(QWidget *area)
+{
+    if (!area)
+        return;
+    delete area->findChild<QObject *>(
+        QLatin1String(ReadingLanding::name), Qt::FindDirectChildrenOnly);
+    if (QWidget *stop = readingStop(area)) {
+        stop->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    area->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() == area)
+        new ReadingLanding(area);
+}
 
 bool landSoon(QWidget *area, Qt::FocusReason reason)
 {
@@ -606,6 +709,11 @@ void focusInView(QWidget *widget, Qt::FocusReason reason)
 bool holdsLandedFocus(const QWidget *widget)
 {
     return widget && widget->hasFocus() && widget->property(landedProperty).toBool();
+}
+
+QList<QWidget *> tabStops(QWidget *area)
+{
+    return area ? keyboardOrder(area) : QList<QWidget *>();
 }
 
 QWidget *nextInOrder(QWidget *window, bool forward)

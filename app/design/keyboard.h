@@ -75,6 +75,18 @@ bool holdsFocus(const QWidget *area);
 // inside it that takes Tab focus. Answers whether one took focus.
 bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 
+// Whether `widget` is a field one types text into: a line, plain or rich text field that is not
+// read-only.
+bool typesText(const QWidget *widget);
+
+// Lands the keys of a person who may still be typing (the field they typed in went with the
+// content another one replaced) where typing does nothing: on the first Tab stop inside `area`
+// that only shows text to read (a message), never a field one types into nor a control a key
+// presses. Where none shows yet, the keys wait on `area` itself, where letters do nothing, and
+// go on to the first such stop once it shows, however many keys came meanwhile, unless a click
+// came or the keys moved elsewhere.
+void landToRead(QWidget *area);
+
 // Lands as `land` does; where `area` shows nothing that takes focus yet (a page still loading),
 // lands once something inside it is shown, unless a key or a click came first or `area` went.
 // Answers whether focus landed now.
@@ -125,6 +137,10 @@ void focusInView(QWidget *widget, Qt::FocusReason reason = Qt::OtherFocusReason)
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).
 bool holdsLandedFocus(const QWidget *widget);
+
+// The shown, enabled widgets inside `area` (itself included) that take Tab focus, in the order
+// Tab reaches them.
+QList<QWidget *> tabStops(QWidget *area);
 
 // The widget Tab (`forward`) or Shift+Tab moves focus to from the focus widget of `window`: the
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there

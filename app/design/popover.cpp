@@ -1,6 +1,7 @@
 #include "app/design/popover.h"
 
 #include "app/design/card.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/text_size_root.h"
 
@@ -68,6 +69,21 @@ void TLPopover::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     tlCard(painter, QRectF(rect()), TL::cardRaised, TLRadius::r10, this);
+}
+
+bool TLPopover::focusNextPrevChild(bool next)
+{
+    // Qt would go round within the popover: Tab on its one control would move nothing and say
+    // nothing, and with none it would leave the keys nowhere a reader hears.
+    const QList<QWidget *> stops = TLKeyboard::tabStops(this);
+    const qsizetype at = stops.indexOf(focusWidget());
+    const qsizetype to = at < 0 ? (next ? 0 : stops.size() - 1) : at + (next ? 1 : -1);
+    if (to < 0 || to >= stops.size()) {
+        close();
+        return true;
+    }
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TLPopover::hideEvent(QHideEvent *event)

@@ -2,7 +2,10 @@
 
 // A small panel hanging from a control's bottom edge: a raised card that closes when the user
 // clicks anywhere else or presses Escape. The click that closes it does nothing more, so the
-// control that opened it can toggle it shut without opening it again.
+// control that opened it can toggle it shut without opening it again. While it is open it holds
+// the keys: Tab and Shift+Tab go through its controls, and past its last (before its first, or
+// where it has none) they leave it, closing it, to where the keys were when it opened, which a
+// screen reader then says.
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
@@ -26,6 +29,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<QWidget> anchor_;

@@ -32,16 +32,8 @@ namespace {
 // A field one types into, shown and open to input: where a sheet's focus starts.
 bool sheetTakesTyping(const QWidget *widget)
 {
-    if (!widget->isVisibleTo(widget->window()) || !widget->isEnabled()
-        || widget->focusPolicy() == Qt::NoFocus)
-        return false;
-    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
-        return !line->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return !plain->isReadOnly();
-    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
-        return !rich->isReadOnly();
-    return false;
+    return widget->isVisibleTo(widget->window()) && widget->isEnabled()
+        && widget->focusPolicy() != Qt::NoFocus && TLKeyboard::typesText(widget);
 }
 
 // What a field one types into holds; none for anything else (or a field that only shows).

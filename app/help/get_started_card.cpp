@@ -471,19 +471,23 @@ void GetStartedCard::act(OnboardingStepID id)
         return;
     switch (id) {
     case OnboardingStepID::Channel:
-        router_.setSection(Section::settings);
-        router_.setSettingsPage(SettingsPage::email);
+        router_.go([](AppRouter &router) {
+            router.setSection(Section::settings);
+            router.setSettingsPage(SettingsPage::email);
+        });
         return;
     case OnboardingStepID::Articles:
-        router_.setSection(Section::knowledge);
+        router_.goTo(Section::knowledge);
         return;
     case OnboardingStepID::Approve:
         // The approvals route without a workspace.
         router_.open(Route::approvals());
         return;
     case OnboardingStepID::Teammate:
-        router_.setSection(Section::settings);
-        router_.setSettingsPage(SettingsPage::team);
+        router_.go([](AppRouter &router) {
+            router.setSection(Section::settings);
+            router.setSettingsPage(SettingsPage::team);
+        });
         return;
     case OnboardingStepID::Timezone:
         setWorking(OnboardingStepID::Timezone);

@@ -54,6 +54,13 @@ SectionHelpButton::SectionHelpButton(AppRouter &router, HelpOpener openHelp, QWi
     setIcon(TLIcon::icon("questionmark.circle"_sym, TL::textSecondary, this));
     connect(this, &QAbstractButton::clicked, this, &SectionHelpButton::togglePopover);
     connect(&router, &AppRouter::sectionChanged, this, &SectionHelpButton::syncTexts);
+    // The popover explains the section it opened over: another section (a section's key, a
+    // link) closes it, and the keys it held go back to the window, where the new section takes
+    // them.
+    connect(&router, &AppRouter::sectionChanged, this, [this] {
+        if (popover_)
+            popover_->close();
+    });
     syncTexts();
 }
 

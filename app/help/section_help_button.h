@@ -2,7 +2,8 @@
 
 // The question mark at the end of the main window's toolbar: a click opens a small popover that
 // explains the section shown now (its symbol, name and summary) and, when the help board has a
-// guide for it, offers "Read the guide", which opens that guide in the help window.
+// guide for it, offers "Read the guide", which opens that guide in the help window. The popover
+// closes as the section changes under it.
 
 #include "app/design/popover.h"
 

@@ -273,9 +273,12 @@ MainScreens programScreens()
     return screens;
 }
 
-TolvaneCommands *installProgramMenus(QMainWindow &window, QMainWindow *help, AppContext &context)
+TolvaneCommands *installProgramMenus(
+    QMainWindow &window, QMainWindow *help, AppContext &context, std::function<void()> quit)
 {
-    const InstalledMenus menus = installMenus(&window, &context.router());
+    Session &session = context.session();
+    const InstalledMenus menus = installMenus(&window, &context.router(), std::move(quit),
+        [&session] { return repliesQuitLoses(session); });
     CommandHooks hooks;
     hooks.openHelp = [&context](std::optional<QString> slug) { context.openHelp(std::move(slug)); };
     hooks.shared = context.suite();

@@ -7,6 +7,8 @@
 
 #include "app/root/main_screens.h"
 
+#include <functional>
+
 class QMainWindow;
 
 namespace tolvane {
@@ -18,7 +20,10 @@ class TrayIcon;
 MainScreens programScreens();
 
 // The File and Go menus on the main window, and the commands (Help, View, "Settings…") on it and
-// on the help window when there is one. The commands belong to the main window.
-TolvaneCommands *installProgramMenus(QMainWindow &window, QMainWindow *help, AppContext &context);
+// on the help window when there is one. The commands belong to the main window. Quit ends the
+// program by `quit` (QCoreApplication::quit when none is given), asking first where it would
+// lose words typed in a sheet or replies kept for the next sign-in.
+TolvaneCommands *installProgramMenus(
+    QMainWindow &window, QMainWindow *help, AppContext &context, std::function<void()> quit = {});
 
 } // namespace tolvane

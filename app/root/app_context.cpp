@@ -101,12 +101,13 @@ void AppContext::openHelp(std::optional<QString> slug)
 void AppContext::openURL(const QString &link)
 {
     // Words typed in an open sheet stay, and its keys with it: a page's sheet goes with the page
-    // a link replaces, so the link waits until that sheet closed.
-    TLSheet::whenNoneHoldsTypedWords(this, [this, link] {
+    // a link replaces, so the link waits with every other way to a page, and of the links that
+    // came meanwhile only the last is opened. The router is this context's own.
+    router_->go([this, link](AppRouter &router) {
         const auto signIn = [this](const QString &candidate) {
             return signIn_.handle && signIn_.handle(candidate);
         };
-        handleOpenURL(link, signIn, *router_);
+        handleOpenURL(link, signIn, router);
     });
 }
 

@@ -86,8 +86,8 @@ public:
     void setStores(Stores *stores);
 
     // Every link the application is asked to open: the sign-in flow first, then the router. At
-    // once, or, while an open sheet holds words typed in it, once it closed
-    // (TLSheet::whenNoneHoldsTypedWords).
+    // once, or, while an open sheet holds words typed in it, once it closed, as every way to a
+    // page goes (AppRouter::go): of the links that came meanwhile, the last.
     void openURL(const QString &link);
 
     // The first launch task: the delegate learns the session and the router, then the stored

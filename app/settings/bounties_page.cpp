@@ -266,7 +266,7 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
 
 void BountiesPage::openVault()
 {
-    environment_.router.setSection(Section::vault);
+    environment_.router.goTo(Section::vault);
 }
 
 void BountiesPage::turnOn()

@@ -358,14 +358,37 @@ void AppRouter::setBeforeOpen(std::function<void(std::function<void()>)> wait)
 
 void AppRouter::open(const Route &route)
 {
+    go([route](AppRouter &router) { router.apply(route); });
+}
+
+void AppRouter::go(std::function<void(AppRouter &)> change)
+{
+    // A wait already asked makes whichever change is held when it ends: the newest replaces the
+    // one held, and no other wait is asked, so thousands asked behind a sheet cost one.
+    const bool waiting = static_cast<bool>(held_);
+    held_ = std::move(change);
+    if (waiting)
+        return;
     if (!beforeOpen_) {
-        apply(route);
+        applyHeld();
         return;
     }
-    beforeOpen_([self = QPointer<AppRouter>(this), route] {
+    beforeOpen_([self = QPointer<AppRouter>(this)] {
         if (self)
-            self->apply(route);
+            self->applyHeld();
     });
+}
+
+void AppRouter::goTo(Section section)
+{
+    go([section](AppRouter &router) { router.setSection(section); });
+}
+
+void AppRouter::applyHeld()
+{
+    // Taken first: the change may ask for another (a link's route), which goes on its own.
+    if (const std::function<void(AppRouter &)> change = std::exchange(held_, {}))
+        change(*this);
 }
 
 void AppRouter::apply(const Route &route)

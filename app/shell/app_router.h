@@ -144,13 +144,23 @@ public:
     // and the ticket; ticket and approvals routes also record the workspace they name (none when
     // they name none). A ticket of another workspace than the one entered is that workspace's
     // selection: it shows once the switch has entered it. Nothing else changes: other
-    // selections, sheets and pages stay. Applied once `setBeforeOpen`'s wait lets it, else at
-    // once.
+    // selections, sheets and pages stay. Goes as `go` does.
     void open(const Route &route);
 
-    // What a destination from outside the page (a link, a notification, the tray's rows) waits
-    // for before `open` applies it: `wait` runs what it is given once nothing stands in the way
-    // (words typed in a sheet of the page the destination would replace). Nothing: at once.
+    // The one way to another page, for whatever asks for one: a link, a tapped notification, the
+    // tray's rows and buttons, the menus' commands and their keys, the sidebar, a page's own way
+    // to another (a checklist step, "Open vault"). `change` is made to this router once
+    // `setBeforeOpen`'s wait lets it, else at once; of the changes asked while one waits, only
+    // the last is made, once: a destination asked again and again behind a sheet opens once.
+    // The router keeps `change` until then: it reaches only the router it is given and what
+    // outlives the router.
+    void go(std::function<void(AppRouter &)> change);
+    // `go` to `section`, with nothing else changed.
+    void goTo(Section section);
+
+    // What `go` waits for before it changes the page: `wait` runs what it is given once nothing
+    // stands in the way (words typed in a sheet of the page another would replace), and runs it
+    // unless the router went. Nothing: at once.
     void setBeforeOpen(std::function<void(std::function<void()>)> wait);
 
     // The workspace whose selections the router holds; nothing before the first and after
@@ -184,8 +194,12 @@ signals:
 
 private:
     void apply(const Route &route);
+    // Makes the change `go` holds, if any.
+    void applyHeld();
 
     std::function<void(std::function<void()>)> beforeOpen_;
+    // The last change asked while the wait holds it back; empty when none waits.
+    std::function<void(AppRouter &)> held_;
 
     // What belongs to one workspace.
     struct Selections {

@@ -266,7 +266,8 @@ void ThreadToolbar::rebuildMenus()
 
     QAction *nobody = assignMenu_->addAction(ThreadText::tr("Unassigned"));
     nobody->setObjectName(QStringLiteral("assign:none"));
-    markCurrent(nobody, !ticket->assignee);
+    // Only a teammate is ever marked: "Unassigned" is what a press does, and the button's own
+    // title ("Assign") says that nobody is.
     connect(nobody, &QAction::triggered, this, [this] {
         if (store_)
             tl::launch(this)(store_->assign(std::nullopt), "ticket unassign");

@@ -524,7 +524,7 @@ QCoro::Task<> FundTicketSheet::fund(QPointer<FundTicketSheet> self, QPointer<Bou
 void FundTicketSheet::openVault()
 {
     if (router_ && router_->section() != Section::vault)
-        router_->setSection(Section::vault);
+        router_->goTo(Section::vault);
     reject();
 }
 

@@ -382,12 +382,13 @@ TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
     ASSERT_TRUE(waitUntil([&] { return store.drafts().isEmpty(); }));
     EXPECT_EQ(router.draftId(), std::nullopt);
     EXPECT_EQ(emptyTitle(*stage), "All caught up");
-    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("All caught up"); }))
-        << events.spoken().join(", ").toStdString();
     // What the last approval did is said with it, last: said apart, the one would cut the other.
+    // "All caught up" is heard that once, not again as the empty stage comes.
     EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Approved. All caught up"); }))
         << events.spoken().join(", ").toStdString();
     EXPECT_EQ(events.spoken().last(), "Approved. All caught up");
+    EXPECT_EQ(events.spoken().filter(QStringLiteral("caught up"), Qt::CaseInsensitive).size(), 1)
+        << events.spoken().join(", ").toStdString();
     EXPECT_EQ(decisions(), (QStringList{"approve 102", "approve 103", "approve 101"}));
 }
 

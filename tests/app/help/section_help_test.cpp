@@ -1,5 +1,6 @@
 #include "app/help/section_help_button.h"
 
+#include "app/chrome/menus.h"
 #include "app/design/appearance.h"
 #include "app/design/popover.h"
 #include "app/shell/app_router.h"
@@ -8,7 +9,10 @@
 #include "tests/support/wait.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,62 @@ TEST_F(SectionHelpTest, TheCardIsSaidAsItOpens)
             ASSERT_TRUE(test::waitUntil([&] { return button.popover() == nullptr; }));
         }
     }
+}
+
+// Open, the popover holds the keys, and each key says where they went: Tab and Shift+Tab go
+// through its controls and past them out of it, closing it, back to the question mark they
+// opened it from. A section's key (the Go menu's) closes it as the page under it changes: it
+// explained the section it opened over.
+TEST_F(SectionHelpTest, ThePopoverHoldsTheKeysUntilTheyLeaveIt)
+{
+    QMainWindow window;
+    auto *central = new QWidget;
+    auto *column = new QVBoxLayout(central);
+    auto *inWindow = new SectionHelpButton(router, {}, central);
+    column->addWidget(inWindow);
+    window.setCentralWidget(central);
+    installMenus(&window, &router);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto openByKey = [&] {
+        inWindow->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inWindow, Qt::Key_Space);
+        return inWindow->popover();
+    };
+    // A key as the keyboard sends it: to the open popup's focus, else the focus widget.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
+    };
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        router.setSection(Section::approvals);
+        const QPointer<TLPopover> popover = openByKey();
+        ASSERT_NE(popover, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+        int presses = 0;
+        while (popover && popover->isVisible() && presses < 3) {
+            QWidget *before = QApplication::focusWidget();
+            press(key);
+            ++presses;
+            EXPECT_NE(QApplication::focusWidget(), before) << "a key that moved nothing";
+            if (popover && popover->isVisible()) {
+                EXPECT_TRUE(popover->isAncestorOf(QApplication::focusWidget()));
+            }
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return inWindow->popover() == nullptr; }));
+        EXPECT_EQ(QApplication::focusWidget(), inWindow);
+        EXPECT_EQ(router.section(), Section::approvals);
+    }
+
+    router.setSection(Section::approvals);
+    const QPointer<TLPopover> popover = openByKey();
+    ASSERT_NE(popover, nullptr);
+    press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(router.section(), Section::knowledge);
+    EXPECT_TRUE(test::waitUntil([&] { return popover.isNull() || !popover->isVisible(); }))
+        << "the popover still explains Approvals over Knowledge";
 }
 
 TEST_F(SectionHelpTest, TheSameGuideTwiceStillBringsTheWindowForward)

@@ -1,10 +1,14 @@
 // A link from the desktop (a second start hands it over; the program opens it and brings its
-// window forward), a clicked notification or a row of the tray's panel while a page's sheet holds
-// words typed in it: the sheet stays open with its words and its keys, and the destination is
-// acted on once the sheet has closed. Without a sheet, it is acted on at once.
+// window forward), a clicked notification, a row or button of the tray's panel or a command while
+// a page's sheet holds words typed in it: the sheet stays open with its words and its keys, and
+// the destination is acted on once the sheet has closed, the last one only, once. Without a
+// sheet, it is acted on at once; a reply being typed is no sheet, and the letters typed after the
+// destination opened never reach the reply of the ticket it opened.
 
 #include "app/approvals/approvals_stage.h"
+#include "app/chrome/menu_bar_view.h"
 #include "app/design/sheet.h"
+#include "app/thread/composer.h"
 #include "app/thread/thread_view.h"
 #include "core/services/routes.h"
 #include "core/stores/approvals_store.h"
@@ -15,6 +19,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -55,6 +60,18 @@ protected:
         router().open(*NotificationRouter::route(
             QVariantMap{{QStringLiteral("kind"), QStringLiteral("ticket")},
                 {QStringLiteral("ticketId"), ticketId}}));
+    }
+
+    // The ways a destination arrives from outside the page.
+    struct Arrival {
+        const char *what;
+        std::function<void(qint64)> arrive;
+    };
+    QList<Arrival> arrivals()
+    {
+        return {{"a link", [this](qint64 ticketId) { linkArrives(ticketId); }},
+            {"a notification or the tray's row",
+                [this](qint64 ticketId) { destinationArrives(ticketId); }}};
     }
 
     // The conversation of `ticketId` is what the window shows.
@@ -105,6 +122,40 @@ protected:
         }
         return nullptr;
     }
+
+    // The stage's Reject sheet open with `typed` typed in its reason: the field, or null.
+    QWidget *rejectSheetHolding(const QString &typed)
+    {
+        ApprovalsStage *stage = stageOnFirstDraft();
+        if (!stage)
+            return nullptr;
+        QTest::mouseClick(stageButton(stage, QStringLiteral("rejectButton")), Qt::LeftButton);
+        if (!test::waitUntil(
+                [&] {
+                    return focus() && focus()->objectName() == QLatin1String("reasonField")
+                        && focus()->window()->objectName() == QLatin1String("rejectSheet");
+                },
+                waitMs))
+            return nullptr;
+        type(typed);
+        return focus();
+    }
+
+    // The reply field of the conversation shown, once it is there.
+    ComposerField *shownReply() const
+    {
+        QWidget *detail = split() ? split()->detailScreen() : nullptr;
+        auto *field = detail ? detail->findChild<ComposerField *>() : nullptr;
+        return field && field->isVisible() ? field : nullptr;
+    }
+
+    // The reads of one conversation each, by the service's log.
+    qsizetype conversationsRead() const
+    {
+        static const QRegularExpression conversation(
+            QStringLiteral("^/api/v1/app/tickets/[0-9]+$"));
+        return served(QStringLiteral("GET"), conversation);
+    }
 };
 
 // The sheets a page owns: each goes with its page where the link shows another screen.
@@ -152,19 +203,10 @@ TEST_F(LinkOverSheetTest, ALinkWaitsUntilAPagesSheetHoldingTypedWordsCloses)
                 QTest::mouseClick(static_cast<QAbstractButton *>(create), Qt::LeftButton);
             }},
     };
-    struct Arrival {
-        const char *what;
-        std::function<void(qint64)> arrive;
-    };
-    const Arrival arrivals[] = {
-        {"a link", [&](qint64 ticketId) { linkArrives(ticketId); }},
-        {"a notification or the tray's row",
-            [&](qint64 ticketId) { destinationArrives(ticketId); }},
-    };
     const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
-    ASSERT_GT(tickets.size(), qsizetype(std::size(cases) * std::size(arrivals)));
+    ASSERT_GT(tickets.size(), qsizetype(std::size(cases)) * arrivals().size());
     int index = 0;
-    for (const Arrival &arrival : arrivals) {
+    for (const Arrival &arrival : arrivals()) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.sheet);
             SCOPED_TRACE(arrival.what);
@@ -219,6 +261,163 @@ TEST_F(LinkOverSheetTest, ALinkWaitsUntilAPagesSheetHoldingTypedWordsCloses)
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+// The tray panel's Inbox and New ticket and Ctrl+, (a command that reaches the sheet) while the
+// stage's Reject sheet holds typed words: the sheet keeps its words and the keys, and the page
+// changes once, after the sheet closed. Asked one after another, only the last is acted on.
+TEST_F(LinkOverSheetTest, TheTraysButtonsAndCommandsWaitUntilASheetHoldingTypedWordsCloses)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    // As the tray icon opens it, and as the program follows its buttons.
+    MenuBarView panel(session(), router());
+    QObject::connect(&panel, &MenuBarView::openMainWindow, window.get(),
+        [this](bool) { window->bringForward(); });
+    ASSERT_TRUE(test::waitUntil([&] { return panel.readSnapshot().has_value(); }, waitMs));
+    const auto panelButton = [&](const char *name) {
+        panel.popUp(QRect());
+        auto *button = panel.findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(panel.isVisible());
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+        // Where the page is once the sheet closed.
+        std::function<bool()> arrived;
+    };
+    const Case cases[] = {
+        {"the tray's Inbox", [&] { panelButton("panelInbox"); },
+            [&] { return router().section() == Section::inbox && !router().showNewTicket(); }},
+        {"the tray's New ticket", [&] { panelButton("panelNewTicket"); },
+            [&] {
+                return router().section() == Section::inbox && router().showNewTicket()
+                    && mainView()->newTicketSheet() && mainView()->newTicketSheet()->isVisible();
+            }},
+        {"Ctrl+,", [&] { press(Qt::Key_Comma, Qt::ControlModifier); },
+            [&] { return router().section() == Section::settings; }},
+        {"all three, Ctrl+, last",
+            [&] {
+                panelButton("panelInbox");
+                panelButton("panelNewTicket");
+                press(Qt::Key_Comma, Qt::ControlModifier);
+            },
+            [&] { return router().section() == Section::settings && !router().showNewTicket(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointer<QWidget> field = rejectSheetHolding(QStringLiteral("Held until "));
+        ASSERT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        const QPointer<QWidget> sheet = field->window();
+        QObject counter;
+        int sectionChanges = 0;
+        QObject::connect(
+            &router(), &AppRouter::sectionChanged, &counter, [&] { ++sectionChanges; });
+
+        c.ask();
+        test::runQueued();
+        const bool kept = sheet && sheet->isVisible() && field;
+        ASSERT_TRUE(kept) << "the sheet went";
+        EXPECT_EQ(router().section(), Section::approvals);
+        EXPECT_FALSE(router().showNewTicket());
+        // The keys stay with the sheet: what is typed next goes on into it.
+        type(QStringLiteral("the sheet closes"));
+        test::runQueued();
+        EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
+        EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
+            << typed(field).toStdString();
+        EXPECT_EQ(sectionChanges, 0);
+
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
+        EXPECT_TRUE(test::waitUntil(c.arrived, waitMs));
+        test::runQueued();
+        EXPECT_EQ(sectionChanges, 1);
+        if (QDialog *made = mainView()->newTicketSheet(); made && made->isVisible()) {
+            made->reject();
+            ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, waitMs));
+        }
+    }
+}
+
+// Thousands of links behind a sheet (a script, a stuck key on a link): once it closed, the last
+// one opens, read once, and none of the others is read at all.
+TEST_F(LinkOverSheetTest, OfTheLinksHeldBehindASheetOnlyTheLastOpens)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GE(tickets.size(), 3);
+    const QPointer<QWidget> field = rejectSheetHolding(QStringLiteral("Held"));
+    ASSERT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+    const QPointer<QWidget> sheet = field->window();
+    const qsizetype readBefore = conversationsRead();
+
+    constexpr int links = 2'000;
+    qint64 last = 0;
+    for (int i = 0; i < links; ++i) {
+        last = tickets.at(i % tickets.size()).id;
+        context->openURL(NotificationRouter::url(Route::ticket(last)).toString());
+    }
+    test::runQueued();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(typed(field), QStringLiteral("Held"));
+    EXPECT_EQ(conversationsRead(), readBefore);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return showsTicket(last); }, waitMs));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(conversationsRead() - readBefore, 1);
+}
+
+// A reply being typed is no sheet: a destination opens at once. The letters typed after it
+// opened, while the keys go on, never reach the reply of the ticket it opened (another
+// customer's); they reach no other ticket either.
+TEST_F(LinkOverSheetTest, LettersTypedAfterADestinationOpensNeverReachItsReply)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GE(tickets.size(), 4);
+    int index = 0;
+    for (const Arrival &arrival : arrivals()) {
+        SCOPED_TRACE(arrival.what);
+        const qint64 writing = tickets.at(index++).id;
+        const qint64 linked = tickets.at(tickets.size() - index).id;
+        router().openTicket(writing);
+        ComposerField *reply = nullptr;
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return showsTicket(writing) && (reply = shownReply()) != nullptr; }, waitMs));
+        reply->setFocus(Qt::MouseFocusReason);
+        type(QStringLiteral("Thanks for "));
+        ASSERT_EQ(reply->toPlainText(), QStringLiteral("Thanks for "));
+
+        arrival.arrive(linked);
+        type(QStringLiteral("waiting"));
+        ASSERT_TRUE(test::waitUntil([&] { return showsTicket(linked) && shownReply(); }, waitMs));
+        // The keys go on after the conversation has come whole.
+        type(QStringLiteral(" on us"));
+        test::runQueued();
+        EXPECT_EQ(router().ticketId(), linked);
+        EXPECT_EQ(shownReply()->toPlainText(), QString())
+            << "the letters went into the reply to the linked ticket";
+        EXPECT_NE(qobject_cast<ComposerField *>(focus()), shownReply());
+        // The reply that was being typed is kept as it was left.
+        router().openTicket(writing);
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                return showsTicket(writing) && shownReply()
+                    && shownReply()->toPlainText() == QStringLiteral("Thanks for ");
+            },
+            waitMs))
+            << (shownReply() ? shownReply()->toPlainText().toStdString() : "no reply field");
     }
 }
 

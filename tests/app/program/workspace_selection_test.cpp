@@ -5,10 +5,11 @@
 // another section or a switch and back find it as it was left (text, cursor, selection), the
 // other workspace's ticket of the same id never shows it, and after sign-out it is gone; so does a
 // reply sent with no answer, still said to be one that may have been sent. A session the service
-// ended keeps them for the same person, and the sign-in screen says so.
+// ended keeps them for the same person, the sign-in screen says so, and Quit asks before they go.
 
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
 #include "app/program/program_screens.h"
 #include "app/reports/report_detail.h"
@@ -29,7 +30,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,23 @@ protected:
             return;
         ASSERT_TRUE(waitForMain(workspace));
     }
+
+    // The service ends the session (the device signed out elsewhere): the sign-in screen shows.
+    void endedByService()
+    {
+        service.route(QStringLiteral("GET"), test::rootTicketsPath,
+            Reply::error(401, "unauthorized", "This device was signed out."));
+        test::await(session().client().tickets(1));
+        ASSERT_TRUE(test::waitUntil([&] { return root->signInScreen() != nullptr; }));
+        standardRoutes();
+    }
+
+    void signInAs(const QByteArray &member)
+    {
+        service.route(QStringLiteral("GET"), test::rootMePath, Reply::data(member));
+        test::await(session().adopt(QStringLiteral("device-token")));
+        ASSERT_TRUE(waitForMain(7));
+    }
 };
 
 TEST_F(UnsentReplyTest, AReplyBeingWrittenStaysWithItsTicketUntilSignOut)
@@ -458,19 +478,6 @@ TEST_F(UnsentReplyTest, RepliesBeingWrittenOutliveASessionTheServiceEnded)
     const QString left127 = state(field);
     ASSERT_EQ(left127, QStringLiteral("Refund sent @0>0"));
 
-    const auto endedByService = [&] {
-        service.route(QStringLiteral("GET"), test::rootTicketsPath,
-            Reply::error(401, "unauthorized", "This device was signed out."));
-        test::await(session().client().tickets(1));
-        ASSERT_TRUE(test::waitUntil([&] { return root->signInScreen() != nullptr; }));
-        standardRoutes();
-    };
-    const auto signInAs = [&](const QByteArray &member) {
-        service.route(QStringLiteral("GET"), test::rootMePath, Reply::data(member));
-        test::await(session().adopt(QStringLiteral("device-token")));
-        ASSERT_TRUE(waitForMain(7));
-    };
-
     endedByService();
     if (HasFatalFailure())
         return;
@@ -501,6 +508,65 @@ TEST_F(UnsentReplyTest, RepliesBeingWrittenOutliveASessionTheServiceEnded)
         return;
     EXPECT_EQ(state(openReply(126, 7)), QStringLiteral(" @0>0"));
     EXPECT_EQ(state(openReply(127, 7)), QStringLiteral(" @0>0"));
+}
+
+// The replies kept for the next sign-in live only while the program runs: Quit on the sign-in
+// screen asks first, over the window, in the words of what goes. Cancel keeps them, for the sign-in
+// that brings them back; Quit quits. With none kept, Quit asks nothing.
+TEST_F(UnsentReplyTest, QuitAsksBeforeTheRepliesKeptForTheNextSignInGo)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    int quits = 0;
+    installProgramMenus(window, nullptr, *context, [&quits] { ++quits; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto quitAsked = [&]() -> TLConfirmDialog * {
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        auto *asking = window.findChild<TLConfirmDialog *>(QStringLiteral("quitConfirmation"));
+        return asking && asking->isVisible() ? asking : nullptr;
+    };
+
+    EXPECT_EQ(quitAsked(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+
+    ComposerField *field = openReply(126, 7);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Thanks for your patience"));
+    const QString left = state(field);
+    endedByService();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(session().repliesKept(), 1);
+
+    QPointer<TLConfirmDialog> asking = quitAsked();
+    ASSERT_NE(asking, nullptr);
+    EXPECT_EQ(asking->question(), "Quit Tolvane?");
+    EXPECT_EQ(asking->detail(),
+        "The reply you were writing, kept for your next sign-in, is lost when Tolvane quits.");
+    QTest::mouseClick(asking->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return asking.isNull(); }));
+    test::runQueued();
+    EXPECT_EQ(quits, 1);
+
+    asking = quitAsked();
+    ASSERT_NE(asking, nullptr);
+    QTest::mouseClick(asking->confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] { return quits == 2; }));
+
+    // Not quit after all (the quit here only counts): signed in again, the reply is back, and
+    // nothing is kept aside to lose.
+    signInAs(test::fakeMember);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(state(openReply(126, 7)), left);
+    EXPECT_EQ(quitAsked(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return quits == 3; }));
 }
 
 } // namespace workspace_selection_test

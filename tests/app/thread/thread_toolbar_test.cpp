@@ -61,7 +61,8 @@ TEST_F(ThreadToolbarTest, ShowsNothingBeforeTheThreadLoads)
 }
 
 // The titles follow the ticket, and so does which item of the priority and assign menus is
-// current: drawn with its mark and said checked to a listener.
+// current: drawn with its mark and said checked to a listener. "Unassigned" never carries the
+// mark, the ticket unassigned or not.
 TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
 {
     struct TicketCase {
@@ -77,7 +78,7 @@ TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
     const QStringList noneChecked{"Urgent", "High", "Normal", "Low"};
     const TicketCase cases[] = {
         {",\"status\":\"active\"", "Close", "Spam", "Priority: Normal", normalChecked, "Assign",
-            {"Unassigned \u2713", "Ann", "Bo"}},
+            {"Unassigned", "Ann", "Bo"}},
         {",\"status\":\"closed\",\"spam\":true,\"priority\":\"URGENT\",\"assignee\":{\"id\":6,"
          "\"name\":\"Bo\"}",
             "Reopen", "Not spam", "Priority: Urgent", noneChecked, "Assigned: Bo",
@@ -103,6 +104,8 @@ TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
         EXPECT_EQ(entries(toolbar->priorityMenu()), c.priorityEntries);
         EXPECT_EQ(item("assignButton")->text(), c.assign);
         EXPECT_EQ(entries(toolbar->assignMenu()), c.assignEntries);
+        // Nor is it said as a mark not set.
+        EXPECT_FALSE(toolbar->assignMenu()->actions().value(0)->isCheckable());
     }
 }
 
