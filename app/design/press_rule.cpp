@@ -32,6 +32,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -629,8 +630,8 @@ QList<PressText> pressTexts(const QWidget *part, bool near = false)
     return texts;
 }
 
-// Where `line` of `widget` is drawn, inside the widget: a line laid out a little past its edge
-// is read where the edge is.
+// Where `line` of `widget` is brought into view, inside the widget: a line laid out past its edge
+// is looked for where the edge is.
 QRect pressLineRect(const QWidget *widget, const QRectF &line)
 {
     const QRect rect = line.toAlignedRect() & widget->rect();
@@ -639,10 +640,27 @@ QRect pressLineRect(const QWidget *widget, const QRectF &line)
     return QRect(0, std::max(0, widget->height() - 1), std::max(1, widget->width()), 1);
 }
 
-// Whether `line` lies whole inside `view` (both in its widget), top to bottom.
-bool pressLineInView(const QRect &view, const QRect &line)
+// Where `line` of `widget` is drawn whole, in the widget: none where the widget has no room for
+// all of it (laid out past its edge, the line is cut there or not drawn at all). A line laid out
+// past an edge by less than a pixel (its height rounded) is drawn whole still.
+std::optional<QRect> pressLineDrawn(const QWidget *widget, const QRectF &line)
 {
-    return !view.isEmpty() && line.top() >= view.top() && line.bottom() <= view.bottom();
+    if (line.top() <= -1 || line.bottom() >= widget->height() + 1)
+        return std::nullopt;
+    const int top = std::max(0, int(std::floor(line.top())));
+    const int bottom = std::min(widget->height(), int(std::ceil(line.bottom())));
+    if (bottom <= top)
+        return std::nullopt;
+    return QRect(0, top, std::max(1, widget->width()), bottom - top);
+}
+
+// Whether `line` of `widget` is drawn whole inside `view` (the part of the widget in view), top
+// to bottom.
+bool pressLineInView(const QWidget *widget, const QRect &view, const QRectF &line)
+{
+    const std::optional<QRect> drawn = pressLineDrawn(widget, line);
+    return drawn && !view.isEmpty() && drawn->top() >= view.top()
+        && drawn->bottom() <= view.bottom();
 }
 
 // The words of `text` in order, as a listener hears them: its runs of letters and digits, however
@@ -1284,7 +1302,7 @@ private:
                 const qsizetype end = line.start + line.length;
                 if (seen.covers(start, end) || heardOf.covers(start, end))
                     continue;
-                if (!pressLineInView(view, pressLineRect(text.widget, line.rect))) {
+                if (!pressLineInView(text.widget, view, line.rect)) {
                     all = false;
                     continue;
                 }

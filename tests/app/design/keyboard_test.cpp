@@ -703,6 +703,64 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
     }
 }
 
+// A line counts as read only where it was drawn whole in view: a reply its widget has room for
+// only in part (given the height of three of its lines, or three and a half) shows the rest to
+// no one, however long the widget stands in view. The decision is refused, the words naming the
+// first line not drawn whole.
+TEST_F(Keyboard, ALineWithNoRoomToDrawIsNeverSeen)
+{
+    struct Case {
+        const char *what;
+        qreal room; // in the reply's lines
+    };
+    for (const Case &c :
+        {Case{"room for three lines", 3}, Case{"room for three and a half", 3.5}}) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        QStringList lines;
+        for (int line = 1; line <= 20; ++line)
+            lines << QStringLiteral("Line %1 of the reply.").arg(line);
+        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        inside->addWidget(reply);
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        inside->addWidget(approve);
+        column->addWidget(card);
+        column->addStretch();
+        int decided = 0;
+        QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
+            if (TLKeyboard::decide(card, approve))
+                ++decided;
+        });
+        window.resize(480, 640);
+        activate(window);
+        // As tall as the lines it has room for, as its lines stand at its width.
+        const QRectF fourth = reply->readLine(3).rect;
+        ASSERT_EQ(reply->readLine(0).rect.height(), fourth.height());
+        reply->setFixedHeight(int(fourth.top() + (c.room - 3) * fourth.height()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(reply->readLineCount(), 20);
+        ASSERT_TRUE(window.rect().contains(QRect(card->mapTo(&window, QPoint()), card->size())));
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+        clock.look();
+        clock.look();
+        EXPECT_FALSE(TLKeyboard::takesDecision(card, approve));
+
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        QTest::mouseClick(approve, Qt::LeftButton);
+        EXPECT_EQ(decided, 0);
+        ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
+        EXPECT_TRUE(heard.spoken().constFirst().contains(
+            QStringLiteral(" 17 lines not yet read, line 4 of 20.")))
+            << heard.spoken().constFirst().toStdString();
+    }
+}
+
 // While a screen reader listens, what it was given of a text is heard, wherever the text then
 // stands: a banner laid out above the card after the listener read its reply moves it, and the
 // reply stays heard, the card taking a decision once it stood still a moment. The lines only in
