@@ -968,6 +968,10 @@ public:
         return whole ? Unseen::nothing : Unseen::control;
     }
 
+    // Counts each change of what was read of what it names (read, heard, or unread again): what is
+    // left to read is as it was while this stays.
+    quint64 readings() const { return readings_; }
+
     bool deciding() const { return deciding_; }
     void setDeciding(bool deciding)
     {
@@ -1009,6 +1013,7 @@ public:
     void heard(const QWidget *text, qsizetype start, qsizetype end, bool lookNow = true)
     {
         heard_[text].add(start, end);
+        ++readings_;
         const qint64 at = pressNow() - seenMs;
         newlyRead_ = std::max(newlyRead_.value_or(at), at);
         if (lookNow)
@@ -1293,6 +1298,7 @@ private:
             for (const Viewing &was : before) {
                 if (now - was.since >= seenMs) {
                     seen.add(was.start, was.end);
+                    ++readings_;
                     newlyRead_ = std::max(newlyRead_.value_or(was.since), was.since);
                 }
             }
@@ -1319,6 +1325,7 @@ private:
                     continue;
                 }
                 seen.add(start, end);
+                ++readings_;
                 newlyRead_ = std::max(newlyRead_.value_or(since), since);
             }
             if (!inView.isEmpty())
@@ -1343,6 +1350,7 @@ private:
         seen_.clear();
         viewing_.clear();
         newlyRead_.reset();
+        ++readings_;
     }
 
     // Whether all it names lies inside the item.
@@ -1385,6 +1393,7 @@ private:
     // When it last scrolled, while that is not yet looked at.
     std::optional<qint64> changedAt_;
     bool deciding_ = false;
+    quint64 readings_ = 0;
     // Whether what a reader said of the focus was heard since it last came to show.
     bool focusHeard_ = false;
 };
@@ -1602,13 +1611,47 @@ QString pressNameOf(const QWidget *widget)
 // moved was told (`afterLanding`), else at once.
 void pressRefuse(QWidget *context, QWidget *control, const QString &words,
     std::function<bool()> stands, bool afterLanding = false,
-    const std::optional<NoteReading> &reading = std::nullopt)
+    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {})
 {
     if (afterLanding)
         TLAccessible::announceAfterLanding(context, words);
     else
         TLAccessible::announceInWindow(context, words);
-    showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading);
+    showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading,
+        std::move(follows));
+}
+
+// What a press refused until `text` (named so) is read says of what is left: how many lines, and
+// which of its lines the first of them is. As refused, that line was brought into view; as the
+// reading goes on (`readingOn`), it may be anywhere.
+QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool readingOn)
+{
+    if (readingOn) {
+        return left.lines == 1
+            ? DesignText::tr("%1: its last line not yet read is line %2 of %3. Press again once "
+                             "you have read it.")
+                  .arg(text)
+                  .arg(left.index + 1)
+                  .arg(left.of)
+            : DesignText::tr("%1: %2 lines not yet read, from line %3 of %4. Press again once "
+                             "you have read them.")
+                  .arg(text)
+                  .arg(left.lines)
+                  .arg(left.index + 1)
+                  .arg(left.of);
+    }
+    return left.lines == 1
+        ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
+                         "%3. Press again once you have read it.")
+              .arg(text)
+              .arg(left.index + 1)
+              .arg(left.of)
+        : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
+                         "read, line %3 of %4. Press again once you have read them.")
+              .arg(text)
+              .arg(left.lines)
+              .arg(left.index + 1)
+              .arg(left.of);
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
@@ -1956,21 +1999,24 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
                 pressHeardAsFocused(keysTo); // said again as the person stands there
             else if (keysTo)
                 keysTo->setFocus(Qt::OtherFocusReason);
-            const QString text = pressNameOf(left.text).isEmpty() ? what : pressNameOf(left.text);
-            pressRefuse(item, madeAt,
-                left.lines == 1
-                    ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
-                                     "%3. Press again once you have read it.")
-                          .arg(text)
-                          .arg(left.index + 1)
-                          .arg(left.of)
-                    : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
-                                     "read, line %3 of %4. Press again once you have read them.")
-                          .arg(text)
-                          .arg(left.lines)
-                          .arg(left.index + 1)
-                          .arg(left.of),
-                standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line});
+            const auto textName = [what](const QWidget *text) {
+                return pressNameOf(text).isEmpty() ? what : pressNameOf(text);
+            };
+            // The words on screen follow the reading: what is left, once more was read.
+            NoteFollows follows = [on, textName, readings = watched->readings()]() mutable {
+                DecisionItem *reading = on ? DecisionItem::of(on) : nullptr;
+                if (!reading || reading->readings() == readings)
+                    return std::optional<NoteNow>();
+                readings = reading->readings();
+                const DecisionItem::Left now = reading->left();
+                if (now.lines == 0 || !now.text)
+                    return std::optional<NoteNow>();
+                return std::optional<NoteNow>(NoteNow{pressLeftWords(textName(now.text), now, true),
+                    NoteReading{now.text, now.line}});
+            };
+            pressRefuse(item, madeAt, pressLeftWords(textName(left.text), left, false),
+                standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line},
+                std::move(follows));
             return;
         }
         bringIntoView(item);

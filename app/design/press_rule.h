@@ -36,7 +36,8 @@
 // no key until the person touched it (a key, a click). Every press the rule refuses says why, in
 // its control's window, and shows the same words beside where it was made while the reason
 // stands: held, not yet in view, not yet read (its first line not yet read brought into view,
-// and, for a listener, the keys there), landed or shown a moment ago.
+// and, for a listener, the keys there; the words shown follow the reading as more is read),
+// landed or shown a moment ago.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>
