@@ -39,14 +39,25 @@ struct NoteReading {
     QRect line;
 };
 
+// What a note refused until something is read says as the reading goes on: its words now, and
+// the first line not yet read now. Nothing where no line was read since it was last asked.
+struct NoteNow {
+    QString words;
+    NoteReading reading;
+};
+using NoteFollows = std::function<std::optional<NoteNow>()>;
+
 // Shows `words`, what a refused press says to a listener, on screen beside `control`, where the
 // press was made (named "pressRefusal"), hiding neither the control, nor `keepClear` (what the
-// press asks to be read and the other controls of its decision), nor any other control in view:
-// over the pane it scrolls in where there is room, moving nothing, else under the pane's view. It
-// goes once `stands` says its reason went (asked as the view around the control changes, and
-// often), once the control goes or hides, and when another refusal in its window takes its place.
+// press asks to be read and the other controls of its decision), nor any other control in view,
+// nor what is left to read: over the pane it scrolls in where there is room, moving nothing, else
+// under the pane's view, as wide as the view, the reading starting in view. Its words follow the
+// reading (`follows`, asked as it looks again): shown, never said again, for a listener heard
+// them once and reads on. It goes once `stands` says its reason went (asked as the view around
+// the control changes, and often), once the control goes or hides, and when another refusal in
+// its window takes its place.
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
     const QList<const QWidget *> &keepClear = {},
-    const std::optional<NoteReading> &reading = std::nullopt);
+    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {});
 
 } // namespace tolvane::TLKeyboard::pressDetail

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace tolvane::TLKeyboard::pressDetail {
@@ -79,19 +80,24 @@ QRect inHost(const QWidget *host, const QWidget *widget, const QRect &rect)
 // nor what the person is asked to read before pressing (`keepClear`, what a decision names and its
 // other controls), nor any other control in view. It stands just under the control where that is
 // clear, else just above it, else at its side. Where the view has no such room, it stands under the
-// pane's view, in room the view gives up for it (a scroll area of the design kit): always where the
-// press waits for reading, else so long as that hides no control the person sees whole; only where
-// even that fails does it stand over what it hides least, never a control where it can help it. It
-// moves nothing in its page: what a decision acts on counts as read only where it stands still.
+// pane's view, as wide as the view so it takes the least of its height, in room the view gives up
+// for it (a scroll area of the design kit): where the press waits for reading, so long as what the
+// view shows of it stays in view (all of it where it ends in view), else so long as that hides no
+// control the person sees whole; only where even that fails does it stand over what it hides
+// least, never a control nor what is left to read where it can help it.
+// It moves nothing in its page: what a decision acts on counts as read only where it stands still.
+// Where the press waits for reading, its words follow it (`follows`): how many lines are left and
+// where they start, as the person reads on.
 class PressNote : public QWidget {
 public:
     PressNote(QAbstractScrollArea *area, QWidget *control, const QString &words,
         std::function<bool()> stands, const QList<const QWidget *> &keepClear,
-        std::optional<NoteReading> reading)
+        std::optional<NoteReading> reading, NoteFollows follows)
         : QWidget(area ? static_cast<QWidget *>(area) : control->window()),
           control_(control),
           area_(area),
           reading_(std::move(reading)),
+          follows_(std::move(follows)),
           stands_(std::move(stands))
     {
         for (const QWidget *each : keepClear)
@@ -115,14 +121,24 @@ public:
         place();
     }
 
-    // Goes once its reason went or its control did.
+    // Goes once its reason went or its control did (hidden, it shows nothing the person can
+    // press again); else says what is left to read now and stands where it may.
     void check()
     {
-        if (!control_ || !stands_ || !stands_()) {
+        if (!control_ || !control_->isVisible() || !stands_ || !stands_()) {
+            timer_.stop();
             giveRoomBack();
             hide();
             deleteLater();
             return;
+        }
+        if (follows_) {
+            if (std::optional<NoteNow> now = follows_()) {
+                reading_ = now->reading;
+                // Shown only: said, the words would break into what a listener reads meanwhile.
+                if (label_->text() != now->words)
+                    label_->setText(now->words);
+            }
         }
         place();
     }
@@ -268,7 +284,11 @@ private:
         // press next.
         if (kit) {
             const QRect full = view.adjusted(0, 0, 0, taken);
-            const int strip = size.height() + 2 * pressNoteGap;
+            // As wide as the view: it covers nothing there, and the fewer lines its words take,
+            // the more of the view is left to read in.
+            const int across = std::max(1, full.width() - 2 * pressNoteGap);
+            const QSize under(across, heightAt(across));
+            const int strip = under.height() + 2 * pressNoteGap;
             const QRect shortened = full.adjusted(0, 0, 0, -strip);
             const bool hidesNone
                 = std::all_of(controls.cbegin(), controls.cend(), [&](const QRect &control) {
@@ -286,26 +306,30 @@ private:
             const bool barStays = bar->isVisible()
                 || kit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                 || needs <= shortened.height();
-            // The reading starts in view still.
-            bool readingShows = false;
-            if (reading_ && reading_->text && reading_->text->window() == host->window()) {
-                const QRect line = inHost(host, reading_->text, reading_->line);
-                readingShows = !full.intersects(line) || shortened.contains(line);
-            }
+            // The reading starts in view still, and what of it the view shows stays whole in view,
+            // unless it runs on past the view's foot anyway (read on by scrolling).
+            const std::optional<QRect> line = readingLine();
+            const std::optional<QRect> part = readingPart();
+            const bool readingShows = line && part
+                && (!full.intersects(*line) || shortened.contains(*line))
+                && (part->bottom() > full.bottom() || shortened.contains(*part & full));
             if (shortened.height() > 0 && barStays && (reading_ ? readingShows : hidesNone)) {
                 kit->setRoomBelowView(this, strip);
                 const QRect now = kit->viewport()->geometry();
-                standAt(
-                    QRect(QPoint(noteX(now, at, width), now.bottom() + 1 + pressNoteGap), size));
+                standAt(QRect(QPoint(now.left() + pressNoteGap, now.bottom() + 1 + pressNoteGap),
+                    QSize(std::max(1, now.width() - 2 * pressNoteGap), under.height())));
                 return;
             }
         }
-        // No room clear anywhere: where it hides no control, the least of the rest; else the
-        // fewest controls.
+        // No room clear anywhere: where it hides no control nor what is left to read, the least
+        // of the rest; else the fewest controls, then the least of what is left to read.
         giveRoomBack();
         view = area_ ? area_->viewport()->geometry() : host->rect();
         at = QRect(control_->mapTo(host, QPoint(0, 0)), control_->size());
         const QList<QRect> kept = keptClear(view, at, controls);
+        QList<QRect> reading;
+        if (const std::optional<QRect> part = readingPart())
+            reading.append(*part);
         const auto covered = [](const QList<QRect> &rects, const QRect &spot) {
             qint64 area = 0;
             for (const QRect &rect : rects) {
@@ -316,16 +340,37 @@ private:
         };
         const int x = noteX(view, at, width);
         QRect best(QPoint(x, at.bottom() + 1 + pressNoteGap), size);
-        std::pair<qint64, qint64> least{-1, -1};
+        std::optional<std::tuple<qint64, qint64, qint64>> least;
         for (const int y : noteYs(view, at, size.height())) {
             const QRect spot(QPoint(x, y), size);
-            const std::pair<qint64, qint64> cost{covered(controls, spot), covered(kept, spot)};
-            if (least.first < 0 || cost < least) {
+            const std::tuple<qint64, qint64, qint64> cost{
+                covered(controls, spot), covered(reading, spot), covered(kept, spot)};
+            if (!least || cost < *least) {
                 least = cost;
                 best = spot;
             }
         }
         standAt(best);
+    }
+
+    // Where the reading starts (the first line not yet read), in the coordinates of what holds
+    // the note; none where the press waits for no reading here.
+    std::optional<QRect> readingLine() const
+    {
+        const QWidget *host = parentWidget();
+        if (!reading_ || !reading_->text || reading_->text->window() != host->window())
+            return std::nullopt;
+        return inHost(host, reading_->text, reading_->line);
+    }
+
+    // What is left to read from there: down to the end of its text.
+    std::optional<QRect> readingPart() const
+    {
+        const std::optional<QRect> line = readingLine();
+        if (!line)
+            return std::nullopt;
+        const QRect text = inHost(parentWidget(), reading_->text, reading_->text->rect());
+        return QRect(QPoint(text.left(), line->top()), text.bottomRight());
     }
 
     // Beside the control, where its row leaves room at its side and nothing kept is there.
@@ -368,6 +413,7 @@ private:
     QPointer<QWidget> control_;
     QPointer<QAbstractScrollArea> area_;
     std::optional<NoteReading> reading_;
+    NoteFollows follows_;
     QList<QPointer<const QWidget>> keepClear_;
     std::function<bool()> stands_;
     QList<QPointer<QWidget>> watched_;
@@ -396,14 +442,16 @@ QAbstractScrollArea *paneOf(const QWidget *control)
 } // namespace
 
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
-    const QList<const QWidget *> &keepClear, const std::optional<NoteReading> &reading)
+    const QList<const QWidget *> &keepClear, const std::optional<NoteReading> &reading,
+    NoteFollows follows)
 {
     if (!control || words.isEmpty() || !control->isVisible())
         return;
     QPointer<PressNote> &note = pressNotes()[control->window()];
     if (note)
         delete note.data();
-    note = new PressNote(paneOf(control), control, words, std::move(stands), keepClear, reading);
+    note = new PressNote(
+        paneOf(control), control, words, std::move(stands), keepClear, reading, std::move(follows));
 }
 
 } // namespace tolvane::TLKeyboard::pressDetail

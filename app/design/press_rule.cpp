@@ -32,6 +32,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -629,8 +630,8 @@ QList<PressText> pressTexts(const QWidget *part, bool near = false)
     return texts;
 }
 
-// Where `line` of `widget` is drawn, inside the widget: a line laid out a little past its edge
-// is read where the edge is.
+// Where `line` of `widget` is brought into view, inside the widget: a line laid out past its edge
+// is looked for where the edge is.
 QRect pressLineRect(const QWidget *widget, const QRectF &line)
 {
     const QRect rect = line.toAlignedRect() & widget->rect();
@@ -639,10 +640,27 @@ QRect pressLineRect(const QWidget *widget, const QRectF &line)
     return QRect(0, std::max(0, widget->height() - 1), std::max(1, widget->width()), 1);
 }
 
-// Whether `line` lies whole inside `view` (both in its widget), top to bottom.
-bool pressLineInView(const QRect &view, const QRect &line)
+// Where `line` of `widget` is drawn whole, in the widget: none where the widget has no room for
+// all of it (laid out past its edge, the line is cut there or not drawn at all). A line laid out
+// past an edge by less than a pixel (its height rounded) is drawn whole still.
+std::optional<QRect> pressLineDrawn(const QWidget *widget, const QRectF &line)
 {
-    return !view.isEmpty() && line.top() >= view.top() && line.bottom() <= view.bottom();
+    if (line.top() <= -1 || line.bottom() >= widget->height() + 1)
+        return std::nullopt;
+    const int top = std::max(0, int(std::floor(line.top())));
+    const int bottom = std::min(widget->height(), int(std::ceil(line.bottom())));
+    if (bottom <= top)
+        return std::nullopt;
+    return QRect(0, top, std::max(1, widget->width()), bottom - top);
+}
+
+// Whether `line` of `widget` is drawn whole inside `view` (the part of the widget in view), top
+// to bottom.
+bool pressLineInView(const QWidget *widget, const QRect &view, const QRectF &line)
+{
+    const std::optional<QRect> drawn = pressLineDrawn(widget, line);
+    return drawn && !view.isEmpty() && drawn->top() >= view.top()
+        && drawn->bottom() <= view.bottom();
 }
 
 // The words of `text` in order, as a listener hears them: its runs of letters and digits, however
@@ -952,6 +970,10 @@ public:
         return whole ? Unseen::nothing : Unseen::control;
     }
 
+    // Counts each change of what was read of what it names (read, heard, or unread again): what is
+    // left to read is as it was while this stays.
+    quint64 readings() const { return readings_; }
+
     bool deciding() const { return deciding_; }
     void setDeciding(bool deciding)
     {
@@ -993,6 +1015,7 @@ public:
     void heard(const QWidget *text, qsizetype start, qsizetype end, bool lookNow = true)
     {
         heard_[text].add(start, end);
+        ++readings_;
         const qint64 at = pressNow() - seenMs;
         newlyRead_ = std::max(newlyRead_.value_or(at), at);
         if (lookNow)
@@ -1277,6 +1300,7 @@ private:
             for (const Viewing &was : before) {
                 if (now - was.since >= seenMs) {
                     seen.add(was.start, was.end);
+                    ++readings_;
                     newlyRead_ = std::max(newlyRead_.value_or(was.since), was.since);
                 }
             }
@@ -1286,7 +1310,7 @@ private:
                 const qsizetype end = line.start + line.length;
                 if (seen.covers(start, end) || heardOf.covers(start, end))
                     continue;
-                if (!pressLineInView(view, pressLineRect(text.widget, line.rect))) {
+                if (!pressLineInView(text.widget, view, line.rect)) {
                     all = false;
                     continue;
                 }
@@ -1303,6 +1327,7 @@ private:
                     continue;
                 }
                 seen.add(start, end);
+                ++readings_;
                 newlyRead_ = std::max(newlyRead_.value_or(since), since);
             }
             if (!inView.isEmpty())
@@ -1327,6 +1352,7 @@ private:
         seen_.clear();
         viewing_.clear();
         newlyRead_.reset();
+        ++readings_;
     }
 
     // Whether all it names lies inside the item.
@@ -1369,6 +1395,7 @@ private:
     // When it last scrolled, while that is not yet looked at.
     std::optional<qint64> changedAt_;
     bool deciding_ = false;
+    quint64 readings_ = 0;
     // Whether what a reader said of the focus was heard since it last came to show.
     bool focusHeard_ = false;
 };
@@ -1586,13 +1613,47 @@ QString pressNameOf(const QWidget *widget)
 // moved was told (`afterLanding`), else at once.
 void pressRefuse(QWidget *context, QWidget *control, const QString &words,
     std::function<bool()> stands, bool afterLanding = false,
-    const std::optional<NoteReading> &reading = std::nullopt)
+    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {})
 {
     if (afterLanding)
         TLAccessible::announceAfterLanding(context, words);
     else
         TLAccessible::announceInWindow(context, words);
-    showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading);
+    showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading,
+        std::move(follows));
+}
+
+// What a press refused until `text` (named so) is read says of what is left: how many lines, and
+// which of its lines the first of them is. As refused, that line was brought into view; as the
+// reading goes on (`readingOn`), it may be anywhere.
+QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool readingOn)
+{
+    if (readingOn) {
+        return left.lines == 1
+            ? DesignText::tr("%1: its last line not yet read is line %2 of %3. Press again once "
+                             "you have read it.")
+                  .arg(text)
+                  .arg(left.index + 1)
+                  .arg(left.of)
+            : DesignText::tr("%1: %2 lines not yet read, from line %3 of %4. Press again once "
+                             "you have read them.")
+                  .arg(text)
+                  .arg(left.lines)
+                  .arg(left.index + 1)
+                  .arg(left.of);
+    }
+    return left.lines == 1
+        ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
+                         "%3. Press again once you have read it.")
+              .arg(text)
+              .arg(left.index + 1)
+              .arg(left.of)
+        : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
+                         "read, line %3 of %4. Press again once you have read them.")
+              .arg(text)
+              .arg(left.lines)
+              .arg(left.index + 1)
+              .arg(left.of);
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
@@ -1941,21 +2002,24 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
                 pressHeardAsFocused(keysTo); // said again as the person stands there
             else if (keysTo)
                 keysTo->setFocus(Qt::OtherFocusReason);
-            const QString text = pressNameOf(left.text).isEmpty() ? what : pressNameOf(left.text);
-            pressRefuse(item, madeAt,
-                left.lines == 1
-                    ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
-                                     "%3. Press again once you have read it.")
-                          .arg(text)
-                          .arg(left.index + 1)
-                          .arg(left.of)
-                    : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
-                                     "read, line %3 of %4. Press again once you have read them.")
-                          .arg(text)
-                          .arg(left.lines)
-                          .arg(left.index + 1)
-                          .arg(left.of),
-                standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line});
+            const auto textName = [what](const QWidget *text) {
+                return pressNameOf(text).isEmpty() ? what : pressNameOf(text);
+            };
+            // The words on screen follow the reading: what is left, once more was read.
+            NoteFollows follows = [on, textName, readings = watched->readings()]() mutable {
+                DecisionItem *reading = on ? DecisionItem::of(on) : nullptr;
+                if (!reading || reading->readings() == readings)
+                    return std::optional<NoteNow>();
+                readings = reading->readings();
+                const DecisionItem::Left now = reading->left();
+                if (now.lines == 0 || !now.text)
+                    return std::optional<NoteNow>();
+                return std::optional<NoteNow>(NoteNow{pressLeftWords(textName(now.text), now, true),
+                    NoteReading{now.text, now.line}});
+            };
+            pressRefuse(item, madeAt, pressLeftWords(textName(left.text), left, false),
+                standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line},
+                std::move(follows));
             return;
         }
         bringIntoView(item);

@@ -7,7 +7,8 @@
 // view for `seenMs`: the control pressed (the item itself when it takes the focus, else the
 // button inside it the press is on; a press that names none asks them all) whole, and every
 // line of each widget it names read (a draft's reply text, the bounty warning), inside the
-// visible part of its window, clipped by every scroll area above it. The
+// visible part of its window, clipped by every scroll area above it: a line is seen only where it
+// was drawn whole there, so one its own widget has no room for is never seen. The
 // count starts when the last of them came into view and starts
 // again when that control leaves the view, when the item moves in its page (a card that took the
 // place of a decided one; scrolling is not moving), while it arrives (its motion, or its
@@ -37,7 +38,8 @@
 // no key until the person touched it (a key, a click). Every press the rule refuses says why, in
 // its control's window, and shows the same words beside where it was made while the reason
 // stands: held, not yet in view, not yet read (its first line not yet read brought into view,
-// and, for a listener, the keys there), landed or shown a moment ago.
+// and, for a listener, the keys there; the words shown follow the reading as more is read),
+// landed or shown a moment ago.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>

@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QMargins>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -47,6 +48,7 @@ QSize TLScrollArea::sizeHint() const
 
 void TLScrollArea::resizeEvent(QResizeEvent *event)
 {
+    followContentWidth();
     QScrollArea::resizeEvent(event);
     // The height it asks for follows its width.
     if (fitsContent_)
@@ -73,9 +75,29 @@ QSize TLScrollArea::minimumSizeHint() const
 bool TLScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The content's layout changed what it needs: so did this area.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        followContentWidth();
         updateGeometry();
+    }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void TLScrollArea::followContentWidth()
+{
+    // Qt gives the content at least its least height, and a layout's least height is its height
+    // at its narrowest: each wrapped text a few characters wide, many times taller than at the
+    // view's width (a reply of 25 paragraphs ran on past its end by more than a view of blank
+    // space). Where the height follows the width, the content's height at the view's width is
+    // what Qt gives it otherwise: a least height of its own set here (one point, what Qt counts as
+    // set) keeps the narrowest out of it. A least height the content set itself stands.
+    QWidget *content = widget();
+    if (!content || !widgetResizable() || content->minimumHeight() > 1)
+        return;
+    const bool follows = content->layout() ? content->layout()->hasHeightForWidth()
+                                           : content->sizePolicy().hasHeightForWidth();
+    const int least = follows ? 1 : 0;
+    if (content->minimumHeight() != least)
+        content->setMinimumHeight(least);
 }
 
 void TLScrollArea::setRoomBelowView(QWidget *holder, int height)

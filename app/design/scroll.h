@@ -2,9 +2,11 @@
 
 // Scrolling down, never sideways. `TLScrollArea` is a scroll area whose content scrolls
 // vertically only; since nothing can be scrolled into view sideways, it asks its layout for the
-// width its content needs beside the scroll bar, so nothing is cut at its side. `TLScroll` is
-// the one container pages wrap their content in: content shorter than the view sits at the top
-// and does not scroll; longer content scrolls.
+// width its content needs beside the scroll bar, so nothing is cut at its side. A content whose
+// height follows its width (wrapped text) is as tall as it is at the view's width, and the view
+// ends where it does: never as tall as it would be at its narrowest, which is what its layout
+// gives as its least height. `TLScroll` is the one container pages wrap their content in:
+// content shorter than the view sits at the top and does not scroll; longer content scrolls.
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QScrollArea>
@@ -61,6 +63,9 @@ protected:
     void childEvent(QChildEvent *event) override;
 
 private:
+    // Keeps the content's least height from holding it taller than it is at the view's width.
+    void followContentWidth();
+
     bool fitsContent_ = false;
     QPointer<QWidget> roomBelow_;
 };

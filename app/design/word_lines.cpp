@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tolvane {
@@ -45,6 +46,11 @@ double widerThanAnyRoom()
 
 // The layouts of the chunks drawn last, with their glyphs: a few windows' height of lines.
 constexpr std::size_t keptChunks = 48;
+
+// Lines laid out from the end go above those laid out before in the block at the top while it
+// holds fewer than this: a walk up a line at a time copies at most this many lines a step, and a
+// paint or a search looks through one block in this many.
+constexpr std::size_t blockLines = 256;
 
 // A layout kept for paints to come: with its glyphs, or each paint shapes the lines it draws
 // again (Qt frees a layout's glyphs once laid out unless told to keep them).
@@ -381,29 +387,39 @@ void TLWordLines::layOutTail(Laid &laid, double fromEnd, bool keep) const
         --laid.tailFrom;
     }
     if (!above.empty()) {
-        // In the text's order, from the top of the first laid out now; those laid out before
-        // below them.
+        // In the text's order, from the top of the first laid out now: a block above those laid
+        // out before, or the top of the block at the top while it is small, those lines below
+        // them. No other line laid out before is copied or moved.
         const double added = height - laid.tailHeight;
-        std::vector<Line> tail;
-        std::vector<Chunk> tailChunks;
-        tail.reserve(lines.size() + laid.tail.size());
-        tailChunks.reserve(chunks.size() + laid.tailChunks.size());
+        Block block;
+        Block *top = !laid.tail.empty() && laid.tail.back().lines.size() < blockLines
+            ? &laid.tail.back()
+            : nullptr;
+        block.lines.reserve(lines.size() + (top ? top->lines.size() : 0));
+        block.chunks.reserve(chunks.size() + (top ? top->chunks.size() : 0));
         double y = 0;
         for (std::size_t k = above.size(); k-- > 0;) {
             const Above &each = above[k];
             Chunk chunk = chunks[k]; // a piece is one chunk
-            chunk.firstLine = tail.size();
-            tailChunks.push_back(chunk);
+            chunk.firstLine = block.lines.size();
+            block.chunks.push_back(chunk);
             for (std::size_t i = 0; i < each.lines; ++i) {
                 Line line = lines[each.firstLine + i];
                 line.y += y;
-                tail.push_back(line);
+                block.lines.push_back(line);
             }
             y += each.height;
         }
-        appendLines(tail, tailChunks, laid.tail, laid.tailChunks, added);
-        laid.tail = std::move(tail);
-        laid.tailChunks = std::move(tailChunks);
+        block.height = added;
+        block.fromEnd = height;
+        if (top) {
+            appendLines(block.lines, block.chunks, top->lines, top->chunks, added);
+            block.height += top->height;
+            *top = std::move(block);
+        } else {
+            laid.tail.push_back(std::move(block));
+        }
+        laid.tailLines += lines.size();
         laid.tailHeight = height;
     }
     joinTail(laid);
@@ -427,10 +443,13 @@ void TLWordLines::joinTail(Laid &laid) const
 {
     if (laid.open || laid.nextPiece != laid.tailFrom)
         return;
-    appendLines(laid.lines, laid.chunks, laid.tail, laid.tailChunks, laid.height);
+    const double tailAt = laid.height + laid.tailHeight;
+    laid.lines.reserve(laid.lines.size() + laid.tailLines);
+    for (auto block = laid.tail.crbegin(); block != laid.tail.crend(); ++block)
+        appendLines(laid.lines, laid.chunks, block->lines, block->chunks, tailAt - block->fromEnd);
     laid.height += laid.tailHeight;
     laid.tail.clear();
-    laid.tailChunks.clear();
+    laid.tailLines = 0;
     laid.tailHeight = 0;
     laid.nextPiece = pieces_.size();
     laid.tailFrom = pieces_.size();
@@ -530,14 +549,18 @@ std::vector<LineSpan> TLWordLines::linesTo(int width, double bottom, bool *whole
         // Those laid out from the end reach the view: what lies between is not laid out.
         const double top = tailTop(*known);
         if (bottom >= top) {
-            spans.reserve(known->lines.size() + known->tail.size());
+            spans.reserve(known->lines.size() + known->tailLines);
             for (const Line &line : known->lines)
                 spans.push_back(spanOf(line));
-            for (Line line : known->tail) {
-                line.y += top;
-                if (line.y > bottom)
-                    break;
-                spans.push_back(spanOf(line));
+            const double tailAt = top + known->tailHeight;
+            for (auto block = known->tail.crbegin();
+                 block != known->tail.crend() && tailAt - block->fromEnd <= bottom; ++block) {
+                for (Line line : block->lines) {
+                    line.y += tailAt - block->fromEnd;
+                    if (line.y > bottom)
+                        break;
+                    spans.push_back(spanOf(line));
+                }
             }
             if (whole)
                 *whole = false;
@@ -621,8 +644,13 @@ TLWordLines::Near TLWordLines::near(int width, qsizetype offset) const
             = laid.tailFrom < pieces_.size() ? pieces_[laid.tailFrom].start : text_.size();
         if (laid.complete || (!laid.lines.empty() && offset < laidEnd(laid)))
             return at(laid.lines, laid.chunks, 0);
-        if (!laid.tail.empty() && offset >= tailStart)
-            return at(laid.tail, laid.tailChunks, tailTop(laid));
+        if (!laid.tail.empty() && offset >= tailStart) {
+            // The block holding it: the last, in the text's order, that starts at or before it.
+            const auto after = std::partition_point(laid.tail.crbegin(), laid.tail.crend(),
+                [offset](const Block &block) { return block.lines.front().start <= offset; });
+            const Block &block = *std::prev(after);
+            return at(block.lines, block.chunks, tailTop(laid) + laid.tailHeight - block.fromEnd);
+        }
         // Between the two: laid out on from the nearer, by a piece at a time.
         const qsizetype top = laidEnd(laid);
         const std::size_t before = laid.tailFrom;
@@ -730,16 +758,19 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
     if (basis) {
         qreal drawn = 0;
         qsizetype characters = 0;
-        for (const std::vector<Line> *lines : {&basis->lines, &basis->tail}) {
-            for (const Line &line : *lines) {
+        const auto add = [&drawn, &characters](const std::vector<Line> &lines) {
+            for (const Line &line : lines) {
                 drawn += line.width;
                 characters += line.length;
             }
-        }
+        };
+        add(basis->lines);
+        for (const Block &block : basis->tail)
+            add(block.lines);
         if (characters > 0 && drawn > 0)
             perCharacter = drawn / qreal(characters);
         lineHeight
-            = (basis->height + basis->tailHeight) / qreal(basis->lines.size() + basis->tail.size());
+            = (basis->height + basis->tailHeight) / qreal(basis->lines.size() + basis->tailLines);
     }
     // Pieces seen whole on one line are as tall as they were; the others' lines are counted
     // from their characters. Only the characters from `from` to `to` count.
@@ -781,7 +812,7 @@ double TLWordLines::likelyBetween(int width, qsizetype from, qsizetype to) const
         if (basis->tailFrom < pieces_.size())
             countAt(basis->width, pieces_[basis->tailFrom].start, text_.size(), there);
         const qreal laidThere
-            = qreal(basis->lines.size() + basis->tail.size()) - qreal(there.oneLines);
+            = qreal(basis->lines.size() + basis->tailLines) - qreal(there.oneLines);
         if (there.others > 0 && laidThere > 0)
             others *= laidThere / there.others;
     }
@@ -878,9 +909,15 @@ void TLWordLines::draw(QPainter &painter, const QPointF &at, int width, const QR
     const qreal bottom = clip.isNull() ? unbounded : clip.bottom() - at.y();
     const Laid &lines = reach(width, top, bottom, top, bottom);
     drawLines(painter, at, lines.width, lines.lines, lines.chunks, 0, clip, top, bottom, selected);
-    if (!lines.complete && !lines.tail.empty())
-        drawLines(painter, at, lines.width, lines.tail, lines.tailChunks, tailTop(lines), clip, top,
-            bottom, selected);
+    if (lines.complete || lines.tail.empty())
+        return;
+    // The blocks laid out from the end that reach the clip, from the top down.
+    const double tailAt = tailTop(lines) + lines.tailHeight;
+    for (auto block = std::partition_point(lines.tail.crbegin(), lines.tail.crend(),
+             [&](const Block &each) { return tailAt - each.fromEnd + each.height < top; });
+         block != lines.tail.crend() && tailAt - block->fromEnd <= bottom; ++block)
+        drawLines(painter, at, lines.width, block->lines, block->chunks, tailAt - block->fromEnd,
+            clip, top, bottom, selected);
 }
 
 void TLWordLines::drawLines(QPainter &painter, const QPointF &at, int width,

@@ -160,6 +160,16 @@ private:
         std::size_t firstLine;
         std::size_t lines; // its lines kept
     };
+    // Lines laid out from the end, in the text's order, their places from the top of the first;
+    // and where that top stands, above the end of all lines laid out from the end. What is laid
+    // out later goes above, so that never changes: a walk up a long text lays out each line once
+    // and moves none laid out before.
+    struct Block {
+        std::vector<Line> lines;
+        std::vector<Chunk> chunks;
+        double height = 0;
+        double fromEnd = 0;
+    };
     // The lines at a width, from the top down as far as they were asked for, and from the end up
     // where a view far below them asked.
     struct Laid {
@@ -172,10 +182,10 @@ private:
         // the same layout, so they break where Qt's layout of the piece breaks them.
         std::unique_ptr<QTextLayout> open;
         // From the end: the pieces from `tailFrom` on (the count of pieces where there are none),
-        // their lines' places from the top of the first.
+        // in blocks, the last first.
         std::size_t tailFrom = 0;
-        std::vector<Line> tail;
-        std::vector<Chunk> tailChunks;
+        std::vector<Block> tail;
+        std::size_t tailLines = 0;
         double tailHeight = 0;
         double standing = -1; // the height it stands in, where known
         bool complete = false;

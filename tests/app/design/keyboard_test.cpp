@@ -18,6 +18,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
@@ -701,6 +702,172 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
         EXPECT_TRUE(test::waitUntil([&] { return view->height() == fullHeight; }));
     }
+}
+
+// A line counts as read only where it was drawn whole in view: a reply its widget has room for
+// only in part (given the height of three of its lines, or three and a half) shows the rest to
+// no one, however long the widget stands in view. The decision is refused, the words naming the
+// first line not drawn whole.
+TEST_F(Keyboard, ALineWithNoRoomToDrawIsNeverSeen)
+{
+    struct Case {
+        const char *what;
+        qreal room; // in the reply's lines
+    };
+    for (const Case &c :
+        {Case{"room for three lines", 3}, Case{"room for three and a half", 3.5}}) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        QStringList lines;
+        for (int line = 1; line <= 20; ++line)
+            lines << QStringLiteral("Line %1 of the reply.").arg(line);
+        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        inside->addWidget(reply);
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        inside->addWidget(approve);
+        column->addWidget(card);
+        column->addStretch();
+        int decided = 0;
+        QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
+            if (TLKeyboard::decide(card, approve))
+                ++decided;
+        });
+        window.resize(480, 640);
+        activate(window);
+        // As tall as the lines it has room for, as its lines stand at its width.
+        const QRectF fourth = reply->readLine(3).rect;
+        ASSERT_EQ(reply->readLine(0).rect.height(), fourth.height());
+        reply->setFixedHeight(int(fourth.top() + (c.room - 3) * fourth.height()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(reply->readLineCount(), 20);
+        ASSERT_TRUE(window.rect().contains(QRect(card->mapTo(&window, QPoint()), card->size())));
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+        clock.look();
+        clock.look();
+        EXPECT_FALSE(TLKeyboard::takesDecision(card, approve));
+
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        QTest::mouseClick(approve, Qt::LeftButton);
+        EXPECT_EQ(decided, 0);
+        ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
+        EXPECT_TRUE(heard.spoken().constFirst().contains(
+            QStringLiteral(" 17 lines not yet read, line 4 of 20.")))
+            << heard.spoken().constFirst().toStdString();
+    }
+}
+
+// The words beside a press refused until a long reply is read follow the reading: as the person
+// reads on down the pane, they say how many lines are left and where they start now, standing off
+// the line they name; shown, not said again (a listener heard them once).
+TEST_F(Keyboard, ARefusalsWordsFollowTheReading)
+{
+    test::KeyboardClock clock;
+    test::ScrolledColumn page(new TLScrollArea);
+    QWidget &window = page.window;
+    QScrollArea *pane = page.scroll;
+    auto *card = new QWidget;
+    auto *inside = new QVBoxLayout(card);
+    constexpr int total = 40;
+    QStringList lines;
+    for (int line = 1; line <= total; ++line)
+        lines << QStringLiteral("Line %1 of the reply.").arg(line);
+    auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
+    reply->setWordWrap(true);
+    reply->setReadsWhole(true);
+    inside->addWidget(reply);
+    auto *approve = new TLButton(QStringLiteral("Approve"));
+    inside->addWidget(approve);
+    page.column->addWidget(card);
+    int decided = 0;
+    QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
+        if (TLKeyboard::decide(card, approve))
+            ++decided;
+    });
+    window.resize(360, 300);
+    activate(window);
+    TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+    QScrollBar *bar = pane->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    clock.look();
+
+    // The first line said is the first not yet read, with how many are left from there.
+    const auto said = [](const QString &words) {
+        const QRegularExpression count(
+            QStringLiteral("(\\d+) lines not yet read, (?:from )?line (\\d+) of 40"));
+        const QRegularExpressionMatch match = count.match(words);
+        return match.hasMatch() ? std::pair(match.captured(1).toInt(), match.captured(2).toInt())
+                                : std::pair(0, 0);
+    };
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_EQ(decided, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
+    const auto [leftFirst, firstLine] = said(heard.spoken().constFirst());
+    ASSERT_GT(firstLine, 1) << heard.spoken().constFirst().toStdString();
+    EXPECT_EQ(leftFirst, total - firstLine + 1);
+    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+    ASSERT_NE(note, nullptr);
+    const QPointer<QWidget> watched(note);
+    const auto *words = note->findChild<QLabel *>(QStringLiteral("pressRefusalText"));
+
+    // A moment at what shows, then on a few lines at a time, a moment at each.
+    int before = firstLine;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0)
+            bar->setValue(bar->value() + 2 * QFontMetrics(reply->font()).lineSpacing());
+        QCoreApplication::processEvents();
+        clock.look();
+        ASSERT_TRUE(test::waitUntil([&] { return watched && said(words->text()).second > before; }))
+            << words->text().toStdString();
+        const auto [left, first] = said(words->text());
+        EXPECT_EQ(left, total - first + 1);
+        before = first;
+        // Off what shows of the line it names.
+        const QRectF line = reply->readLine(first - 1).rect;
+        const QRect named(reply->mapTo(&window, line.topLeft().toPoint()), line.size().toSize());
+        const QRect shown(note->mapTo(&window, QPoint()), note->size());
+        const QRect view(pane->viewport()->mapTo(&window, QPoint()), pane->viewport()->size());
+        EXPECT_FALSE(shown.intersects(named & view)) << first;
+    }
+    EXPECT_GT(before, firstLine);
+    EXPECT_EQ(heard.spoken().size(), 1) << heard.spoken().join(u'|').toStdString();
+}
+
+// A refusal's words go with their control: hidden (its card rearranged, its page left), the
+// control shows nothing to press again, and the words go with all they kept running.
+TEST_F(Keyboard, ARefusalsWordsGoWhenTheirControlHides)
+{
+    test::KeyboardClock clock;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *item = new QWidget;
+    auto *approve = new TLButton(QStringLiteral("Approve"));
+    (new QVBoxLayout(item))->addWidget(approve);
+    column->addWidget(item);
+    column->addStretch();
+    QObject::connect(
+        approve, &QAbstractButton::clicked, &window, [&] { TLKeyboard::decide(item, approve); });
+    window.resize(480, 320);
+    activate(window);
+    TLKeyboard::setDecisionItem(item);
+    clock.look();
+    // Refused while its decision is on its way: the reason stands on.
+    TLKeyboard::setDeciding(item, true);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    const QPointer<QWidget> watched(note);
+    approve->hide();
+    EXPECT_TRUE(test::waitUntil([&] { return !watched; }));
+    TLKeyboard::setDeciding(item, false);
 }
 
 // While a screen reader listens, what it was given of a text is heard, wherever the text then

@@ -408,6 +408,67 @@ TEST_F(ReadWhole, ALongTextLaysOutOnlyTheLinesItDraws)
     EXPECT_EQ(fromEnd, whole);
 }
 
+// A caret walking up a long text from its end, a line a step, meets each line as the text laid
+// out whole has it, where that draws it: the lines laid out from the end a step at a time stand
+// as one text, however many steps laid them (many hundreds of lines here), and a paint and the
+// press rule's look at the view find them there.
+TEST_F(ReadWhole, AWalkUpFromItsEndMeetsEachLineAsTheWholeTextHasIt)
+{
+    QString text;
+    for (int i = 1; i <= 600; ++i) {
+        text += QStringLiteral("Line %1: the parcel left the depot this morning.").arg(i);
+        if (i % 3 == 0)
+            text += QStringLiteral(" It reaches you on Friday, and the courier rings first.");
+        text += u'\n';
+    }
+    const QFont font = TLFont::body();
+    constexpr int width = 320;
+    constexpr int view = 400;
+    const TLWordLines whole(text, font, Qt::AlignLeft);
+    const int exact = whole.height(width);
+    const int count = whole.lineCount(width);
+    ASSERT_GT(count, 700);
+    // Shown at its end in its own height, as a long message opened at its end is.
+    const TLWordLines words(text, font, Qt::AlignLeft);
+    words.standsIn(width, exact);
+    words.layOutTo(width, exact - view, exact, exact - view, exact);
+    ASSERT_TRUE(words.laidFromEnd(width));
+    qsizetype offset = text.size();
+    for (int index = count - 1; index > 0; --index) {
+        const TLWordLines::LineSpan line = words.lineNear(width, offset);
+        const TLWordLines::LineSpan expected = whole.line(width, index);
+        ASSERT_EQ(line.start, expected.start) << index;
+        ASSERT_EQ(line.length, expected.length) << index;
+        ASSERT_NEAR(line.rect.top(), expected.rect.top(), 0.01) << index;
+        offset = line.start - 1;
+        if (index == count - 600)
+            break;
+    }
+    ASSERT_TRUE(words.laidFromEnd(width)) << "laid out whole before its start was reached";
+    // The lines from the end, as the press rule reads them down to the view's foot.
+    bool all = true;
+    const std::vector<TLWordLines::LineSpan> seen = words.linesTo(width, exact, &all);
+    EXPECT_FALSE(all);
+    ASSERT_GE(seen.size(), 600u);
+    for (std::size_t back = 1; back <= 600; ++back) {
+        const TLWordLines::LineSpan &line = seen[seen.size() - back];
+        const TLWordLines::LineSpan expected = whole.line(width, count - int(back));
+        ASSERT_EQ(line.start, expected.start) << back;
+        ASSERT_NEAR(line.rect.top(), expected.rect.top(), 0.01) << back;
+    }
+    // Drawn where the walk went, as all of it laid out draws there.
+    const QRectF shown(0, 0, width, view);
+    const double from = whole.line(width, count - 550).rect.top();
+    QImage walked(shown.size().toSize(), QImage::Format_ARGB32);
+    QImage laid(walked.size(), QImage::Format_ARGB32);
+    for (auto [image, lines] : {std::pair(&walked, &words), std::pair(&laid, &whole)}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        lines->draw(painter, QPointF(0, -from), width, shown, nullptr);
+    }
+    EXPECT_EQ(walked, laid);
+}
+
 // What shows of a long text at its end, asked for before it is drawn there (the press rule looks
 // as soon as a draft is brought into view), is laid out as drawing it would lay it out: from its
 // end, the lines from its start and those from its end given, not all read.

@@ -11,6 +11,7 @@
 #include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/message_bubble.h"
+#include "app/thread/thread_style.h"
 #include "app/thread/thread_toolbar.h"
 #include "app/thread/thread_view.h"
 #include "app/thread/ticket_header.h"
@@ -28,8 +29,11 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <QtWidgets/QApplication>
@@ -205,6 +209,106 @@ TEST_F(ThreadViewTest, ADraftOpenedStaysInViewWhileThePanesAroundTheTimelineArri
     test::runQueued();
     EXPECT_TRUE(inView("approveButton"));
     EXPECT_TRUE(inView("rejectButton"));
+}
+
+// A conversation opened on a draft of several paragraphs shows the draft's reply, and its view
+// ends where its content does: opened, refreshed, and opened again after the refresh, at a large
+// text size and in a large window too. Its range runs to the end of the timeline and no further,
+// and the wheel turned on past the end shows no blank space under it.
+TEST_F(ThreadViewTest, ADraftOfParagraphsOpensOnItsTextAndTheViewEndsAtItsContent)
+{
+    struct Case {
+        const char *what;
+        int paragraphs;
+        QSize window;
+        TextSize::Case size;
+    };
+    const Case cases[] = {
+        {"6 paragraphs, large text", 6, {1180, 760}, TextSize::Case::large},
+        {"25 paragraphs", 25, {1180, 760}, TextSize::Case::standard},
+        {"25 paragraphs, a large window", 25, {1920, 1080}, TextSize::Case::standard},
+    };
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLTextSizeRoot::setTextSize(TextSize(c.size));
+        test::runQueued();
+        QStringList paragraphs;
+        for (int i = 1; i <= c.paragraphs; ++i)
+            paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow "
+                                         "at no cost, and the courier rings before leaving them.")
+                              .arg(i);
+        PendingDraft draft;
+        draft.id = 3;
+        draft.type = QStringLiteral("ai_draft");
+        draft.body = paragraphs.join(QStringLiteral("\n\n"));
+        draft.draftStatus = QStringLiteral("draft");
+        draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
+        draft.ticketId = 1;
+        world.threads[1].pendingDrafts = {draft};
+        auto view = makeView(1, c.window);
+        fitConversation(*view);
+        QScrollArea *timeline = view->timeline();
+        QScrollBar *bar = timeline->verticalScrollBar();
+        QWidget *viewport = timeline->viewport();
+        // Where the timeline ends: its last entry, then its padding.
+        const auto end = [&] {
+            const QWidget *content = timeline->widget();
+            const auto *last = content->findChild<QWidget *>(QStringLiteral("bottom"));
+            return last->mapTo(content, QPoint(0, last->height())).y()
+                + ThreadStyle::timelinePadding.bottom();
+        };
+        const auto settled = [&] {
+            ASSERT_TRUE(waitUntil([&] {
+                return loaded(*view) && view->findChild<DraftCard *>()
+                    && view->findChild<Composer *>();
+            }));
+            test::runQueued();
+        };
+        // The reply's first line shows.
+        const auto showsTheReply = [&] {
+            const auto *text
+                = view->findChild<DraftCard *>()->findChild<QWidget *>(QStringLiteral("draftText"));
+            const QRect first(text->mapTo(viewport, QPoint()),
+                QSize(text->width(), QFontMetrics(text->font()).lineSpacing()));
+            EXPECT_TRUE(viewport->rect().contains(first))
+                << first.y() << " in " << viewport->height();
+        };
+        // Its range ends at the content's end; turned on past the end, the view still does.
+        const auto endsAtItsContent = [&] {
+            EXPECT_EQ(bar->maximum(), std::max(0, end() - viewport->height()));
+            for (int notch = 0; notch < 8; ++notch) {
+                QWheelEvent wheel(QPointF(4, 4), viewport->mapToGlobal(QPointF(4, 4)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(viewport, &wheel);
+            }
+            test::runQueued();
+            EXPECT_LE(bar->value() + viewport->height(), std::max(end(), viewport->height()));
+        };
+        {
+            SCOPED_TRACE("opened");
+            settled();
+            showsTheReply();
+            endsAtItsContent();
+        }
+        {
+            SCOPED_TRACE("refreshed");
+            const int reads = requestsTo(threadPath);
+            view->refresh();
+            ASSERT_TRUE(waitUntil([&] { return requestsTo(threadPath) > reads; }));
+            settled();
+            endsAtItsContent();
+        }
+        {
+            SCOPED_TRACE("opened after the refresh");
+            view->hide();
+            view->show();
+            settled();
+            showsTheReply();
+            endsAtItsContent();
+        }
+    }
 }
 
 TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
