@@ -42,6 +42,12 @@ void perLine(benchmark::State &state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// 2,500, 10,000 and 40,000 lines, each once: long enough to time whole.
+void lineCounts(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(2'500)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 void BM_CaretWalksUpFromTheEnd(benchmark::State &state)
 {
     const QString text = longText();
@@ -67,12 +73,7 @@ void BM_CaretWalksUpFromTheEnd(benchmark::State &state)
     }
     perLine(state);
 }
-BENCHMARK(BM_CaretWalksUpFromTheEnd)
-    ->Arg(2'500)
-    ->Arg(10'000)
-    ->Arg(40'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretWalksUpFromTheEnd)->Apply(lineCounts);
 
 void BM_LaysOutFromTheStartBaseline(benchmark::State &state)
 {
@@ -85,11 +86,6 @@ void BM_LaysOutFromTheStartBaseline(benchmark::State &state)
     }
     perLine(state);
 }
-BENCHMARK(BM_LaysOutFromTheStartBaseline)
-    ->Arg(2'500)
-    ->Arg(10'000)
-    ->Arg(40'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaysOutFromTheStartBaseline)->Apply(lineCounts);
 
 } // namespace

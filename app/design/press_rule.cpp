@@ -1628,32 +1628,18 @@ void pressRefuse(QWidget *context, QWidget *control, const QString &words,
 // reading goes on (`readingOn`), it may be anywhere.
 QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool readingOn)
 {
-    if (readingOn) {
-        return left.lines == 1
-            ? DesignText::tr("%1: its last line not yet read is line %2 of %3. Press again once "
-                             "you have read it.")
-                  .arg(text)
-                  .arg(left.index + 1)
-                  .arg(left.of)
-            : DesignText::tr("%1: %2 lines not yet read, from line %3 of %4. Press again once "
-                             "you have read them.")
-                  .arg(text)
-                  .arg(left.lines)
-                  .arg(left.index + 1)
-                  .arg(left.of);
-    }
-    return left.lines == 1
-        ? DesignText::tr("%1 is in view now at its last line not yet read, line %2 of "
-                         "%3. Press again once you have read it.")
-              .arg(text)
-              .arg(left.index + 1)
-              .arg(left.of)
-        : DesignText::tr("%1 is in view now at the first of its %2 lines not yet "
-                         "read, line %3 of %4. Press again once you have read them.")
-              .arg(text)
-              .arg(left.lines)
-              .arg(left.index + 1)
-              .arg(left.of);
+    const QString last = readingOn
+        ? DesignText::tr("%1: its last line not yet read is line %2 of %3. Press again once you "
+                         "have read it.")
+        : DesignText::tr("%1 is in view now at its last line not yet read, line %2 of %3. Press "
+                         "again once you have read it.");
+    const QString first = readingOn
+        ? DesignText::tr("%1: %2 lines not yet read, from line %3 of %4. Press again once you "
+                         "have read them.")
+        : DesignText::tr("%1 is in view now at the first of its %2 lines not yet read, line %3 of "
+                         "%4. Press again once you have read them.");
+    return left.lines == 1 ? last.arg(text).arg(left.index + 1).arg(left.of)
+                           : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press

@@ -109,6 +109,41 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+
+    // A reply read whole of `count` lines ("Line 1 of the reply.", …).
+    static TLLabel *replyOf(int count)
+    {
+        QStringList lines;
+        for (int line = 1; line <= count; ++line)
+            lines << QStringLiteral("Line %1 of the reply.").arg(line);
+        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
+        reply->setWordWrap(true);
+        reply->setReadsWhole(true);
+        return reply;
+    }
+
+    // A card in `column`: a reply of `count` lines (replyOf) above Approve, whose click asks the
+    // rule to decide on the card, `decided` counting those it took.
+    struct ReplyCard {
+        QWidget *card;
+        TLLabel *reply;
+        TLButton *approve;
+    };
+    static ReplyCard replyCard(QVBoxLayout *column, int count, int &decided)
+    {
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        auto *reply = replyOf(count);
+        inside->addWidget(reply);
+        auto *approve = new TLButton(QStringLiteral("Approve"));
+        inside->addWidget(approve);
+        column->addWidget(card);
+        QObject::connect(approve, &QAbstractButton::clicked, card, [card, approve, &decided] {
+            if (TLKeyboard::decide(card, approve))
+                ++decided;
+        });
+        return {card, reply, approve};
+    }
 };
 
 TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
@@ -441,10 +476,11 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
 
 // A refused press shows on screen what it says, beside where it was made, and only while its
 // reason stands: a click on a decision shown a moment ago until the moment passed, one on a
-// decision on its way until it came back, a key held down until it is let go.
+// decision on its way until it came back, a key held down until it is let go. Its words go with
+// their control too: hidden (its card rearranged, its page left), it shows nothing to press again.
 TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
 {
-    enum class Press { click, deciding, held };
+    enum class Press { click, deciding, held, hidden };
     struct Case {
         const char *what;
         Press press;
@@ -457,6 +493,8 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             QStringLiteral("Approve: already asked of the service. Wait for its answer.")},
         {"a key whose release went unseen", Press::held,
             QStringLiteral("Return may still be held down. Let go of it and press again.")},
+        {"a click while its decision is on its way, then the control hides", Press::hidden,
+            QStringLiteral("Approve: already asked of the service. Wait for its answer.")},
     };
     constexpr quint32 returnCode = 36;
     for (const Case &c : cases) {
@@ -499,7 +537,7 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             test::KeyboardClock::press(
                 approve, Qt::Key_Return, Qt::NoModifier, at(), false, returnCode);
         } else {
-            if (c.press == Press::deciding) {
+            if (c.press == Press::deciding || c.press == Press::hidden) {
                 clock.look();
                 TLKeyboard::setDeciding(item, true);
             }
@@ -540,8 +578,12 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             test::KeyboardClock::release(approve, Qt::Key_Return, Qt::NoModifier,
                 static_cast<ulong>(2'000'000 + clock.now()), returnCode);
             break;
+        case Press::hidden:
+            approve->hide();
+            break;
         }
-        EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
+        // Gone, with all it kept running.
+        EXPECT_TRUE(test::waitUntil([&] { return !watched; }));
     }
 }
 
@@ -567,13 +609,7 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
         QVBoxLayout *rows = page.column;
         auto *card = new QWidget;
         auto *inside = new QVBoxLayout(card);
-        QStringList lines;
-        const int count = press == Press::unread ? 30 : 3;
-        for (int line = 1; line <= count; ++line)
-            lines << QStringLiteral("Line %1 of the reply.").arg(line);
-        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
-        reply->setWordWrap(true);
-        reply->setReadsWhole(true);
+        auto *reply = replyOf(press == Press::unread ? 30 : 3);
         inside->addWidget(reply);
         // Stacked as on a narrow card: each button the card's width, no room at their side.
         QList<QWidget *> controls;
@@ -720,24 +756,9 @@ TEST_F(Keyboard, ALineWithNoRoomToDrawIsNeverSeen)
         test::KeyboardClock clock;
         QWidget window;
         auto *column = new QVBoxLayout(&window);
-        auto *card = new QWidget;
-        auto *inside = new QVBoxLayout(card);
-        QStringList lines;
-        for (int line = 1; line <= 20; ++line)
-            lines << QStringLiteral("Line %1 of the reply.").arg(line);
-        auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
-        reply->setWordWrap(true);
-        reply->setReadsWhole(true);
-        inside->addWidget(reply);
-        auto *approve = new TLButton(QStringLiteral("Approve"));
-        inside->addWidget(approve);
-        column->addWidget(card);
-        column->addStretch();
         int decided = 0;
-        QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
-            if (TLKeyboard::decide(card, approve))
-                ++decided;
-        });
+        const auto [card, reply, approve] = replyCard(column, 20, decided);
+        column->addStretch();
         window.resize(480, 640);
         activate(window);
         // As tall as the lines it has room for, as its lines stand at its width.
@@ -771,24 +792,9 @@ TEST_F(Keyboard, ARefusalsWordsFollowTheReading)
     test::ScrolledColumn page(new TLScrollArea);
     QWidget &window = page.window;
     QScrollArea *pane = page.scroll;
-    auto *card = new QWidget;
-    auto *inside = new QVBoxLayout(card);
     constexpr int total = 40;
-    QStringList lines;
-    for (int line = 1; line <= total; ++line)
-        lines << QStringLiteral("Line %1 of the reply.").arg(line);
-    auto *reply = new TLLabel(lines.join(QLatin1Char('\n')), TLFont::body());
-    reply->setWordWrap(true);
-    reply->setReadsWhole(true);
-    inside->addWidget(reply);
-    auto *approve = new TLButton(QStringLiteral("Approve"));
-    inside->addWidget(approve);
-    page.column->addWidget(card);
     int decided = 0;
-    QObject::connect(approve, &QAbstractButton::clicked, &window, [&] {
-        if (TLKeyboard::decide(card, approve))
-            ++decided;
-    });
+    const auto [card, reply, approve] = replyCard(page.column, total, decided);
     window.resize(360, 300);
     activate(window);
     TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
@@ -838,36 +844,6 @@ TEST_F(Keyboard, ARefusalsWordsFollowTheReading)
     }
     EXPECT_GT(before, firstLine);
     EXPECT_EQ(heard.spoken().size(), 1) << heard.spoken().join(u'|').toStdString();
-}
-
-// A refusal's words go with their control: hidden (its card rearranged, its page left), the
-// control shows nothing to press again, and the words go with all they kept running.
-TEST_F(Keyboard, ARefusalsWordsGoWhenTheirControlHides)
-{
-    test::KeyboardClock clock;
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    auto *item = new QWidget;
-    auto *approve = new TLButton(QStringLiteral("Approve"));
-    (new QVBoxLayout(item))->addWidget(approve);
-    column->addWidget(item);
-    column->addStretch();
-    QObject::connect(
-        approve, &QAbstractButton::clicked, &window, [&] { TLKeyboard::decide(item, approve); });
-    window.resize(480, 320);
-    activate(window);
-    TLKeyboard::setDecisionItem(item);
-    clock.look();
-    // Refused while its decision is on its way: the reason stands on.
-    TLKeyboard::setDeciding(item, true);
-    QTest::mouseClick(approve, Qt::LeftButton);
-    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
-    ASSERT_NE(note, nullptr);
-    ASSERT_TRUE(note->isVisible());
-    const QPointer<QWidget> watched(note);
-    approve->hide();
-    EXPECT_TRUE(test::waitUntil([&] { return !watched; }));
-    TLKeyboard::setDeciding(item, false);
 }
 
 // While a screen reader listens, what it was given of a text is heard, wherever the text then
