@@ -1022,12 +1022,18 @@ public:
             evaluate();
     }
 
-    // A listener was said `said` (the name and description of what the keys reached, as words):
-    // each text it names that `said` holds whole, word for word, is heard whole (a draft of a
-    // line, named whole by the control that decides on it; the warning that approving pays, the
-    // description of Approve).
-    void heardIn(const QStringList &said, bool lookNow = true)
+    // A listener was said `said` (the name and description of `from`, what the keys reached, as
+    // words): where that is the item or one of its own controls, each text it names that `said`
+    // holds whole, word for word, is heard whole (a draft of a line, named whole by the control
+    // that decides on it; the warning that approving pays, the description of Approve). Anywhere
+    // else (a row of a list naming a draft as it begins, however long) it is said in one breath
+    // on the way elsewhere, which the next key or anything else said cuts short: a draft of
+    // twelve paragraphs is heard line by line, not by the row a click on the list reached.
+    void heardIn(const QWidget *from, const QStringList &said, bool lookNow = true)
     {
+        const QWidget *item = this->item();
+        if (from != item && !item->isAncestorOf(from))
+            return;
         for (const QWidget *part : parts()) {
             for (const QWidget *widget : pressReadWidgets(part)) {
                 const TLReadText *text = tlReadText(widget);
@@ -1220,11 +1226,11 @@ private:
             focusHeard_ = false;
             return;
         }
-        // Come to show where the keys stand on what a reader said whole (a row of the queue naming
-        // its draft, the draft shown beside it): heard then.
+        // Come to show where the keys stand on what a reader said whole (Approve, described by
+        // the warning that approving pays): heard then.
         if (!std::exchange(focusHeard_, true) && TLAccessible::readerListens()) {
             if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == window)
-                heardIn(pressSaidOf(focus), false);
+                heardIn(focus, pressSaidOf(focus), false);
         }
         // Moved in its page (one above it went or came): not what the person looked at there.
         if (const QPoint place = pressPlace(item); place != place_) {
@@ -1445,7 +1451,8 @@ bool pressInsideDecisionItem(const QWidget *widget)
 }
 
 // The keys reached `focus` while a screen reader listens: the reader says its name and
-// description, and each text a decision item in its window names that they hold whole is heard.
+// description, and each text that the decision item `focus` is part of names and that they hold
+// whole is heard (DecisionItem::heardIn).
 void pressHeardAsFocused(QWidget *focus)
 {
     if (!TLAccessible::readerListens() || DecisionItem::all().isEmpty())
@@ -1457,7 +1464,7 @@ void pressHeardAsFocused(QWidget *focus)
     for (DecisionItem *item : items) {
         if (DecisionItem::all().contains(item) && item->item()->window() == focus->window()
             && item->item()->isVisible())
-            item->heardIn(said);
+            item->heardIn(focus, said);
     }
 }
 
@@ -1970,7 +1977,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             QWidget *keysTo = nullptr;
             if (TLAccessible::readerListens()) {
                 if (TLReadCaret::installed(left.text) && left.text->isEnabled()) {
-                    TLReadCaret::place(left.text, int(left.offset), false);
+                    TLReadCaret::placeUnsaid(left.text, int(left.offset));
                     keysTo = left.text;
                 } else if (const TLReadText *read = tlReadText(left.text)) {
                     const QStringList words = pressWords(read->readText());

@@ -26,6 +26,9 @@ constexpr char caretProperty[] = "tlReadCaret";
 // The x the caret keeps to while Up and Down move it from line to line (a short line between
 // takes it to its end, the next long one back to that x); none after any other move.
 constexpr char goalProperty[] = "tlReadCaretGoal";
+// Set while the caret stands where the program put it with the keys already in the text
+// (placeUnsaid): no reader said its line.
+constexpr char unsaidProperty[] = "tlReadCaretUnsaid";
 
 // How far around the caret a word or character step looks: a text of any length is never read
 // whole for one step.
@@ -199,6 +202,13 @@ void place(QWidget *text, int offset, bool reveal)
         TLAccessible::caretMoved(text, offset);
 }
 
+void placeUnsaid(QWidget *text, int offset)
+{
+    place(text, offset, false);
+    // Coming to the text, the keys have its reader say the line they land on.
+    text->setProperty(unsaidProperty, text->hasFocus() ? QVariant(true) : QVariant());
+}
+
 void placeOnLastLine(QWidget *text)
 {
     const TLReadText *read = caretText(text);
@@ -212,6 +222,7 @@ void placeAt(QWidget *text, const QPoint &point)
     const TLReadText *read = caretText(text);
     if (!read)
         return;
+    text->setProperty(unsaidProperty, QVariant());
     if (const std::optional<LineSpan> on = read->readLineAtY(point.y()))
         place(text, int(read->readCursorAt(on->start, point.x(), false)), false);
 }
@@ -238,6 +249,8 @@ void focusChanged(QWidget *text, const QFocusEvent *event)
         return;
     // The program placing the keys here brings what it wants in view itself (`place`), and a
     // click puts the caret where it falls.
+    if (event->gotFocus())
+        text->setProperty(unsaidProperty, QVariant());
     const Qt::FocusReason reason = event->reason();
     if (event->gotFocus()
         && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
@@ -264,9 +277,14 @@ Key key(QWidget *text, const QKeyEvent *event)
         return Key::moved;
     };
     // Gone on by line (or on past the first or last line), the caret passed the line it left,
-    // the one it started on included (placed there, or reached by a click or the focus): heard as
-    // the others are.
-    const auto passed = [&] { TLKeyboard::textHeard(text, line.start, lineEnd(line)); };
+    // the one it started on included (reached by a click or the focus, which its reader says):
+    // heard as the others are; but not one the program put it on unsaid.
+    const bool unsaid = text->property(unsaidProperty).toBool();
+    text->setProperty(unsaidProperty, QVariant());
+    const auto passed = [&] {
+        if (!unsaid)
+            TLKeyboard::textHeard(text, line.start, lineEnd(line));
+    };
     const auto pastEnd = [&] {
         passed();
         return Key::pastEnd;

@@ -9,9 +9,9 @@
 // caret event), so a screen reader says the line it reached; the text's accessible interface
 // (accessibility.cpp) reads and sets the same caret. The line a key moves the caret to is heard
 // (TLKeyboard::textHeard), and so is the line a move by line (Up, Down, a page, on past either
-// end) left, the one the caret started on included: the press rule counts them read for a
-// listener. A long text is laid out
-// only as far as the caret goes (TLReadText::readLineNear). Read-only: no key changes the text.
+// end) left, the one the caret started on included (but one the program put it on unsaid,
+// `placeUnsaid`): the press rule counts them read for a listener. A long text is laid out only as
+// far as the caret goes (TLReadText::readLineNear). Read-only: no key changes the text.
 
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -39,6 +39,11 @@ int at(const QWidget *text);
 // in: never inside a surrogate pair, a letter with its marks or a "\r\n"), tells assistive
 // technology where it went, and where `reveal`, brings its line into view.
 void place(QWidget *text, int offset, bool reveal = true);
+// Puts the caret at `offset` as `place` does, without bringing its line into view, where the
+// program (not the keys) moves it: while the keys already stand in `text`, a screen reader says
+// nothing of such a move, so its line is not heard by the caret leaving it (only once a reader is
+// given it, the keys reach it, or they come to the text again).
+void placeUnsaid(QWidget *text, int offset);
 // Puts the caret at the start of the text's last line: where the keys come in from below.
 void placeOnLastLine(QWidget *text);
 // Puts the caret where `point` (in `text`) falls, as a click does.

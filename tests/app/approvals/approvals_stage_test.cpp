@@ -2151,6 +2151,65 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
     }
 }
 
+// A refusal that finds the keys already in the draft puts the caret on the first line not yet
+// heard, and a reader says nothing of a caret the program moved: that line is heard only once said,
+// not by the caret leaving it for the next.
+TEST_F(ApprovalsStageTest, TheLineARefusalPutTheCaretOnIsHeardOnlyOnceSaid)
+{
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(openReply101(window, twelve.join(QStringLiteral("\n\n")), opened));
+    test::ListeningReader listener;
+    const auto refusedAt = [&](int line) {
+        const QString words = QStringLiteral("line %1 of 12.").arg(line);
+        return waitUntil([&] {
+            const QStringList spoken = listener.spoken();
+            return std::any_of(spoken.cbegin(), spoken.cend(),
+                [&](const QString &said) { return said.contains(words); });
+        });
+    };
+    const auto lineAtCaret = [&] {
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
+        int start = 0;
+        int end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+            .trimmed();
+    };
+    shown<QWidget>(*opened.stage, "stageTitle")->setFocus(Qt::TabFocusReason);
+    settle();
+    // Refused: the keys come to the draft's first line, which its reader says as they land.
+    approveKeys(window);
+    ASSERT_TRUE(refusedAt(1)) << listener.spoken().join(" / ").toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), opened.reply);
+    EXPECT_EQ(lineAtCaret(), twelve[0]);
+    settle();
+    // Refused again: the caret goes on to line 2, the keys standing in the draft; no reader says
+    // it.
+    listener.clear();
+    approveKeys(window);
+    ASSERT_TRUE(refusedAt(2)) << listener.spoken().join(" / ").toStdString();
+    // Down to the last line, each line said as the keys reach it: line 2 was never said.
+    for (int line = 3; line <= 12; ++line) {
+        QTest::keyClick(opened.reply, Qt::Key_Down);
+        EXPECT_EQ(lineAtCaret(), twelve[line - 1]);
+    }
+    settle();
+    listener.clear();
+    approveKeys(window);
+    ASSERT_TRUE(refusedAt(2)) << listener.spoken().join(" / ").toStdString();
+    EXPECT_EQ(approvals(), 0);
+    // Once said, it is heard: the press decides.
+    EXPECT_EQ(lineAtCaret(), twelve[1]);
+    settle();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << listener.spoken().join(" / ").toStdString();
+}
+
 // Who listens is a screen reader that runs, never the accessibility bus being on: with the bus on
 // for an on-screen keyboard or a magnifier (a client asking only where the focus and caret are),
 // a seven-line draft drawn whole in view is approved by one click; once a client asked names and
@@ -2245,12 +2304,24 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
             }
         };
     };
+    // The keys reaching a control that names the whole draft, as a row of the queue does: said
+    // in one breath, cut short by the next key.
+    QWidget *window = nullptr;
+    const Ask namedWhole = [&window](QAccessibleTextInterface *text, int, int) {
+        auto *row = new QPushButton(QStringLiteral("Order #4821 arrived damaged"), window);
+        row->setAccessibleDescription(text->text(0, -1));
+        row->show();
+        row->setFocus(Qt::TabFocusReason);
+        test::runQueued();
+        EXPECT_EQ(QApplication::focusWidget(), row);
+    };
     struct Case {
         const char *what;
         Ask ask;
         int refusedAt; // the line the refusal names
     };
     const Case cases[] = {
+        {"the whole text named by what the keys reached", namedWhole, 5},
         {"a character", piece(QAccessible::CharBoundary, 0), 5},
         {"the character after", piece(QAccessible::CharBoundary, 1), 5},
         {"a word", piece(QAccessible::WordBoundary, 0), 5},
@@ -2274,9 +2345,10 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget window;
+        QWidget shown;
+        window = &shown;
         OpenedReply opened;
-        ASSERT_NO_FATAL_FAILURE(openReply101(window, twelve.join(QStringLiteral("\n\n")), opened));
+        ASSERT_NO_FATAL_FAILURE(openReply101(shown, twelve.join(QStringLiteral("\n\n")), opened));
         test::ListeningReader listener;
         QAccessibleTextInterface *text
             = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
