@@ -909,11 +909,12 @@ private:
 
 // A text read whole (a message, a block of a draft or an article): read by its lines as drawn,
 // its paragraphs, sentences, words and characters, with a caret a reader moves through it;
-// read-only. What a reader is given of it for a unit it asked (the line, paragraph, sentence,
-// word or character), and the line where it puts the caret, is heard: the press rule counts it
-// read (TLKeyboard::textHeard). A span of its text asked by offsets (a reader's whole-text fetch
-// for flat review, mouse review or its cache) and its runs of attributes are heard by no one: a
-// reader takes those whether or not it says them.
+// read-only. What a reader is given of it for a unit it asked where the caret stands (the line,
+// paragraph, sentence, word or character holding the caret), and the line where it puts the
+// caret, is heard: the press rule counts it read (TLKeyboard::textHeard). A reader says the unit
+// at its caret; one asked elsewhere (flat review asks every line in turn to lay out its own view
+// and says one of them; mouse review; a cache), a span of its text asked by offsets and its runs
+// of attributes are heard by no one: a reader takes those whether or not it says them.
 class ReadTextInterface : public LinkTextInterface, public UnitsTextInterface {
 public:
     explicit ReadTextInterface(QWidget *widget) : LinkTextInterface(widget) { }
@@ -1100,7 +1101,10 @@ private:
     QString heard(
         const QString &said, int start, int end, QAccessible::TextBoundaryType boundary) const
     {
-        if (boundary != QAccessible::NoBoundary && start >= 0 && end > start)
+        const int caret = TLReadCaret::at(widget());
+        const bool holdsCaret
+            = start <= caret && (caret < end || (caret == end && end == characterCount()));
+        if (boundary != QAccessible::NoBoundary && start >= 0 && end > start && holdsCaret)
             TLKeyboard::textHeard(widget(), start, end);
         return said;
     }

@@ -11,10 +11,11 @@ class QWidget;
 namespace tolvane::TLKeyboard {
 
 // A listener heard `start` to `end` of `text`, a text read whole (its accessible text interface
-// gave those characters for a unit it asked: a line, paragraph, sentence, word or character; or
-// its caret moved to their line): for what a decision acts on, those characters are read as
-// lines in view are. Nothing else is told here: not a span of the text asked by offsets nor a run
-// of its attributes, which a reader takes whether or not it says them.
+// gave those characters for a unit it asked where the caret stands: a line, paragraph, sentence,
+// word or character holding it; or its caret moved to their line): for what a decision acts on,
+// those characters are read as lines in view are. Nothing else is told here: not a unit asked
+// away from the caret (flat review asks every line to lay out its view), a span of the text
+// asked by offsets nor a run of its attributes, which a reader takes whether or not it says them.
 void textHeard(QWidget *text, qsizetype start, qsizetype end);
 
 } // namespace tolvane::TLKeyboard

@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/color.h"
 #include "app/design/press_rule.h"
+#include "app/design/read_caret.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaEnum>
@@ -526,11 +527,20 @@ bool readLineByLine(QWidget *widget, int from)
         return false;
     for (int offset = from, end = 0; offset < text->characterCount(); offset = end) {
         int start = 0;
+        placeCaretAsKeys(text, offset);
         text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
         if (end <= offset)
             return false;
     }
     return true;
+}
+
+void placeCaretAsKeys(QAccessibleTextInterface *text, int offset)
+{
+    const auto *iface = dynamic_cast<QAccessibleInterface *>(text);
+    QWidget *widget = iface ? qobject_cast<QWidget *>(iface->object()) : nullptr;
+    if (widget)
+        TLReadCaret::place(widget, offset);
 }
 
 QString saidText(QAccessibleTextInterface *text, int start, int end)

@@ -91,10 +91,15 @@ void askAsKeyboard(QWidget *text);
 // focus and of `text`, and the line at `text`'s caret.
 void askAsReader(QWidget *text);
 
-// Reads `widget`'s text as a screen reader reads by line: through its text interface, each line
-// from `from` to the end in turn. False where it has no text interface or a line ends where it
-// starts (the reading would stand still).
+// Reads `widget`'s text as a screen reader reads by line: the caret moved to each line from
+// `from` to the end in turn (placeCaretAsKeys), and that line asked through its text interface.
+// False where it has no text interface or a line ends where it starts (the reading would stand
+// still).
 [[nodiscard]] bool readLineByLine(QWidget *widget, int from = 0);
+
+// Puts the caret of `text` (a text read whole) at `offset` as the keys move it, telling no one what
+// was heard there: what a reader then asks at the caret is what it says.
+void placeCaretAsKeys(QAccessibleTextInterface *text, int offset);
 
 // The interface of the child of `list` (a list, table or tree) at `row`, or null.
 QAccessibleInterface *accessibleRow(QWidget *list, int row);

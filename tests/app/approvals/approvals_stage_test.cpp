@@ -2270,12 +2270,14 @@ TEST_F(ApprovalsStageTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatIt
     }
 }
 
-// What a listener heard is what it was given, no more: after lines 1 to 4 were read by line, one
-// question at the start of line 5 counts only the piece it answers. A sentence, a paragraph or a
-// line holds line 5 whole, and so does line 5 read word by word to its end; a character, a word,
-// line 5 read word by word but its first word, the whole text fetched at once or by its runs of
-// attributes (flat review, a reader's cache) do not. The press on Approve is refused with the
-// first line not heard, and nothing is sent.
+// What a listener heard is what it was given, no more: after lines 1 to 4 were read by line, the
+// caret on the start of line 5, one question there counts only the piece it answers. A sentence, a
+// paragraph or a line holds line 5 whole, and so does line 5 read word by word to its end; a
+// character, a word, the piece after the caret, line 5 read word by word but its first word, the
+// whole text fetched at once or by its runs of attributes (a reader's cache), and every line asked
+// in turn with the caret left where it stands (flat review, which asks them all to lay out its own
+// view and says one) do not. The press on Approve is refused with the first line not heard, and
+// nothing is sent.
 TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
 {
     QStringList twelve;
@@ -2292,12 +2294,14 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
             EXPECT_FALSE(said.isEmpty());
         };
     };
-    // Line 5 word by word from `skipped` characters into it ("Line": its first word) to its end.
+    // Line 5 word by word from `skipped` characters into it ("Line": its first word) to its end,
+    // the caret moved to each word as the keys move it.
     const auto byWord = [](int skipped) -> Ask {
         return [skipped](QAccessibleTextInterface *text, int line5, int line6) {
             for (int offset = line5 + skipped; offset < line6;) {
                 int start = 0;
                 int end = 0;
+                test::placeCaretAsKeys(text, offset);
                 text->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
                 ASSERT_GT(end, offset);
                 offset = end;
@@ -2342,6 +2346,15 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
                     test::saidText(text, 0, text->characterCount()).size(), text->characterCount());
             },
             5},
+        {"every line asked in turn, the caret left on line 5",
+            [](QAccessibleTextInterface *text, int, int) {
+                for (int offset = 0, end = 0; offset < text->characterCount(); offset = end) {
+                    int start = 0;
+                    text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                    ASSERT_GT(end, offset);
+                }
+            },
+            6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2353,15 +2366,17 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
         QAccessibleTextInterface *text
             = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
         ASSERT_NE(text, nullptr);
-        // Lines 1 to 4 read by line, to where line 5 starts.
+        // Lines 1 to 4 read by line, to where line 5 starts, where the caret stays.
         int line5 = 0;
         for (int i = 0; i < 4; ++i) {
             int start = 0;
+            test::placeCaretAsKeys(text, line5);
             text->textAtOffset(line5, QAccessible::LineBoundary, &start, &line5);
         }
         const QString all = text->text(0, -1);
         EXPECT_EQ(line5, all.indexOf(twelve[4]));
         const int line6 = int(all.indexOf(twelve[5]));
+        test::placeCaretAsKeys(text, line5);
         c.ask(text, line5, line6);
         QWidget *approve = button(*opened.stage, 101, "approveButton");
         opened.pane->ensureWidgetVisible(approve);
