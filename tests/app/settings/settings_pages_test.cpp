@@ -993,6 +993,83 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
     }
 }
 
+// The member an invitation made (its answer lost to a gateway, the team read again showing them)
+// is what a fresh sheet of the same address (in any case), name and role asks for: the team read
+// right before the write shows them, nothing is sent, and the sheet says they are on the team.
+// Another name for that address is another invitation: it goes, and the service's refusal is
+// what the sheet says.
+TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const auto members = [](bool added) {
+        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
+        if (added)
+            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":"agent"})";
+        return list + ']';
+    };
+    struct Case {
+        const char *name;
+        const char *email;
+        const char *member;
+        bool sent;
+    };
+    for (const Case &c : {Case{"the same values", "kim@example.com", "Kim", false},
+             Case{"the address in another case", " KIM@Example.com", "Kim", false},
+             Case{"another name for the address", "kim@example.com", "Kimberly", true}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        service.clear();
+        service.route("GET", path, test::FakeService::Reply::data(members(false)));
+        auto *page = open<TeamContent>(SettingsPage::team);
+        ASSERT_NE(page, nullptr);
+        const auto fill = [&](const char *email, const char *member) -> QPointer<InviteSheet> {
+            page->inviteButton()->click();
+            const QPointer<InviteSheet> sheet = page->sheet();
+            if (sheet) {
+                QTest::keyClicks(sheet->emailField()->lineEdit(), QString::fromUtf8(email));
+                QTest::keyClicks(sheet->nameField()->lineEdit(), QString::fromUtf8(member));
+            }
+            return sheet;
+        };
+        QPointer<InviteSheet> sheet = fill("kim@example.com", "Kim");
+        ASSERT_NE(sheet, nullptr);
+        // Taken in, its answer lost to a gateway; the team read after it shows the member.
+        service.loseAnswer("POST", path, 502);
+        service.enqueueFor(path, test::FakeService::Reply::data(members(false)));
+        service.route("GET", path, test::FakeService::Reply::data(members(true)));
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+        ASSERT_EQ(service.count("POST", path), 1);
+        sheet->accept();
+        ASSERT_TRUE(deleted(sheet));
+
+        sheet = fill(c.email, c.member);
+        ASSERT_NE(sheet, nullptr);
+        service.enqueueForWrite(path,
+            test::FakeService::Reply::error(
+                409, "conflict", "That address is already on the team."));
+        const int reads = service.count("GET", path);
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        EXPECT_GT(service.count("GET", path), reads) << "the team read first";
+        EXPECT_EQ(service.count("POST", path), c.sent ? 2 : 1);
+        if (!c.sent) {
+            ASSERT_TRUE(sheet->isInvited());
+            EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
+        } else {
+            EXPECT_FALSE(sheet->isInvited());
+            EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team.");
+        }
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
