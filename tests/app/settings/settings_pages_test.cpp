@@ -59,6 +59,37 @@ protected:
         return test::FakeService::Reply{502, "<html><body><h1>502 Bad Gateway</h1></body></html>",
             {{"content-type", "text/html"}}};
     }
+    // The team as the service lists it: two members, and Kim (with `role`) once added.
+    static QByteArray teamOf(bool added, const char *role)
+    {
+        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
+        if (added)
+            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":")"
+                + QByteArray(role) + R"("})";
+        return list + ']';
+    }
+    // The team page over a service that lists `members`, nothing asked of it before.
+    TeamContent *openTeam(const QByteArray &members)
+    {
+        service.clear();
+        service.route("GET", "/api/v1/app/team", test::FakeService::Reply::data(members));
+        return open<TeamContent>(SettingsPage::team);
+    }
+    // A fresh invitation sheet of `page`, its fields typed in as a person would.
+    static QPointer<InviteSheet> fillInvite(
+        TeamContent *page, const QString &email, const QString &name, bool admin)
+    {
+        page->inviteButton()->click();
+        const QPointer<InviteSheet> sheet = page->sheet();
+        if (sheet) {
+            QTest::keyClicks(sheet->emailField()->lineEdit(), email);
+            QTest::keyClicks(sheet->nameField()->lineEdit(), name);
+            if (admin)
+                sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
+        }
+        return sheet;
+    }
     template <typename Content> Content *open(SettingsPage page, int width = 900, int height = 760)
     {
         host = std::make_unique<SettingsDetailHost>(environment());
@@ -896,13 +927,7 @@ TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
 TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothingItFinds)
 {
     const QString path = QStringLiteral("/api/v1/app/team");
-    const auto members = [](bool added) {
-        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
-            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
-        if (added)
-            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":"admin"})";
-        return list + ']';
-    };
+    const auto members = [](bool added) { return teamOf(added, "admin"); };
     const auto failing = test::FakeService::Reply::error(500, "boom", "Server trouble");
     // The temporary passwords the invitations sent, in order.
     const auto passwords = [&] {
@@ -923,20 +948,9 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
              Case{"pressed again, the read failing", Again::readFails}}) {
         SCOPED_TRACE(c.name);
         test::KeyboardClock keyClock;
-        service.clear();
-        service.route("GET", path, test::FakeService::Reply::data(members(false)));
-        auto *page = open<TeamContent>(SettingsPage::team);
+        auto *page = openTeam(members(false));
         ASSERT_NE(page, nullptr);
-        const auto fill = [&]() -> QPointer<InviteSheet> {
-            page->inviteButton()->click();
-            const QPointer<InviteSheet> sheet = page->sheet();
-            if (sheet) {
-                QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
-                QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
-                sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
-            }
-            return sheet;
-        };
+        const auto fill = [&] { return fillInvite(page, "kim@example.com", "Kim", true); };
         QPointer<InviteSheet> sheet = fill();
         ASSERT_NE(sheet, nullptr);
         // Taken in, its answer lost to a gateway; the team read after it fails.
@@ -1001,13 +1015,7 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
 TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
 {
     const QString path = QStringLiteral("/api/v1/app/team");
-    const auto members = [](bool added) {
-        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
-            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
-        if (added)
-            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":"agent"})";
-        return list + ']';
-    };
+    const auto members = [](bool added) { return teamOf(added, "agent"); };
     struct Case {
         const char *name;
         const char *email;
@@ -1019,20 +1027,9 @@ TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
              Case{"another name for the address", "kim@example.com", "Kimberly", true}}) {
         SCOPED_TRACE(c.name);
         test::KeyboardClock keyClock;
-        service.clear();
-        service.route("GET", path, test::FakeService::Reply::data(members(false)));
-        auto *page = open<TeamContent>(SettingsPage::team);
+        auto *page = openTeam(members(false));
         ASSERT_NE(page, nullptr);
-        const auto fill = [&](const char *email, const char *member) -> QPointer<InviteSheet> {
-            page->inviteButton()->click();
-            const QPointer<InviteSheet> sheet = page->sheet();
-            if (sheet) {
-                QTest::keyClicks(sheet->emailField()->lineEdit(), QString::fromUtf8(email));
-                QTest::keyClicks(sheet->nameField()->lineEdit(), QString::fromUtf8(member));
-            }
-            return sheet;
-        };
-        QPointer<InviteSheet> sheet = fill("kim@example.com", "Kim");
+        QPointer<InviteSheet> sheet = fillInvite(page, "kim@example.com", "Kim", false);
         ASSERT_NE(sheet, nullptr);
         // Taken in, its answer lost to a gateway; the team read after it shows the member.
         service.loseAnswer("POST", path, 502);
@@ -1046,7 +1043,7 @@ TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
         sheet->accept();
         ASSERT_TRUE(deleted(sheet));
 
-        sheet = fill(c.email, c.member);
+        sheet = fillInvite(page, c.email, c.member, false);
         ASSERT_NE(sheet, nullptr);
         service.enqueueForWrite(path,
             test::FakeService::Reply::error(
