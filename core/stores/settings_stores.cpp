@@ -268,6 +268,7 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
         });
+    step.onlyOne = true;
     step.unknown = std::move(told);
     return stores::writeOnce(this, std::move(step));
 }

@@ -92,8 +92,10 @@ public:
     // The new member's id when the service gave one, or the member the team read again shows.
     // Through the stores' one write step (store_support.h), as every creating write here. An
     // invitation is the address, name and role chosen: its doubt is kept by them alone, so a
-    // press of the same values (another sheet's too) reads first. `tempPassword` is the caller's
-    // to keep: the one made for the first press is sent again by a press again.
+    // press of the same values (another sheet's too) reads first. The service keeps one member
+    // per address: one the team read right before the write shows with them is found, nothing
+    // sent. `tempPassword` is the caller's to keep: the one made for the first press is sent
+    // again by a press again.
     using Invited = QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>>;
     Invited inviteTeammate(
         QString email, QString name, QString role, QString tempPassword, stores::Tell told = {});

@@ -253,7 +253,9 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
 // press while a doubt of what it sends is kept reads first: found, nothing is sent; shown absent,
 // the write goes; a failed read sends nothing and says so once (`Unsure::sent` false), and the
-// press after that writes. A press with other values is a write of its own.
+// press after that writes. A press with other values is a write of its own. Where the service
+// keeps one record of what is sent (`onlyOne`), one the read right before shows is found, and
+// nothing is sent (`Unsure::sent` false).
 template <typename Held, typename T, typename R> struct WriteOnce {
     std::function<std::optional<Held>()> held;
     std::function<QCoro::Task<bool>()> reread;
@@ -268,6 +270,10 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     Tell unknown = {};
     // Whether the write makes a new record: then what was there is read right before every write.
     bool creates = false;
+    // Whether the service keeps one record of what the write sends (a member per address), and
+    // refuses a second: a record the read right before the write shows already holding all that
+    // was sent is the one the person asked for, found, and nothing is sent.
+    bool onlyOne = false;
     // Whether a write that tells its outcome by a change is read right before every write, as a
     // creation is, whatever the store holds (a change another could have made since the store's
     // last read); without it, only where the store holds nothing read yet.
@@ -480,6 +486,18 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
                 co_return Result{
                     std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
             before = read.value_or(false) && step.held ? step.held() : std::nullopt;
+        }
+    }
+
+    if (step.onlyOne && before && step.find) {
+        Confirmed<R> there = co_await confirmedRecord(self, step, Held{}, *before);
+        if (!self)
+            co_return Result{std::nullopt, WriteFailure{APIError::transport({}), std::nullopt}, {}};
+        if (there.record) {
+            end();
+            // What the service would refuse a second with; the record found is what is told.
+            co_return unsure(
+                APIError::conflict({}), Unsure::Found::record, false, std::move(there.record));
         }
     }
 

@@ -59,6 +59,37 @@ protected:
         return test::FakeService::Reply{502, "<html><body><h1>502 Bad Gateway</h1></body></html>",
             {{"content-type", "text/html"}}};
     }
+    // The team as the service lists it: two members, and Kim (with `role`) once added.
+    static QByteArray teamOf(bool added, const char *role)
+    {
+        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
+        if (added)
+            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":")"
+                + QByteArray(role) + R"("})";
+        return list + ']';
+    }
+    // The team page over a service that lists `members`, nothing asked of it before.
+    TeamContent *openTeam(const QByteArray &members)
+    {
+        service.clear();
+        service.route("GET", "/api/v1/app/team", test::FakeService::Reply::data(members));
+        return open<TeamContent>(SettingsPage::team);
+    }
+    // A fresh invitation sheet of `page`, its fields typed in as a person would.
+    static QPointer<InviteSheet> fillInvite(
+        TeamContent *page, const QString &email, const QString &name, bool admin)
+    {
+        page->inviteButton()->click();
+        const QPointer<InviteSheet> sheet = page->sheet();
+        if (sheet) {
+            QTest::keyClicks(sheet->emailField()->lineEdit(), email);
+            QTest::keyClicks(sheet->nameField()->lineEdit(), name);
+            if (admin)
+                sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
+        }
+        return sheet;
+    }
     template <typename Content> Content *open(SettingsPage page, int width = 900, int height = 760)
     {
         host = std::make_unique<SettingsDetailHost>(environment());
@@ -896,13 +927,7 @@ TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
 TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothingItFinds)
 {
     const QString path = QStringLiteral("/api/v1/app/team");
-    const auto members = [](bool added) {
-        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
-            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
-        if (added)
-            list += R"(,{"id":40,"name":"Kim","email":"kim@example.com","role":"admin"})";
-        return list + ']';
-    };
+    const auto members = [](bool added) { return teamOf(added, "admin"); };
     const auto failing = test::FakeService::Reply::error(500, "boom", "Server trouble");
     // The temporary passwords the invitations sent, in order.
     const auto passwords = [&] {
@@ -923,20 +948,9 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
              Case{"pressed again, the read failing", Again::readFails}}) {
         SCOPED_TRACE(c.name);
         test::KeyboardClock keyClock;
-        service.clear();
-        service.route("GET", path, test::FakeService::Reply::data(members(false)));
-        auto *page = open<TeamContent>(SettingsPage::team);
+        auto *page = openTeam(members(false));
         ASSERT_NE(page, nullptr);
-        const auto fill = [&]() -> QPointer<InviteSheet> {
-            page->inviteButton()->click();
-            const QPointer<InviteSheet> sheet = page->sheet();
-            if (sheet) {
-                QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
-                QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
-                sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
-            }
-            return sheet;
-        };
+        const auto fill = [&] { return fillInvite(page, "kim@example.com", "Kim", true); };
         QPointer<InviteSheet> sheet = fill();
         ASSERT_NE(sheet, nullptr);
         // Taken in, its answer lost to a gateway; the team read after it fails.
@@ -987,6 +1001,66 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
             sheet->addButton()->click();
             ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
             EXPECT_EQ(passwords(), (QStringList{first[0], first[0]}));
+        }
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
+// The member an invitation made (its answer lost to a gateway, the team read again showing them)
+// is what a fresh sheet of the same address (in any case), name and role asks for: the team read
+// right before the write shows them, nothing is sent, and the sheet says they are on the team.
+// Another name for that address is another invitation: it goes, and the service's refusal is
+// what the sheet says.
+TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const auto members = [](bool added) { return teamOf(added, "agent"); };
+    struct Case {
+        const char *name;
+        const char *email;
+        const char *member;
+        bool sent;
+    };
+    for (const Case &c : {Case{"the same values", "kim@example.com", "Kim", false},
+             Case{"the address in another case", " KIM@Example.com", "Kim", false},
+             Case{"another name for the address", "kim@example.com", "Kimberly", true}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        auto *page = openTeam(members(false));
+        ASSERT_NE(page, nullptr);
+        QPointer<InviteSheet> sheet = fillInvite(page, "kim@example.com", "Kim", false);
+        ASSERT_NE(sheet, nullptr);
+        // Taken in, its answer lost to a gateway; the team read after it shows the member.
+        service.loseAnswer("POST", path, 502);
+        service.enqueueFor(path, test::FakeService::Reply::data(members(false)));
+        service.route("GET", path, test::FakeService::Reply::data(members(true)));
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+        ASSERT_EQ(service.count("POST", path), 1);
+        sheet->accept();
+        ASSERT_TRUE(deleted(sheet));
+
+        sheet = fillInvite(page, c.email, c.member, false);
+        ASSERT_NE(sheet, nullptr);
+        service.enqueueForWrite(path,
+            test::FakeService::Reply::error(
+                409, "conflict", "That address is already on the team."));
+        const int reads = service.count("GET", path);
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        EXPECT_GT(service.count("GET", path), reads) << "the team read first";
+        EXPECT_EQ(service.count("POST", path), c.sent ? 2 : 1);
+        if (!c.sent) {
+            ASSERT_TRUE(sheet->isInvited());
+            EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
+        } else {
+            EXPECT_FALSE(sheet->isInvited());
+            EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team.");
         }
         sheet->reject();
         ASSERT_TRUE(deleted(sheet));
