@@ -19,9 +19,9 @@
 // screen reader listens (one that runs, TLAccessible::readerListens; the desktop's accessibility
 // bus on for a keyboard or magnifier is none), a text read by line is read only by what the
 // reader was given of it (its text interface at its caret, its caret, the name and description of
-// what the keys reached holding it whole), never by what was on screen. A line is a line a text
-// read whole draws (read_text.h); a widget named that holds no such text is read in bands a line of
-// its font tall.
+// the item or one of its own controls holding it whole, as the keys reach it), never by what was
+// on screen. A line is a line a text read whole draws (read_text.h); a widget named that holds no
+// such text is read in bands a line of its font tall.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
 // press all reach it through the control's action). A key held down acts once wherever the rule
