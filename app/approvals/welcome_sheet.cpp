@@ -185,10 +185,7 @@ QString WelcomeSheet::shownTitle() const
 void WelcomeSheet::finish()
 {
     suite_.setBoolean(QString::fromLatin1(seenKey), true);
-    router_.go([](AppRouter &router) {
-        router.setSection(Section::inbox);
-        router.setTicketId(std::nullopt);
-    });
+    router_.goToInbox();
     accept();
 }
 

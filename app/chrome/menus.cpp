@@ -360,10 +360,7 @@ void TolvaneCommands::showChecklist()
     // Un-hiding also forgets the steps skipped in that workspace.
     if (const std::optional<Workspace> &workspace = session_.workspace())
         OnboardingMemory(hooks_.shared, workspace->id).setHidden(false);
-    router_.go([](AppRouter &router) {
-        router.setSection(Section::inbox);
-        router.setTicketId(std::nullopt);
-    });
+    router_.goToInbox();
 }
 
 } // namespace tolvane

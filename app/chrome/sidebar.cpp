@@ -889,10 +889,7 @@ void Sidebar::selectSection(Section section)
 
 void Sidebar::openChecklist()
 {
-    router_.go([](AppRouter &router) {
-        router.setSection(Section::inbox);
-        router.setTicketId(std::nullopt);
-    });
+    router_.goToInbox();
 }
 
 void Sidebar::openApprovals()

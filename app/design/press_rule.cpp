@@ -1996,7 +1996,8 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             else if (keysTo)
                 keysTo->setFocus(Qt::OtherFocusReason);
             const auto textName = [what](const QWidget *text) {
-                return pressNameOf(text).isEmpty() ? what : pressNameOf(text);
+                const QString name = pressNameOf(text);
+                return name.isEmpty() ? what : name;
             };
             // The words on screen follow the reading: what is left, once more was read.
             NoteFollows follows = [on, textName, readings = watched->readings()]() mutable {

@@ -39,13 +39,13 @@ bool sheetTakesTyping(const QWidget *widget)
 // What a field one types into holds; none for anything else (or a field that only shows).
 std::optional<QString> sheetTypedText(const QWidget *widget)
 {
+    if (!TLKeyboard::typesText(widget))
+        return std::nullopt;
     if (const auto *line = qobject_cast<const QLineEdit *>(widget))
-        return line->isReadOnly() ? std::nullopt : std::optional(line->text());
+        return line->text();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return plain->isReadOnly() ? std::nullopt : std::optional(tlFieldText(plain));
-    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
-        return rich->isReadOnly() ? std::nullopt : std::optional(rich->toPlainText());
-    return std::nullopt;
+        return tlFieldText(plain);
+    return qobject_cast<const QTextEdit *>(widget)->toPlainText();
 }
 
 // What waits for the open sheets' typed words (`whenNoneHoldsTypedWords`), in the order it came.

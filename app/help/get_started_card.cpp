@@ -471,10 +471,7 @@ void GetStartedCard::act(OnboardingStepID id)
         return;
     switch (id) {
     case OnboardingStepID::Channel:
-        router_.go([](AppRouter &router) {
-            router.setSection(Section::settings);
-            router.setSettingsPage(SettingsPage::email);
-        });
+        router_.goToSettings(SettingsPage::email);
         return;
     case OnboardingStepID::Articles:
         router_.goTo(Section::knowledge);
@@ -484,10 +481,7 @@ void GetStartedCard::act(OnboardingStepID id)
         router_.open(Route::approvals());
         return;
     case OnboardingStepID::Teammate:
-        router_.go([](AppRouter &router) {
-            router.setSection(Section::settings);
-            router.setSettingsPage(SettingsPage::team);
-        });
+        router_.goToSettings(SettingsPage::team);
         return;
     case OnboardingStepID::Timezone:
         setWorking(OnboardingStepID::Timezone);

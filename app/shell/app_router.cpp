@@ -384,6 +384,22 @@ void AppRouter::goTo(Section section)
     go([section](AppRouter &router) { router.setSection(section); });
 }
 
+void AppRouter::goToInbox()
+{
+    go([](AppRouter &router) {
+        router.setSection(Section::inbox);
+        router.setTicketId(std::nullopt);
+    });
+}
+
+void AppRouter::goToSettings(SettingsPage page)
+{
+    go([page](AppRouter &router) {
+        router.setSection(Section::settings);
+        router.setSettingsPage(page);
+    });
+}
+
 void AppRouter::applyHeld()
 {
     // Taken first: the change may ask for another (a link's route), which goes on its own.

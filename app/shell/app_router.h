@@ -157,6 +157,10 @@ public:
     void go(std::function<void(AppRouter &)> change);
     // `go` to `section`, with nothing else changed.
     void goTo(Section section);
+    // `go` to the inbox with no conversation open (where the get-started checklist shows).
+    void goToInbox();
+    // `go` to the settings' `page`.
+    void goToSettings(SettingsPage page);
 
     // What `go` waits for before it changes the page: `wait` runs what it is given once nothing
     // stands in the way (words typed in a sheet of the page another would replace), and runs it

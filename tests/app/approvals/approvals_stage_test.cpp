@@ -243,6 +243,25 @@ protected:
     // The approve requests the service received.
     qsizetype approvals() const { return decisions().filter(QStringLiteral("approve")).size(); }
 
+    // A reply's lines, each a paragraph of its own: "Line 1 of the answer.", …
+    static QStringList answerLines(int count)
+    {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append(QStringLiteral("Line %1 of the answer.").arg(i));
+        return lines;
+    }
+
+    // Whether `heard` comes to say something that holds `words`.
+    static bool comesToSay(const test::AccessibleEventLog &heard, const QString &words)
+    {
+        return waitUntil([&] {
+            const QStringList spoken = heard.spoken();
+            return std::any_of(spoken.cbegin(), spoken.cend(),
+                [&](const QString &said) { return said.contains(words); });
+        });
+    }
+
     Defaults preferences = Defaults::inMemory();
 };
 
@@ -2066,9 +2085,7 @@ TEST_F(ApprovalsStageTest, TheRepliesTextIsAStopBetweenItsTitleAndItsButtons)
 // decided. A reply of one line that the title the keys reached says whole was heard.
 TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
 {
-    QStringList twelve;
-    for (int i = 1; i <= 12; ++i)
-        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    const QStringList twelve = answerLines(12);
     struct Case {
         const char *what;
         QString reply;
@@ -2156,20 +2173,13 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
 // not by the caret leaving it for the next.
 TEST_F(ApprovalsStageTest, TheLineARefusalPutTheCaretOnIsHeardOnlyOnceSaid)
 {
-    QStringList twelve;
-    for (int i = 1; i <= 12; ++i)
-        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    const QStringList twelve = answerLines(12);
     QWidget window;
     OpenedReply opened;
     ASSERT_NO_FATAL_FAILURE(openReply101(window, twelve.join(QStringLiteral("\n\n")), opened));
     test::ListeningReader listener;
     const auto refusedAt = [&](int line) {
-        const QString words = QStringLiteral("line %1 of 12.").arg(line);
-        return waitUntil([&] {
-            const QStringList spoken = listener.spoken();
-            return std::any_of(spoken.cbegin(), spoken.cend(),
-                [&](const QString &said) { return said.contains(words); });
-        });
+        return comesToSay(listener, QStringLiteral("line %1 of 12.").arg(line));
     };
     const auto lineAtCaret = [&] {
         QAccessibleTextInterface *text
@@ -2216,9 +2226,7 @@ TEST_F(ApprovalsStageTest, TheLineARefusalPutTheCaretOnIsHeardOnlyOnceSaid)
 // texts as a reader does, the same draft is refused until it was heard, then approved.
 TEST_F(ApprovalsStageTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatItHeard)
 {
-    QStringList seven;
-    for (int i = 1; i <= 7; ++i)
-        seven.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    const QStringList seven = answerLines(7);
     struct Case {
         const char *what;
         test::AccessibleEventLog::Reader reader;
@@ -2280,9 +2288,7 @@ TEST_F(ApprovalsStageTest, TheBusOnForAKeyboardDecidesByWhatShowsAReaderByWhatIt
 // nothing is sent.
 TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
 {
-    QStringList twelve;
-    for (int i = 1; i <= 12; ++i)
-        twelve.append(QStringLiteral("Line %1 of the answer.").arg(i));
+    const QStringList twelve = answerLines(12);
     using Ask = std::function<void(QAccessibleTextInterface * text, int line5, int line6)>;
     const auto piece = [](QAccessible::TextBoundaryType boundary, int step) -> Ask {
         return [boundary, step](QAccessibleTextInterface *text, int line5, int) {
@@ -2385,12 +2391,8 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
         QTest::mouseClick(approve, Qt::LeftButton);
         test::runQueued();
         EXPECT_EQ(approvals(), 0);
-        const QString refused = QStringLiteral("line %1 of 12.").arg(c.refusedAt);
-        ASSERT_TRUE(waitUntil([&] {
-            const QStringList spoken = listener.spoken();
-            return std::any_of(spoken.cbegin(), spoken.cend(),
-                [&](const QString &said) { return said.contains(refused); });
-        })) << listener.spoken().join(" / ").toStdString();
+        ASSERT_TRUE(comesToSay(listener, QStringLiteral("line %1 of 12.").arg(c.refusedAt)))
+            << listener.spoken().join(" / ").toStdString();
     }
 }
 
