@@ -1996,8 +1996,8 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             // control that says it whole as the keys reach it (Approve, described by it): the
             // keys go there only where that is the control pressed. Anywhere else they stay
             // where the person had them: the press again the words ask for is the one the person
-            // chose, and a refused Reject that handed them to Approve made the next Return pay.
-            // A person reading the screen keeps the keys where they are.
+            // chose (a refused Reject that handed them to Approve would have the next Return
+            // approve and pay). A person reading the screen keeps the keys where they are.
             QWidget *keysTo = nullptr;
             if (TLAccessible::readerListens()) {
                 if (pressKeysRead(left.text)) {
