@@ -81,10 +81,12 @@ QRect inHost(const QWidget *host, const QWidget *widget, const QRect &rect)
 // other controls), nor any other control in view. It stands just under the control where that is
 // clear, else just above it, else at its side. Where the view has no such room, it stands under the
 // pane's view, as wide as the view so it takes the least of its height, in room the view gives up
-// for it (a scroll area of the design kit): where the press waits for reading, so long as what the
-// view shows of it stays in view (all of it where it ends in view), else so long as that hides no
+// for it (a scroll area of the design kit): where the press waits for reading, so long as the line
+// the reading starts at stays in view with what the view shows of the text from there (the view
+// scrolled on as the room is taken, where the room would hide them), else so long as that hides no
 // control the person sees whole; only where even that fails does it stand over what it hides
-// least, never a control nor what is left to read where it can help it.
+// least, what is left to read last of all, then a control. A wheel over it scrolls what is under
+// it: it takes no wheel and no click.
 // It moves nothing in its page: what a decision acts on counts as read only where it stands still.
 // Where the press waits for reading, its words follow it (`follows`): how many lines are left and
 // where they start, as the person reads on.
@@ -313,8 +315,23 @@ private:
             const bool readingShows = line && part
                 && (!full.intersects(*line) || shortened.contains(*line))
                 && (part->bottom() > full.bottom() || shortened.contains(*part & full));
-            if (shortened.height() > 0 && barStays && (reading_ ? readingShows : hidesNone)) {
+            // Where the room would hide them, the view, as the note first takes its room, scrolls
+            // on by as much (scrolling moves nothing in its page), so long as the line stays in
+            // view: standing over them instead, the note would hide what it asks to be read. Once
+            // taken, the room stays while the person reads on, however they scroll.
+            int lift = 0;
+            bool readingClear = taken > 0 || readingShows;
+            if (!readingClear && line && part && full.intersects(*line)) {
+                const int foot = part->bottom() > full.bottom() ? line->bottom() : part->bottom();
+                lift = std::min(foot - shortened.bottom(), line->top() - full.top());
+                readingClear = lift > 0 && line->bottom() - lift <= shortened.bottom();
+            }
+            if (shortened.height() > 0 && barStays && (reading_ ? readingClear : hidesNone)) {
                 kit->setRoomBelowView(this, strip);
+                if (lift > 0) {
+                    QScrollBar *scroll = kit->verticalScrollBar();
+                    scroll->setValue(scroll->value() + lift);
+                }
                 const QRect now = kit->viewport()->geometry();
                 standAt(QRect(QPoint(now.left() + pressNoteGap, now.bottom() + 1 + pressNoteGap),
                     QSize(std::max(1, now.width() - 2 * pressNoteGap), under.height())));
@@ -322,7 +339,7 @@ private:
             }
         }
         // No room clear anywhere: where it hides no control nor what is left to read, the least
-        // of the rest; else the fewest controls, then the least of what is left to read.
+        // of the rest; else the least of what is left to read, then the fewest controls.
         giveRoomBack();
         view = area_ ? area_->viewport()->geometry() : host->rect();
         at = QRect(control_->mapTo(host, QPoint(0, 0)), control_->size());
@@ -343,8 +360,9 @@ private:
         std::optional<std::tuple<qint64, qint64, qint64>> least;
         for (const int y : noteYs(view, at, size.height())) {
             const QRect spot(QPoint(x, y), size);
+            // What it asks to be read first: hidden, the press could never be made.
             const std::tuple<qint64, qint64, qint64> cost{
-                covered(controls, spot), covered(reading, spot), covered(kept, spot)};
+                covered(reading, spot), covered(controls, spot), covered(kept, spot)};
             if (!least || cost < *least) {
                 least = cost;
                 best = spot;

@@ -704,6 +704,15 @@ QStringList pressSaidOf(QWidget *widget)
         : QStringList();
 }
 
+// Whether the keys can stand in `text` and read it by line: a text read whole that takes them (a
+// draft's reply, made a stop that reads by line; a label read whole that takes the focus).
+bool pressKeysRead(const QWidget *text)
+{
+    const TLReadText *read = tlReadText(text);
+    return read && read->readByLine() && text->isEnabled()
+        && (text->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 // Places of a text, as spans [start, end) apart from each other, in order.
 class PressSpans {
 public:
@@ -1912,6 +1921,18 @@ PressWhy pressWhy(const QWidget *item, const QWidget *control)
     return PressWhy::moment;
 }
 
+// The control pressed on `watched` (`control`, else the item itself where it takes the keys) where
+// a screen reader says `text` whole as the keys reach it: its name or description holds it.
+QWidget *pressSayingControl(
+    DecisionItem &watched, QWidget *item, const QWidget *control, const QWidget *text)
+{
+    const TLReadText *read = tlReadText(text);
+    auto *pressed = const_cast<QWidget *>(control ? control : item);
+    if (!read || !pressed->isEnabled() || !watched.controls().contains(pressed))
+        return nullptr;
+    return pressSays(pressSaidOf(pressed), pressWords(read->readText())) ? pressed : nullptr;
+}
+
 // Says why a press on `item` (through `control` inside it, where it has one) decided nothing, in
 // its window and on screen beside the control (a decision key's too; the focus where there is no
 // control), so no press is lost without a word or a sign: what it names not read yet, else the
@@ -1970,24 +1991,21 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             // At the pane's top, the reading going on downwards from there; the caret then, so
             // the text shows it as the keys come (where it is in view already).
             pressShowLine(left.text, left.line);
-            // A listener reads on from there by keys: they go there, or, for a text no key
-            // reaches (an outside agent's bounty warning), to the control of the item that says
-            // it whole as they reach it (Approve, described by it). A person reading the screen
-            // keeps the keys where they are.
+            // A listener reads on from there by keys: they go into that text where it takes
+            // them. A text no key reaches (an outside agent's bounty warning) is heard with a
+            // control that says it whole as the keys reach it (Approve, described by it): the
+            // keys go there only where that is the control pressed. Anywhere else they stay
+            // where the person had them: the press again the words ask for is the one the person
+            // chose (a refused Reject that handed them to Approve would have the next Return
+            // approve and pay). A person reading the screen keeps the keys where they are.
             QWidget *keysTo = nullptr;
             if (TLAccessible::readerListens()) {
-                if (TLReadCaret::installed(left.text) && left.text->isEnabled()) {
+                if (pressKeysRead(left.text)) {
                     TLReadCaret::placeUnsaid(left.text, int(left.offset));
                     keysTo = left.text;
-                } else if (const TLReadText *read = tlReadText(left.text)) {
-                    const QStringList words = pressWords(read->readText());
-                    for (const QWidget *each : watched->controls()) {
-                        auto *saying = const_cast<QWidget *>(each);
-                        if (saying->isEnabled() && pressSays(pressSaidOf(saying), words)) {
-                            keysTo = saying;
-                            break;
-                        }
-                    }
+                } else if (QWidget *pressed
+                    = pressSayingControl(*watched, item, control, left.text)) {
+                    keysTo = pressed;
                 }
             }
             const bool keys = keysTo != nullptr;

@@ -38,8 +38,9 @@
 // no key until the person touched it (a key, a click). Every press the rule refuses says why, in
 // its control's window, and shows the same words beside where it was made while the reason
 // stands: held, not yet in view, not yet read (its first line not yet read brought into view,
-// and, for a listener, the keys there; the words shown follow the reading as more is read),
-// landed or shown a moment ago.
+// and, for a listener, the keys there where that text takes them, else on the control pressed or
+// where they stood, never on another decision; the words shown follow the reading as more is
+// read), landed or shown a moment ago.
 
 #include <QtCore/QList>
 #include <QtCore/Qt>

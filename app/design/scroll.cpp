@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QMargins>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -114,6 +115,17 @@ void TLScrollArea::setRoomBelowView(QWidget *holder, int height)
     roomBelow_ = holder;
     if (viewportMargins() != QMargins(0, 0, 0, height))
         setViewportMargins(0, 0, 0, height);
+}
+
+bool TLScrollArea::event(QEvent *event)
+{
+    // The room below the view is the view's still: a wheel there (through the note that stands in
+    // it, which takes none) scrolls the view, where a scroll area passes it on to what holds it.
+    if (event->type() == QEvent::Wheel && roomBelowView() > 0) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return event->isAccepted();
+    }
+    return QScrollArea::event(event);
 }
 
 void TLScrollArea::childEvent(QChildEvent *event)

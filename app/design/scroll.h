@@ -58,6 +58,7 @@ public:
     int roomBelowView() const { return roomBelow_ ? viewportMargins().bottom() : 0; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;

@@ -24,6 +24,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -1933,6 +1934,73 @@ TEST_F(ApprovalsStageTest, ALongDraftIsApprovedOnlyOnceEveryLineWasInView)
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
 }
 
+// At the largest text in the smallest windows, a press refused until a long draft is read shows its
+// words off the draft: the line the reading starts at and all that shows of the reply below it stay
+// uncovered, most of the view left to read in. A wheel over the words scrolls the reply on.
+TEST_F(ApprovalsStageTest, AtTheLargestTextTheRefusalLeavesTheDraftToRead)
+{
+    const auto restore = textSize(TextSize::Case::huge);
+    for (const QSize size : {QSize(1152, 670), QSize(960, 600)}) {
+        SCOPED_TRACE(size.width());
+        pending.clear();
+        service.clear();
+        addDraft(101, 1, answerLines(40).join(QStringLiteral("\n\n")));
+        QWidget window;
+        ApprovalsStage *stage = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
+        window.resize(size);
+        test::runQueued();
+        auto *pane = shown<QScrollArea>(*stage, "stageScroll");
+        QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+        ASSERT_TRUE(pane && card);
+        QWidget *reply = card->findChild<QWidget *>(QStringLiteral("draftText"));
+        shown<QWidget>(*stage, "stageTitle")->setFocus(Qt::TabFocusReason);
+        test::runQueued();
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        settle();
+        const int viewBefore = pane->viewport()->height();
+        approveKeys(window);
+        test::runQueued();
+        ASSERT_TRUE(waitUntil([&] { return linesLeftSaid(heard.spoken()) > 0; }))
+            << heard.spoken().join(" / ").toStdString();
+        test::runQueued();
+        EXPECT_EQ(approvals(), 0);
+        auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+
+        // The line named, and the reply below it as far as the view shows it, uncovered.
+        static const QRegularExpression named(QStringLiteral("line (\\d+) of 40"));
+        const QRegularExpressionMatch match = named.match(heard.spoken().constLast());
+        ASSERT_TRUE(match.hasMatch()) << heard.spoken().constLast().toStdString();
+        const int from = match.captured(1).toInt();
+        const QWidget *view = pane->viewport();
+        const QRect shownView(view->mapTo(&window, QPoint()), view->size());
+        const QRect shownNote(note->mapTo(&window, QPoint()), note->size());
+        const QList<DrawnLine> lines = drawnLines(*card, *pane);
+        ASSERT_GE(lines.size(), 40);
+        const DrawnLine &start = lines.at(from - 1);
+        EXPECT_TRUE(view->rect().contains(start.inPane)) << "the line named is out of view";
+        const QRect replyShown = QRect(reply->mapTo(&window, QPoint()), reply->size()) & shownView;
+        EXPECT_FALSE(shownNote.intersects(replyShown))
+            << "over the reply at " << shownNote.y() << "+" << shownNote.height();
+        EXPECT_GE(view->height() * 4, viewBefore * 3) << "the words took the view to read in";
+
+        // The wheel over the words: the reply scrolls on under them.
+        QScrollBar *bar = pane->verticalScrollBar();
+        const int before = bar->value();
+        const QPoint at = shownNote.center();
+        QWidget *under = window.childAt(at);
+        ASSERT_NE(under, nullptr);
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(under->mapFrom(&window, at), window.mapToGlobal(at), QPoint(),
+                QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+        }
+        EXPECT_GT(bar->value(), before) << "the wheel over the words scrolled nothing";
+    }
+}
+
 // A listener reads the draft a line at a time through its text interface, the pane never
 // scrolled: every line heard is read, and once all of them were, Ctrl+Return brings Approve into
 // view and then approves. Before, the press says how many are left.
@@ -2218,6 +2286,82 @@ TEST_F(ApprovalsStageTest, TheLineARefusalPutTheCaretOnIsHeardOnlyOnceSaid)
     approveKeys(window);
     ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
         << listener.spoken().join(" / ").toStdString();
+}
+
+// A refusal never makes another decision the next press's target. Reject on an outside agent's
+// draft whose warning (what approving pays) a listener has not heard yet is refused, however it was
+// pressed; the keys stay where the person had them, never on "Approve, send and pay", so pressing
+// again as the words ask, Space, and a reason typed as if the rejection's sheet had come approve
+// nothing and pay no one.
+TEST_F(ApprovalsStageTest, ARefusedRejectNeverHandsTheKeysToApprove)
+{
+    enum class Press { returnOnReject, click, rejectKey };
+    struct Case {
+        const char *what;
+        Press press;
+        const char *keysStayOn;
+    };
+    const Case cases[] = {
+        {"Return on Reject", Press::returnOnReject, "rejectButton"},
+        {"a click on Reject", Press::click, "rejectButton"},
+        {"Ctrl+Shift+R from the title", Press::rejectKey, "stageTitle"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        service.clear();
+        addDraft(101, 1, QStringLiteral("Order #4821 ships today."),
+            QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"));
+        QWidget window;
+        ApprovalsStage *stage = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage));
+        QWidget *card = shown<QWidget>(*stage, "draftCard-101");
+        QWidget *title = shown<QWidget>(*stage, "stageTitle");
+        QAbstractButton *approve = button(*stage, 101, "approveButton");
+        QAbstractButton *reject = button(*stage, 101, "rejectButton");
+        ASSERT_TRUE(card && title && approve && reject);
+        ASSERT_NE(card->findChild<QWidget *>(QStringLiteral("bountyNote")), nullptr);
+        test::ListeningReader listener;
+        // The reply heard line by line; the warning left unheard.
+        ASSERT_TRUE(test::readLineByLine(card->findChild<QWidget *>(QStringLiteral("draftText"))));
+        (c.press == Press::returnOnReject ? static_cast<QWidget *>(reject) : title)
+            ->setFocus(Qt::TabFocusReason);
+        test::runQueued();
+        settle();
+        switch (c.press) {
+        case Press::returnOnReject:
+            QTest::keyClick(reject, Qt::Key_Return);
+            break;
+        case Press::click:
+            QTest::mouseClick(reject, Qt::LeftButton);
+            break;
+        case Press::rejectKey:
+            rejectKeys(window);
+            break;
+        }
+        test::runQueued();
+        ASSERT_TRUE(comesToSay(listener,
+            QStringLiteral("Draft reply by an outside agent is in view now at the first of its")))
+            << listener.spoken().join(" / ").toStdString();
+        EXPECT_EQ(shown<QDialog>(*stage, "rejectSheet"), nullptr);
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_NE(keys, approve);
+        EXPECT_EQ(keys->objectName(), QLatin1String(c.keysStayOn));
+
+        // Pressed again as the words ask, a moment later; then what the person types next.
+        settle();
+        QTest::keyClick(keyTarget(window), Qt::Key_Return);
+        test::runQueued();
+        settle();
+        QTest::keyClick(keyTarget(window), Qt::Key_Space);
+        test::runQueued();
+        QTest::keyClicks(keyTarget(window), QStringLiteral("Wrong parcel, sorry"));
+        test::runQueued();
+        settle();
+        EXPECT_NE(QApplication::focusWidget(), approve);
+        EXPECT_EQ(approvals(), 0) << decisions().join(" / ").toStdString();
+    }
 }
 
 // Who listens is a screen reader that runs, never the accessibility bus being on: with the bus on

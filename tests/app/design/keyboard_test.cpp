@@ -14,9 +14,11 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/keyboard_clock.h"
+#include "tests/support/listening_reader.h"
 #include "tests/support/scrolled_column.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -24,6 +26,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QShortcut>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -844,6 +847,181 @@ TEST_F(Keyboard, ARefusalsWordsFollowTheReading)
     }
     EXPECT_GT(before, firstLine);
     EXPECT_EQ(heard.spoken().size(), 1) << heard.spoken().join(u'|').toStdString();
+}
+
+// The words of a press refused until a reply is read never stand over that reply, in a pane
+// hardly taller than they are, what shows above the reply all controls (a conversation's messages
+// and their buttons) and its first line at the view's foot: the view gives up room under it for
+// them and scrolls on so that line, and what shows of the reply from there, stay in view above
+// them. A wheel over the words scrolls the pane under them.
+TEST_F(Keyboard, TheRefusalsWordsLeaveTheReplyInViewAndPassTheWheel)
+{
+    test::KeyboardClock clock;
+    test::ScrolledColumn page(new TLScrollArea);
+    QWidget &window = page.window;
+    QScrollArea *pane = page.scroll;
+    for (int message = 1; message <= 8; ++message) {
+        auto *earlier = new TLButton(QStringLiteral("Message %1").arg(message));
+        earlier->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        page.column->addWidget(earlier);
+    }
+    int decided = 0;
+    const auto [card, reply, approve] = replyCard(page.column, 6, decided);
+    window.resize(360, 220);
+    activate(window);
+    TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+    QWidget *view = pane->viewport();
+    QScrollBar *bar = pane->verticalScrollBar();
+    // The reply's first line just above the view's foot.
+    const QRectF first = reply->readLine(0).rect;
+    const int firstFoot = reply->mapTo(page.content, first.bottomLeft().toPoint()).y();
+    bar->setValue(firstFoot - view->height() + 4);
+    QCoreApplication::processEvents();
+    const auto shownOfReply = [&] {
+        return QRect(reply->mapTo(&window, QPoint()), reply->size())
+            & QRect(view->mapTo(&window, QPoint()), view->size());
+    };
+    const auto firstLine = [&] {
+        const QRectF line = reply->readLine(0).rect;
+        return QRect(reply->mapTo(&window, line.topLeft().toPoint()), line.size().toSize());
+    };
+    ASSERT_TRUE(shownOfReply().contains(firstLine()));
+
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+    approve->click();
+    ASSERT_EQ(decided, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
+    EXPECT_TRUE(heard.spoken().constFirst().contains(QStringLiteral("line 1 of 6")))
+        << heard.spoken().constFirst().toStdString();
+    test::runQueued();
+    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    const QRect shown(note->mapTo(&window, QPoint()), note->size());
+    EXPECT_TRUE(shownOfReply().contains(firstLine())) << "the line the reading starts at left";
+    EXPECT_FALSE(shown.intersects(shownOfReply()))
+        << "over the reply at " << shown.y() << "+" << shown.height();
+
+    // A notch of the wheel over the words, delivered as the window delivers it: to what is under
+    // the pointer that takes the mouse.
+    const int before = bar->value();
+    const QPoint at = shown.center();
+    QWidget *under = window.childAt(at);
+    ASSERT_NE(under, nullptr);
+    EXPECT_NE(under, note);
+    QWheelEvent wheel(under->mapFrom(&window, at), window.mapToGlobal(at), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+    EXPECT_GT(bar->value(), before) << "the wheel over the words scrolled nothing";
+}
+
+// A refusal never makes another decision the next press's target. With a listener, a press refused
+// until a warning is read sends the keys into the warning where it takes them; where no key reaches
+// it, it is heard with Approve (its description), and the keys go there only where Approve was
+// pressed: a press on Reject, however made, leaves them where the person had them. Pressed again
+// where they stand, no other decision is taken.
+TEST_F(Keyboard, ARefusalNeverHandsTheKeysToAnotherDecision)
+{
+    enum class Press { click, returnKey, decisionKey };
+    struct Case {
+        const char *what;
+        bool warningTakesKeys;
+        const char *pressed;
+        Press press;
+        const char *keysOn;
+    };
+    const Case cases[] = {
+        {"Reject clicked", false, "Reject", Press::click, "Reject"},
+        {"Return on Reject", false, "Reject", Press::returnKey, "Reject"},
+        {"Reject's key from elsewhere", false, "Reject", Press::decisionKey, "elsewhere"},
+        {"Approve's key from elsewhere", false, "Approve", Press::decisionKey, "Approve"},
+        {"Reject clicked, the warning read by keys", true, "Reject", Press::click, "warning"},
+        {"Return on Reject, the warning read by keys", true, "Reject", Press::returnKey, "warning"},
+        {"Approve's key, the warning read by keys", true, "Approve", Press::decisionKey, "warning"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *elsewhere = new TLButton(QStringLiteral("Elsewhere"));
+        elsewhere->setObjectName(QStringLiteral("elsewhere"));
+        column->addWidget(elsewhere);
+        auto *card = new QWidget;
+        auto *inside = new QVBoxLayout(card);
+        auto *warning = new TLLabel(QStringLiteral("Approving sends the reply and pays the agent "
+                                                   "from this ticket's reward."),
+            TLFont::body());
+        warning->setObjectName(QStringLiteral("warning"));
+        warning->setWordWrap(true);
+        warning->setReadsWhole(true);
+        if (c.warningTakesKeys)
+            warning->setFocusPolicy(Qt::StrongFocus);
+        inside->addWidget(warning);
+        QMap<QString, int> decided;
+        QMap<QString, TLButton *> buttons;
+        for (const QString &name : {QStringLiteral("Approve"), QStringLiteral("Reject")}) {
+            auto *button = new TLButton(name);
+            button->setObjectName(name);
+            inside->addWidget(button);
+            buttons.insert(name, button);
+            QObject::connect(button, &QAbstractButton::clicked, card, [&decided, card, button] {
+                if (TLKeyboard::decide(card, button))
+                    ++decided[button->text()];
+            });
+        }
+        buttons["Approve"]->setAccessibleDescription(warning->text());
+        column->addWidget(card);
+        column->addStretch();
+        const auto byKey = [&](const QKeySequence &keys, const QString &name) {
+            auto *shortcut = new QShortcut(keys, &window);
+            QObject::connect(
+                shortcut, &QShortcut::activated, card, [&decided, card, &buttons, name] {
+                    if (TLKeyboard::decideByKey(card, buttons[name]))
+                        ++decided[name];
+                });
+        };
+        byKey(QKeySequence(Qt::CTRL | Qt::Key_Return), QStringLiteral("Approve"));
+        byKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), QStringLiteral("Reject"));
+        window.resize(480, 400);
+        activate(window);
+        TLKeyboard::setDecisionItem(card, QList<QWidget *>{warning});
+        test::ListeningReader listener;
+        TLButton *pressed = buttons[c.pressed];
+        (c.press == Press::returnKey ? static_cast<QWidget *>(pressed) : elsewhere)
+            ->setFocus(Qt::TabFocusReason);
+        clock.look();
+        clock.look();
+        switch (c.press) {
+        case Press::click:
+            QTest::mouseClick(pressed, Qt::LeftButton);
+            break;
+        case Press::returnKey:
+            QTest::keyClick(pressed, Qt::Key_Return);
+            break;
+        case Press::decisionKey:
+            QTest::keyClick(QApplication::focusWidget(),
+                c.pressed == QLatin1String("Approve") ? Qt::Key_Return : Qt::Key_R,
+                c.pressed == QLatin1String("Approve") ? Qt::ControlModifier
+                                                      : Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        }
+        ASSERT_TRUE(test::waitUntil([&] {
+            return listener.spoken().join(u' ').contains(QStringLiteral("not yet read"));
+        })) << listener.spoken().join(u'|').toStdString();
+        ASSERT_TRUE(decided.isEmpty());
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->objectName(), QLatin1String(c.keysOn));
+
+        // Pressed again where the keys stand, a moment later: no other decision is taken.
+        clock.look();
+        QTest::keyClick(keys, Qt::Key_Return);
+        clock.look();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        for (const QString &name : decided.keys())
+            EXPECT_EQ(name, QLatin1String(c.pressed)) << "decided " << name.toStdString();
+    }
 }
 
 // While a screen reader listens, what it was given of a text is heard, wherever the text then
