@@ -1632,7 +1632,8 @@ void pressRefuse(QWidget *context, QWidget *control, const QString &words,
 
 // What a press refused until `text` (named so) is read says of what is left: how many lines, and
 // which of its lines the first of them is. As refused, that line was brought into view; as the
-// reading goes on (`readingOn`), it may be anywhere.
+// reading goes on (`readingOn`), it may be anywhere. A listener is told how to go on through a
+// text the keys read by its caret: nothing said before tells them.
 QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool readingOn)
 {
     const QString last = readingOn
@@ -1645,8 +1646,12 @@ QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool
                          "have read them.")
         : DesignText::tr("%1 is in view now at the first of its %2 lines not yet read, line %3 of "
                          "%4. Press again once you have read them.");
-    return left.lines == 1 ? last.arg(text).arg(left.index + 1).arg(left.of)
-                           : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
+    const QString words = left.lines == 1
+        ? last.arg(text).arg(left.index + 1).arg(left.of)
+        : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
+    if (!TLAccessible::readerListens() || !TLReadCaret::installed(left.text))
+        return words;
+    return words + u' ' + DesignText::tr("Move through it with Down.");
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
