@@ -48,6 +48,7 @@ constexpr char accessibleWritesProperty[] = "tlWrites";
 constexpr char accessibleLinksName[] = "tlAccessibleLinks";
 constexpr char accessibleComboFollowsProperty[] = "tlAccessibleComboFollows";
 constexpr char accessibleSpokenLineProperty[] = "tlAccessibleSpokenLine";
+constexpr char accessibleSaidAheadName[] = "tlAccessibleSaidAhead";
 
 // The characters from `start` to `end` (-1: to the end) of `value`, as a reader asks for them:
 // offsets past either end are held to the text.
@@ -841,6 +842,63 @@ private:
     int index_;
 };
 
+// The pieces of a text read whole a reader was given from its caret on (a sentence, a
+// paragraph, a word, a character) and whose end its caret has not reached yet: handed to speech,
+// not yet said. Say-all asks a piece at the caret as it queues it, moves the caret to the piece's
+// end once it was spoken and back to its start when it is cut short; a piece asked where the last
+// one ends is the next in that queue. Kept beside its widget, for the text as it was asked.
+class SaidAhead : public QObject {
+public:
+    explicit SaidAhead(QWidget *widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(accessibleSaidAheadName));
+    }
+
+    // The pieces of `widget` asked of `text`: none where the text changed since.
+    static SaidAhead *of(QWidget *widget, const QString &text)
+    {
+        auto *ahead = static_cast<SaidAhead *>(widget->findChild<QObject *>(
+            QLatin1String(accessibleSaidAheadName), Qt::FindDirectChildrenOnly));
+        if (!ahead)
+            ahead = new SaidAhead(widget);
+        if (ahead->text_ != text) {
+            ahead->text_ = text;
+            ahead->pieces_.clear();
+        }
+        return ahead;
+    }
+
+    // A piece asked holding the caret: a reading starts there anew.
+    void startAt(int start, int end) { pieces_ = {{start, end}}; }
+    // A piece asked elsewhere: the next of the queue where it starts at the last one's end.
+    void queue(int start, int end)
+    {
+        if (!pieces_.isEmpty() && pieces_.constLast().second == start && pieces_.size() < maxPieces)
+            pieces_.append({start, end});
+    }
+    // The reader moved the caret from `from` to `to`: the pieces whose end it reached or passed
+    // were said (given back for the rule); those behind the caret that it did not pass go.
+    QList<QPair<int, int>> passed(int from, int to)
+    {
+        QList<QPair<int, int>> said;
+        QList<QPair<int, int>> kept;
+        for (const QPair<int, int> &piece : std::as_const(pieces_)) {
+            if (from < piece.second && piece.second <= to)
+                said.append(piece);
+            else if (piece.second > to)
+                kept.append(piece);
+        }
+        pieces_ = kept;
+        return said;
+    }
+
+private:
+    // A reader queues a few pieces ahead of speech at most; a longer chain is no reading.
+    static constexpr qsizetype maxPieces = 64;
+    QString text_;
+    QList<QPair<int, int>> pieces_;
+};
+
 // A text with links: read as its words, its links its children.
 class LinkTextInterface : public QAccessibleWidget {
 public:
@@ -980,12 +1038,19 @@ public:
     int cursorPosition() const override { return TLReadCaret::at(widget()); }
     void setCursorPosition(int position) override
     {
+        const int from = TLReadCaret::at(widget());
         TLReadCaret::place(widget(), position);
+        const TLReadText *shown = read();
+        if (!shown)
+            return;
         // The caret moved to a line: the reader says that line.
-        if (const TLReadText *shown = read()) {
-            const TLWordLines::LineSpan line = shown->readLineNear(TLReadCaret::at(widget()));
-            TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
-        }
+        const int to = TLReadCaret::at(widget());
+        const TLWordLines::LineSpan line = shown->readLineNear(to);
+        TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
+        // Moved to a piece's end or past it, the reader said the piece.
+        for (const auto &[start, end] :
+            SaidAhead::of(widget(), shown->readText())->passed(from, to))
+            TLKeyboard::textHeard(widget(), start, end);
     }
     QString text(int start, int end) const override
     {
@@ -1098,14 +1163,32 @@ private:
         return heard(all.mid(*start, *end - *start), *start, *end, QAccessible::LineBoundary);
     }
 
+    // A line asked at the caret is said whole. Any other unit is handed to speech whole and said
+    // over seconds, which a key cuts short: at the question, only what of it lies on the caret's
+    // line is heard; the rest once the reader's caret reaches the piece's end (`SaidAhead`).
     QString heard(
         const QString &said, int start, int end, QAccessible::TextBoundaryType boundary) const
     {
+        const TLReadText *shown = read();
+        if (!shown || boundary == QAccessible::NoBoundary || start < 0 || end <= start)
+            return said;
         const int caret = TLReadCaret::at(widget());
         const bool holdsCaret
             = start <= caret && (caret < end || (caret == end && end == characterCount()));
-        if (boundary != QAccessible::NoBoundary && start >= 0 && end > start && holdsCaret)
-            TLKeyboard::textHeard(widget(), start, end);
+        if (boundary == QAccessible::LineBoundary) {
+            if (holdsCaret)
+                TLKeyboard::textHeard(widget(), start, end);
+            return said;
+        }
+        SaidAhead *ahead = SaidAhead::of(widget(), shown->readText());
+        if (!holdsCaret) {
+            ahead->queue(start, end);
+            return said;
+        }
+        const TLWordLines::LineSpan line = shown->readLineNear(caret);
+        TLKeyboard::textHeard(widget(), std::max<qsizetype>(start, line.start),
+            std::min<qsizetype>(end, line.start + line.length));
+        ahead->startAt(start, end);
         return said;
     }
 };

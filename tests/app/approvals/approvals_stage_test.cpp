@@ -2396,6 +2396,66 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
     }
 }
 
+// Say-all hands a reader's speech one piece at a time, asked at the caret as it is queued: the
+// caret goes to the piece's end once it was spoken, back to its start when it is cut short. A
+// draft of one sentence over several lines, asked whole at its caret on the first line, is heard
+// there only: Approve is refused at line 2, and told how to read on, cut short as often as it is;
+// once the caret went to the sentence's end, the press decides.
+TEST_F(ApprovalsStageTest, ASentenceHandedToSpeechIsHeardAsTheCaretPassesIt)
+{
+    const QString sentence = QStringLiteral(
+        "Thank you for writing to us about the parcel that reached you with a broken lid and a "
+        "torn box, and we have sent a new one by express post today at no cost to you, so it "
+        "should reach you within two working days, and our courier will take the broken one "
+        "back when he brings it, so there is nothing you need to do but hand it over at the door "
+        "and keep the receipt he gives you for your records in case anything goes astray.");
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(openReply101(window, sentence, opened));
+    QWidget *approve = button(*opened.stage, 101, "approveButton");
+    opened.pane->ensureWidgetVisible(approve);
+    test::ListeningReader listener;
+    QAccessibleTextInterface *text
+        = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
+    ASSERT_NE(text, nullptr);
+    int start = -1;
+    int end = -1;
+    test::placeCaretAsKeys(text, 0);
+    text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end);
+    ASSERT_EQ(start, 0);
+    ASSERT_EQ(end, text->characterCount()) << "the draft is one sentence";
+    const auto press = [&] {
+        listener.clear();
+        test::runQueued();
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        test::runQueued();
+    };
+    const QRegularExpression refusedAtLine2(QStringLiteral("line 2 of ([3-9]|\\d\\d)\\b"));
+    const auto refusedAt2 = [&] {
+        return waitUntil([&] {
+            const QString said = listener.spoken().join(u' ');
+            return refusedAtLine2.match(said).hasMatch()
+                && said.contains(QStringLiteral("Move through it with Down."));
+        });
+    };
+
+    // Asked, not yet spoken: the line the caret stands on only.
+    press();
+    ASSERT_EQ(approvals(), 0);
+    EXPECT_TRUE(refusedAt2()) << listener.spoken().join(" / ").toStdString();
+    // Cut short: the caret back at its start.
+    text->setCursorPosition(0);
+    press();
+    ASSERT_EQ(approvals(), 0);
+    EXPECT_TRUE(refusedAt2()) << listener.spoken().join(" / ").toStdString();
+    // Spoken to its end.
+    text->setCursorPosition(end);
+    press();
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << listener.spoken().join(" / ").toStdString();
+}
+
 // Every word of a decision's outcome is heard once: "Rejected", said once the keys landed on the
 // next draft, stays said when a press on that draft follows at once, however late the reader
 // comes to it (a reader takes each spoken line's words when it gets to it, a second or more after
