@@ -1,5 +1,6 @@
 #include "app/design/accessibility.h"
 
+#include "app/design/bridge_clients.h"
 #include "app/design/caret_told.h"
 #include "app/design/read_caret.h"
 #include "app/design/read_text.h"
@@ -69,19 +70,36 @@ QString oneLookRun(int characterCount, int *start, int *end)
     return QString();
 }
 
-// Who asks the interfaces their questions now (AskedBy).
-Asker &accessibleAsker()
+// Who asks the interfaces their questions now (AskedBy), and where a client, its name on the
+// bus if told.
+struct AccessibleAsker {
+    Asker asker = Asker::program;
+    QString client;
+};
+
+AccessibleAsker &accessibleAsker()
 {
-    static Asker asker = Asker::program;
+    static AccessibleAsker asker;
     return asker;
 }
 
-// What is known of a screen reader: whether a client of the bridge asked what only a reader asks
-// since the bridge came on, and the desktop's setting, read once asked for.
+// What is known of a screen reader: the clients of the bridge that asked what only a reader asks
+// since the bridge came on, followed on the bus they ask over (`clientsBus`) until they leave;
+// whether one whose name is not known asked (known until the bridge goes off); and the desktop's
+// setting, read once asked for.
 struct AccessibleReader {
     bool asked = false;
+    QString clientsBus = QStringLiteral("a11y");
+    QPointer<BridgeClients> clients;
     QString service = QStringLiteral("org.a11y.Bus");
     QPointer<ScreenReaderSetting> setting;
+
+    void forget()
+    {
+        asked = false;
+        if (clients)
+            clients->clear();
+    }
 };
 
 AccessibleReader &accessibleReader()
@@ -90,19 +108,34 @@ AccessibleReader &accessibleReader()
     return reader;
 }
 
-// Qt's bridge come on or gone off: no reader is known on it yet.
+// Qt's bridge come on or gone off: no reader is known on it yet. Come on, its calls are followed
+// to their senders once its object stands on the bus (right after it came on).
 class AccessibleActivation : public QAccessible::ActivationObserver {
 public:
-    void accessibilityActiveChanged(bool) override { accessibleReader().asked = false; }
+    void accessibilityActiveChanged(bool active) override
+    {
+        accessibleReader().forget();
+        if (active && qApp)
+            QTimer::singleShot(0, qApp, [] { followBridgeCalls(); });
+    }
+
+    static void followBridgeCalls() { BridgeClients::followBridge(accessibleReader().clientsBus); }
 };
 
 // A question only a screen reader asks (what a control is named or described as, what a text
-// says) came in: asked by a client of the bridge, a reader runs. Every interface of ours calls it
-// where such a question enters, and nowhere else.
+// says) came in: asked by a client of the bridge, a reader runs, for as long as that client stays
+// on the bus. Every interface of ours calls it where such a question enters, and nowhere else.
 void readerAsked()
 {
-    if (accessibleAsker() == Asker::client && bridgeOn())
-        accessibleReader().asked = true;
+    const AccessibleAsker &asking = accessibleAsker();
+    if (asking.asker != Asker::client || !bridgeOn())
+        return;
+    AccessibleReader &reader = accessibleReader();
+    const QString client = asking.client.isEmpty() ? BridgeClients::caller() : asking.client;
+    if (!reader.clients && qApp && !client.isEmpty())
+        reader.clients = new BridgeClients(reader.clientsBus, qApp);
+    if (client.isEmpty() || !reader.clients || !reader.clients->asked(client))
+        reader.asked = true;
 }
 
 void readerAsks(QAccessible::Text t)
@@ -1961,6 +1994,8 @@ void install()
     QAccessible::installUpdateHandler(deliver);
     static AccessibleActivation activation;
     QAccessible::installActivationObserver(&activation);
+    if (QAccessible::isActive())
+        AccessibleActivation::followBridgeCalls();
 }
 
 void remake(QWidget *widget)
@@ -2178,7 +2213,7 @@ void setDeliveryWatcher(DeliveryWatcher watcher)
 {
     accessibleDeliveryWatcher() = std::move(watcher);
     // A bridge come on or gone off anew: no reader known on it yet.
-    accessibleReader().asked = false;
+    accessibleReader().forget();
 }
 
 bool repeatPending()
@@ -2199,16 +2234,21 @@ bool readerListens()
     if (!reader.setting && qApp) {
         reader.setting = new ScreenReaderSetting(reader.service, qApp);
         QObject::connect(reader.setting, &ScreenReaderSetting::wentOff, reader.setting,
-            [] { accessibleReader().asked = false; });
+            [] { accessibleReader().forget(); });
     }
-    return reader.asked || (reader.setting && reader.setting->enabled());
+    return reader.asked || (reader.clients && reader.clients->any())
+        || (reader.setting && reader.setting->enabled());
 }
 
-AskedBy::AskedBy(Asker asker) : before_(std::exchange(accessibleAsker(), asker)) { }
+AskedBy::AskedBy(Asker asker, const QString &client)
+    : before_(std::exchange(accessibleAsker().asker, asker)),
+      beforeClient_(std::exchange(accessibleAsker().client, client))
+{ }
 
 AskedBy::~AskedBy()
 {
-    accessibleAsker() = before_;
+    accessibleAsker().asker = before_;
+    accessibleAsker().client = beforeClient_;
 }
 
 bool bridgeCall(const QObject *receiver, const QEvent *event)
@@ -2216,6 +2256,13 @@ bool bridgeCall(const QObject *receiver, const QEvent *event)
     // Qt's bridge answers its clients through one object of the bus's virtual kind (it stands
     // for every path of the application's tree); each call reaches it as a posted meta-call.
     return event->type() == QEvent::MetaCall && qobject_cast<const QDBusVirtualObject *>(receiver);
+}
+
+void followClientsOn(const QString &connection)
+{
+    AccessibleReader &reader = accessibleReader();
+    reader.clientsBus = connection;
+    delete reader.clients;
 }
 
 void useScreenReaderSetting(const QString &service)

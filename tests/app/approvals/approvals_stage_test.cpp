@@ -16,6 +16,7 @@
 #include "app/thread/draft_card.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/bus_client.h"
 #include "tests/support/listening_reader.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtDBus/QDBusConnection>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -2454,6 +2456,36 @@ TEST_F(ApprovalsStageTest, ASentenceHandedToSpeechIsHeardAsTheCaretPassesIt)
     press();
     ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
         << listener.spoken().join(" / ").toStdString();
+}
+
+// A reader known by its questions is one that runs: once the client that asked names (a script
+// that read the buttons once, a reader started by hand and quit) has left the bus, a draft drawn
+// whole in view is approved by one click, as for a person who reads the screen.
+TEST_F(ApprovalsStageTest, AClientThatAskedAndLeftTheBusLeavesNoListener)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus: a client is followed on a bus only where one runs";
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(
+        openReply101(window, answerLines(3).join(QStringLiteral("\n\n")), opened));
+    QAbstractButton *approve = button(*opened.stage, 101, "approveButton");
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::bridgeOnly);
+    test::BusClient script;
+    ASSERT_TRUE(script.connected());
+    script.ask([&] {
+        for (QAbstractButton *each : opened.stage->findChildren<QAbstractButton *>())
+            QAccessible::queryAccessibleInterface(each)->text(QAccessible::Name);
+    });
+    ASSERT_TRUE(TLAccessible::readerListens());
+    script.leave();
+    ASSERT_TRUE(waitUntil([] { return !TLAccessible::readerListens(); }));
+    ASSERT_TRUE(test::shownWhole(opened.reply) && test::shownWhole(approve))
+        << "the draft is not whole in view";
+    settle();
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << heard.spoken().join(" / ").toStdString();
 }
 
 // Every word of a decision's outcome is heard once: "Rejected", said once the keys landed on the
