@@ -2096,8 +2096,10 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
     };
     const Case cases[] = {
         {"twelve lines on screen only", twelve.join(QStringLiteral("\n\n")), false,
-            QStringLiteral("Draft reply is in view now at the first of its 12 lines not yet read, "
-                           "line 1 of 12. Press again once you have read them.")},
+            QStringLiteral(
+                "Draft reply is in view now at the first of its 12 lines not yet read, "
+                "line 1 of 12. Press again once you have read them. Move through it with "
+                "Down.")},
         {"twelve lines read through the text", twelve.join(QStringLiteral("\n\n")), true, {}},
         {"a line the title says whole", QStringLiteral("Order #4821 ships today."), false, {}},
         {"two lines, the title saying the first",
@@ -2105,7 +2107,8 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
                            "leaves the depot at noon."),
             false,
             QStringLiteral("Draft reply is in view now at the first of its 2 lines not yet read, "
-                           "line 1 of 2. Press again once you have read them.")},
+                           "line 1 of 2. Press again once you have read them. Move through it with "
+                           "Down.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
