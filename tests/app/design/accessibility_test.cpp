@@ -1289,11 +1289,16 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
 // or a magnifier turns on too: told by what a client of the bridge asks (a reader asks names and
 // texts; a keyboard or a magnifier only where the focus and caret are), never by what the program
 // asks itself, also while answering a client; and by the desktop's screen reader setting where it
-// is on. A reader known by its questions stays known until the bus goes off or that setting does.
+// is on. A reader known by its questions (from a client whose name is not known) stays known
+// until the bus goes off or that setting does.
 TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
 {
+    // The desktop's setting is served on the session bus; the questions need none.
     test::FakeA11yStatus desktop;
-    ASSERT_TRUE(desktop.start());
+    const bool sessionBus = QDBusConnection::sessionBus().isConnected();
+    if (sessionBus) {
+        ASSERT_TRUE(desktop.start());
+    }
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     auto *button = new TLButton(QStringLiteral("Approve and send"));
@@ -1358,6 +1363,9 @@ TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
     test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
     EXPECT_FALSE(TLAccessible::readerListens());
 
+    if (!sessionBus)
+        GTEST_SKIP() << "no session bus: the desktop's screen reader setting is followed only "
+                        "where one runs";
     // The desktop's screen reader turned on: a listener before any question.
     desktop.setScreenReaderEnabled(true);
     ASSERT_TRUE(test::waitUntil([] { return TLAccessible::readerListens(); }));
