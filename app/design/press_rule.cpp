@@ -1617,23 +1617,25 @@ QString pressNameOf(const QWidget *widget)
 // Says `words`, why a press was refused, in the window of `context`, and shows them on screen
 // beside `control`, where the press was made, until `stands` says the reason went: a sighted
 // person sees why the press did nothing, as a listener hears it. Said once the focus the refusal
-// moved was told (`afterLanding`), else at once.
+// moved was told (`afterLanding`), else at once; `saidToo`, words for a listener only, after them
+// (the note takes no more room from the view for them).
 void pressRefuse(QWidget *context, QWidget *control, const QString &words,
     std::function<bool()> stands, bool afterLanding = false,
-    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {})
+    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {},
+    const QString &saidToo = QString())
 {
+    const QString said = saidToo.isEmpty() ? words : words + u' ' + saidToo;
     if (afterLanding)
-        TLAccessible::announceAfterLanding(context, words);
+        TLAccessible::announceAfterLanding(context, said);
     else
-        TLAccessible::announceInWindow(context, words);
+        TLAccessible::announceInWindow(context, said);
     showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading,
         std::move(follows));
 }
 
 // What a press refused until `text` (named so) is read says of what is left: how many lines, and
 // which of its lines the first of them is. As refused, that line was brought into view; as the
-// reading goes on (`readingOn`), it may be anywhere. A listener is told how to go on through a
-// text the keys read by its caret: nothing said before tells them.
+// reading goes on (`readingOn`), it may be anywhere.
 QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool readingOn)
 {
     const QString last = readingOn
@@ -1646,12 +1648,17 @@ QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool
                          "have read them.")
         : DesignText::tr("%1 is in view now at the first of its %2 lines not yet read, line %3 of "
                          "%4. Press again once you have read them.");
-    const QString words = left.lines == 1
-        ? last.arg(text).arg(left.index + 1).arg(left.of)
-        : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
-    if (!TLAccessible::readerListens() || !TLReadCaret::installed(left.text))
-        return words;
-    return words + u' ' + DesignText::tr("Move through it with Down.");
+    return left.lines == 1 ? last.arg(text).arg(left.index + 1).arg(left.of)
+                           : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
+}
+
+// How a listener refused at `text` goes on through it, where the keys read it by its caret:
+// nothing else said tells them that the keys stand in it now, or how to read on.
+QString pressReadOnWords(const QWidget *text)
+{
+    if (!TLAccessible::readerListens() || !TLReadCaret::installed(text))
+        return {};
+    return DesignText::tr("Move through it with Down.");
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
@@ -2018,7 +2025,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             };
             pressRefuse(item, madeAt, pressLeftWords(textName(left.text), left, false),
                 standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line},
-                std::move(follows));
+                std::move(follows), pressReadOnWords(left.text));
             return;
         }
         bringIntoView(item);
