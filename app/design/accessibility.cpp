@@ -1,5 +1,6 @@
 #include "app/design/accessibility.h"
 
+#include "app/design/bridge_clients.h"
 #include "app/design/caret_told.h"
 #include "app/design/read_caret.h"
 #include "app/design/read_text.h"
@@ -48,6 +49,7 @@ constexpr char accessibleWritesProperty[] = "tlWrites";
 constexpr char accessibleLinksName[] = "tlAccessibleLinks";
 constexpr char accessibleComboFollowsProperty[] = "tlAccessibleComboFollows";
 constexpr char accessibleSpokenLineProperty[] = "tlAccessibleSpokenLine";
+constexpr char accessibleSaidAheadName[] = "tlAccessibleSaidAhead";
 
 // The characters from `start` to `end` (-1: to the end) of `value`, as a reader asks for them:
 // offsets past either end are held to the text.
@@ -68,19 +70,36 @@ QString oneLookRun(int characterCount, int *start, int *end)
     return QString();
 }
 
-// Who asks the interfaces their questions now (AskedBy).
-Asker &accessibleAsker()
+// Who asks the interfaces their questions now (AskedBy), and where a client, its name on the
+// bus if told.
+struct AccessibleAsker {
+    Asker asker = Asker::program;
+    QString client;
+};
+
+AccessibleAsker &accessibleAsker()
 {
-    static Asker asker = Asker::program;
+    static AccessibleAsker asker;
     return asker;
 }
 
-// What is known of a screen reader: whether a client of the bridge asked what only a reader asks
-// since the bridge came on, and the desktop's setting, read once asked for.
+// What is known of a screen reader: the clients of the bridge that asked what only a reader asks
+// since the bridge came on, followed on the bus they ask over (`clientsBus`) until they leave;
+// whether one whose name is not known asked (known until the bridge goes off); and the desktop's
+// setting, read once asked for.
 struct AccessibleReader {
     bool asked = false;
+    QString clientsBus = QStringLiteral("a11y");
+    QPointer<BridgeClients> clients;
     QString service = QStringLiteral("org.a11y.Bus");
     QPointer<ScreenReaderSetting> setting;
+
+    void forget()
+    {
+        asked = false;
+        if (clients)
+            clients->clear();
+    }
 };
 
 AccessibleReader &accessibleReader()
@@ -89,19 +108,34 @@ AccessibleReader &accessibleReader()
     return reader;
 }
 
-// Qt's bridge come on or gone off: no reader is known on it yet.
+// Qt's bridge come on or gone off: no reader is known on it yet. Come on, its calls are followed
+// to their senders once its object stands on the bus (right after it came on).
 class AccessibleActivation : public QAccessible::ActivationObserver {
 public:
-    void accessibilityActiveChanged(bool) override { accessibleReader().asked = false; }
+    void accessibilityActiveChanged(bool active) override
+    {
+        accessibleReader().forget();
+        if (active && qApp)
+            QTimer::singleShot(0, qApp, [] { followBridgeCalls(); });
+    }
+
+    static void followBridgeCalls() { BridgeClients::followBridge(accessibleReader().clientsBus); }
 };
 
 // A question only a screen reader asks (what a control is named or described as, what a text
-// says) came in: asked by a client of the bridge, a reader runs. Every interface of ours calls it
-// where such a question enters, and nowhere else.
+// says) came in: asked by a client of the bridge, a reader runs, for as long as that client stays
+// on the bus. Every interface of ours calls it where such a question enters, and nowhere else.
 void readerAsked()
 {
-    if (accessibleAsker() == Asker::client && bridgeOn())
-        accessibleReader().asked = true;
+    const AccessibleAsker &asking = accessibleAsker();
+    if (asking.asker != Asker::client || !bridgeOn())
+        return;
+    AccessibleReader &reader = accessibleReader();
+    const QString client = asking.client.isEmpty() ? BridgeClients::caller() : asking.client;
+    if (!reader.clients && qApp && !client.isEmpty())
+        reader.clients = new BridgeClients(reader.clientsBus, qApp);
+    if (client.isEmpty() || !reader.clients || !reader.clients->asked(client))
+        reader.asked = true;
 }
 
 void readerAsks(QAccessible::Text t)
@@ -841,6 +875,63 @@ private:
     int index_;
 };
 
+// The pieces of a text read whole a reader was given from its caret on (a sentence, a
+// paragraph, a word, a character) and whose end its caret has not reached yet: handed to speech,
+// not yet said. Say-all asks a piece at the caret as it queues it, moves the caret to the piece's
+// end once it was spoken and back to its start when it is cut short; a piece asked where the last
+// one ends is the next in that queue. Kept beside its widget, for the text as it was asked.
+class SaidAhead : public QObject {
+public:
+    explicit SaidAhead(QWidget *widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(accessibleSaidAheadName));
+    }
+
+    // The pieces of `widget` asked of `text`: none where the text changed since.
+    static SaidAhead *of(QWidget *widget, const QString &text)
+    {
+        auto *ahead = static_cast<SaidAhead *>(widget->findChild<QObject *>(
+            QLatin1String(accessibleSaidAheadName), Qt::FindDirectChildrenOnly));
+        if (!ahead)
+            ahead = new SaidAhead(widget);
+        if (ahead->text_ != text) {
+            ahead->text_ = text;
+            ahead->pieces_.clear();
+        }
+        return ahead;
+    }
+
+    // A piece asked holding the caret: a reading starts there anew.
+    void startAt(int start, int end) { pieces_ = {{start, end}}; }
+    // A piece asked elsewhere: the next of the queue where it starts at the last one's end.
+    void queue(int start, int end)
+    {
+        if (!pieces_.isEmpty() && pieces_.constLast().second == start && pieces_.size() < maxPieces)
+            pieces_.append({start, end});
+    }
+    // The reader moved the caret from `from` to `to`: the pieces whose end it reached or passed
+    // were said (given back for the rule); those behind the caret that it did not pass go.
+    QList<QPair<int, int>> passed(int from, int to)
+    {
+        QList<QPair<int, int>> said;
+        QList<QPair<int, int>> kept;
+        for (const QPair<int, int> &piece : std::as_const(pieces_)) {
+            if (from < piece.second && piece.second <= to)
+                said.append(piece);
+            else if (piece.second > to)
+                kept.append(piece);
+        }
+        pieces_ = kept;
+        return said;
+    }
+
+private:
+    // A reader queues a few pieces ahead of speech at most; a longer chain is no reading.
+    static constexpr qsizetype maxPieces = 64;
+    QString text_;
+    QList<QPair<int, int>> pieces_;
+};
+
 // A text with links: read as its words, its links its children.
 class LinkTextInterface : public QAccessibleWidget {
 public:
@@ -980,12 +1071,19 @@ public:
     int cursorPosition() const override { return TLReadCaret::at(widget()); }
     void setCursorPosition(int position) override
     {
+        const int from = TLReadCaret::at(widget());
         TLReadCaret::place(widget(), position);
+        const TLReadText *shown = read();
+        if (!shown)
+            return;
         // The caret moved to a line: the reader says that line.
-        if (const TLReadText *shown = read()) {
-            const TLWordLines::LineSpan line = shown->readLineNear(TLReadCaret::at(widget()));
-            TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
-        }
+        const int to = TLReadCaret::at(widget());
+        const TLWordLines::LineSpan line = shown->readLineNear(to);
+        TLKeyboard::textHeard(widget(), line.start, line.start + line.length);
+        // Moved to a piece's end or past it, the reader said the piece.
+        for (const auto &[start, end] :
+            SaidAhead::of(widget(), shown->readText())->passed(from, to))
+            TLKeyboard::textHeard(widget(), start, end);
     }
     QString text(int start, int end) const override
     {
@@ -1098,14 +1196,32 @@ private:
         return heard(all.mid(*start, *end - *start), *start, *end, QAccessible::LineBoundary);
     }
 
+    // A line asked at the caret is said whole. Any other unit is handed to speech whole and said
+    // over seconds, which a key cuts short: at the question, only what of it lies on the caret's
+    // line is heard; the rest once the reader's caret reaches the piece's end (`SaidAhead`).
     QString heard(
         const QString &said, int start, int end, QAccessible::TextBoundaryType boundary) const
     {
+        const TLReadText *shown = read();
+        if (!shown || boundary == QAccessible::NoBoundary || start < 0 || end <= start)
+            return said;
         const int caret = TLReadCaret::at(widget());
         const bool holdsCaret
             = start <= caret && (caret < end || (caret == end && end == characterCount()));
-        if (boundary != QAccessible::NoBoundary && start >= 0 && end > start && holdsCaret)
-            TLKeyboard::textHeard(widget(), start, end);
+        if (boundary == QAccessible::LineBoundary) {
+            if (holdsCaret)
+                TLKeyboard::textHeard(widget(), start, end);
+            return said;
+        }
+        SaidAhead *ahead = SaidAhead::of(widget(), shown->readText());
+        if (!holdsCaret) {
+            ahead->queue(start, end);
+            return said;
+        }
+        const TLWordLines::LineSpan line = shown->readLineNear(caret);
+        TLKeyboard::textHeard(widget(), std::max<qsizetype>(start, line.start),
+            std::min<qsizetype>(end, line.start + line.length));
+        ahead->startAt(start, end);
         return said;
     }
 };
@@ -1878,6 +1994,8 @@ void install()
     QAccessible::installUpdateHandler(deliver);
     static AccessibleActivation activation;
     QAccessible::installActivationObserver(&activation);
+    if (QAccessible::isActive())
+        AccessibleActivation::followBridgeCalls();
 }
 
 void remake(QWidget *widget)
@@ -2095,7 +2213,7 @@ void setDeliveryWatcher(DeliveryWatcher watcher)
 {
     accessibleDeliveryWatcher() = std::move(watcher);
     // A bridge come on or gone off anew: no reader known on it yet.
-    accessibleReader().asked = false;
+    accessibleReader().forget();
 }
 
 bool repeatPending()
@@ -2116,16 +2234,21 @@ bool readerListens()
     if (!reader.setting && qApp) {
         reader.setting = new ScreenReaderSetting(reader.service, qApp);
         QObject::connect(reader.setting, &ScreenReaderSetting::wentOff, reader.setting,
-            [] { accessibleReader().asked = false; });
+            [] { accessibleReader().forget(); });
     }
-    return reader.asked || (reader.setting && reader.setting->enabled());
+    return reader.asked || (reader.clients && reader.clients->any())
+        || (reader.setting && reader.setting->enabled());
 }
 
-AskedBy::AskedBy(Asker asker) : before_(std::exchange(accessibleAsker(), asker)) { }
+AskedBy::AskedBy(Asker asker, const QString &client)
+    : before_(std::exchange(accessibleAsker().asker, asker)),
+      beforeClient_(std::exchange(accessibleAsker().client, client))
+{ }
 
 AskedBy::~AskedBy()
 {
-    accessibleAsker() = before_;
+    accessibleAsker().asker = before_;
+    accessibleAsker().client = beforeClient_;
 }
 
 bool bridgeCall(const QObject *receiver, const QEvent *event)
@@ -2133,6 +2256,13 @@ bool bridgeCall(const QObject *receiver, const QEvent *event)
     // Qt's bridge answers its clients through one object of the bus's virtual kind (it stands
     // for every path of the application's tree); each call reaches it as a posted meta-call.
     return event->type() == QEvent::MetaCall && qobject_cast<const QDBusVirtualObject *>(receiver);
+}
+
+void followClientsOn(const QString &connection)
+{
+    AccessibleReader &reader = accessibleReader();
+    reader.clientsBus = connection;
+    delete reader.clients;
 }
 
 void useScreenReaderSetting(const QString &service)

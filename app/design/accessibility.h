@@ -157,8 +157,10 @@ bool bridgeOn();
 // or description of a control, a text's characters, words or lines. A keyboard or a magnifier
 // asks where the focus and caret are (states, places, the caret's offset, a character's box),
 // which tells of no reader; a reader started by hand sets no desktop setting but asks names at
-// once. A reader known by its questions stays known until the bridge goes off or the desktop's
-// screen reader setting goes off (a reader still running asks again as the keys move).
+// once. A reader known by its questions stays known while the client that asked them stays on
+// the accessibility bus (a reader that quit, or a script that asked a name once and ended, leaves
+// it), until the bridge goes off or the desktop's screen reader setting goes off (a reader still
+// running asks again as the keys move).
 bool readerListens();
 
 // Who asks the program's accessible interfaces their questions: the program itself (the press
@@ -166,16 +168,21 @@ bool readerListens();
 // `AskedBy` lives, the questions are the asker's; the one made last decides. A client's question
 // reaches the program as a call over the accessibility bus, delivered to the bridge's object on
 // the main thread (`bridgeCall`); anything else is the program's own.
+// A client's questions are its own where its unique name on the accessibility bus is known
+// (`client`, else the sender of the bridge call being answered): a reader known by them listens
+// while that client stays on the bus. One whose name is not known is known until the bridge goes
+// off.
 enum class Asker { program, client };
 class AskedBy {
 public:
-    explicit AskedBy(Asker asker);
+    explicit AskedBy(Asker asker, const QString &client = QString());
     ~AskedBy();
     AskedBy(const AskedBy &) = delete;
     AskedBy &operator=(const AskedBy &) = delete;
 
 private:
     Asker before_;
+    QString beforeClient_;
 };
 // Whether `event` to `receiver` carries a client's call to Qt's bridge: the application asks
 // its delivery as the client's (TLApplication::notify).
@@ -185,6 +192,11 @@ bool bridgeCall(const QObject *receiver, const QEvent *event);
 // accessibility bus's launcher, "org.a11y.Bus", by default; a test's own). Read anew from there
 // when next asked; a service nobody owns reads as off, and none is started to answer.
 void useScreenReaderSetting(const QString &service = QStringLiteral("org.a11y.Bus"));
+
+// Where the clients that asked as a reader does are followed: the connection named `connection`
+// ("a11y", Qt's bridge's to the accessibility bus, by default; a test's own). Those known so far
+// are forgotten.
+void followClientsOn(const QString &connection = QStringLiteral("a11y"));
 
 // Words said during a burst of events (50 or more passed on in the half second before them) would
 // be dropped by a reader flooded with them: they wait until no event has gone for a quarter of a

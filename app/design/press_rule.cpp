@@ -1626,15 +1626,18 @@ QString pressNameOf(const QWidget *widget)
 // Says `words`, why a press was refused, in the window of `context`, and shows them on screen
 // beside `control`, where the press was made, until `stands` says the reason went: a sighted
 // person sees why the press did nothing, as a listener hears it. Said once the focus the refusal
-// moved was told (`afterLanding`), else at once.
+// moved was told (`afterLanding`), else at once; `saidToo`, words for a listener only, after them
+// (the note takes no more room from the view for them).
 void pressRefuse(QWidget *context, QWidget *control, const QString &words,
     std::function<bool()> stands, bool afterLanding = false,
-    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {})
+    const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {},
+    const QString &saidToo = QString())
 {
+    const QString said = saidToo.isEmpty() ? words : words + u' ' + saidToo;
     if (afterLanding)
-        TLAccessible::announceAfterLanding(context, words);
+        TLAccessible::announceAfterLanding(context, said);
     else
-        TLAccessible::announceInWindow(context, words);
+        TLAccessible::announceInWindow(context, said);
     showRefusal(control, words, std::move(stands), pressDecisionShows(context), reading,
         std::move(follows));
 }
@@ -1656,6 +1659,15 @@ QString pressLeftWords(const QString &text, const DecisionItem::Left &left, bool
                          "%4. Press again once you have read them.");
     return left.lines == 1 ? last.arg(text).arg(left.index + 1).arg(left.of)
                            : first.arg(text).arg(left.lines).arg(left.index + 1).arg(left.of);
+}
+
+// How a listener refused at `text` goes on through it, where the keys read it by its caret:
+// nothing else said tells them that the keys stand in it now, or how to read on.
+QString pressReadOnWords(const QWidget *text)
+{
+    if (!TLAccessible::readerListens() || !TLReadCaret::installed(text))
+        return {};
+    return DesignText::tr("Move through it with Down.");
 }
 
 // Says why a press of `key` on the focus was refused, in the focus's window and beside it: a press
@@ -2031,7 +2043,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
             };
             pressRefuse(item, madeAt, pressLeftWords(textName(left.text), left, false),
                 standsWhile({PressWhy::named}), keys, NoteReading{left.text, left.line},
-                std::move(follows));
+                std::move(follows), pressReadOnWords(left.text));
             return;
         }
         bringIntoView(item);

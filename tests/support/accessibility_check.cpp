@@ -688,9 +688,9 @@ int focusRingPixels(QWidget *widget)
     return pixels;
 }
 
-void askAsClient(const std::function<void()> &ask)
+void askAsClient(const std::function<void()> &ask, const QString &client)
 {
-    const TLAccessible::AskedBy client(TLAccessible::Asker::client);
+    const TLAccessible::AskedBy asked(TLAccessible::Asker::client, client);
     ask();
 }
 

@@ -82,8 +82,9 @@ QString saidText(QAccessibleTextInterface *text, int start, int end);
 
 // Asks what `ask` asks of the program's accessible interfaces as a client of Qt's bridge asks it
 // over the accessibility bus: a screen reader asks names and texts; an on-screen keyboard or a
-// magnifier asks only where the focus and caret are.
-void askAsClient(const std::function<void()> &ask);
+// magnifier asks only where the focus and caret are. Asked by the client of unique name `client`
+// on the bus where clients are followed (`BusClient`), else by one whose name is not known.
+void askAsClient(const std::function<void()> &ask, const QString &client = QString());
 // What an on-screen keyboard or a magnifier asks as a client of `text` and of the focus: their
 // roles, states and places, the caret's offset and its character's box; never a name or a text.
 void askAsKeyboard(QWidget *text);

@@ -16,6 +16,7 @@
 #include "app/thread/draft_card.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/bus_client.h"
 #include "tests/support/listening_reader.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtDBus/QDBusConnection>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
@@ -2162,8 +2164,10 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
     };
     const Case cases[] = {
         {"twelve lines on screen only", twelve.join(QStringLiteral("\n\n")), false,
-            QStringLiteral("Draft reply is in view now at the first of its 12 lines not yet read, "
-                           "line 1 of 12. Press again once you have read them.")},
+            QStringLiteral(
+                "Draft reply is in view now at the first of its 12 lines not yet read, "
+                "line 1 of 12. Press again once you have read them. Move through it with "
+                "Down.")},
         {"twelve lines read through the text", twelve.join(QStringLiteral("\n\n")), true, {}},
         {"a line the title says whole", QStringLiteral("Order #4821 ships today."), false, {}},
         {"two lines, the title saying the first",
@@ -2171,7 +2175,8 @@ TEST_F(ApprovalsStageTest, AListenerDecidesADraftOnlyOnceItWasHeard)
                            "leaves the depot at noon."),
             false,
             QStringLiteral("Draft reply is in view now at the first of its 2 lines not yet read, "
-                           "line 1 of 2. Press again once you have read them.")},
+                           "line 1 of 2. Press again once you have read them. Move through it with "
+                           "Down.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2538,6 +2543,96 @@ TEST_F(ApprovalsStageTest, AListenerHearsOnlyThePiecesItWasGiven)
         ASSERT_TRUE(comesToSay(listener, QStringLiteral("line %1 of 12.").arg(c.refusedAt)))
             << listener.spoken().join(" / ").toStdString();
     }
+}
+
+// Say-all hands a reader's speech one piece at a time, asked at the caret as it is queued: the
+// caret goes to the piece's end once it was spoken, back to its start when it is cut short. A
+// draft of one sentence over several lines, asked whole at its caret on the first line, is heard
+// there only: Approve is refused at line 2, and told how to read on, cut short as often as it is;
+// once the caret went to the sentence's end, the press decides.
+TEST_F(ApprovalsStageTest, ASentenceHandedToSpeechIsHeardAsTheCaretPassesIt)
+{
+    const QString sentence = QStringLiteral(
+        "Thank you for writing to us about the parcel that reached you with a broken lid and a "
+        "torn box, and we have sent a new one by express post today at no cost to you, so it "
+        "should reach you within two working days, and our courier will take the broken one "
+        "back when he brings it, so there is nothing you need to do but hand it over at the door "
+        "and keep the receipt he gives you for your records in case anything goes astray.");
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(openReply101(window, sentence, opened));
+    QWidget *approve = button(*opened.stage, 101, "approveButton");
+    opened.pane->ensureWidgetVisible(approve);
+    test::ListeningReader listener;
+    QAccessibleTextInterface *text
+        = QAccessible::queryAccessibleInterface(opened.reply)->textInterface();
+    ASSERT_NE(text, nullptr);
+    int start = -1;
+    int end = -1;
+    test::placeCaretAsKeys(text, 0);
+    text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end);
+    ASSERT_EQ(start, 0);
+    ASSERT_EQ(end, text->characterCount()) << "the draft is one sentence";
+    const auto press = [&] {
+        listener.clear();
+        test::runQueued();
+        settle();
+        QTest::mouseClick(approve, Qt::LeftButton);
+        test::runQueued();
+    };
+    const QRegularExpression refusedAtLine2(QStringLiteral("line 2 of ([3-9]|\\d\\d)\\b"));
+    const auto refusedAt2 = [&] {
+        return waitUntil([&] {
+            const QString said = listener.spoken().join(u' ');
+            return refusedAtLine2.match(said).hasMatch()
+                && said.contains(QStringLiteral("Move through it with Down."));
+        });
+    };
+
+    // Asked, not yet spoken: the line the caret stands on only.
+    press();
+    ASSERT_EQ(approvals(), 0);
+    EXPECT_TRUE(refusedAt2()) << listener.spoken().join(" / ").toStdString();
+    // Cut short: the caret back at its start.
+    text->setCursorPosition(0);
+    press();
+    ASSERT_EQ(approvals(), 0);
+    EXPECT_TRUE(refusedAt2()) << listener.spoken().join(" / ").toStdString();
+    // Spoken to its end.
+    text->setCursorPosition(end);
+    press();
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << listener.spoken().join(" / ").toStdString();
+}
+
+// A reader known by its questions is one that runs: once the client that asked names (a script
+// that read the buttons once, a reader started by hand and quit) has left the bus, a draft drawn
+// whole in view is approved by one click, as for a person who reads the screen.
+TEST_F(ApprovalsStageTest, AClientThatAskedAndLeftTheBusLeavesNoListener)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus: a client is followed on a bus only where one runs";
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(
+        openReply101(window, answerLines(3).join(QStringLiteral("\n\n")), opened));
+    QAbstractButton *approve = button(*opened.stage, 101, "approveButton");
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::bridgeOnly);
+    test::BusClient script;
+    ASSERT_TRUE(script.connected());
+    script.ask([&] {
+        for (QAbstractButton *each : opened.stage->findChildren<QAbstractButton *>())
+            QAccessible::queryAccessibleInterface(each)->text(QAccessible::Name);
+    });
+    ASSERT_TRUE(TLAccessible::readerListens());
+    script.leave();
+    ASSERT_TRUE(waitUntil([] { return !TLAccessible::readerListens(); }));
+    ASSERT_TRUE(test::shownWhole(opened.reply) && test::shownWhole(approve))
+        << "the draft is not whole in view";
+    settle();
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << heard.spoken().join(" / ").toStdString();
 }
 
 // Every word of a decision's outcome is heard once: "Rejected", said once the keys landed on the

@@ -12,6 +12,7 @@
 #include "core/util/graphemes.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/awkward_texts.h"
+#include "tests/support/bus_client.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/fake_a11y_status.h"
 #include "tests/support/hang_guard.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
+#include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -39,6 +41,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tolvane {
 namespace accessibility_test {
@@ -1285,11 +1289,16 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
 // or a magnifier turns on too: told by what a client of the bridge asks (a reader asks names and
 // texts; a keyboard or a magnifier only where the focus and caret are), never by what the program
 // asks itself, also while answering a client; and by the desktop's screen reader setting where it
-// is on. A reader known by its questions stays known until the bus goes off or that setting does.
+// is on. A reader known by its questions (from a client whose name is not known) stays known
+// until the bus goes off or that setting does.
 TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
 {
+    // The desktop's setting is served on the session bus; the questions need none.
     test::FakeA11yStatus desktop;
-    ASSERT_TRUE(desktop.start());
+    const bool sessionBus = QDBusConnection::sessionBus().isConnected();
+    if (sessionBus) {
+        ASSERT_TRUE(desktop.start());
+    }
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     auto *button = new TLButton(QStringLiteral("Approve and send"));
@@ -1354,6 +1363,9 @@ TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
     test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
     EXPECT_FALSE(TLAccessible::readerListens());
 
+    if (!sessionBus)
+        GTEST_SKIP() << "no session bus: the desktop's screen reader setting is followed only "
+                        "where one runs";
     // The desktop's screen reader turned on: a listener before any question.
     desktop.setScreenReaderEnabled(true);
     ASSERT_TRUE(test::waitUntil([] { return TLAccessible::readerListens(); }));
@@ -1363,6 +1375,72 @@ TEST_F(Accessibility, AListenerIsAScreenReaderThatRunsNeverTheBusBeingOn)
     ASSERT_TRUE(test::waitUntil([] { return !TLAccessible::readerListens(); }));
     test::askAsReader(text);
     EXPECT_TRUE(TLAccessible::readerListens());
+}
+
+// A reader known by its questions is the client that asked them, for as long as it stays on the
+// bus: one that quits (a reader started by hand, then quit; a script that read the buttons' names
+// once and ended) leaves no listener behind, also where it ended before its question was
+// answered; one still there, or another that asked too, keeps the person a listener.
+TEST_F(Accessibility, AReaderKnownByItsQuestionsListensWhileItsClientStaysOnTheBus)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus: a client is followed on a bus only where one runs";
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *button = new TLButton(QStringLiteral("Approve and send"));
+    column->addWidget(button);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *named = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(named, nullptr);
+    const auto askName = [named] { named->text(QAccessible::Name); };
+    struct Case {
+        const char *what;
+        int clients;    // that asked a name, in turn
+        int leaving;    // of them, the first ones quit
+        bool goneFirst; // the leaving ones ended before their questions were answered
+        bool listens;   // once the bus said who has gone
+    };
+    const Case cases[] = {
+        {"the one that asked quits", 1, 1, false, false},
+        {"the one that asked ended before its question was answered", 1, 1, true, false},
+        {"the one that asked stays", 1, 0, false, true},
+        {"one of two that asked quits", 2, 1, false, true},
+        {"both that asked quit", 2, 2, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::AccessibleEventLog bus(test::AccessibleEventLog::Reader::bridgeOnly);
+        std::vector<std::unique_ptr<test::BusClient>> clients;
+        // The bus's word that a client has gone, as the program is told it on the same connection.
+        QDBusServiceWatcher gone(
+            QString(), QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
+        int left = 0;
+        QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, [&] { ++left; });
+        for (int i = 0; i < c.clients; ++i) {
+            clients.push_back(std::make_unique<test::BusClient>());
+            ASSERT_TRUE(clients.back()->connected());
+            if (i < c.leaving)
+                gone.addWatchedService(clients.back()->name());
+        }
+        for (int i = 0; i < c.clients; ++i) {
+            const bool leaves = i < c.leaving;
+            if (leaves && c.goneFirst)
+                clients[i]->leave();
+            clients[i]->ask(askName);
+            if (leaves && !c.goneFirst) {
+                EXPECT_TRUE(TLAccessible::readerListens());
+                clients[i]->leave();
+            }
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return left == c.leaving; }));
+        if (c.listens) {
+            test::runQueued();
+            EXPECT_TRUE(TLAccessible::readerListens());
+        } else {
+            EXPECT_TRUE(test::waitUntil([] { return !TLAccessible::readerListens(); }));
+        }
+    }
 }
 
 // Every question a reader asks of a text, by character, word, sentence, paragraph and line, at,
