@@ -1759,9 +1759,7 @@ TEST_F(Accessibility, TheCaretStandsOnlyBetweenCharacters)
             const int caret = read->cursorPosition();
             ASSERT_TRUE(characters.contains(caret))
                 << caret << " after " << how.toStdString() << " (step " << i << ")";
-            ASSERT_FALSE(caret > 0 && caret < text.size()
-                && ((text[caret - 1].isHighSurrogate() && text[caret].isLowSurrogate())
-                    || (text[caret - 1] == u'\r' && text[caret] == u'\n')))
+            ASSERT_FALSE(test::insideACharacter(text, caret))
                 << caret << " after " << how.toStdString() << " (step " << i << ")";
         }
     }

@@ -180,15 +180,6 @@ TEST(TextUnits, AReadersBoundaryAnswersItsPiece)
     EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
 }
 
-// Whether `at` stands inside one character: between the halves of a surrogate pair or the "\r"
-// and "\n" of a break.
-bool insideACharacter(const QString &text, qsizetype at)
-{
-    return at > 0 && at < text.size()
-        && ((text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
-            || (text[at - 1] == u'\r' && text[at] == u'\n'));
-}
-
 // Qt's finder tells the syllables of Indic and Thai text by rules of its own, over everything in
 // their run: an emoji or a "\r\n" there is still one character, and no piece of any unit, asked
 // at any offset, before or after it, ends inside one.
