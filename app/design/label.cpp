@@ -153,13 +153,11 @@ QString breakableWords(const QString &text)
             out += word;
             return;
         }
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-        qsizetype from = 0;
-        for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-            out += word.sliced(from, at - from);
-            if (at < word.size())
+        const QList<qsizetype> characters = Graphemes::boundaries(word);
+        for (qsizetype i = 1; i < characters.size(); ++i) {
+            out += word.sliced(characters[i - 1], characters[i] - characters[i - 1]);
+            if (characters[i] < word.size())
                 out += QChar(0x200B);
-            from = at;
         }
         changed = true;
     };

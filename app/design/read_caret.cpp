@@ -30,7 +30,7 @@ constexpr char goalProperty[] = "tlReadCaretGoal";
 // (placeUnsaid): no reader said its line.
 constexpr char unsaidProperty[] = "tlReadCaretUnsaid";
 
-// How far around the caret a word or character step looks: a text of any length is never read
+// How far around the caret a word step looks: a text of any length is never read
 // whole for one step.
 constexpr int stepReach = 512;
 
@@ -60,17 +60,24 @@ qsizetype lastOnLine(const TLReadText &read, const LineSpan &line, qsizetype siz
 // The start of the word, or the character, a step from `caret` in `all` (forward or back).
 qsizetype stepFrom(const QString &all, qsizetype caret, bool forward, bool word)
 {
+    // A character as a reader is given it: never half of one, whatever script stands before.
+    if (!word) {
+        if (forward)
+            return caret < all.size()
+                ? TLTextUnits::around(all, caret, TLTextUnits::Unit::character, 0).end
+                : caret;
+        return TLTextUnits::characterStart(all, caret - 1);
+    }
     const qsizetype from = std::max<qsizetype>(0, caret - stepReach);
     const qsizetype to = std::min<qsizetype>(all.size(), caret + stepReach);
-    QTextBoundaryFinder bounds(word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme,
-        all.constData() + from, to - from);
+    QTextBoundaryFinder bounds(QTextBoundaryFinder::Word, all.constData() + from, to - from);
     bounds.setPosition(caret - from);
     for (;;) {
         const qsizetype found = forward ? bounds.toNextBoundary() : bounds.toPreviousBoundary();
         if (found < 0)
             return forward ? to : from;
-        if (!word || (bounds.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-            || from + found == 0 || from + found == all.size())
+        if ((bounds.boundaryReasons() & QTextBoundaryFinder::StartOfItem) || from + found == 0
+            || from + found == all.size())
             return from + found;
     }
 }

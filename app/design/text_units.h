@@ -3,16 +3,18 @@
 // The pieces a screen reader asks of a text by: its characters (each as drawn, a letter with its
 // marks, an emoji, a "\r\n"), words, sentences and paragraphs, at, before and after an offset.
 // Found here from the text alone, by Qt's boundary finder (grapheme, word, sentence) and the
-// paragraph breaks a text read whole lays out ("\n", "\r\n", "\r", U+2028, U+2029), looking no
-// further than the paragraph the offset is in and those on either side of it: every answer comes
-// in time bounded by those, whatever the text starts or ends with. Qt's own unit search fetches
-// the whole text through the interface first (where fetching is what a reader hears) and, for a
-// word at the start of a text that opens with no letter or digit, never returns.
+// paragraph breaks a text read whole lays out ("\n", "\r\n", "\r", U+2028, U+2029), reading a
+// window around the offset no wider than the pieces asked for need: every answer comes in time
+// bounded by those pieces and a few hundred characters around them, however long the paragraph,
+// whatever the text starts or ends with. Qt's own unit search fetches the whole text through the
+// interface first (where fetching is what a reader hears) and, for a word at the start of a text
+// that opens with no letter or digit, never returns.
 //
 // The pieces of a unit follow one another with nothing between them, from the start of the text
-// to its end: a word is a run of letters and digits as the finder tells them, and what stands
-// between two words (spaces, punctuation, an emoji) is a piece of its own; a sentence, as the
-// finder ends it; a paragraph, with the break that ends it. A paragraph's break ends every piece.
+// to its end, each at least a character (Graphemes: never half a surrogate pair or a "\r\n"): a
+// word is a run of letters and digits as the finder tells them, and what stands between two words
+// (spaces, punctuation, an emoji) is a piece of its own; a sentence, as the finder ends it; a
+// paragraph, with the break that ends it. A paragraph's break ends every piece.
 
 #include <QtCore/QString>
 #include <QtGui/QAccessible>
@@ -44,7 +46,7 @@ QString answer(const QString &text, int offset, QAccessible::TextBoundaryType bo
 
 // Where the character holding `offset` in `text` starts (`offset` itself where one starts there,
 // held to the text): never between the halves of a surrogate pair, a letter and its marks, or
-// the "\r" and "\n" of a break. Looks no further than a few hundred characters around it.
+// the "\r" and "\n" of a break: the start of its piece by `around`.
 qsizetype characterStart(QStringView text, qsizetype offset);
 
 // The length of the paragraph break at `at` in `text` (a "\r\n" is one break of two), 0 where

@@ -122,10 +122,7 @@ qsizetype TLWordLines::cutEnd(qsizetype from, qsizetype end) const
     lineBreaks.setPosition(longestPiece);
     qsizetype to = lineBreaks.isAtBoundary() ? longestPiece : lineBreaks.toPreviousBoundary();
     if (to <= 0) {
-        QTextBoundaryFinder characters(
-            QTextBoundaryFinder::Grapheme, text_.constData() + from, window);
-        characters.setPosition(longestPiece);
-        to = characters.isAtBoundary() ? longestPiece : characters.toPreviousBoundary();
+        to = TLTextUnits::characterStart(QStringView(text_).sliced(from, window), longestPiece);
     }
     return from + (to > 0 ? to : longestPiece);
 }

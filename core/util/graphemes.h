@@ -9,8 +9,9 @@
 
 namespace tolvane::Graphemes {
 
-// Where each character begins, then the text's end: [0, ..., size]; [0] for an empty text.
-QList<qsizetype> boundaries(const QString &text);
+// Where each character begins, then the text's end: [0, ..., size]; [0] for an empty text. Never
+// inside a surrogate pair or a "\r\n", whatever script stands around them.
+QList<qsizetype> boundaries(QStringView text);
 // The characters in order.
 QStringList split(const QString &text);
 qsizetype count(const QString &text);

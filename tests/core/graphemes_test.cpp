@@ -27,6 +27,20 @@ TEST(Graphemes, ClustersStayWhole)
         {"joined emoji", family, {family}},
         {"flag", flag + flag, {flag, flag}},
         {"CR LF is one", QStringLiteral("a\r\nb"), {"a", "\r\n", "b"}},
+        // Qt's finder tells Indic and Thai syllables by rules of their own, over everything in
+        // their run: what has no script of its own there stays whole all the same.
+        {"an emoji after Devanagari", QString::fromUtf16(u"\u0927\u0928\u094D\u092F \U0001F44D"),
+            {"\u0927", "\u0928\u094D\u092F", " ", QString::fromUtf16(u"\U0001F44D")}},
+        {"an emoji right after a Devanagari letter", QString::fromUtf16(u"\u0915\U0001F44D"),
+            {"\u0915", QString::fromUtf16(u"\U0001F44D")}},
+        {"an emoji before Devanagari", QString::fromUtf16(u"\U0001F44D \u0915"),
+            {QString::fromUtf16(u"\U0001F44D"), " ", "\u0915"}},
+        {"CR LF and a flag with its selector after Thai",
+            QString::fromUtf16(u"\u0E23\u0E31\u0E1A\r\n\U0001F3F3\uFE0F"),
+            {"\u0E23\u0E31", "\u0E1A", "\r\n", QString::fromUtf16(u"\U0001F3F3\uFE0F")}},
+        {"joined and toned emoji and flags after Thai",
+            QString::fromUtf16(u"\u0E1A ") + family + thumb + flag + flag,
+            {"\u0E1A", " ", family, thumb, flag, flag}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

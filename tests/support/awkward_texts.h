@@ -15,6 +15,15 @@ struct AwkwardText {
     QString text;
 };
 
+// Whether `at` stands inside one character of `text` by any rule: between the halves of a
+// surrogate pair or the "\r" and "\n" of a break.
+inline bool insideACharacter(const QString &text, qsizetype at)
+{
+    return at > 0 && at < text.size()
+        && ((text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
+            || (text[at - 1] == u'\r' && text[at] == u'\n'));
+}
+
 inline QList<AwkwardText> awkwardTexts()
 {
     return {

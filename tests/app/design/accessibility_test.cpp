@@ -1787,6 +1787,10 @@ TEST_F(Accessibility, TheCaretStandsOnlyBetweenCharacters)
         QStringLiteral("Thanks for the reply\r\n").repeated(30),
         QStringLiteral("Reply line\r\n").repeated(300),
         QString::fromUtf16(u"> quoted \U0001F44D line cafe\u0301\r\n").repeated(1000),
+        // Qt's finder splits what has no script of its own after Devanagari or Thai.
+        QString::fromUtf16(u"\u0927\u0928\u094D\u092F\u0935\u093E\u0926 \U0001F44D\U0001F44D "
+                           u"\u0E23\u0E31\u0E1A\r\n\U0001F3F3\uFE0F ")
+            .repeated(100),
     };
     const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
         Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
@@ -1832,6 +1836,8 @@ TEST_F(Accessibility, TheCaretStandsOnlyBetweenCharacters)
             }
             const int caret = read->cursorPosition();
             ASSERT_TRUE(characters.contains(caret))
+                << caret << " after " << how.toStdString() << " (step " << i << ")";
+            ASSERT_FALSE(test::insideACharacter(text, caret))
                 << caret << " after " << how.toStdString() << " (step " << i << ")";
         }
     }

@@ -6,6 +6,9 @@
 #include "core/util/graphemes.h"
 #include "tests/support/awkward_texts.h"
 
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 namespace tolvane::test {
@@ -175,6 +178,141 @@ TEST(TextUnits, AReadersBoundaryAnswersItsPiece)
     EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
     EXPECT_EQ(TLTextUnits::answer(text, 99, QAccessible::CharBoundary, 0, &start, &end), QString());
     EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
+}
+
+// Qt's finder tells the syllables of Indic and Thai text by rules of its own, over everything in
+// their run: an emoji or a "\r\n" there is still one character, and no piece of any unit, asked
+// at any offset, before or after it, ends inside one.
+TEST(TextUnits, NoPieceEndsInsideACharacter)
+{
+    const struct {
+        const char *what;
+        QString text;
+        QString last;
+    } texts[] = {
+        {"an emoji after Devanagari",
+            QString::fromUtf16(u"\u0927\u0928\u094D\u092F\u0935\u093E\u0926 \U0001F44D"),
+            QString::fromUtf16(u"\U0001F44D")},
+        {"an emoji right after a Devanagari letter", QString::fromUtf16(u"\u0915\U0001F44D"),
+            QString::fromUtf16(u"\U0001F44D")},
+        {"a break and a flag after Thai",
+            QString::fromUtf16(u"\u0E23\u0E31\u0E1A\r\n\U0001F3F3\uFE0F"),
+            QString::fromUtf16(u"\U0001F3F3\uFE0F")},
+        {"emoji before and after Devanagari, Windows line ends",
+            QString::fromUtf16(u"\U0001F44D \u0928\u092E\u0938\u094D\u0924\u0947 "
+                               u"\U0001F468\u200D\U0001F469\u200D\U0001F467\r\n\r\n"
+                               u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\U0001F1F9\U0001F1ED"),
+            QString::fromUtf16(u"\U0001F1F9\U0001F1ED")},
+    };
+    for (const auto &each : texts) {
+        SCOPED_TRACE(each.what);
+        const QString &text = each.text;
+        const qsizetype size = text.size();
+        for (const Unit unit : units) {
+            SCOPED_TRACE(unitName(unit));
+            for (qsizetype offset = 0; offset <= size; ++offset) {
+                for (const int step : {-1, 0, 1}) {
+                    const Piece piece = TLTextUnits::around(text, offset, unit, step);
+                    EXPECT_FALSE(insideACharacter(text, piece.start))
+                        << "offset " << offset << ", step " << step;
+                    EXPECT_FALSE(insideACharacter(text, piece.end))
+                        << "offset " << offset << ", step " << step;
+                }
+            }
+        }
+        for (qsizetype offset = 0; offset <= size; ++offset)
+            EXPECT_FALSE(insideACharacter(text, TLTextUnits::characterStart(text, offset)))
+                << offset;
+        // Walked by character from the start, the emoji at the end comes whole.
+        qsizetype at = 0;
+        Piece piece;
+        while (at < size) {
+            piece = TLTextUnits::around(text, at, Unit::character, 0);
+            ASSERT_GT(piece.end, at);
+            at = piece.end;
+        }
+        EXPECT_EQ(text.mid(piece.start, piece.end - piece.start), each.last);
+    }
+}
+
+// Words of Thai written without spaces, as the dictionary of Qt's finder knows them.
+QString thaiWithoutSpaces(qsizetype length)
+{
+    const QStringList words = QString::fromUtf16(
+        u"\u0E02\u0E2D\u0E1A\u0E04\u0E38\u0E13 \u0E21\u0E32\u0E01 "
+        u"\u0E2A\u0E33\u0E2B\u0E23\u0E31\u0E1A "
+        u"\u0E01\u0E32\u0E23 \u0E2A\u0E31\u0E48\u0E07\u0E0B\u0E37\u0E49\u0E2D "
+        u"\u0E2A\u0E34\u0E19\u0E04\u0E49\u0E32 \u0E02\u0E2D\u0E07 \u0E40\u0E23\u0E32 "
+        u"\u0E1E\u0E31\u0E2A\u0E14\u0E38 \u0E08\u0E30 \u0E16\u0E36\u0E07 "
+        u"\u0E20\u0E32\u0E22\u0E43\u0E19 "
+        u"\u0E27\u0E31\u0E19 \u0E2B\u0E32\u0E01 \u0E21\u0E35 \u0E04\u0E33\u0E16\u0E32\u0E21 "
+        u"\u0E01\u0E23\u0E38\u0E13\u0E32 \u0E15\u0E34\u0E14\u0E15\u0E48\u0E2D \u0E17\u0E35\u0E21 "
+        u"\u0E07\u0E32\u0E19 \u0E44\u0E14\u0E49 \u0E15\u0E25\u0E2D\u0E14 \u0E40\u0E27\u0E25\u0E32")
+                                  .split(u' ');
+    QRandomGenerator random(122);
+    QString text;
+    while (text.size() < length)
+        text += words[random.bounded(int(words.size()))];
+    return text;
+}
+
+// A unit is found in a window around the offset, not in the whole paragraph: the pieces it finds
+// in a long paragraph, and those before and after them, are those the finder finds reading all
+// of it, at every offset asked (windows cut at other places each time): sentences longer than a
+// first window, Thai words whose dictionary reads the run they stand in, emoji and flags beside
+// Devanagari.
+TEST(TextUnits, APieceInALongParagraphIsTheOneTheWholeParagraphHas)
+{
+    QString sentences;
+    QRandomGenerator random(7);
+    while (sentences.size() < 6'000) {
+        sentences += QStringLiteral("The parcel left the depot on Monday");
+        for (int more = random.bounded(5) == 0 ? 30 : random.bounded(4); more > 0; --more)
+            sentences += QStringLiteral(", and the courier rings before leaving it");
+        sentences += random.bounded(3) == 0 ? QStringLiteral("? ") : QStringLiteral(". ");
+    }
+    QString hindi;
+    while (hindi.size() < 6'000)
+        hindi
+            += QString::fromUtf16(u"\u0927\u0928\u094D\u092F\u0935\u093E\u0926\U0001F44D\U0001F3FD "
+                                  u"\u0928\u092E\u0938\u094D\u0924\u0947\U0001F1EE\U0001F1F3"
+                                  u"\U0001F1F9\U0001F1ED\u0964 ");
+    const struct {
+        const char *what;
+        QString text;
+        Unit unit;
+        QTextBoundaryFinder::BoundaryType type;
+    } cases[] = {
+        {"Thai words without spaces", thaiWithoutSpaces(6'000), Unit::word,
+            QTextBoundaryFinder::Word},
+        {"sentences", sentences, Unit::sentence, QTextBoundaryFinder::Sentence},
+        {"Devanagari words with emoji", hindi, Unit::character, QTextBoundaryFinder::Grapheme},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString &text = c.text;
+        QList<qsizetype> whole{0};
+        if (c.unit == Unit::character) {
+            whole = Graphemes::boundaries(text);
+        } else {
+            QTextBoundaryFinder finder(c.type, text);
+            for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+                whole.append(at);
+        }
+        ASSERT_GT(whole.size(), 20);
+        for (qsizetype offset = 0; offset < text.size(); offset += 17) {
+            const qsizetype holding
+                = std::upper_bound(whole.cbegin(), whole.cend(), offset) - whole.cbegin() - 1;
+            for (const int step : {-1, 0, 1}) {
+                const qsizetype index = holding + step;
+                const Piece expected = index < 0 || index + 1 >= whole.size()
+                    ? Piece{}
+                    : Piece{whole[index], whole[index + 1]};
+                ASSERT_EQ(TLTextUnits::around(text, offset, c.unit, step), expected)
+                    << "offset " << offset << ", step " << step;
+            }
+        }
+    }
 }
 
 } // namespace text_units_test
