@@ -141,6 +141,36 @@ protected:
         return focus();
     }
 
+    // How often the section changes while it lives.
+    struct SectionChanges : QObject {
+        explicit SectionChanges(AppRouter &router)
+        {
+            connect(&router, &AppRouter::sectionChanged, this, [this] { ++count; });
+        }
+        int count = 0;
+    };
+
+    // The Reject sheet holding `words` when `ask` asks for another page: the sheet stays, with
+    // its words, and the page under it. The sheet's field, or null; `changes` counts from the
+    // ask on.
+    QPointer<QWidget> heldBehindRejectSheet(
+        const QString &words, const std::function<void()> &ask, SectionChanges &changes)
+    {
+        const QPointer<QWidget> field = rejectSheetHolding(words);
+        EXPECT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        if (!field)
+            return nullptr;
+        const QPointer<QWidget> sheet = field->window();
+        changes.count = 0;
+        ask();
+        test::runQueued();
+        const bool kept = sheet && sheet->isVisible() && field;
+        EXPECT_TRUE(kept) << "the sheet went";
+        EXPECT_EQ(router().section(), Section::approvals);
+        EXPECT_FALSE(router().showNewTicket());
+        return kept ? field : nullptr;
+    }
+
     // The reply field of the conversation shown, once it is there.
     ComposerField *shownReply() const
     {
@@ -337,33 +367,24 @@ TEST_F(LinkOverSheetTest, TheTraysButtonsAndCommandsWaitUntilASheetHoldingTypedW
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QPointer<QWidget> field = rejectSheetHolding(QStringLiteral("Held until "));
-        ASSERT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        SectionChanges sectionChanges(router());
+        const QPointer<QWidget> field
+            = heldBehindRejectSheet(QStringLiteral("Held until "), c.ask, sectionChanges);
+        ASSERT_NE(field, nullptr);
         const QPointer<QWidget> sheet = field->window();
-        QObject counter;
-        int sectionChanges = 0;
-        QObject::connect(
-            &router(), &AppRouter::sectionChanged, &counter, [&] { ++sectionChanges; });
-
-        c.ask();
-        test::runQueued();
-        const bool kept = sheet && sheet->isVisible() && field;
-        ASSERT_TRUE(kept) << "the sheet went";
-        EXPECT_EQ(router().section(), Section::approvals);
-        EXPECT_FALSE(router().showNewTicket());
         // The keys stay with the sheet: what is typed next goes on into it.
         type(QStringLiteral("the sheet closes"));
         test::runQueued();
         EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
         EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
             << typed(field).toStdString();
-        EXPECT_EQ(sectionChanges, 0);
+        EXPECT_EQ(sectionChanges.count, 0);
 
         press(Qt::Key_Escape);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
         EXPECT_TRUE(test::waitUntil(c.arrived, waitMs));
         test::runQueued();
-        EXPECT_EQ(sectionChanges, c.sectionChanges);
+        EXPECT_EQ(sectionChanges.count, c.sectionChanges);
         if (QDialog *made = mainView()->newTicketSheet(); made && made->isVisible()) {
             made->reject();
             ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, waitMs));
@@ -399,18 +420,11 @@ TEST_F(LinkOverSheetTest, AWayAskedAgainOnceTheSheetsWordsAreGoneGoesAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QPointer<QWidget> field = rejectSheetHolding(QStringLiteral("Too long"));
-        ASSERT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        SectionChanges sectionChanges(router());
+        const QPointer<QWidget> field
+            = heldBehindRejectSheet(QStringLiteral("Too long"), c.first, sectionChanges);
+        ASSERT_NE(field, nullptr);
         const QPointer<QWidget> sheet = field->window();
-        QObject counter;
-        int sectionChanges = 0;
-        QObject::connect(
-            &router(), &AppRouter::sectionChanged, &counter, [&] { ++sectionChanges; });
-
-        c.first();
-        test::runQueued();
-        ASSERT_TRUE(sheet && sheet->isVisible()) << "the sheet went with its words";
-        EXPECT_EQ(router().section(), Section::approvals);
 
         // The words deleted, as a person does: every letter, back to the field as it opened.
         press(Qt::Key_A, Qt::ControlModifier);
@@ -424,7 +438,7 @@ TEST_F(LinkOverSheetTest, AWayAskedAgainOnceTheSheetsWordsAreGoneGoesAtOnce)
         EXPECT_TRUE(test::waitUntil(c.arrived, waitMs)) << "the page stayed";
         EXPECT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
         test::runQueued();
-        EXPECT_EQ(sectionChanges, 1);
+        EXPECT_EQ(sectionChanges.count, 1);
         if (HasFatalFailure())
             return;
     }

@@ -518,8 +518,12 @@ TEST_F(UnsentReplyTest, RepliesBeingWrittenOutliveASessionTheServiceEnded)
 // window where that ends the program.
 class QuitTest : public UnsentReplyTest {
 protected:
-    void openWindow()
+    // Signed in, the program's window shown and in front.
+    void startWithWindow()
     {
+        start();
+        if (HasFatalFailure())
+            return;
         window.setCentralWidget(new QWidget);
         installProgramMenus(window, nullptr, *context, [this] { ++quits; });
         window.show();
@@ -596,10 +600,7 @@ protected:
 // program, closing its window loses nothing and asks nothing.
 TEST_F(QuitTest, QuitAsksBeforeTheRepliesBeingWrittenGo)
 {
-    start();
-    if (HasFatalFailure())
-        return;
-    openWindow();
+    startWithWindow();
     if (HasFatalFailure())
         return;
     for (const Way &way : ways()) {
@@ -652,10 +653,7 @@ TEST_F(QuitTest, QuitAsksBeforeTheRepliesBeingWrittenGo)
 // the sign-in that brings them back; Quit quits. Brought back, they are being written again.
 TEST_F(QuitTest, QuitAsksBeforeTheRepliesKeptForTheNextSignInGo)
 {
-    start();
-    if (HasFatalFailure())
-        return;
-    openWindow();
+    startWithWindow();
     if (HasFatalFailure())
         return;
 
