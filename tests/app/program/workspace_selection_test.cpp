@@ -297,6 +297,16 @@ protected:
         return field;
     }
 
+    // `text` typed into ticket `id`'s reply in workspace 7: the field's state after it.
+    QString writeReply(qint64 id, const QString &text)
+    {
+        ComposerField *field = openReply(id, 7);
+        if (!field)
+            return QStringLiteral("(no field)");
+        QTest::keyClicks(field, text);
+        return state(field);
+    }
+
     // The field's text, and its cursor and selection as "anchor>cursor".
     static QString state(const ComposerField *field)
     {
@@ -608,14 +618,8 @@ TEST_F(QuitTest, QuitAsksBeforeTheRepliesBeingWrittenGo)
         expectQuitWithoutAsking(way);
     }
 
-    ComposerField *field = openReply(126, 7);
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("Thanks for waiting"));
-    const QString left126 = state(field);
-    field = openReply(127, 7);
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("We refunded the order"));
-    const QString left127 = state(field);
+    const QString left126 = writeReply(126, QStringLiteral("Thanks for waiting"));
+    const QString left127 = writeReply(127, QStringLiteral("We refunded the order"));
     for (const Way &way : ways()) {
         SCOPED_TRACE(way.what);
         expectAskedThenQuit(way, "The 2 replies you are writing will be discarded.", [&] {
@@ -657,10 +661,7 @@ TEST_F(QuitTest, QuitAsksBeforeTheRepliesKeptForTheNextSignInGo)
     if (HasFatalFailure())
         return;
 
-    ComposerField *field = openReply(126, 7);
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("Thanks for your patience"));
-    const QString left = state(field);
+    const QString left = writeReply(126, QStringLiteral("Thanks for your patience"));
     endedByService();
     if (HasFatalFailure())
         return;
