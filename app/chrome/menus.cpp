@@ -9,17 +9,23 @@
 #include "app/design/text_size_root.h"
 #include "core/services/checklist.h"
 #include "core/session/session.h"
+#include "core/session/unsent_replies.h"
 #include "core/stores/help_store.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+
+#include <algorithm>
+#include <memory>
 
 namespace tolvane {
 
@@ -68,20 +74,71 @@ private:
     QList<QPointer<QAction>> actions_;
 };
 
+// Whether closing `window` ends the program: Qt quits once no window it counts as primary (one
+// of its own, no tool tip, pop-up or window over another) stays shown, where the program lets it.
+bool closingEndsProgram(const QWidget *window)
+{
+    if (!QGuiApplication::quitOnLastWindowClosed() || !window->isVisible())
+        return false;
+    const QWidgetList topLevel = QApplication::topLevelWidgets();
+    return std::none_of(topLevel.cbegin(), topLevel.cend(), [window](const QWidget *other) {
+        return other != window && other->isVisible() && !other->parentWidget()
+            && other->testAttribute(Qt::WA_QuitOnClose);
+    });
+}
+
+// Closing the last window is one more way to quit: it asks as Quit does, through `quit`. The
+// closes of the quit itself (Qt closes every window as it quits) pass: `quitting` says when.
+class CloseAsksAsQuit : public QObject {
+public:
+    CloseAsksAsQuit(QAction *quit, std::shared_ptr<const bool> quitting, QObject *parent)
+        : QObject(parent), quit_(quit), quitting_(std::move(quitting))
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && quit_ && !*quitting_) {
+            auto *window = qobject_cast<QWidget *>(watched);
+            if (window && window->isWindow() && closingEndsProgram(window)) {
+                event->ignore();
+                quit_->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAction> quit_;
+    std::shared_ptr<const bool> quitting_;
+};
+
 } // namespace
 
-QString repliesQuitLoses(const Session &session)
+QString repliesLeavingLoses(const Session &session, Leaving leaving)
 {
-    // Kept in memory only, for the person the service signed out: quitting ends them.
-    const int kept = session.repliesKept();
-    if (kept == 1)
-        return ChromeText::tr("The reply you were writing, kept for your next sign-in, is lost "
-                              "when Tolvane quits.");
-    if (kept > 1)
-        return ChromeText::tr("The %1 replies you were writing, kept for your next sign-in, are "
-                              "lost when Tolvane quits.")
-            .arg(kept);
-    return {};
+    QStringList said;
+    // Replies being written live only in this session: signing out and quitting both end them.
+    if (const int writing = session.unsentReplies().beingWritten(); writing == 1)
+        said.append(ChromeText::tr("The reply you are writing will be discarded."));
+    else if (writing > 1)
+        said.append(
+            ChromeText::tr("The %1 replies you are writing will be discarded.").arg(writing));
+    // Kept in memory only, for the person the service signed out: a sign-out leaves them waiting,
+    // quitting ends them.
+    if (leaving == Leaving::quit) {
+        if (const int kept = session.repliesKept(); kept == 1)
+            said.append(ChromeText::tr("The reply you were writing, kept for your next sign-in, "
+                                       "is lost when Tolvane quits."));
+        else if (kept > 1)
+            said.append(ChromeText::tr("The %1 replies you were writing, kept for your next "
+                                       "sign-in, are lost when Tolvane quits.")
+                            .arg(kept));
+    }
+    return said.join(QLatin1Char(' '));
 }
 
 bool goMenuInstalled()
@@ -95,6 +152,13 @@ InstalledMenus installMenus(
 {
     if (!quit)
         quit = &QCoreApplication::quit;
+    // Set while quitting, when Qt closes every window.
+    auto quitting = std::make_shared<bool>(false);
+    quit = [quit = std::move(quit), quitting] {
+        *quitting = true;
+        quit();
+        *quitting = false;
+    };
     InstalledMenus menus;
     QMenuBar *bar = window->menuBar();
 
@@ -115,7 +179,7 @@ InstalledMenus installMenus(
         [window, quit = std::move(quit), loses = std::move(loses)] {
             TLConfirmDialog::quitAsking(quit, window, loses ? loses() : QString());
         });
-    new ActionsToSheets({menus.quit}, window);
+    new CloseAsksAsQuit(menus.quit, quitting, window);
 
     menus.go = bar->addMenu(ChromeText::tr("&Go"));
     menus.go->setObjectName(QStringLiteral("goMenu"));
@@ -167,6 +231,11 @@ InstalledMenus installMenus(
         if (item.dividerAfter)
             menus.go->addSeparator();
     }
+    // Quit, and every command that changes the page, which waits for a sheet's typed words in
+    // the router (`AppRouter::go`) and acts once they are gone.
+    QList<QAction *> toSheets{menus.quit, menus.newTicket};
+    toSheets.append(menus.sections.values());
+    new ActionsToSheets(toSheets, window);
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty(menusProperty, true);
     return menus;

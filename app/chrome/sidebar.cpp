@@ -3,6 +3,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/chrome_text.h"
+#include "app/chrome/menus.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
@@ -906,15 +907,9 @@ void Sidebar::confirmSignOut()
 {
     if (dialog_)
         return;
-    // Replies being written live only in this session: the question says they go with it.
-    const int writing = session_.unsentReplies().beingWritten();
     QString message = ChromeText::tr("You will need an emailed code to sign back in.");
-    if (writing == 1)
-        message
-            += QLatin1Char(' ') + ChromeText::tr("The reply you are writing will be discarded.");
-    else if (writing > 1)
-        message += QLatin1Char(' ')
-            + ChromeText::tr("The %1 replies you are writing will be discarded.").arg(writing);
+    if (const QString loses = repliesLeavingLoses(session_, Leaving::signOut); !loses.isEmpty())
+        message += QLatin1Char(' ') + loses;
     auto *dialog = TLConfirmDialog::ask(this,
         {ChromeText::tr("Sign out of Tolvane?"), message, ChromeText::tr("Sign out"),
             ChromeText::tr("Cancel")},

@@ -10,6 +10,7 @@
 #include "app/design/scroll.h"
 #include "app/design/write_state.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -123,6 +124,11 @@ TLSheet *TLSheet::holdingTypedWords()
 void TLSheet::whenNoneHoldsTypedWords(QObject *context, std::function<void()> action)
 {
     waitingForWords().append({context, std::move(action)});
+    runWhatWaited();
+}
+
+void TLSheet::runWhatWaitsForTypedWords()
+{
     runWhatWaited();
 }
 
@@ -423,8 +429,34 @@ void TLSheet::setVisible(bool visible)
     if (visible)
         keepReturnForDefault();
     QDialog::setVisible(visible);
+    // The window behind is watched while the sheet is open, for the keys (`eventFilter`).
+    if (QWidget *behind = parentWidget() ? parentWidget()->window() : nullptr) {
+        if (visible)
+            behind->installEventFilter(this);
+        else
+            behind->removeEventFilter(this);
+    }
     if (!visible)
         runWhatWaitedSoon();
+}
+
+bool TLSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window behind activated while the sheet is open (a click on it, which a window manager
+    // takes for a wish to type there): it takes no key then, so the keys go back to the sheet, or
+    // to the question over it. On the next turn, once the activation is done.
+    if (event->type() == QEvent::WindowActivate && isVisible() && isModal() && parentWidget()
+        && watched == parentWidget()->window()) {
+        QTimer::singleShot(0, this, [this] {
+            QWidget *behind = parentWidget() ? parentWidget()->window() : nullptr;
+            QWidget *front = behind && isVisible() ? frontOver(behind) : nullptr;
+            if (front && front->isModal() && behind->isActiveWindow()) {
+                front->raise();
+                front->activateWindow();
+            }
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TLSheet::keyPressEvent(QKeyEvent *event)

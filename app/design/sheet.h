@@ -16,6 +16,8 @@
 //   to whatever held it when the sheet opened, while that still takes it; where the content under
 //   the sheet was built again meanwhile, or the write turned that control off, to what took its
 //   place (TLKeyboard::landingInPlace), scrolled into view; never to the window's first control.
+// - The keys stay with the sheet while it is open: the window behind, activated (a click on it),
+//   gives them back to the sheet, or to the question over it.
 // - Busy (`setBusy`, or a `WriteState` through `followWrites`): the sheet may still be closed at
 //   once, but one `present`ed is deleted only after the save under way ends, so the save's
 //   follow-up never finds its sheet gone.
@@ -69,6 +71,9 @@ public:
     // the desktop waits so: a sheet owned by a page would go with the page the link replaces,
     // and its keys to the window behind. Dropped where `context` went meanwhile.
     static void whenNoneHoldsTypedWords(QObject *context, std::function<void()> action);
+    // Runs what waits for typed words where no open sheet holds any now: words deleted from a
+    // sheet let it go at this call, not at their deletion, which asks nothing.
+    static void runWhatWaitsForTypedWords();
 
     // Opens the sheet window-modal over `parent`'s window; it deletes itself once closed and no
     // save is under way.
@@ -126,6 +131,7 @@ signals:
     void busyChanged(bool busy);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

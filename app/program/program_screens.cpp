@@ -278,7 +278,7 @@ TolvaneCommands *installProgramMenus(
 {
     Session &session = context.session();
     const InstalledMenus menus = installMenus(&window, &context.router(), std::move(quit),
-        [&session] { return repliesQuitLoses(session); });
+        [&session] { return repliesLeavingLoses(session, Leaving::quit); });
     CommandHooks hooks;
     hooks.openHelp = [&context](std::optional<QString> slug) { context.openHelp(std::move(slug)); };
     hooks.shared = context.suite();

@@ -33,9 +33,11 @@ AppContext::AppContext(AppSetup setup, QObject *parent)
     // Words typed in an open sheet stay, and its keys with it, whatever brings another screen:
     // a page's sheet goes with the page a destination replaces, so it waits until that sheet
     // closed.
-    router_->setBeforeOpen([this](std::function<void()> apply) {
-        TLSheet::whenNoneHoldsTypedWords(this, std::move(apply));
-    });
+    router_->setBeforeOpen(
+        [this](std::function<void()> apply) {
+            TLSheet::whenNoneHoldsTypedWords(this, std::move(apply));
+        },
+        &TLSheet::runWhatWaitsForTypedWords);
     updates_ = std::make_unique<UpdateCheck>(setup.manifestURL.value_or(contextManifestURL()),
         TolvaneDefaults::standard(), setup.network);
     // Before anything reads the shared suite: the address and the suite below see its values.

@@ -351,9 +351,11 @@ void AppRouter::enterWorkspace(std::optional<qint64> workspace)
         setSelections(left_.take(*workspace));
 }
 
-void AppRouter::setBeforeOpen(std::function<void(std::function<void()>)> wait)
+void AppRouter::setBeforeOpen(
+    std::function<void(std::function<void()>)> wait, std::function<void()> lookAgain)
 {
     beforeOpen_ = std::move(wait);
+    lookAgain_ = std::move(lookAgain);
 }
 
 void AppRouter::open(const Route &route)
@@ -367,8 +369,12 @@ void AppRouter::go(std::function<void(AppRouter &)> change)
     // one held, and no other wait is asked, so thousands asked behind a sheet cost one.
     const bool waiting = static_cast<bool>(held_);
     held_ = std::move(change);
-    if (waiting)
+    if (waiting) {
+        // What held the first back may be gone by now: then the newest goes as it is asked.
+        if (lookAgain_)
+            lookAgain_();
         return;
+    }
     if (!beforeOpen_) {
         applyHeld();
         return;

@@ -164,8 +164,11 @@ public:
 
     // What `go` waits for before it changes the page: `wait` runs what it is given once nothing
     // stands in the way (words typed in a sheet of the page another would replace), and runs it
-    // unless the router went. Nothing: at once.
-    void setBeforeOpen(std::function<void(std::function<void()>)> wait);
+    // unless the router went. Nothing: at once. A change asked while one waits calls `lookAgain`,
+    // which runs what `wait` holds where nothing stands in the way any more (the words were
+    // deleted): the page changes as it is asked, not only once the sheet closes.
+    void setBeforeOpen(
+        std::function<void(std::function<void()>)> wait, std::function<void()> lookAgain = {});
 
     // The workspace whose selections the router holds; nothing before the first and after
     // sign-out.
@@ -202,6 +205,7 @@ private:
     void applyHeld();
 
     std::function<void(std::function<void()>)> beforeOpen_;
+    std::function<void()> lookAgain_;
     // The last change asked while the wait holds it back; empty when none waits.
     std::function<void(AppRouter &)> held_;
 

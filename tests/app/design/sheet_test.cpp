@@ -6,6 +6,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -61,6 +62,21 @@ QCoro::Task<> clickOf(QPushButton *gate)
 {
     co_await qCoro(gate, &QAbstractButton::clicked);
 }
+
+// How often a window was activated.
+class Activations : public QObject {
+public:
+    explicit Activations(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+};
 
 class Sheet : public DesignTest {
 protected:
@@ -281,6 +297,70 @@ TEST_F(Sheet, WhatWaitsForTypedWordsRunsOnceTheSheetHoldingThemEnds)
         EXPECT_EQ(TLSheet::holdingTypedWords(), nullptr);
         delete page.data();
         runDeferredDeletions();
+    }
+}
+
+// A click on a window behind a sheet, which a window manager takes for a wish to type there,
+// activates that window; it takes no key while the sheet is open. The keys go back to the
+// sheet in front: the letters typed next reach its field, and Escape closes it, the front one
+// only where a question stands over the sheet.
+TEST_F(Sheet, TheWindowBehindActivatedGivesTheKeysBackToTheSheetInFront)
+{
+    const struct {
+        const char *what;
+        bool question;    // a second sheet over the first
+        bool activeSheet; // the sheet under the question is what gets activated
+    } cases[] = {
+        {"the window behind a sheet", false, false},
+        {"the window behind a question over a sheet", true, false},
+        {"the sheet behind a question", true, true},
+    };
+    // Keys as the desktop sends them: to the window that has them, which takes none while a
+    // sheet blocks it.
+    const auto typeToFocusWindow = [](const QByteArray &letters) {
+        for (const char letter : letters)
+            QTest::keyClick(QGuiApplication::focusWindow(), letter);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const FormSheet form = makeForm(&window_);
+        const QPointer<TLSheet> sheet = form.sheet;
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == form.line; }));
+        QTest::keyClicks(form.line, QStringLiteral("Re"));
+        FormSheet front = form;
+        if (c.question) {
+            front = makeForm(sheet);
+            front.sheet->present();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(front.sheet));
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == front.line; }));
+        }
+        const QPointer<TLSheet> inFront = front.sheet;
+
+        QWidget *clicked = c.activeSheet ? static_cast<QWidget *>(sheet) : &window_;
+        const Activations activated(clicked);
+        clicked->windowHandle()->requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return activated.count > 0; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return QGuiApplication::focusWindow() == inFront->windowHandle();
+        })) << "the keys stayed with what was clicked";
+        typeToFocusWindow("name");
+        EXPECT_EQ(front.line->text(), c.question ? "name" : "Rename");
+        EXPECT_EQ(QApplication::focusWidget(), front.line);
+
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return inFront.isNull() || !inFront->isVisible(); }))
+            << "Escape did not close the sheet in front";
+        if (c.question) {
+            EXPECT_TRUE(sheet && sheet->isVisible())
+                << "Escape closed the sheet under the question";
+            EXPECT_EQ(form.line->text(), "Re");
+            delete sheet.data();
+        }
+        runDeferredDeletions();
+        QApplication::setActiveWindow(&window_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     }
 }
 

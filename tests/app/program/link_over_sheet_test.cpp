@@ -141,6 +141,36 @@ protected:
         return focus();
     }
 
+    // How often the section changes while it lives.
+    struct SectionChanges : QObject {
+        explicit SectionChanges(AppRouter &router)
+        {
+            connect(&router, &AppRouter::sectionChanged, this, [this] { ++count; });
+        }
+        int count = 0;
+    };
+
+    // The Reject sheet holding `words` when `ask` asks for another page: the sheet stays, with
+    // its words, and the page under it. The sheet's field, or null; `changes` counts from the
+    // ask on.
+    QPointer<QWidget> heldBehindRejectSheet(
+        const QString &words, const std::function<void()> &ask, SectionChanges &changes)
+    {
+        const QPointer<QWidget> field = rejectSheetHolding(words);
+        EXPECT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        if (!field)
+            return nullptr;
+        const QPointer<QWidget> sheet = field->window();
+        changes.count = 0;
+        ask();
+        test::runQueued();
+        const bool kept = sheet && sheet->isVisible() && field;
+        EXPECT_TRUE(kept) << "the sheet went";
+        EXPECT_EQ(router().section(), Section::approvals);
+        EXPECT_FALSE(router().showNewTicket());
+        return kept ? field : nullptr;
+    }
+
     // The reply field of the conversation shown, once it is there.
     ComposerField *shownReply() const
     {
@@ -264,9 +294,10 @@ TEST_F(LinkOverSheetTest, ALinkWaitsUntilAPagesSheetHoldingTypedWordsCloses)
     }
 }
 
-// The tray panel's Inbox and New ticket and Ctrl+, (a command that reaches the sheet) while the
-// stage's Reject sheet holds typed words: the sheet keeps its words and the keys, and the page
-// changes once, after the sheet closed. Asked one after another, only the last is acted on.
+// The tray panel's Inbox and New ticket, Ctrl+, and every key of the Go menu and New Ticket (the
+// commands that reach the sheet) while the stage's Reject sheet holds typed words: the sheet keeps
+// its words and the keys, and the page changes once, after the sheet closed. Asked one after
+// another, only the last is acted on.
 TEST_F(LinkOverSheetTest, TheTraysButtonsAndCommandsWaitUntilASheetHoldingTypedWordsCloses)
 {
     openAtTheList();
@@ -289,6 +320,8 @@ TEST_F(LinkOverSheetTest, TheTraysButtonsAndCommandsWaitUntilASheetHoldingTypedW
         std::function<void()> ask;
         // Where the page is once the sheet closed.
         std::function<bool()> arrived;
+        // How often the section changed on the way there.
+        int sectionChanges = 1;
     };
     const Case cases[] = {
         {"the tray's Inbox", [&] { panelButton("panelInbox"); },
@@ -307,40 +340,107 @@ TEST_F(LinkOverSheetTest, TheTraysButtonsAndCommandsWaitUntilASheetHoldingTypedW
                 press(Qt::Key_Comma, Qt::ControlModifier);
             },
             [&] { return router().section() == Section::settings && !router().showNewTicket(); }},
+        // The Go menu's keys and New Ticket's.
+        {"Ctrl+1", [&] { press(Qt::Key_1, Qt::ControlModifier); },
+            [&] { return router().section() == Section::inbox && !router().showNewTicket(); }},
+        {"Ctrl+7", [&] { press(Qt::Key_7, Qt::ControlModifier); },
+            [&] { return router().section() == Section::vault; }},
+        {"Ctrl+8", [&] { press(Qt::Key_8, Qt::ControlModifier); },
+            [&] { return router().section() == Section::settings; }},
+        {"Ctrl+Alt+1", [&] { press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier); },
+            [&] { return router().section() == Section::roadmap; }},
+        // Over the page as it is.
+        {"Ctrl+N", [&] { press(Qt::Key_N, Qt::ControlModifier); },
+            [&] {
+                return router().section() == Section::approvals && router().showNewTicket()
+                    && mainView()->newTicketSheet() && mainView()->newTicketSheet()->isVisible();
+            },
+            0},
+        {"Ctrl+N, Ctrl+3, Ctrl+, then Ctrl+4 last",
+            [&] {
+                press(Qt::Key_N, Qt::ControlModifier);
+                press(Qt::Key_3, Qt::ControlModifier);
+                press(Qt::Key_Comma, Qt::ControlModifier);
+                press(Qt::Key_4, Qt::ControlModifier);
+            },
+            [&] { return router().section() == Section::reports && !router().showNewTicket(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QPointer<QWidget> field = rejectSheetHolding(QStringLiteral("Held until "));
-        ASSERT_NE(field, nullptr) << "focus is on " << describe(focus()).toStdString();
+        SectionChanges sectionChanges(router());
+        const QPointer<QWidget> field
+            = heldBehindRejectSheet(QStringLiteral("Held until "), c.ask, sectionChanges);
+        ASSERT_NE(field, nullptr);
         const QPointer<QWidget> sheet = field->window();
-        QObject counter;
-        int sectionChanges = 0;
-        QObject::connect(
-            &router(), &AppRouter::sectionChanged, &counter, [&] { ++sectionChanges; });
-
-        c.ask();
-        test::runQueued();
-        const bool kept = sheet && sheet->isVisible() && field;
-        ASSERT_TRUE(kept) << "the sheet went";
-        EXPECT_EQ(router().section(), Section::approvals);
-        EXPECT_FALSE(router().showNewTicket());
         // The keys stay with the sheet: what is typed next goes on into it.
         type(QStringLiteral("the sheet closes"));
         test::runQueued();
         EXPECT_EQ(focus(), field.data()) << "focus is on " << describe(focus()).toStdString();
         EXPECT_TRUE(typed(field).contains(QStringLiteral("Held until the sheet closes")))
             << typed(field).toStdString();
-        EXPECT_EQ(sectionChanges, 0);
+        EXPECT_EQ(sectionChanges.count, 0);
 
         press(Qt::Key_Escape);
         ASSERT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
         EXPECT_TRUE(test::waitUntil(c.arrived, waitMs));
         test::runQueued();
-        EXPECT_EQ(sectionChanges, 1);
+        EXPECT_EQ(sectionChanges.count, c.sectionChanges);
         if (QDialog *made = mainView()->newTicketSheet(); made && made->isVisible()) {
             made->reject();
             ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, waitMs));
         }
+    }
+}
+
+// A destination held behind a sheet's typed words, the words deleted, and a destination asked
+// again: the page changes at once, to the one asked last, and only once.
+TEST_F(LinkOverSheetTest, AWayAskedAgainOnceTheSheetsWordsAreGoneGoesAtOnce)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const QList<Ticket> tickets = mainView()->stores()->inbox().tickets();
+    ASSERT_GE(tickets.size(), 2);
+    struct Case {
+        const char *what;
+        std::function<void()> first;
+        std::function<void()> again;
+        std::function<bool()> arrived;
+    };
+    const qint64 linked = tickets.constLast().id;
+    const Case cases[] = {
+        {"Ctrl+, twice", [&] { press(Qt::Key_Comma, Qt::ControlModifier); },
+            [&] { press(Qt::Key_Comma, Qt::ControlModifier); },
+            [&] { return router().section() == Section::settings; }},
+        {"a link twice", [&] { linkArrives(linked); }, [&] { linkArrives(linked); },
+            [&] { return showsTicket(linked); }},
+        {"Ctrl+, then Ctrl+5", [&] { press(Qt::Key_Comma, Qt::ControlModifier); },
+            [&] { press(Qt::Key_5, Qt::ControlModifier); },
+            [&] { return router().section() == Section::crew; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionChanges sectionChanges(router());
+        const QPointer<QWidget> field
+            = heldBehindRejectSheet(QStringLiteral("Too long"), c.first, sectionChanges);
+        ASSERT_NE(field, nullptr);
+        const QPointer<QWidget> sheet = field->window();
+
+        // The words deleted, as a person does: every letter, back to the field as it opened.
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        ASSERT_TRUE(field);
+        ASSERT_EQ(typed(field), QString());
+        test::runQueued();
+        EXPECT_EQ(router().section(), Section::approvals) << "deleting the words changed the page";
+
+        c.again();
+        EXPECT_TRUE(test::waitUntil(c.arrived, waitMs)) << "the page stayed";
+        EXPECT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }, waitMs));
+        test::runQueued();
+        EXPECT_EQ(sectionChanges.count, 1);
+        if (HasFatalFailure())
+            return;
     }
 }
 

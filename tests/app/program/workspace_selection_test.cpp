@@ -27,6 +27,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -35,6 +36,8 @@
 #include <QtWidgets/QMainWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tolvane {
 namespace workspace_selection_test {
@@ -294,6 +297,16 @@ protected:
         return field;
     }
 
+    // `text` typed into ticket `id`'s reply in workspace 7: the field's state after it.
+    QString writeReply(qint64 id, const QString &text)
+    {
+        ComposerField *field = openReply(id, 7);
+        if (!field)
+            return QStringLiteral("(no field)");
+        QTest::keyClicks(field, text);
+        return state(field);
+    }
+
     // The field's text, and its cursor and selection as "anchor>cursor".
     static QString state(const ComposerField *field)
     {
@@ -510,63 +523,171 @@ TEST_F(UnsentReplyTest, RepliesBeingWrittenOutliveASessionTheServiceEnded)
     EXPECT_EQ(state(openReply(127, 7)), QStringLiteral(" @0>0"));
 }
 
-// The replies kept for the next sign-in live only while the program runs: Quit on the sign-in
-// screen asks first, over the window, in the words of what goes. Cancel keeps them, for the sign-in
-// that brings them back; Quit quits. With none kept, Quit asks nothing.
-TEST_F(UnsentReplyTest, QuitAsksBeforeTheRepliesKeptForTheNextSignInGo)
+// The program's window with its menus, quitting by a count, and the ways a person quits: Ctrl+Q
+// (the menu's Quit and the tray panel's, which trigger the same command) and closing the last
+// window where that ends the program.
+class QuitTest : public UnsentReplyTest {
+protected:
+    // Signed in, the program's window shown and in front.
+    void startWithWindow()
+    {
+        start();
+        if (HasFatalFailure())
+            return;
+        window.setCentralWidget(new QWidget);
+        installProgramMenus(window, nullptr, *context, [this] { ++quits; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The root stands inside the program's window; here it is a window of its own, which
+        // must not keep the program when the program's window closes.
+        root->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+
+    struct Way {
+        const char *what;
+        std::function<void()> quit;
+    };
+    QList<Way> ways()
+    {
+        return {{"Ctrl+Q",
+                    [this] {
+                        QApplication::setActiveWindow(&window);
+                        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+                    }},
+            {"closing the window", [this] { window.close(); }}};
+    }
+
+    // The question before quitting, shown over whichever window.
+    static TLConfirmDialog *quitQuestion()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("quitConfirmation") && top->isVisible())
+                return qobject_cast<TLConfirmDialog *>(top);
+        }
+        return nullptr;
+    }
+
+    // Asked by `way` in the words `detail`: Cancel keeps everything as it was, the window open;
+    // asked again, Quit quits.
+    void expectAskedThenQuit(
+        const Way &way, const QString &detail, const std::function<void()> &keptOnCancel = [] {})
+    {
+        quits = 0;
+        way.quit();
+        QPointer<TLConfirmDialog> asking = quitQuestion();
+        ASSERT_NE(asking, nullptr) << "quit without asking";
+        EXPECT_EQ(asking->question(), "Quit Tolvane?");
+        EXPECT_EQ(asking->detail(), detail);
+        QTest::mouseClick(asking->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return asking.isNull(); }));
+        test::runQueued();
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(window.isVisible());
+        keptOnCancel();
+
+        way.quit();
+        asking = quitQuestion();
+        ASSERT_NE(asking, nullptr);
+        QTest::mouseClick(asking->confirmButton(), Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+    }
+
+    void expectQuitWithoutAsking(const Way &way)
+    {
+        quits = 0;
+        way.quit();
+        EXPECT_EQ(quitQuestion(), nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+    }
+
+    QMainWindow window;
+    int quits = 0;
+};
+
+// Replies being written live only while the program runs: every way to quit asks first, naming
+// them as signing out does. Cancel keeps them as they were; Quit quits. Where a tray keeps the
+// program, closing its window loses nothing and asks nothing.
+TEST_F(QuitTest, QuitAsksBeforeTheRepliesBeingWrittenGo)
 {
-    start();
+    startWithWindow();
     if (HasFatalFailure())
         return;
-    QMainWindow window;
-    window.setCentralWidget(new QWidget);
-    int quits = 0;
-    installProgramMenus(window, nullptr, *context, [&quits] { ++quits; });
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const auto quitAsked = [&]() -> TLConfirmDialog * {
-        QApplication::setActiveWindow(&window);
-        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-        auto *asking = window.findChild<TLConfirmDialog *>(QStringLiteral("quitConfirmation"));
-        return asking && asking->isVisible() ? asking : nullptr;
-    };
+    for (const Way &way : ways()) {
+        SCOPED_TRACE(way.what);
+        expectQuitWithoutAsking(way);
+    }
 
-    EXPECT_EQ(quitAsked(), nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
+    const QString left126 = writeReply(126, QStringLiteral("Thanks for waiting"));
+    const QString left127 = writeReply(127, QStringLiteral("We refunded the order"));
+    for (const Way &way : ways()) {
+        SCOPED_TRACE(way.what);
+        expectAskedThenQuit(way, "The 2 replies you are writing will be discarded.", [&] {
+            EXPECT_EQ(state(openReply(126, 7)), left126);
+            EXPECT_EQ(state(openReply(127, 7)), left127);
+        });
+        if (HasFatalFailure())
+            return;
+    }
 
-    ComposerField *field = openReply(126, 7);
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("Thanks for your patience"));
-    const QString left = state(field);
+    // One left: named as one.
+    openReply(127, 7)->clear();
+    for (const Way &way : ways()) {
+        SCOPED_TRACE(way.what);
+        expectAskedThenQuit(way, "The reply you are writing will be discarded.");
+        if (HasFatalFailure())
+            return;
+    }
+
+    // A tray holds the program: the window only closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    quits = 0;
+    window.close();
+    const bool closed = !window.isVisible();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(quitQuestion(), nullptr);
+    test::runQueued();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(state(openReply(126, 7)), left126);
+}
+
+// The replies kept for the next sign-in live only while the program runs: quitting from the
+// sign-in screen asks first, over the window, in the words of what goes. Cancel keeps them, for
+// the sign-in that brings them back; Quit quits. Brought back, they are being written again.
+TEST_F(QuitTest, QuitAsksBeforeTheRepliesKeptForTheNextSignInGo)
+{
+    startWithWindow();
+    if (HasFatalFailure())
+        return;
+
+    const QString left = writeReply(126, QStringLiteral("Thanks for your patience"));
     endedByService();
     if (HasFatalFailure())
         return;
     ASSERT_EQ(session().repliesKept(), 1);
 
-    QPointer<TLConfirmDialog> asking = quitAsked();
-    ASSERT_NE(asking, nullptr);
-    EXPECT_EQ(asking->question(), "Quit Tolvane?");
-    EXPECT_EQ(asking->detail(),
-        "The reply you were writing, kept for your next sign-in, is lost when Tolvane quits.");
-    QTest::mouseClick(asking->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return asking.isNull(); }));
-    test::runQueued();
-    EXPECT_EQ(quits, 1);
+    for (const Way &way : ways()) {
+        SCOPED_TRACE(way.what);
+        expectAskedThenQuit(way,
+            "The reply you were writing, kept for your next sign-in, is lost when Tolvane quits.",
+            [&] { EXPECT_EQ(session().repliesKept(), 1); });
+        if (HasFatalFailure())
+            return;
+    }
 
-    asking = quitAsked();
-    ASSERT_NE(asking, nullptr);
-    QTest::mouseClick(asking->confirmButton(), Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return quits == 2; }));
-
-    // Not quit after all (the quit here only counts): signed in again, the reply is back, and
-    // nothing is kept aside to lose.
+    // Not quit after all (the quit here only counts): signed in again, the reply is back, being
+    // written, and nothing is kept aside to lose.
     signInAs(test::fakeMember);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(state(openReply(126, 7)), left);
-    EXPECT_EQ(quitAsked(), nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return quits == 3; }));
+    for (const Way &way : ways()) {
+        SCOPED_TRACE(way.what);
+        expectAskedThenQuit(way, "The reply you are writing will be discarded.");
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace workspace_selection_test
