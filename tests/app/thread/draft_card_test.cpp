@@ -21,6 +21,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -576,6 +579,189 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     QCoreApplication::processEvents();
     EXPECT_FALSE(TLKeyboard::takesDecision(view));
     clock.look();
+    EXPECT_TRUE(TLKeyboard::takesDecision(view));
+}
+
+// A reply drawn whole in view is decided after half a second, whatever its markup, the window's
+// width and the text size: the lines counted are the lines drawn, so none lies below the reply
+// where nothing draws it (bold, italic, a link and `code` break their lines elsewhere than their
+// plain words would).
+TEST_F(DraftCardTest, AReplyWholeInViewIsTakenAtEveryWidthAndTextSize)
+{
+    const QString words
+        = QStringLiteral("your parcel left the depot this morning and the carrier scans it at each "
+                         "stop on the way to you");
+    const std::pair<const char *, QString> replies[] = {
+        {"plain", QStringLiteral("We looked at order 4821 again: ") + words + u'.'},
+        {"bold",
+            QStringLiteral("We looked at **order 4821 again: ") + words + QStringLiteral("**.")},
+        {"italic",
+            QStringLiteral("We looked at *order 4821 again: ") + words + QStringLiteral("*.")},
+        {"link",
+            QStringLiteral("We looked at [order 4821 again](https://example.com/orders/4821): ")
+                + words + u'.'},
+        {"code",
+            QStringLiteral("Use `SPRING24` at checkout; order `#4821-AX` and voucher `WELCOME-10` "
+                           "apply, and `RETURN-7731` for the return: ")
+                + words + u'.'},
+    };
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    for (const auto &[markup, reply] : replies) {
+        QWidget window;
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt, reply,
+            DraftCard::Style::inline_, false, [this] { events.append("approve"); }, {}, {});
+        column->addWidget(view);
+        column->addStretch(1);
+        scroll->setWidget(content);
+        window.resize(640, 900);
+        activate(window);
+        auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        auto *approve = view->findChild<TLButton *>(QStringLiteral("approveButton"));
+        ASSERT_TRUE(text && approve);
+        for (const TextSize::Case size : TextSize::allCases) {
+            TLTextSizeRoot::setTextSize(TextSize(size));
+            test::runQueued();
+            QList<int> refused;
+            QStringList why;
+            test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+            for (int width = 380; width <= 1600; width += 20) {
+                heard.clear();
+                window.resize(width, 900);
+                QCoreApplication::processEvents();
+                // Shown anew at this width: nothing of it read yet.
+                TLKeyboard::setDecisionItem(view, {text});
+                clock.look();
+                events.clear();
+                QTest::mouseClick(approve, Qt::LeftButton);
+                if (events != QStringList{"approve"}) {
+                    refused.append(width);
+                    why.append(heard.spoken().join(u' '));
+                }
+            }
+            EXPECT_EQ(refused, QList<int>())
+                << markup << " at " << TextSize(size).rawValue().toStdString() << ": "
+                << why.join(QStringLiteral(" / ")).toStdString();
+        }
+    }
+}
+
+// A long reply shown at its top for two seconds at the larger text sizes, Ctrl+Return: refused,
+// naming the first line not drawn whole in view (the lines below it were never in front of the
+// person), and counting that reply's lines only.
+TEST_F(DraftCardTest, ARefusalNamesTheFirstLineNotDrawnInView)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 25; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1: we looked at order `#4821-AX` again, and "
+                                         "**the parcel** left the depot this morning; the carrier "
+                                         "scans it at *each stop* on the way, and the voucher "
+                                         "`SPRING24` stays yours for the next order. ")
+                              .repeated(2)
+                              .arg(i));
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    const std::pair<TextSize::Case, QSize> cases[] = {
+        {TextSize::Case::large, QSize(1180, 760)},
+        {TextSize::Case::huge, QSize(1152, 670)},
+    };
+    for (const auto &[size, window] : cases) {
+        SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+        TLTextSizeRoot::setTextSize(TextSize(size));
+        test::runQueued();
+        QWidget shown;
+        auto *box = new QVBoxLayout(&shown);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new TLScrollArea;
+        box->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt,
+            paragraphs.join(QStringLiteral("\n\n")), DraftCard::Style::inline_, true,
+            [this] { events.append("approve"); }, {}, {});
+        column->addWidget(view);
+        scroll->setWidget(content);
+        shown.resize(window);
+        activate(shown);
+        test::runQueued();
+        auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        ASSERT_NE(text, nullptr);
+        // The lines Qt draws, block after block (each paragraph's label draws its document),
+        // and the first of them not drawn whole in view as the reply stands at its top.
+        const QRect pane = scroll->viewport()->rect();
+        int count = 0;
+        int firstUnseen = -1;
+        for (auto *block : text->findChildren<QLabel *>(QStringLiteral("paragraph"))) {
+            const auto *document = block->findChild<QTextDocument *>();
+            ASSERT_NE(document, nullptr);
+            for (QTextBlock each = document->begin(); each.isValid(); each = each.next()) {
+                const QTextLayout *layout = each.layout();
+                for (int i = 0; i < layout->lineCount(); ++i, ++count) {
+                    const QRect line = layout->lineAt(i)
+                                           .rect()
+                                           .translated(layout->position())
+                                           .translated(block->contentsRect().topLeft())
+                                           .toAlignedRect();
+                    const QRect inPane(
+                        block->mapTo(scroll->viewport(), line.topLeft()), line.size());
+                    if (firstUnseen < 0 && !pane.contains(inPane))
+                        firstUnseen = count;
+                }
+            }
+        }
+        ASSERT_GT(firstUnseen, 0) << "the whole reply is in view";
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        clock.advance(2000);
+        QTest::keyClick(&shown, Qt::Key_Return, Qt::ControlModifier);
+        test::runQueued();
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(heard.spoken(),
+            QStringList{QStringLiteral("Draft reply is in view now at the first of its %1 lines "
+                                       "not yet read, line %2 of %3. Press again once you have "
+                                       "read them.")
+                            .arg(count - firstUnseen)
+                            .arg(firstUnseen + 1)
+                            .arg(count)});
+    }
+}
+
+// A line of the reply under something of ours (a popover, a menu) is not in front of the person:
+// however long it stood so, it counts from the moment it was uncovered.
+TEST_F(DraftCardTest, ALineUnderAPopoverIsNotSeen)
+{
+    QWidget window;
+    DraftCard *view = nullptr;
+    {
+        auto *box = new QVBoxLayout(&window);
+        view = new DraftCard(DraftSource::kelo(), std::nullopt,
+            QStringLiteral("Your order ships today.\n\nThe voucher `SPRING24` stays yours."),
+            DraftCard::Style::inline_, true, [this] { events.append("approve"); }, {}, {});
+        box->addWidget(view);
+        box->addStretch(1);
+        window.resize(640, 500);
+        activate(window);
+        test::runQueued();
+    }
+    auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+    ASSERT_NE(text, nullptr);
+    QWidget popover(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover.setGeometry(QRect(text->mapToGlobal(QPoint(0, text->height() - 4)), QSize(200, 60)));
+    TLKeyboard::setDecisionItem(view, {text});
+    popover.show();
+    test::runQueued();
+    clock.advance(10 * TLKeyboard::seenMs);
+    EXPECT_FALSE(TLKeyboard::takesDecision(view)) << "a covered line counted as seen";
+    popover.hide();
+    test::runQueued();
+    clock.advance(TLKeyboard::seenMs - 1);
+    EXPECT_FALSE(TLKeyboard::takesDecision(view));
+    clock.advance(1);
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
 }
 
