@@ -207,6 +207,20 @@ protected:
         return stage;
     }
 
+    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
+    // the window.
+    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    {
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(false);
+        ApprovalsView *queue = nullptr;
+        ApprovalsStage *stage = besideQueue(window, queue);
+        window.resize(size);
+        window.show();
+        activate(window);
+        return stage;
+    }
+
     // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
     void openDraft101(QWidget &window, ApprovalsStage *&stage)
     {
@@ -1139,14 +1153,8 @@ TEST_F(ApprovalsStageTest, APressWhileTheApprovalIsAskedSaysWhyOnce)
 TEST_F(ApprovalsStageTest, ADecisionKeyInAllDraftsSaysWhichButtonDecides)
 {
     fill(3);
-    router.setDraftId(101);
-    router.setApprovalsOneAtATime(false);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
+    ApprovalsStage *stage = allDraftsBesideQueue(window, QSize(1152, 670));
     ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approveButton") != nullptr; }));
     ASSERT_TRUE(requestsSettled());
     settle();
@@ -1956,14 +1964,8 @@ TEST_F(ApprovalsStageTest, ALongDraftReadByTheWheelInAllDraftsIsTakenAtTheFirstP
     addDraft(105, 5, longParagraphs(25));
     test::await(store.load());
     service.clear();
-    router.setDraftId(101);
-    router.setApprovalsOneAtATime(false);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1180, 760);
-    window.show();
-    activate(window);
+    ApprovalsStage *stage = allDraftsBesideQueue(window, QSize(1180, 760));
     ASSERT_TRUE(requestsSettled());
     auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
     ASSERT_NE(scroll, nullptr);

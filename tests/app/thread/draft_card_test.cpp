@@ -60,10 +60,8 @@ protected:
         return view;
     }
 
-    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
-    // out of view at first, its presses written to `events`; `scroll` is the column's.
-    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
-        const QString &text, int height)
+    // A column scrolled by `scroll`, filling `window`.
+    static QVBoxLayout *scrolledColumn(QWidget &window, TLScrollArea *&scroll)
     {
         auto *box = new QVBoxLayout(&window);
         box->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +69,16 @@ protected:
         box->addWidget(scroll);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
+        scroll->setWidget(content);
+        return column;
+    }
+
+    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
+    // out of view at first, its presses written to `events`; `scroll` is the column's.
+    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
+        const QString &text, int height)
+    {
+        QVBoxLayout *column = scrolledColumn(window, scroll);
         auto *above = new QWidget;
         above->setObjectName(QStringLiteral("aboveTheCard"));
         above->setFixedHeight(700);
@@ -80,10 +88,24 @@ protected:
             [this] { events.append("approve"); }, [this] { events.append("edit"); },
             [this] { events.append("reject"); });
         column->addWidget(view);
-        scroll->setWidget(content);
         window.resize(640, height);
         activate(window);
         QCoreApplication::processEvents();
+        return view;
+    }
+
+    // A card of `text` at the top of a scrolled column filling an active window of `size`, which
+    // decides nothing but Approve (written to `events`); `binds`: it takes the decision keys.
+    DraftCard *cardInAColumn(QWidget &window, const QString &text, const QSize &size, bool binds)
+    {
+        TLScrollArea *scroll = nullptr;
+        QVBoxLayout *column = scrolledColumn(window, scroll);
+        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt, text,
+            DraftCard::Style::inline_, binds, [this] { events.append("approve"); }, {}, {});
+        column->addWidget(view);
+        column->addStretch(1);
+        window.resize(size);
+        activate(window);
         return view;
     }
 
@@ -609,19 +631,7 @@ TEST_F(DraftCardTest, AReplyWholeInViewIsTakenAtEveryWidthAndTextSize)
         = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
     for (const auto &[markup, reply] : replies) {
         QWidget window;
-        auto *box = new QVBoxLayout(&window);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new TLScrollArea;
-        box->addWidget(scroll);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt, reply,
-            DraftCard::Style::inline_, false, [this] { events.append("approve"); }, {}, {});
-        column->addWidget(view);
-        column->addStretch(1);
-        scroll->setWidget(content);
-        window.resize(640, 900);
-        activate(window);
+        DraftCard *view = cardInAColumn(window, reply, QSize(640, 900), false);
         auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
         auto *approve = view->findChild<TLButton *>(QStringLiteral("approveButton"));
         ASSERT_TRUE(text && approve);
@@ -676,19 +686,9 @@ TEST_F(DraftCardTest, ARefusalNamesTheFirstLineNotDrawnInView)
         TLTextSizeRoot::setTextSize(TextSize(size));
         test::runQueued();
         QWidget shown;
-        auto *box = new QVBoxLayout(&shown);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new TLScrollArea;
-        box->addWidget(scroll);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt,
-            paragraphs.join(QStringLiteral("\n\n")), DraftCard::Style::inline_, true,
-            [this] { events.append("approve"); }, {}, {});
-        column->addWidget(view);
-        scroll->setWidget(content);
-        shown.resize(window);
-        activate(shown);
+        DraftCard *view
+            = cardInAColumn(shown, paragraphs.join(QStringLiteral("\n\n")), window, true);
+        auto *scroll = shown.findChild<TLScrollArea *>();
         test::runQueued();
         auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
         ASSERT_NE(text, nullptr);
@@ -858,12 +858,8 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         QWidget window;
-        auto *box = new QVBoxLayout(&window);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new TLScrollArea;
-        box->addWidget(scroll);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
+        TLScrollArea *scroll = nullptr;
+        QVBoxLayout *column = scrolledColumn(window, scroll);
         auto *above = new QWidget;
         above->setFixedHeight(700);
         column->addWidget(above);
@@ -884,7 +880,6 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
             [] {});
         column->addWidget(view);
         column->addStretch();
-        scroll->setWidget(content);
         window.resize(640, 360);
         activate(window);
         QCoreApplication::processEvents();
@@ -912,12 +907,8 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
 TEST_F(DraftCardTest, APressAsksOnlyThatItsOwnButtonWasInView)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new TLScrollArea;
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    TLScrollArea *scroll = nullptr;
+    QVBoxLayout *column = scrolledColumn(window, scroll);
     auto *view = new DraftCard(
         DraftSource::outsideAgent(std::nullopt), std::nullopt,
         QStringLiteral("Your parcel moves again today."), DraftCard::Style::inline_, true,
@@ -925,13 +916,13 @@ TEST_F(DraftCardTest, APressAsksOnlyThatItsOwnButtonWasInView)
         [this] { events.append("reject"); });
     column->addWidget(view);
     column->addStretch();
-    scroll->setWidget(content);
     // Narrow enough that the buttons stack.
     window.resize(260, 900);
     activate(window);
     QCoreApplication::processEvents();
     auto *approve = shown<TLButton>(*view, "approveButton");
     auto *reject = shown<TLButton>(*view, "rejectButton");
+    QWidget *content = scroll->widget();
     const int approveFoot = approve->mapTo(content, QPoint(0, approve->height())).y();
     ASSERT_LT(approveFoot, reject->mapTo(content, QPoint(0, 0)).y()) << "the buttons do not stack";
     // The window ends between Approve and Reject.
