@@ -663,6 +663,35 @@ bool pressLineInView(const QWidget *widget, const QRect &view, const QRectF &lin
         && drawn->bottom() <= view.bottom();
 }
 
+// What of ours stands over a window's content, where it shows on screen: a popup window (a menu,
+// a popover). A line under one of them is not in front of the person, whatever the panes around it
+// show.
+class PressCovers {
+public:
+    // Those standing over what `widget` shows now (none it is inside).
+    explicit PressCovers(const QWidget *widget)
+    {
+        const QWidget *window = widget->window();
+        for (const QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != window && top->windowType() == Qt::Popup && top->isVisible())
+                rects_.append(top->geometry());
+        }
+    }
+
+    // Whether any of them stands over some of `rect` of `widget`.
+    bool hide(const QWidget *widget, const QRect &rect) const
+    {
+        if (rects_.isEmpty())
+            return false;
+        const QRect onScreen(widget->mapToGlobal(rect.topLeft()), rect.size());
+        return std::any_of(rects_.cbegin(), rects_.cend(),
+            [&onScreen](const QRect &cover) { return cover.intersects(onScreen); });
+    }
+
+private:
+    QList<QRect> rects_;
+};
+
 // The words of `text` in order, as a listener hears them: its runs of letters and digits, however
 // it is spaced, punctuated or marked up.
 QStringList pressWords(const QString &text)
@@ -1094,6 +1123,10 @@ public:
                         left.of = int(text.lines.size());
                     }
                 }
+                // What is left is told of one text, the one read next: its lines only, "of"
+                // its own count.
+                if (left.text)
+                    return left;
             }
         }
         return left;
@@ -1136,7 +1169,11 @@ public:
     // A scroll area above it scrolled: what shows has changed since now. Looked at once the
     // events under way are handled (nothing is drawn before), with every other item scrolled in
     // the same pass, or at a press before that.
-    void scrolled()
+    void scrolled() { lookSoon(); }
+
+    // What shows has changed since now: looked at once the events under way are handled, with
+    // every other item changed in the same pass, or at a press before that.
+    void lookSoon()
     {
         changedAt_ = pressNow();
         QSet<DecisionItem *> &waiting = scrolledItems();
@@ -1206,11 +1243,11 @@ private:
     }
 
 public:
-    // Looks at the view as it stands since the last scroll not yet looked at.
+    // Looks at the view as it stands since the last change not yet looked at.
     void settle()
     {
         if (const std::optional<qint64> at = std::exchange(changedAt_, std::nullopt))
-            look(*at);
+            look(*at, true);
     }
 
 public:
@@ -1218,12 +1255,24 @@ public:
     void evaluate()
     {
         settle();
-        look(pressNow());
+        look(pressNow(), true);
+    }
+
+    // Something above it or in it moved, was resized, showed or hid: looked at now, but where it
+    // moved in its page, only once the events under way are handled (a list rebuilt around it
+    // moves it for a moment and back; entries filled above it move it down as its pane scrolls
+    // the same way), or at a press before that.
+    void changed()
+    {
+        settle();
+        look(pressNow(), false);
     }
 
 private:
-    // Looks at the view as it has stood since `at`.
-    void look(qint64 at)
+    // Looks at the view as it has stood since `at`; `judging`: where it moved in its page, it is
+    // told now whether it stands elsewhere before the person (else that is left for a look once
+    // the events under way are handled).
+    void look(qint64 at, bool judging)
     {
         const QWidget *item = this->item();
         const QWidget *window = item->window();
@@ -1241,12 +1290,23 @@ private:
             if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == window)
                 heardIn(focus, pressSaidOf(focus), false);
         }
-        // Moved in its page (one above it went or came): not what the person looked at there.
+        // Moved in its page (one above it went or came) and so before the person: not what they
+        // looked at there. Moved in its page as far as its pane scrolled the other way (entries
+        // above it filled), it stands where it stood before them.
+        const QPoint shownAt = item->mapTo(window, QPoint());
         if (const QPoint place = pressPlace(item); place != place_) {
+            if (place_ && !judging) {
+                lookSoon();
+                return;
+            }
+            const bool stood = place_ && shownAt == shownAt_;
             place_ = place;
-            forget();
-            unread();
+            if (!stood) {
+                forget();
+                unread();
+            }
         }
+        shownAt_ = shownAt;
         const qint64 now = at;
         // Far out of its panes, with all it names inside it: nothing of it shows, nothing is
         // read, no control is whole in view; the common case of a long page, said without
@@ -1320,12 +1380,15 @@ private:
                 }
             }
             QList<Viewing> inView;
+            const PressCovers covers(text.widget);
             for (const TLWordLines::LineSpan &line : text.lines) {
                 const qsizetype start = line.start;
                 const qsizetype end = line.start + line.length;
                 if (seen.covers(start, end) || heardOf.covers(start, end))
                     continue;
-                if (!pressLineInView(text.widget, view, line.rect)) {
+                // Drawn whole in view and under nothing of ours (a note, a popover).
+                if (!pressLineInView(text.widget, view, line.rect)
+                    || covers.hide(text.widget, *pressLineDrawn(text.widget, line.rect))) {
                     all = false;
                     continue;
                 }
@@ -1404,6 +1467,8 @@ private:
     // The latest moment a line read since the last look came into view (or was heard).
     std::optional<qint64> newlyRead_;
     std::optional<QPoint> place_;
+    // Where it stood in its window at the last look.
+    QPoint shownAt_;
     // Since when all it names has been read, and each control whole in view.
     std::optional<qint64> partsSince_;
     QHash<const QWidget *, qint64> controlSince_;
@@ -1432,7 +1497,7 @@ bool PressWatch::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
     case QEvent::WindowStateChange:
         for (DecisionItem *item : std::as_const(items_))
-            item->evaluate();
+            item->changed();
         break;
     case QEvent::ParentChange: {
         // Watching anew changes the watchers' lists, this one's too.
@@ -1834,6 +1899,13 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             pressAskDesktop();
             for (DecisionItem *item : std::as_const(DecisionItem::all()))
                 item->evaluate();
+        } else if (window && window->isWindow() && window->windowType() == Qt::Popup) {
+            // A menu or a popover stands over what it opens on, or no longer does.
+            const QSet<DecisionItem *> items = DecisionItem::all();
+            for (DecisionItem *item : items) {
+                if (DecisionItem::all().contains(item))
+                    item->changed();
+            }
         }
         break;
     default:

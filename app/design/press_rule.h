@@ -8,10 +8,12 @@
 // button inside it the press is on; a press that names none asks them all) whole, and every
 // line of each widget it names read (a draft's reply text, the bounty warning), inside the
 // visible part of its window, clipped by every scroll area above it: a line is seen only where it
-// was drawn whole there, so one its own widget has no room for is never seen. The
+// was drawn whole there, under no popup of ours, so one its own widget has no room for is never
+// seen. The
 // count starts when the last of them came into view and starts
-// again when that control leaves the view, when the item moves in its page (a card that took the
-// place of a decided one; scrolling is not moving), while it arrives (its motion, or its
+// again when that control leaves the view, when the item moves in its page and so before the
+// person (a card that took the place of a decided one; scrolling is not moving, nor entries filled
+// above it with its pane scrolled as far the other way), while it arrives (its motion, or its
 // page's, still runs), while a sheet covers its window and while its window is hidden. What it
 // names may be read by scrolling past it: it is read once every line of it has been whole in
 // view for `seenMs` (or heard, for a listener: `textHeard`, text_heard.h), and stays read while the

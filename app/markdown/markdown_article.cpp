@@ -16,14 +16,19 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QUrl>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvane {
 
@@ -232,8 +237,78 @@ TLWordLines &MarkdownText::readWords() const
     return *words_;
 }
 
+const QTextDocument *MarkdownText::drawnDocument() const
+{
+    if (readLong_)
+        return nullptr;
+    // Qt's label draws through a text control of its own, which holds the document.
+    auto *document = findChild<QTextDocument *>();
+    if (!document)
+        return nullptr;
+    const int room = std::max(1, textRoom().width());
+    if (document->isEmpty() != shownText().isEmpty()) {
+        // Not yet filled from the label's text: asking its height fills it and sets it out as
+        // its paint does.
+        QLabel::heightForWidth(width());
+    }
+    if (int(document->textWidth()) != room) {
+        // Resized and not painted since: the width its next paint lays it out at.
+        document->setTextWidth(room);
+    }
+    // Its places count in the text read only where it holds that text character for character.
+    if (document->characterCount() - 1 != shownText().size())
+        return nullptr;
+    document->documentLayout()->documentSize();
+    return document;
+}
+
+namespace {
+
+// The lines `document` draws, each placed in its widget where its room starts (`origin`).
+QList<TLWordLines::LineSpan> documentLines(const QTextDocument &document, const QPoint &origin)
+{
+    QList<TLWordLines::LineSpan> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const QPointF at = layout->position() + QPointF(origin);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append({block.position() + line.textStart(), line.textLength(),
+                line.rect().translated(at)});
+        }
+    }
+    return lines;
+}
+
+// The line of `document` holding `offset` (clamped to its text), its block and where the block
+// is placed in the widget.
+struct DocumentLine {
+    QTextLine line;
+    QTextBlock block;
+    QPointF at;
+};
+std::optional<DocumentLine> documentLineAt(
+    const QTextDocument &document, qsizetype offset, const QPoint &origin)
+{
+    const int position = int(std::clamp<qsizetype>(offset, 0, document.characterCount() - 1));
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0)
+        return std::nullopt;
+    QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    return DocumentLine{line, block, layout->position() + QPointF(origin)};
+}
+
+} // namespace
+
 int MarkdownText::readLineCount() const
 {
+    if (const QTextDocument *document = drawnDocument())
+        return int(documentLines(*document, textRoom().topLeft()).size());
     const int count = readWords().lineCount(std::max(1, textRoom().width()));
     // Laid out whole now: a likely height answered here is looked at again.
     readHeights_.settleSoon(const_cast<MarkdownText &>(*this), textRoom().width());
@@ -242,7 +317,12 @@ int MarkdownText::readLineCount() const
 
 TLWordLines::LineSpan MarkdownText::readLine(int index) const
 {
-    // Where Qt draws a short block, its lines break where the words' widths do.
+    if (const QTextDocument *document = drawnDocument()) {
+        const QList<TLWordLines::LineSpan> lines = documentLines(*document, textRoom().topLeft());
+        // Past either end, the nearest line, as a reader may ask beyond the text.
+        return lines.isEmpty() ? TLWordLines::LineSpan{}
+                               : lines.at(std::clamp<qsizetype>(index, 0, lines.size() - 1));
+    }
     return tlRoomLine(readWords(), textRoom(), index);
 }
 
@@ -254,6 +334,11 @@ QRect MarkdownText::textRoom() const
 
 QList<TLWordLines::LineSpan> MarkdownText::readLinesTo(int top, int bottom, bool *all) const
 {
+    if (const QTextDocument *document = drawnDocument()) {
+        // A short block is laid out whole by the label that draws it.
+        *all = true;
+        return documentLines(*document, textRoom().topLeft());
+    }
     const QList<TLWordLines::LineSpan> lines
         = tlRoomLinesTo(readWords(), textRoom(), top, bottom, all);
     // Laid out further down: a likely height answered here is looked at again.
@@ -268,16 +353,40 @@ bool MarkdownText::laidFromEnd() const
 
 TLWordLines::LineSpan MarkdownText::readLineNear(qsizetype offset) const
 {
+    if (const QTextDocument *document = drawnDocument()) {
+        const auto found = documentLineAt(*document, offset, textRoom().topLeft());
+        if (!found)
+            return {};
+        return {found->block.position() + found->line.textStart(), found->line.textLength(),
+            found->line.rect().translated(found->at)};
+    }
     return tlRoomLineNear(readWords(), textRoom(), offset);
 }
 
 qreal MarkdownText::readCursorX(qsizetype offset, bool trailing) const
 {
+    if (const QTextDocument *document = drawnDocument()) {
+        const auto found = documentLineAt(*document, offset, textRoom().topLeft());
+        if (!found)
+            return textRoom().x();
+        const int inBlock = int(
+            std::clamp<qsizetype>(offset - found->block.position(), 0, found->block.length() - 1));
+        return found->at.x()
+            + found->line.cursorToX(inBlock, trailing ? QTextLine::Trailing : QTextLine::Leading);
+    }
     return tlRoomCursorX(readWords(), textRoom(), offset, trailing);
 }
 
 qsizetype MarkdownText::readCursorAt(qsizetype offset, qreal x, bool onCharacter) const
 {
+    if (const QTextDocument *document = drawnDocument()) {
+        const auto found = documentLineAt(*document, offset, textRoom().topLeft());
+        if (!found)
+            return 0;
+        return found->block.position()
+            + found->line.xToCursor(x - found->at.x(),
+                onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+    }
     return tlRoomCursorAt(readWords(), textRoom(), offset, x, onCharacter);
 }
 

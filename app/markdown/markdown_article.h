@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class QTextDocument;
 class QUrl;
 
 namespace tolvane {
@@ -96,6 +97,11 @@ private:
     TLWordLines *wordLines() const;
     // The shown text by its words, whether the block draws from them or Qt does.
     TLWordLines &readWords() const;
+    // The document Qt's label draws a block of its bound from, laid out as its next paint lays it
+    // out: its lines are the lines read, never another layout of the same words (bold, italic
+    // and code are wider or narrower than the plain text). None where the block draws its own
+    // lines (past the read bound).
+    const QTextDocument *drawnDocument() const;
     QRect textRoom() const;
 
     QString source_;

@@ -209,6 +209,20 @@ protected:
         return stage;
     }
 
+    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
+    // the window.
+    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    {
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(false);
+        ApprovalsView *queue = nullptr;
+        ApprovalsStage *stage = besideQueue(window, queue);
+        window.resize(size);
+        window.show();
+        activate(window);
+        return stage;
+    }
+
     // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
     void openDraft101(QWidget &window, ApprovalsStage *&stage)
     {
@@ -1141,14 +1155,8 @@ TEST_F(ApprovalsStageTest, APressWhileTheApprovalIsAskedSaysWhyOnce)
 TEST_F(ApprovalsStageTest, ADecisionKeyInAllDraftsSaysWhichButtonDecides)
 {
     fill(3);
-    router.setDraftId(101);
-    router.setApprovalsOneAtATime(false);
     QWidget window;
-    ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
+    ApprovalsStage *stage = allDraftsBesideQueue(window, QSize(1152, 670));
     ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approveButton") != nullptr; }));
     ASSERT_TRUE(requestsSettled());
     settle();
@@ -2001,6 +2009,54 @@ TEST_F(ApprovalsStageTest, AtTheLargestTextTheRefusalLeavesTheDraftToRead)
         }
         EXPECT_GT(bar->value(), before) << "the wheel over the words scrolled nothing";
     }
+}
+
+// A reply of `count` paragraphs, each several lines at a card's width.
+QString longParagraphs(int count)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= count; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1. ").arg(i)
+            + QStringLiteral("We looked at your order again and the parcel left our depot this "
+                             "morning; the carrier scans it at each stop on the way to you. ")
+                  .repeated(3));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// In "All drafts" a long draft below four others, read down to its end by the wheel a notch at a
+// time (half a second a notch) while the entries above fill and go as they near and leave the
+// view: every line of it stood whole in view, so the first press approves it.
+TEST_F(ApprovalsStageTest, ALongDraftReadByTheWheelInAllDraftsIsTakenAtTheFirstPress)
+{
+    for (int i = 1; i <= 4; ++i)
+        addDraft(100 + i, i, QStringLiteral("Reply %1.\n\n").arg(i) + longParagraphs(2));
+    addDraft(105, 5, longParagraphs(25));
+    test::await(store.load());
+    service.clear();
+    QWidget window;
+    ApprovalsStage *stage = allDraftsBesideQueue(window, QSize(1180, 760));
+    ASSERT_TRUE(requestsSettled());
+    auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+    settle();
+    QWidget *viewport = scroll->viewport();
+    for (int notch = 0; notch < 400 && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent wheel(QPointF(4, 4), viewport->mapToGlobal(QPointF(4, 4)), QPoint(),
+            QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        test::runQueued();
+        settle();
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QAbstractButton *approve = button(*stage, 105, "approveButton");
+    ASSERT_NE(approve, nullptr);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << heard.spoken().join(" / ").toStdString();
+    EXPECT_EQ(decisions(), QStringList{"approve 105"});
 }
 
 // A listener reads the draft a line at a time through its text interface, the pane never

@@ -21,6 +21,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -57,10 +60,8 @@ protected:
         return view;
     }
 
-    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
-    // out of view at first, its presses written to `events`; `scroll` is the column's.
-    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
-        const QString &text, int height)
+    // A column scrolled by `scroll`, filling `window`.
+    static QVBoxLayout *scrolledColumn(QWidget &window, TLScrollArea *&scroll)
     {
         auto *box = new QVBoxLayout(&window);
         box->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +69,16 @@ protected:
         box->addWidget(scroll);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
+        scroll->setWidget(content);
+        return column;
+    }
+
+    // A card of `text` below 700 points of a scrolled column in an active window `height` tall,
+    // out of view at first, its presses written to `events`; `scroll` is the column's.
+    DraftCard *cardBelowTheView(QWidget &window, TLScrollArea *&scroll, const DraftSource &source,
+        const QString &text, int height)
+    {
+        QVBoxLayout *column = scrolledColumn(window, scroll);
         auto *above = new QWidget;
         above->setObjectName(QStringLiteral("aboveTheCard"));
         above->setFixedHeight(700);
@@ -77,10 +88,24 @@ protected:
             [this] { events.append("approve"); }, [this] { events.append("edit"); },
             [this] { events.append("reject"); });
         column->addWidget(view);
-        scroll->setWidget(content);
         window.resize(640, height);
         activate(window);
         QCoreApplication::processEvents();
+        return view;
+    }
+
+    // A card of `text` at the top of a scrolled column filling an active window of `size`, which
+    // decides nothing but Approve (written to `events`); `binds`: it takes the decision keys.
+    DraftCard *cardInAColumn(QWidget &window, const QString &text, const QSize &size, bool binds)
+    {
+        TLScrollArea *scroll = nullptr;
+        QVBoxLayout *column = scrolledColumn(window, scroll);
+        auto *view = new DraftCard(DraftSource::kelo(), std::nullopt, text,
+            DraftCard::Style::inline_, binds, [this] { events.append("approve"); }, {}, {});
+        column->addWidget(view);
+        column->addStretch(1);
+        window.resize(size);
+        activate(window);
         return view;
     }
 
@@ -579,6 +604,167 @@ TEST_F(DraftCardTest, ADraftTakesAPressOnlyOnceInViewHalfASecond)
     EXPECT_TRUE(TLKeyboard::takesDecision(view));
 }
 
+// A reply drawn whole in view is decided after half a second, whatever its markup, the window's
+// width and the text size: the lines counted are the lines drawn, so none lies below the reply
+// where nothing draws it (bold, italic, a link and `code` break their lines elsewhere than their
+// plain words would).
+TEST_F(DraftCardTest, AReplyWholeInViewIsTakenAtEveryWidthAndTextSize)
+{
+    const QString words
+        = QStringLiteral("your parcel left the depot this morning and the carrier scans it at each "
+                         "stop on the way to you");
+    const std::pair<const char *, QString> replies[] = {
+        {"plain", QStringLiteral("We looked at order 4821 again: ") + words + u'.'},
+        {"bold",
+            QStringLiteral("We looked at **order 4821 again: ") + words + QStringLiteral("**.")},
+        {"italic",
+            QStringLiteral("We looked at *order 4821 again: ") + words + QStringLiteral("*.")},
+        {"link",
+            QStringLiteral("We looked at [order 4821 again](https://example.com/orders/4821): ")
+                + words + u'.'},
+        {"code",
+            QStringLiteral("Use `SPRING24` at checkout; order `#4821-AX` and voucher `WELCOME-10` "
+                           "apply, and `RETURN-7731` for the return: ")
+                + words + u'.'},
+    };
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    for (const auto &[markup, reply] : replies) {
+        QWidget window;
+        DraftCard *view = cardInAColumn(window, reply, QSize(640, 900), false);
+        auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        auto *approve = view->findChild<TLButton *>(QStringLiteral("approveButton"));
+        ASSERT_TRUE(text && approve);
+        for (const TextSize::Case size : TextSize::allCases) {
+            TLTextSizeRoot::setTextSize(TextSize(size));
+            test::runQueued();
+            QList<int> refused;
+            QStringList why;
+            test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+            for (int width = 380; width <= 1600; width += 20) {
+                heard.clear();
+                window.resize(width, 900);
+                QCoreApplication::processEvents();
+                // Shown anew at this width: nothing of it read yet.
+                TLKeyboard::setDecisionItem(view, {text});
+                clock.look();
+                events.clear();
+                QTest::mouseClick(approve, Qt::LeftButton);
+                if (events != QStringList{"approve"}) {
+                    refused.append(width);
+                    why.append(heard.spoken().join(u' '));
+                }
+            }
+            EXPECT_EQ(refused, QList<int>())
+                << markup << " at " << TextSize(size).rawValue().toStdString() << ": "
+                << why.join(QStringLiteral(" / ")).toStdString();
+        }
+    }
+}
+
+// A long reply shown at its top for two seconds at the larger text sizes, Ctrl+Return: refused,
+// naming the first line not drawn whole in view (the lines below it were never in front of the
+// person), and counting that reply's lines only.
+TEST_F(DraftCardTest, ARefusalNamesTheFirstLineNotDrawnInView)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 25; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1: we looked at order `#4821-AX` again, and "
+                                         "**the parcel** left the depot this morning; the carrier "
+                                         "scans it at *each stop* on the way, and the voucher "
+                                         "`SPRING24` stays yours for the next order. ")
+                              .repeated(2)
+                              .arg(i));
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    const std::pair<TextSize::Case, QSize> cases[] = {
+        {TextSize::Case::large, QSize(1180, 760)},
+        {TextSize::Case::huge, QSize(1152, 670)},
+    };
+    for (const auto &[size, window] : cases) {
+        SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+        TLTextSizeRoot::setTextSize(TextSize(size));
+        test::runQueued();
+        QWidget shown;
+        DraftCard *view
+            = cardInAColumn(shown, paragraphs.join(QStringLiteral("\n\n")), window, true);
+        auto *scroll = shown.findChild<TLScrollArea *>();
+        test::runQueued();
+        auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        ASSERT_NE(text, nullptr);
+        // The lines Qt draws, block after block (each paragraph's label draws its document),
+        // and the first of them not drawn whole in view as the reply stands at its top.
+        const QRect pane = scroll->viewport()->rect();
+        int count = 0;
+        int firstUnseen = -1;
+        for (auto *block : text->findChildren<QLabel *>(QStringLiteral("paragraph"))) {
+            const auto *document = block->findChild<QTextDocument *>();
+            ASSERT_NE(document, nullptr);
+            for (QTextBlock each = document->begin(); each.isValid(); each = each.next()) {
+                const QTextLayout *layout = each.layout();
+                for (int i = 0; i < layout->lineCount(); ++i, ++count) {
+                    const QRect line = layout->lineAt(i)
+                                           .rect()
+                                           .translated(layout->position())
+                                           .translated(block->contentsRect().topLeft())
+                                           .toAlignedRect();
+                    const QRect inPane(
+                        block->mapTo(scroll->viewport(), line.topLeft()), line.size());
+                    if (firstUnseen < 0 && !pane.contains(inPane))
+                        firstUnseen = count;
+                }
+            }
+        }
+        ASSERT_GT(firstUnseen, 0) << "the whole reply is in view";
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        clock.advance(2000);
+        QTest::keyClick(&shown, Qt::Key_Return, Qt::ControlModifier);
+        test::runQueued();
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_EQ(heard.spoken(),
+            QStringList{QStringLiteral("Draft reply is in view now at the first of its %1 lines "
+                                       "not yet read, line %2 of %3. Press again once you have "
+                                       "read them.")
+                            .arg(count - firstUnseen)
+                            .arg(firstUnseen + 1)
+                            .arg(count)});
+    }
+}
+
+// A line of the reply under something of ours (a popover, a menu) is not in front of the person:
+// however long it stood so, it counts from the moment it was uncovered.
+TEST_F(DraftCardTest, ALineUnderAPopoverIsNotSeen)
+{
+    QWidget window;
+    DraftCard *view = nullptr;
+    {
+        auto *box = new QVBoxLayout(&window);
+        view = new DraftCard(DraftSource::kelo(), std::nullopt,
+            QStringLiteral("Your order ships today.\n\nThe voucher `SPRING24` stays yours."),
+            DraftCard::Style::inline_, true, [this] { events.append("approve"); }, {}, {});
+        box->addWidget(view);
+        box->addStretch(1);
+        window.resize(640, 500);
+        activate(window);
+        test::runQueued();
+    }
+    auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
+    ASSERT_NE(text, nullptr);
+    QWidget popover(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover.setGeometry(QRect(text->mapToGlobal(QPoint(0, text->height() - 4)), QSize(200, 60)));
+    TLKeyboard::setDecisionItem(view, {text});
+    popover.show();
+    test::runQueued();
+    clock.advance(10 * TLKeyboard::seenMs);
+    EXPECT_FALSE(TLKeyboard::takesDecision(view)) << "a covered line counted as seen";
+    popover.hide();
+    test::runQueued();
+    clock.advance(TLKeyboard::seenMs - 1);
+    EXPECT_FALSE(TLKeyboard::takesDecision(view));
+    clock.advance(1);
+    EXPECT_TRUE(TLKeyboard::takesDecision(view));
+}
+
 // In the conversation alike, lines count by being drawn in view for a person who reads the screen
 // and by being heard for one who listens, and who listens is a screen reader that runs: with the
 // bus on for a keyboard or a magnifier (asking where the focus and caret are), a draft whole in
@@ -672,12 +858,8 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         QWidget window;
-        auto *box = new QVBoxLayout(&window);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new TLScrollArea;
-        box->addWidget(scroll);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
+        TLScrollArea *scroll = nullptr;
+        QVBoxLayout *column = scrolledColumn(window, scroll);
         auto *above = new QWidget;
         above->setFixedHeight(700);
         column->addWidget(above);
@@ -698,7 +880,6 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
             [] {});
         column->addWidget(view);
         column->addStretch();
-        scroll->setWidget(content);
         window.resize(640, 360);
         activate(window);
         QCoreApplication::processEvents();
@@ -726,12 +907,8 @@ TEST_F(DraftCardTest, BroughtIntoViewTheTitleTheKeysLandedOnShows)
 TEST_F(DraftCardTest, APressAsksOnlyThatItsOwnButtonWasInView)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new TLScrollArea;
-    box->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    TLScrollArea *scroll = nullptr;
+    QVBoxLayout *column = scrolledColumn(window, scroll);
     auto *view = new DraftCard(
         DraftSource::outsideAgent(std::nullopt), std::nullopt,
         QStringLiteral("Your parcel moves again today."), DraftCard::Style::inline_, true,
@@ -739,13 +916,13 @@ TEST_F(DraftCardTest, APressAsksOnlyThatItsOwnButtonWasInView)
         [this] { events.append("reject"); });
     column->addWidget(view);
     column->addStretch();
-    scroll->setWidget(content);
     // Narrow enough that the buttons stack.
     window.resize(260, 900);
     activate(window);
     QCoreApplication::processEvents();
     auto *approve = shown<TLButton>(*view, "approveButton");
     auto *reject = shown<TLButton>(*view, "rejectButton");
+    QWidget *content = scroll->widget();
     const int approveFoot = approve->mapTo(content, QPoint(0, approve->height())).y();
     ASSERT_LT(approveFoot, reject->mapTo(content, QPoint(0, 0)).y()) << "the buttons do not stack";
     // The window ends between Approve and Reject.
