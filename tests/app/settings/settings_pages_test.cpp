@@ -1067,6 +1067,85 @@ TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
     }
 }
 
+// A member the team had before any press of ours (the same address, in any case, name and role)
+// is no invitation of ours to find: the invitation goes, and the service's refusal is what the
+// sheet says, never that they are on the team.
+TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamAlreadyHadShowsTheRefusal)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    struct Case {
+        const char *name;
+        const char *email;
+    };
+    for (const Case &c : {Case{"the same values", "kim@example.com"},
+             Case{"the address in another case", " KIM@Example.com"}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        auto *page = openTeam(teamOf(true, "agent"));
+        ASSERT_NE(page, nullptr);
+        const QPointer<InviteSheet> sheet = fillInvite(page, c.email, "Kim", false);
+        ASSERT_NE(sheet, nullptr);
+        service.enqueueForWrite(path,
+            test::FakeService::Reply::error(
+                409, "conflict", "That address is already on the team."));
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        EXPECT_EQ(service.count("POST", path), 1);
+        EXPECT_FALSE(sheet->isInvited());
+        ASSERT_NE(sheet->errorLabel(), nullptr);
+        EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team.");
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
+// An invitation whose answer a gateway dropped, the team read neither right before it nor after
+// it: pressed again, the read that answers tells the outcome, as the service keeps one member per
+// address. The member shown is on the team, nothing sent; none shown, the invitation goes.
+TEST_F(SettingsPagesTest, AnInvitationBetweenTwoFailedReadsIsToldByTheReadThatAnswers)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const auto failing = test::FakeService::Reply::error(500, "boom", "Server trouble");
+    struct Case {
+        const char *name;
+        bool added;
+    };
+    for (const Case &c : {Case{"the member added", true}, Case{"nobody added", false}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        auto *page = openTeam(teamOf(false, "admin"));
+        ASSERT_NE(page, nullptr);
+        QPointer<InviteSheet> sheet = fillInvite(page, "kim@example.com", "Kim", true);
+        ASSERT_NE(sheet, nullptr);
+        service.route("GET", path, failing);
+        service.loseAnswer("POST", path, 502);
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        ASSERT_FALSE(sheet->isInvited());
+        ASSERT_EQ(service.count("POST", path), 1);
+        test::saveScreenshots(*sheet, "settings-invite-unread");
+        EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "an invitation left unread"));
+
+        service.route("GET", path, test::FakeService::Reply::data(teamOf(c.added, "admin")));
+        if (!c.added)
+            service.enqueueForWrite(path, test::FakeService::Reply::data(R"({"agentId":40})"));
+        test::runQueued();
+        keyClock.look();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        EXPECT_EQ(service.count("POST", path), c.added ? 1 : 2);
+        ASSERT_TRUE(sheet->isInvited())
+            << (sheet->errorLabel() ? sheet->errorLabel()->text().toStdString() : "");
+        EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
