@@ -91,10 +91,10 @@ protected:
         return sheet;
     }
     // Add pressed in `sheet` once what it shows was seen, until its answer is read.
-    bool pressAdd(InviteSheet *sheet, test::KeyboardClock &clock)
+    bool pressAdd(InviteSheet *sheet, test::KeyboardClock &keys)
     {
         test::runQueued();
-        clock.look();
+        keys.look();
         sheet->addButton()->click();
         return waitUntil([&] { return !sheet->isBusy() && repliesRead(); });
     }
