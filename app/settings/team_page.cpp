@@ -376,6 +376,13 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent
 
 void InviteSheet::fitToContent()
 {
+    // A text changed in place (the words beside Add, the role's hint) may take another line: a
+    // layout measures a widget again only when told, and the ones between such a text and the
+    // sheet would keep the height of the lines before, the form drawn over itself.
+    for (QWidget *changed : {static_cast<QWidget *>(error_), static_cast<QWidget *>(roleHint_)}) {
+        for (QWidget *each = changed; each && each != this; each = each->parentWidget())
+            each->updateGeometry();
+    }
     // 480 points wide, wider only where a larger text size needs it; as tall as the content
     // wrapped at that width.
     if (QLayout *column = layout())

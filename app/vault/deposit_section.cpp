@@ -334,7 +334,7 @@ void DepositSection::build(QVBoxLayout *stack)
     // The last claim's words stand under the form of the network it claimed on only.
     const auto &result = store_.claimResult();
     if (result && store_.claimNetwork() == entry_.network) {
-        const QString text = vault::claimText(*result);
+        const QString text = vault::claimText(*result, entry_.network);
         auto *outcome = label(text, metrics.result, TL::textBody, nullptr);
         outcome->setObjectName(QStringLiteral("claimResult"));
         TLAccessible::setAlert(outcome, text);

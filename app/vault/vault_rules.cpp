@@ -264,26 +264,31 @@ QString startProblem(const stores::WriteFailure &failure)
                                                    : failureText(failure.error);
 }
 
-QString claimText(const VaultStore::ClaimResult &result)
+QString claimText(const VaultStore::ClaimResult &result, const QString &network)
 {
     if (const auto *failure = std::get_if<stores::WriteFailure>(&result)) {
-        // Claim pressed again read the credit first, could not, and sent nothing.
-        if (failure->unsure && !failure->unsure->sent)
-            return VaultText::tr("Could not check whether the deposit was claimed: nothing was "
-                                 "sent. Claim it again to claim it anyway.");
-        // Only the service's answer, or a rise of exactly the deposit's amount, tells a claim
-        // credited; anything else the credit shows could be another's.
-        if (failure->error.isOutcomeUnknown())
-            return VaultText::tr("No answer from the service, and the credit could not tell "
-                                 "whether the deposit was credited. Claim it again: a transfer is "
-                                 "credited only once.");
+        // Nothing the credit shows tells a claim credited: only the service's answer about the
+        // transfer does, and it credits a transfer once.
+        if (failure->unsure)
+            return VaultText::tr("No answer from the service: the deposit may have been credited. "
+                                 "Claim it again to know: a transfer is credited only once.");
         return failureText(failure->error);
     }
     const auto &outcome = std::get<ClaimOutcome>(result);
-    if (!outcome.credited)
+    if (outcome.credited)
+        return outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
+                                 : VaultCopy::creditedWithoutAmount();
+    if (!outcome.earlierUnanswered)
         return VaultCopy::notConfirmedYet();
-    return outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
-                             : VaultCopy::creditedWithoutAmount();
+    const QString title = networkTitle(network);
+    if (!outcome.balanceUsd)
+        return VaultText::tr("Not credited by this claim. The claim sent before it got no answer "
+                             "and may have credited this transfer already: check the balance on "
+                             "%1.")
+            .arg(title);
+    return VaultText::tr("Not credited by this claim. The claim sent before it got no answer and "
+                         "may have credited this transfer already. %1 holds %2.")
+        .arg(title, VaultCopy::usd(*outcome.balanceUsd, QLocale()));
 }
 
 } // namespace tolvane::vault

@@ -113,6 +113,8 @@ QString fundProblem(const stores::WriteFailure &failure);
 QString withdrawProblem(const stores::WriteFailure &failure);
 QString topUpProblem(const VaultStore::TopUpFailure &failure);
 QString startProblem(const stores::WriteFailure &failure);
-QString claimText(const VaultStore::ClaimResult &result);
+// A claim's words, of a claim on `network`: not credited after a claim of the transfer that got no
+// answer says that one may have credited it, with the network's balance.
+QString claimText(const VaultStore::ClaimResult &result, const QString &network);
 
 } // namespace tolvane::vault

@@ -255,11 +255,11 @@ QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id, stores
 TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword, stores::Tell told)
 {
+    // Not the temporary password: one made afresh for a press again would make it another write,
+    // sent again unread.
+    const QString key = stores::payloadKey(email.trimmed().toLower(), name, role);
     auto step = settingsCreating<std::optional<qint64>>(
-        &team_, [this] { return loadTeam(); }, inviteDoubts_,
-        // Not the temporary password: one made afresh for a press again would make it another
-        // write, sent again unread.
-        stores::payloadKey(email.trimmed().toLower(), name, role),
+        &team_, [this] { return loadTeam(); }, inviteDoubts_, key,
         [email, name, role](const TeamMemberRow &row) {
             // The service keeps one member per address, whatever its case.
             return row.email.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0
@@ -268,8 +268,14 @@ TeamSettingsStore::Invited TeamSettingsStore::inviteTeammate(
         [this, email, name, role, tempPassword] {
             return client_.inviteTeammate(email, name, role, tempPassword);
         });
-    step.onlyOne = true;
-    step.unknown = std::move(told);
+    // A member the team shows is ours to find only where an invitation of ours with these values
+    // may have made them; one the team had before is the service's to refuse.
+    step.onlyOne = invitesUnanswered_.contains(key);
+    step.unknown = [this, key, told = std::move(told)](const stores::WriteFailure &failure) {
+        invitesUnanswered_.insert(key);
+        if (told)
+            told(failure);
+    };
     return stores::writeOnce(this, std::move(step));
 }
 

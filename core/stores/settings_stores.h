@@ -93,9 +93,10 @@ public:
     // Through the stores' one write step (store_support.h), as every creating write here. An
     // invitation is the address, name and role chosen: its doubt is kept by them alone, so a
     // press of the same values (another sheet's too) reads first. The service keeps one member
-    // per address: one the team read right before the write shows with them is found, nothing
-    // sent. `tempPassword` is the caller's to keep: the one made for the first press is sent
-    // again by a press again.
+    // per address: where an invitation of ours with these values went unanswered, one the team
+    // read shows with them is found, nothing sent; a member the team had before any such press
+    // is invited all the same, and the service's refusal told. `tempPassword` is the caller's to
+    // keep: the one made for the first press is sent again by a press again.
     using Invited = QCoro::Task<stores::Written<std::optional<qint64>, TeamMemberRow>>;
     Invited inviteTeammate(
         QString email, QString name, QString role, QString tempPassword, stores::Tell told = {});
@@ -104,6 +105,9 @@ private:
     APIClient &client_;
     async::Resource<QList<TeamMemberRow>> team_;
     stores::Doubts<QList<TeamMemberRow>> inviteDoubts_;
+    // The invitations sent and never answered, by what they sent: found since or not, each may
+    // have made the member the team shows with those values.
+    QSet<QString> invitesUnanswered_;
 };
 
 // How the workspace presents itself and where it is reached: branding and public answers, the

@@ -234,28 +234,26 @@ template <typename Held> DoubtPlace<Held> doubtIn(Doubts<Held> &doubts, QString 
 //     failure where the store keeps it. The screen words it then, and the read's end refines
 //     the words, never holds them back.
 //
-// A write that creates a record (`creates`), or tells its outcome by a change it makes that
-// another could make too (`readsBefore`: a claim's credit), is told from what the service held
-// right before it: the step reads it again just before every such write, so nothing the store
-// read earlier (its own last creation, a record or a credit from elsewhere since) can be taken
-// for this one. A record that arrives from elsewhere between that read and the write is told
-// apart only by what the read shows of it; where the service shows nothing more than the name,
-// that moment remains. Another write that looks for what it changed (a rotation of one key, a
-// bounty, a reply of ours) is told from what the store holds, read first where it holds nothing
-// yet or where a write of its kind with other values is left in doubt (what that one may have
-// changed since is never this one's). A read before that fails, or does not answer within
-// `readBeforeWithin`, lets the write go with nothing to tell from: its outcome, if unknown,
-// concludes nothing. So the words of an unknown outcome come within `wordsWithin` of the press
-// whatever the service does: past it with the write sent and unanswered, `unknown` is told then,
-// and the write's own end refines it.
+// A write that creates a record (`creates`) is told from what the service held right before it:
+// the step reads it again just before every such write, so nothing the store read earlier (its
+// own last creation, a record from elsewhere since) can be taken for this one. A record that
+// arrives from elsewhere between that read and the write is told apart only by what the read shows
+// of it; where the service shows nothing more than the name, that moment remains. Another write
+// that looks for what it changed (a rotation of one key, a bounty, a reply of ours) is told from
+// what the store holds, read first where it holds nothing yet or where a write of its kind with
+// other values is left in doubt (what that one may have changed since is never this one's). A read
+// before that fails, or does not answer within `readBeforeWithin`, lets the write go with nothing
+// to tell from: its outcome, if unknown, concludes nothing. So the words of an unknown outcome come
+// within `wordsWithin` of the press whatever the service does: past it with the write sent and
+// unanswered, `unknown` is told then, and the write's own end refines it.
 //
 // A write taken (2xx) reads again when `readAfter` says so and answers done. A write whose outcome
 // is unknown reads again: found, it counts as made; not found or not read, the doubt is kept. A
 // press while a doubt of what it sends is kept reads first: found, nothing is sent; shown absent,
 // the write goes; a failed read sends nothing and says so once (`Unsure::sent` false), and the
 // press after that writes. A press with other values is a write of its own. Where the service
-// keeps one record of what is sent (`onlyOne`), one the read right before shows is found, and
-// nothing is sent (`Unsure::sent` false).
+// keeps one record of what is sent and a press of ours may have made it (`onlyOne`), one a read
+// shows is found, and nothing is sent (`Unsure::sent` false).
 template <typename Held, typename T, typename R> struct WriteOnce {
     std::function<std::optional<Held>()> held;
     std::function<QCoro::Task<bool>()> reread;
@@ -271,13 +269,12 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // Whether the write makes a new record: then what was there is read right before every write.
     bool creates = false;
     // Whether the service keeps one record of what the write sends (a member per address), and
-    // refuses a second: a record the read right before the write shows already holding all that
-    // was sent is the one the person asked for, found, and nothing is sent.
+    // refuses a second, and a write of ours with these values went unanswered before: a record a
+    // read shows holding all that was sent (right before the write, or pressed again after a
+    // write with nothing read right before it) is the one that write may have made, found, and
+    // nothing is sent. The store sets it only there: a record it had before any press of ours is
+    // another's, and the service's refusal of the write is what the person is told.
     bool onlyOne = false;
-    // Whether a write that tells its outcome by a change is read right before every write, as a
-    // creation is, whatever the store holds (a change another could have made since the store's
-    // last read); without it, only where the store holds nothing read yet.
-    bool readsBefore = false;
     // Where the list read does not show all that was sent (a ticket's first message, a survey's
     // question): reads the record `find` took and answers whether it holds what was sent; none
     // when that read failed, which concludes nothing.
@@ -440,11 +437,15 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         const bool read = co_await step.reread();
         if (!self)
             co_return unsure(open->error, Unsure::Found::unread, false);
-        // Read, and where a record looked like it, that record read too.
+        // Read, and where a record looked like it, that record read too. Where the service keeps
+        // one record of what is sent, the read tells the outcome without what was there before.
+        const bool tells = open->beforeKnown || step.onlyOne;
         bool checked = read;
-        if (read && open->beforeKnown) {
+        if (read && tells) {
             if (const std::optional<Held> now = step.held()) {
-                Confirmed<R> found = co_await confirmedRecord(self, step, open->before, *now);
+                // Named, not a temporary of the awaited call: it outlives the suspension.
+                const Held from = open->beforeKnown ? open->before : Held{};
+                Confirmed<R> found = co_await confirmedRecord(self, step, from, *now);
                 if (!self)
                     co_return unsure(open->error, Unsure::Found::unread, false);
                 if (found.record) {
@@ -455,7 +456,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
                 checked = !found.unread;
             }
         }
-        if (checked && (open->beforeKnown || open->checkFailed)) {
+        if (checked && (tells || open->checkFailed)) {
             // Shown absent, or nothing to tell the record from and the person was told so: the
             // write goes.
             before = step.held();
@@ -468,7 +469,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             // A record like it could not be read, and the person was told so: the write goes,
             // told from what was there right before it.
             before = step.held();
-        } else if (!step.creates && !step.readsBefore && open->beforeKnown) {
+        } else if (!step.creates && open->beforeKnown) {
             // The person saw that the check failed and pressed again: the write goes, a change
             // told from what was held before the first write. A creation goes with nothing read
             // right before it to tell its record from.
@@ -479,7 +480,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
         // For a creation, what was there right before the write, read now: never an older copy.
         // So too beside a write of other values left in doubt, which may have changed it since.
         const bool besideOthers = doubted && step.doubt.others && step.doubt.others();
-        if (step.creates || step.readsBefore || !before || besideOthers) {
+        if (step.creates || !before || besideOthers) {
             const std::optional<bool> read
                 = co_await async::within(step.reread(), readBeforeWithin, clock, store);
             if (!self)

@@ -8,8 +8,6 @@
 
 #include <QtCore/QPointer>
 
-#include <algorithm>
-
 namespace tolvane {
 
 namespace {
@@ -172,108 +170,57 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     async::setProperty(this, claimResult_, std::nullopt, announceVault);
     claimNetwork_ = network;
     const QString hash = txHash.trimmed();
-    // Another deposit's claim (another hash, another network) is another write: a doubt of one
-    // never answers for another.
+    // A claim is the transfer it names: another hash, or the same one on another network, is
+    // another transfer's, and a doubt of one never answers for another.
     const QString key = stores::payloadKey(network, hash);
-    stores::Doubts<ClaimHeld> &doubts = claimDoubts_[network];
-    // What the deposit claimed adds: as it was when this claim was first pressed, else the one
-    // started on the network now.
-    std::optional<double> depositUsd;
-    if (const auto open = doubts.find(key); open != doubts.end())
-        depositUsd = open->second.before.depositUsd;
-    else if (const auto started = intents_.constFind(network); started != intents_.cend())
-        depositUsd = started->intent.baseUsd;
-    if (depositUsd && !(*depositUsd > 0))
-        depositUsd.reset();
-    const auto balanceOn = [network](const BountyCredit &credit) {
-        for (const NetworkBalance &balance : credit.byNetwork) {
-            if (balance.network == network)
-                return balance.balanceUsd;
-        }
-        return 0.0;
-    };
-    // Credited: the network's balance read again rose by exactly what the deposit adds, so
-    // nothing else explains the rise (a teammate's bounty withdrawn there, another deposit). A
-    // rise of any other size tells nothing: the next press sends the claim, and the service
-    // answers for it, crediting a transfer once.
-    const auto micros = [](double usd) { return qRound64(usd * 1e6); };
-    stores::WriteOnce<ClaimHeld, JSONValue, BountyCredit> step{
-        [this, depositUsd]() -> std::optional<ClaimHeld> {
-            return credit_ ? std::optional(ClaimHeld{*credit_, depositUsd}) : std::nullopt;
-        },
-        [this] { return reread(); },
-        [balanceOn, micros](
-            const ClaimHeld &before, const ClaimHeld &now) -> std::optional<BountyCredit> {
-            if (!before.depositUsd)
-                return std::nullopt;
-            const qint64 rise = micros(balanceOn(now.credit)) - micros(balanceOn(before.credit));
-            return rise == micros(*before.depositUsd) ? std::optional(now.credit) : std::nullopt;
-        },
-        stores::doubtIn(doubts, key),
-        [this, network, hash] { return client_.claimDeposit(network, hash); }, {}, false};
-    // Another credit may have come since the vault was last read: the credit is read right
-    // before the claim, and only a rise past that counts as this claim's.
-    step.readsBefore = true;
-    step.unknown = [this](const stores::WriteFailure &failure) {
+    // Nothing the credit shows tells a claim credited: it gives balances by network only, and a
+    // teammate's bounty withdrawn there, or another deposit, rises as this one would. Only the
+    // service's answer about this transfer does, and it credits a transfer once: a claim left
+    // unanswered is read again for the balance to show, and sent again when pressed again.
+    stores::WriteOnce<BountyCredit, JSONValue, BountyCredit> step;
+    step.held = [this] { return credit_; };
+    step.reread = [this] { return reread(); };
+    step.write = [this, network, hash] { return client_.claimDeposit(network, hash); };
+    step.readAfter = false;
+    step.unknown = [this, key](const stores::WriteFailure &failure) {
+        claimsInDoubt_.insert(key);
         async::setProperty(this, claimResult_, std::optional<ClaimResult>(failure), announceVault);
     };
-
     auto reply = co_await stores::writeOnce(this, std::move(step));
     if (!self)
         co_return reply.ok() ? CallResult::done : CallResult::failed;
     if (!reply.ok()) {
-        // Sent and unanswered, it may have credited the network since the other claims' reads;
-        // found by a rise, it did, at a moment not known.
-        if (reply.failure->unsure && (reply.failure->unsure->sent || reply.made()))
-            creditedBeside(network, key, std::nullopt);
-        // Kept only where a rise could still tell it: with nothing read right before it, or no
-        // deposit of this store to know its amount, none can, and its next press sends it.
-        if (const auto open = doubts.find(key);
-            open != doubts.end() && (!open->second.beforeKnown || !open->second.before.depositUsd))
-            doubts.erase(open);
-        // Shown credited by the credit read again, its amount not told.
-        const std::optional<ClaimResult> result = reply.made()
-            ? std::optional<ClaimResult>(ClaimOutcome{true, std::nullopt})
-            : std::optional<ClaimResult>(*reply.failure);
-        async::setProperty(this, claimResult_, result, announceVault);
-        co_return reply.made() ? CallResult::done : CallResult::failed;
+        // A claim refused says nothing of one left unanswered before it: that doubt stays.
+        if (reply.failure->unsure)
+            claimsInDoubt_.insert(key);
+        async::setProperty(
+            this, claimResult_, std::optional<ClaimResult>(*reply.failure), announceVault);
+        co_return CallResult::failed;
     }
-    const ClaimOutcome outcome = ClaimOutcome::from(*reply.value);
-    if (outcome.credited)
-        creditedBeside(network, key, outcome.amountUsd);
-    async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
-    if (!outcome.credited)
+    ClaimOutcome outcome = ClaimOutcome::from(*reply.value);
+    if (outcome.credited) {
+        // Credited by this claim, so by none before it.
+        claimsInDoubt_.remove(key);
+        async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
+        co_await load();
         co_return CallResult::done;
-    co_await load();
-    co_return CallResult::done;
-}
-
-void VaultStore::creditedBeside(
-    const QString &network, const QString &key, std::optional<double> credited)
-{
-    const auto doubts = claimDoubts_.find(network);
-    if (doubts == claimDoubts_.end())
-        return;
-    for (auto each = doubts->second.begin(); each != doubts->second.end();) {
-        if (each->first == key) {
-            ++each;
-            continue;
-        }
-        if (!credited) {
-            // A rise since it may be this claim's: it cannot be told from the other's.
-            each = doubts->second.erase(each);
-            continue;
-        }
-        // Held as if this claim's credit had been there before the other claim was made.
-        QList<NetworkBalance> &held = each->second.before.credit.byNetwork;
-        const auto balance = std::find_if(held.begin(), held.end(),
-            [&network](const NetworkBalance &one) { return one.network == network; });
-        if (balance == held.end())
-            held.append(NetworkBalance{network, *credited});
-        else
-            balance->balanceUsd += *credited;
-        ++each;
     }
+    if (claimsInDoubt_.contains(key)) {
+        // Not credited now may be credited by the claim that got no answer: the balance it would
+        // show is read for the person to judge by.
+        outcome.earlierUnanswered = true;
+        const bool read = co_await reread();
+        if (!self)
+            co_return CallResult::done;
+        if (read && credit_) {
+            for (const NetworkBalance &balance : credit_->byNetwork) {
+                if (balance.network == network)
+                    outcome.balanceUsd = balance.balanceUsd;
+            }
+        }
+    }
+    async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
+    co_return CallResult::done;
 }
 
 } // namespace tolvane

@@ -14,13 +14,13 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <variant>
 
@@ -33,6 +33,11 @@ class APIClient;
 struct ClaimOutcome {
     bool credited = false;
     std::optional<double> amountUsd;
+    // Not credited, in answer to a claim of a transfer an earlier claim of which got no answer:
+    // the service credits a transfer once, so that claim may have credited it. The balance of
+    // the claim's network as read after this answer, where that read answered and shows it.
+    bool earlierUnanswered = false;
+    std::optional<double> balanceUsd;
 
     static ClaimOutcome from(const JSONValue &reply);
     bool operator==(const ClaimOutcome &) const = default;
@@ -102,19 +107,6 @@ private:
     QCoro::Task<bool> reread();
     // The load; true when this run read the credit and published all it read.
     QCoro::Task<bool> loadCredit();
-    // What a claim is told by: the credit, and what the deposit it claims adds (the one this
-    // store started on its network, as the claim was first pressed); none where this store
-    // started none there, and then no rise is ever the claim's.
-    struct ClaimHeld {
-        BountyCredit credit;
-        std::optional<double> depositUsd;
-    };
-    // A claim on `network` (the one sending `key`) that was sent and may have credited it:
-    // `credited` of it, none where that is not known. The network's other claims left in doubt
-    // are told by a rise past it; where it is not known, nothing tells them any more, and they
-    // are kept no longer: their next press sends them.
-    void creditedBeside(const QString &network, const QString &key, std::optional<double> credited);
-
     APIClient &client_;
     std::optional<BountyCredit> credit_;
     std::optional<DepositInfo> deposit_;
@@ -132,8 +124,9 @@ private:
     std::optional<APIError> autoFundError_;
     std::optional<APIError> error_;
     async::Generation loads_;
-    // Claims left in doubt, by network, each by what it sent.
-    std::map<QString, stores::Doubts<ClaimHeld>> claimDoubts_;
+    // The claims sent and never answered, each by the network and hash it sent, until a claim of
+    // that transfer is answered credited.
+    QSet<QString> claimsInDoubt_;
 };
 
 } // namespace tolvane

@@ -132,9 +132,8 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
                 const auto *failure = std::get_if<stores::WriteFailure>(&*store.claimResult());
                 return failure ? std::optional(failure->error) : std::nullopt;
             },
-            // The credit is read right before the claim, and again after it.
-            {"GET /api/v1/app/bounties", "POST /api/v1/app/bounties claim-deposit",
-                "GET /api/v1/app/bounties"}},
+            // Nothing the credit shows tells the claim: it is read after it, for the balance.
+            {"POST /api/v1/app/bounties claim-deposit", "GET /api/v1/app/bounties"}},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);

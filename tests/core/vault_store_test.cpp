@@ -411,9 +411,6 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service.clear();
-        // The credit is read right before the claim.
-        service.enqueue(creditReply(true));
-        service.enqueue(ruleReply());
         service.enqueue(c.reply);
         if (c.reloads) {
             service.enqueue(creditReply(true));
@@ -422,69 +419,36 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
         test::await(store.claimDeposit("base", "  0xhash\n"));
         EXPECT_EQ(store.claimResult(), c.result);
         EXPECT_FALSE(store.isClaiming());
-        EXPECT_EQ(service.requests().size(), c.reloads ? 5 : 3);
-        EXPECT_EQ(service.requests()[2].json(),
+        EXPECT_EQ(service.requests().size(), c.reloads ? 3 : 1);
+        EXPECT_EQ(service.requests()[0].json(),
             json::parse(R"({"action":"claim-deposit","network":"base","txHash":"0xhash"})"));
     }
     EXPECT_TRUE(store.intents().isEmpty());
 }
 
-// A claim a gateway refused before the service saw it, with another credit come since the vault
-// was last read: the credit read right before the claim already holds that credit, so nothing
-// counts as this claim's and it is not said to be credited. A rise past that read of exactly the
-// deposit's amount is.
-TEST_F(VaultStoreTest, AClaimCountsOnlyARiseSinceTheReadRightBeforeIt)
-{
-    for (const bool applied : {false, true}) {
-        SCOPED_TRACE(applied ? "the claim applied" : "the claim never arrived");
-        VaultStore vault{*client};
-        Chain chain;
-        chain.balance["base"] = 120;
-        chain.transfers["base 0xhash"] = 25;
-        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
-        ASSERT_EQ(*test::await(vault.startDeposit("base", 25)).value, CallResult::done);
-        chain.balance["base"] += 50; // a deposit credited elsewhere since
-        chain.lost = applied ? Chain::Lost::applied : Chain::Lost::notApplied;
-        const CallResult result = *test::await(vault.claimDeposit("base", "0xhash")).value;
-        EXPECT_EQ(chain.claims, 1);
-        ASSERT_TRUE(vault.claimResult().has_value());
-        if (applied) {
-            EXPECT_EQ(result, CallResult::done);
-            EXPECT_EQ(vault.claimResult(),
-                std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, std::nullopt}));
-        } else {
-            EXPECT_EQ(result, CallResult::failed);
-            const auto *failure = std::get_if<stores::WriteFailure>(&*vault.claimResult());
-            ASSERT_TRUE(failure);
-            EXPECT_TRUE(failure->error.isOutcomeUnknown());
-        }
-    }
-}
-
-// A claim a gateway answered for is credited by the credit read again only where the deposit's
-// network rose by exactly the deposit's own amount: nothing else can explain that. A claim that
-// never arrived, a teammate's bounty withdrawn on that network meanwhile, a deposit this vault
-// did not start: the check could not tell, and the claim pressed again is sent and worded by the
-// service's own answer, which credits a transfer once.
-TEST_F(VaultStoreTest, AClaimIsCreditedOnlyByItsAnswerOrARiseOfExactlyItsDeposit)
+// A claim is credited only by the service's answer about its transfer: the credit gives balances
+// by network only, and a teammate's bounty of exactly the deposit's amount withdrawn on that
+// network rises as the deposit would. A claim a gateway answered for says only that it may have
+// been credited; pressed again, it is sent, and worded by what the service answers: credited, or,
+// where the first claim applied, not credited, the first one having maybe credited it, with the
+// network's balance.
+TEST_F(VaultStoreTest, AClaimIsCreditedOnlyByAnAnswerAboutItsTransfer)
 {
     struct Case {
         const char *name;
-        bool startedHere;
         Chain::Lost lost;
-        double withdrawn;
-        // What the claim pressed again comes to; none: credited by its rise at the first press.
-        std::optional<ClaimOutcome> again;
+        double withdrawnWhileSent; // on base while the first claim is on its way
+        double withdrawnBetween;   // on base before the claim is pressed again
     };
-    const ClaimOutcome credited{true, 42};
-    const ClaimOutcome seenOnly{false, std::nullopt};
     const Case cases[] = {
-        {"never applied", true, Chain::Lost::notApplied, 0, credited},
-        {"never applied, a bounty withdrawn there meanwhile", true, Chain::Lost::notApplied, 35,
-            credited},
-        {"applied, a bounty withdrawn there meanwhile", true, Chain::Lost::applied, 35, seenOnly},
-        {"applied, a deposit this vault did not start", false, Chain::Lost::applied, 0, seenOnly},
-        {"applied, nothing else", true, Chain::Lost::applied, 0, std::nullopt},
+        {"never applied", Chain::Lost::notApplied, 0, 0},
+        {"never applied, a bounty of its amount withdrawn there while it was sent",
+            Chain::Lost::notApplied, 42, 0},
+        {"never applied, a bounty of its amount withdrawn there before it is pressed again",
+            Chain::Lost::notApplied, 0, 42},
+        {"never applied, another bounty withdrawn there", Chain::Lost::notApplied, 35, 0},
+        {"applied", Chain::Lost::applied, 0, 0},
+        {"applied, a bounty withdrawn there meanwhile", Chain::Lost::applied, 35, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,41 +456,68 @@ TEST_F(VaultStoreTest, AClaimIsCreditedOnlyByItsAnswerOrARiseOfExactlyItsDeposit
         Chain chain;
         chain.transfers["base 0xhash"] = 42;
         ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
-        if (c.startedHere) {
-            ASSERT_EQ(*test::await(vault.startDeposit("base", 42)).value, CallResult::done);
-        }
+        ASSERT_EQ(*test::await(vault.startDeposit("base", 42)).value, CallResult::done);
         chain.lost = c.lost;
-        chain.withdrawn = c.withdrawn;
+        chain.withdrawn = c.withdrawnWhileSent;
         const CallResult first = *test::await(vault.claimDeposit("base", "0xhash")).value;
+        EXPECT_EQ(first, CallResult::failed);
         EXPECT_EQ(chain.claims, 1);
         ASSERT_TRUE(vault.claimResult().has_value());
-        if (!c.again) {
-            EXPECT_EQ(first, CallResult::done);
-            EXPECT_EQ(vault.claimResult(),
-                std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, std::nullopt}));
-            EXPECT_EQ(vault.credit()->byNetwork.value(0).balanceUsd, 142);
-            continue;
-        }
-        EXPECT_EQ(first, CallResult::failed);
         const auto *failure = std::get_if<stores::WriteFailure>(&*vault.claimResult());
         ASSERT_TRUE(failure) << "told credited";
         EXPECT_TRUE(failure->error.isOutcomeUnknown());
         ASSERT_TRUE(failure->unsure.has_value());
         EXPECT_TRUE(failure->unsure->sent);
-        EXPECT_NE(failure->unsure->found, stores::Unsure::Found::record);
 
+        chain.balance["base"] += c.withdrawnBetween;
         const CallResult again = *test::await(vault.claimDeposit("base", "0xhash")).value;
         EXPECT_EQ(again, CallResult::done);
         EXPECT_EQ(chain.claims, 2) << "the claim pressed again was not sent";
-        EXPECT_EQ(vault.claimResult(), std::optional<VaultStore::ClaimResult>(*c.again));
-        EXPECT_EQ(vault.credit()->byNetwork.value(0).balanceUsd, 142 + c.withdrawn);
+        const double balance = chain.balance.value("base");
+        EXPECT_EQ(balance, 142 + c.withdrawnWhileSent + c.withdrawnBetween);
+        const ClaimOutcome answered = c.lost == Chain::Lost::notApplied
+            ? ClaimOutcome{true, 42}
+            : ClaimOutcome{false, std::nullopt, true, balance};
+        EXPECT_EQ(vault.claimResult(), std::optional<VaultStore::ClaimResult>(answered));
+        EXPECT_EQ(vault.credit()->byNetwork.value(0).balanceUsd, balance);
     }
 }
 
-// A claim whose read right before it was overtaken by the vault's own refresh (F5 pressed while
-// "Claiming…" stands) has no credit of its own to tell a rise from: what the store held then is
-// from before both reads. Refused by a gateway before the service saw it, with another credit
-// come since, it is not said to be credited; the credit is read again all the same.
+// Not credited is worded by what came before it: after a claim of that transfer that got no
+// answer, as that one having maybe credited it, with the network's balance read then (none where
+// that read fails); with no claim of it unanswered, as seen but not confirmed yet.
+TEST_F(VaultStoreTest, NotCreditedAfterAnUnansweredClaimSaysSoWithTheBalance)
+{
+    struct Case {
+        const char *name;
+        QString hash; // claimed again
+        bool readFails;
+        ClaimOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the same transfer", "0xfirst", false, ClaimOutcome{false, std::nullopt, true, 125}},
+        {"the same transfer, the balance unread", "0xfirst", true,
+            ClaimOutcome{false, std::nullopt, true, std::nullopt}},
+        {"another transfer", "0xother", false, ClaimOutcome{false, std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultStore vault{*client};
+        Chain chain;
+        chain.transfers["base 0xfirst"] = 25;
+        ASSERT_NO_FATAL_FAILURE(loadFrom(chain, vault));
+        chain.lost = Chain::Lost::applied;
+        EXPECT_EQ(*test::await(vault.claimDeposit("base", "0xfirst")).value, CallResult::failed);
+        chain.readFails = c.readFails;
+        EXPECT_EQ(*test::await(vault.claimDeposit("base", c.hash)).value, CallResult::done);
+        EXPECT_EQ(chain.claims, 2);
+        EXPECT_EQ(vault.claimResult(), std::optional<VaultStore::ClaimResult>(c.outcome));
+    }
+}
+
+// A claim whose read after it was overtaken by the vault's own refresh (F5 pressed while
+// "Checking…" stands), refused by a gateway before the service saw it, with another credit come
+// since: it is not said to be credited, and the credit is read again all the same.
 TEST_F(VaultStoreTest, AClaimWhoseReadBeforeWasOvertakenConcludesNothing)
 {
     const QString bounties = QStringLiteral("/api/v1/app/bounties");
@@ -570,9 +561,9 @@ TEST_F(VaultStoreTest, AClaimWhoseReadBeforeWasOvertakenConcludesNothing)
 
 // A claim left in doubt (a gateway answered for it and the read after it failed) answers only for
 // itself: a claim of another deposit (another hash, or the same hash on another network) is
-// another write. It is sent, told from the credit read right before it, and credited with its own
-// amount. The claim in doubt, pressed again, takes no rise the other claim made for its own: it is
-// credited only where it applied, and sent again where it never arrived.
+// another write, sent and credited with its own amount. The claim in doubt, pressed again, is
+// sent: credited where it never arrived, and where it applied, answered not credited and said to
+// have maybe been credited by its first press.
 TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
 {
     struct Case {
@@ -610,13 +601,13 @@ TEST_F(VaultStoreTest, AClaimInDoubtAnswersOnlyForItself)
         EXPECT_EQ(
             vault.claimResult(), std::optional<VaultStore::ClaimResult>(ClaimOutcome{true, 30}));
 
-        // Pressed again, the claim in doubt is told by a rise past the other claim's.
         const CallResult again = *test::await(vault.claimDeposit("base", "0xfirst")).value;
         EXPECT_EQ(again, CallResult::done);
-        EXPECT_EQ(chain.claims, c.firstApplied ? 2 : 3);
+        EXPECT_EQ(chain.claims, 3);
         EXPECT_EQ(vault.claimResult(),
-            std::optional<VaultStore::ClaimResult>(
-                ClaimOutcome{true, c.firstApplied ? std::nullopt : std::optional(25.0)}));
+            std::optional<VaultStore::ClaimResult>(c.firstApplied
+                    ? ClaimOutcome{false, std::nullopt, true, chain.balance.value("base")}
+                    : ClaimOutcome{true, 25}));
     }
 }
 
@@ -626,7 +617,6 @@ TEST_F(VaultStoreTest, OneStartAndOneClaimAtATime)
 {
     const QByteArray started
         = R"({"intent":{"id":5,"network":"base","baseUsd":20,"exactUsdc":"20.01"},"address":"0xdep"})";
-    // The claim reads the credit right before it.
     service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
         if (r.method == QLatin1String("GET"))
             return r.path == QLatin1String("/api/v1/app/bounties") ? creditReply(true)

@@ -67,6 +67,25 @@ protected:
         service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
         return editor;
     }
+    // The surveys beside their survey, and a new survey typed in its editor, left in doubt as
+    // `entryToBeLeftInDoubt` leaves an entry.
+    SurveyEditor *surveyToBeLeftInDoubt(const QString &name, const QString &question)
+    {
+        seed();
+        const QString path = QStringLiteral("/api/v1/app/surveys");
+        test::await(store->refresh(GrowStore::Key::surveys));
+        auto *column = new SurveyList(*store, router);
+        window = sideBySide(column, new SurveyDetail(*store, router));
+        EXPECT_TRUE(click(column, "newSurveyButton"));
+        auto *editor = qobject_cast<SurveyEditor *>(column->editorSheet());
+        if (!editor)
+            return nullptr;
+        editor->fields()->nameField()->setText(name);
+        editor->fields()->questionField()->setText(question);
+        service.loseAnswer("POST", path, 502);
+        service.route("GET", path, Reply::error(500, "boom", "Server trouble"));
+        return editor;
+    }
 
     void openSection()
     {
@@ -310,37 +329,52 @@ TEST_F(ChangelogScreensTest, SaveOfferedAgainTakesNoPressBeforeItsWordsWereSeen)
     editor->reject();
 }
 
-// Ctrl+S held down for over two seconds on a new entry whose write is answered 502 after it was
-// made, the reads failing: the first press writes, and none of the keyboard's repeats does
-// anything more, however long after the words beside Save came into view they arrive. Also with a
+// Ctrl+S held down for over two seconds on a new entry or survey whose write is answered 502 after
+// it was made, the reads failing: the first press writes, and none of the keyboard's repeats does
+// anything more, however long after the words beside Save came into view they arrive. A held key
+// is one press: its words are one press's, that the record may have been created. Also with a
 // screen reader listening, whose bridge lets the shortcut hear each repeat before the release that
 // came with it.
-class ChangelogHeldKeyTest : public ChangelogScreensTest,
-                             public ::testing::WithParamInterface<test::KeyboardClock::Through> { };
+class ChangelogHeldKeyTest
+    : public ChangelogScreensTest,
+      public ::testing::WithParamInterface<std::tuple<test::KeyboardClock::Through, bool>> { };
 
 TEST_P(ChangelogHeldKeyTest, CtrlSHeldDownWritesOnce)
 {
     test::KeyboardClock clock;
-    const QString path = QStringLiteral("/api/v1/app/changelog");
-    ChangelogEditor *editor = entryToBeLeftInDoubt("Held", "Saved with the key held down.");
+    const auto [through, survey] = GetParam();
+    const QString path
+        = survey ? QStringLiteral("/api/v1/app/surveys") : QStringLiteral("/api/v1/app/changelog");
+    GrowSheet *editor = survey
+        ? static_cast<GrowSheet *>(surveyToBeLeftInDoubt("Held", "Saved with the key held down?"))
+        : entryToBeLeftInDoubt("Held", "Saved with the key held down.");
     ASSERT_NE(editor, nullptr);
     const int posts = service.count("POST", path);
-    const QPointer<ChangelogEditor> sheet(editor);
+    const QPointer<GrowSheet> sheet(editor);
     clock.look();
     clock.hold(
         editor, Qt::Key_S, Qt::ControlModifier, 2400,
         [&] { ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->writeState()->isBusy(); })); },
-        GetParam());
+        through);
     EXPECT_EQ(service.count("POST", path), posts + 1);
     ASSERT_FALSE(sheet.isNull());
-    EXPECT_NE(editor->errorLabel(), nullptr);
+    ASSERT_NE(editor->errorLabel(), nullptr);
+    EXPECT_EQ(editor->errorLabel()->text(),
+        survey ? "The survey may have been created. Check the surveys listed before creating it "
+                 "again."
+               : "The entry may have been created. Check the changelog before creating it again.");
     editor->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ChangelogHeldKeyTest,
-    ::testing::Values(test::KeyboardClock::Through::keyboard, test::KeyboardClock::Through::reader),
+    ::testing::Combine(::testing::Values(test::KeyboardClock::Through::keyboard,
+                           test::KeyboardClock::Through::reader),
+        ::testing::Bool()),
     [](const auto &keys) {
-        return keys.param == test::KeyboardClock::Through::reader ? "readerListening" : "keyboard";
+        const std::string how = std::get<0>(keys.param) == test::KeyboardClock::Through::reader
+            ? "readerListening"
+            : "keyboard";
+        return how + (std::get<1>(keys.param) ? "_survey" : "_entry");
     });
 
 // A new entry or survey made with its answer cut short, or answered by a gateway after the service

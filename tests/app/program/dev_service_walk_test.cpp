@@ -380,7 +380,9 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("claimButton"), vault), Qt::LeftButton);
     ASSERT_TRUE(until([&] {
         const auto &claim = vault->store()->claimResult();
-        return claim && vault::claimText(*claim) == QStringLiteral("Credited 25.00 USDC.")
+        return claim
+            && vault::claimText(*claim, QStringLiteral("base"))
+            == QStringLiteral("Credited 25.00 USDC.")
             && !vault->store()->isClaiming();
     }));
     EXPECT_EQ(vault->store()->credit()->balanceUsd, vaultBefore + 25);

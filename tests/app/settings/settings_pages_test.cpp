@@ -90,6 +90,14 @@ protected:
         }
         return sheet;
     }
+    // Add pressed in `sheet` once what it shows was seen, until its answer is read.
+    bool pressAdd(InviteSheet *sheet, test::KeyboardClock &keys)
+    {
+        test::runQueued();
+        keys.look();
+        sheet->addButton()->click();
+        return waitUntil([&] { return !sheet->isBusy() && repliesRead(); });
+    }
     template <typename Content> Content *open(SettingsPage page, int width = 900, int height = 760)
     {
         host = std::make_unique<SettingsDetailHost>(environment());
@@ -957,10 +965,7 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
         service.loseAnswer("POST", path, 504);
         service.enqueueFor(path, test::FakeService::Reply::data(members(false)));
         service.route("GET", path, failing);
-        test::runQueued();
-        keyClock.look();
-        sheet->addButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
         ASSERT_FALSE(sheet->isInvited());
         ASSERT_EQ(service.count("POST", path), 1);
         const QStringList first = passwords();
@@ -978,10 +983,7 @@ TEST_F(SettingsPagesTest, AnInvitationInDoubtPressedAgainReadsFirstAndSendsNothi
             c.again == Again::readFails ? failing : test::FakeService::Reply::data(members(true)));
         const int reads = service.count("GET", path);
         ASSERT_TRUE(sheet->addButton()->isEnabled());
-        test::runQueued();
-        keyClock.look();
-        sheet->addButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
         EXPECT_EQ(service.count("GET", path), reads + 1) << "the team read first";
         EXPECT_EQ(service.count("POST", path), 1) << "sent again";
         if (c.again != Again::readFails) {
@@ -1049,10 +1051,7 @@ TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
             test::FakeService::Reply::error(
                 409, "conflict", "That address is already on the team."));
         const int reads = service.count("GET", path);
-        test::runQueued();
-        keyClock.look();
-        sheet->addButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
         EXPECT_GT(service.count("GET", path), reads) << "the team read first";
         EXPECT_EQ(service.count("POST", path), c.sent ? 2 : 1);
         if (!c.sent) {
@@ -1061,6 +1060,89 @@ TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamShowsSendsNothing)
         } else {
             EXPECT_FALSE(sheet->isInvited());
             EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team.");
+        }
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
+// A member the team had before any press of ours (the same address, in any case, name and role)
+// is no invitation of ours to find: the invitation goes, and the service's refusal is what the
+// sheet says, never that they are on the team.
+TEST_F(SettingsPagesTest, AnInvitationOfAMemberTheTeamAlreadyHadShowsTheRefusal)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    struct Case {
+        const char *name;
+        const char *email;
+    };
+    for (const Case &c : {Case{"the same values", "kim@example.com"},
+             Case{"the address in another case", " KIM@Example.com"}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        auto *page = openTeam(teamOf(true, "agent"));
+        ASSERT_NE(page, nullptr);
+        const QPointer<InviteSheet> sheet = fillInvite(page, c.email, "Kim", false);
+        ASSERT_NE(sheet, nullptr);
+        service.enqueueForWrite(path,
+            test::FakeService::Reply::error(
+                409, "conflict", "That address is already on the team."));
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
+        EXPECT_EQ(service.count("POST", path), 1);
+        EXPECT_FALSE(sheet->isInvited());
+        ASSERT_NE(sheet->errorLabel(), nullptr);
+        EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team.");
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
+// An invitation whose answer a gateway dropped, the team read neither right before it nor after
+// it: pressed again, the read that answers tells the outcome, as the service keeps one member per
+// address. The member shown is on the team, nothing sent; none shown, the invitation goes. A read
+// that fails again sends nothing and says so, the form drawn whole beside those words.
+TEST_F(SettingsPagesTest, AnInvitationBetweenTwoFailedReadsIsToldByTheReadThatAnswers)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    const auto failing = test::FakeService::Reply::error(500, "boom", "Server trouble");
+    enum class Read { added, nobody, fails };
+    struct Case {
+        const char *name;
+        Read read;
+    };
+    for (const Case &c : {Case{"the member added", Read::added}, Case{"nobody added", Read::nobody},
+             Case{"the team unread again", Read::fails}}) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock keyClock;
+        auto *page = openTeam(teamOf(false, "admin"));
+        ASSERT_NE(page, nullptr);
+        QPointer<InviteSheet> sheet = fillInvite(page, "kim@example.com", "Kim", true);
+        ASSERT_NE(sheet, nullptr);
+        service.route("GET", path, failing);
+        service.loseAnswer("POST", path, 502);
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
+        ASSERT_FALSE(sheet->isInvited());
+        ASSERT_EQ(service.count("POST", path), 1);
+
+        if (c.read != Read::fails)
+            service.route("GET", path,
+                test::FakeService::Reply::data(teamOf(c.read == Read::added, "admin")));
+        if (c.read == Read::nobody)
+            service.enqueueForWrite(path, test::FakeService::Reply::data(R"({"agentId":40})"));
+        ASSERT_TRUE(pressAdd(sheet, keyClock));
+        EXPECT_EQ(service.count("POST", path), c.read == Read::nobody ? 2 : 1);
+        if (c.read == Read::fails) {
+            EXPECT_FALSE(sheet->isInvited());
+            ASSERT_NE(sheet->errorLabel(), nullptr);
+            EXPECT_EQ(sheet->errorLabel()->text(),
+                "Could not check whether the invitation went through: nothing was sent. Add "
+                "them again to invite them anyway.");
+            test::saveScreenshots(*sheet, "settings-invite-unchecked");
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "an invitation whose check failed"));
+        } else {
+            ASSERT_TRUE(sheet->isInvited())
+                << (sheet->errorLabel() ? sheet->errorLabel()->text().toStdString() : "");
+            EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
         }
         sheet->reject();
         ASSERT_TRUE(deleted(sheet));

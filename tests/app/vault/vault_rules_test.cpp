@@ -1,6 +1,9 @@
 #include "app/vault/vault_rules.h"
 #include "tests/support/failure_kinds.h"
 
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -358,7 +361,8 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         EXPECT_EQ(vault::topUpProblem(kind.error), refused ? topUpRefused : kind.text);
         EXPECT_EQ(
             vault::startProblem({kind.error, std::nullopt}), refused ? startRefused : kind.text);
-        EXPECT_EQ(vault::claimText(stores::WriteFailure{kind.error, std::nullopt}), kind.text);
+        EXPECT_EQ(
+            vault::claimText(stores::WriteFailure{kind.error, std::nullopt}, "base"), kind.text);
         EXPECT_EQ(vault::fundProblem({kind.error, std::nullopt}), kind.text);
         EXPECT_EQ(vault::withdrawProblem({kind.error, std::nullopt}), kind.text);
     }
@@ -374,25 +378,24 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
     EXPECT_EQ(vault::startProblem(noAnswer),
         "A deposit may have been started, but its exact amount could not be shown. Nothing is "
         "paid until you send a payment: start it again to see the amount to send.");
-    EXPECT_EQ(vault::claimText(noAnswer),
-        "No answer from the service, and the credit could not tell whether the deposit was "
-        "credited. Claim it again: a transfer is credited only once.");
+    // Nothing the credit shows tells a claim: only its answer, got by claiming again.
+    EXPECT_EQ(vault::claimText(noAnswer, "base"),
+        "No answer from the service: the deposit may have been credited. Claim it again to know: "
+        "a transfer is credited only once.");
     // Not sent: the network's words.
     const APIError unsent = APIError::transport("Connection refused");
     EXPECT_EQ(vault::fundProblem({unsent, std::nullopt}), "Connection refused");
-    EXPECT_EQ(vault::claimText(stores::WriteFailure{unsent, std::nullopt}), "Connection refused");
+    EXPECT_EQ(
+        vault::claimText(stores::WriteFailure{unsent, std::nullopt}, "base"), "Connection refused");
 }
 
-// Pressed again while its outcome is unknown, a fund, a withdrawal or a claim reads first; where
-// that read fails, nothing is sent, and the words say so and what to do, not that it may have gone
-// through.
+// Pressed again while its outcome is unknown, a fund or a withdrawal reads first; where that read
+// fails, nothing is sent, and the words say so and what to do, not that it may have gone through.
+// A claim reads nothing first: sent, and the read after it failed, it may have been credited.
 TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
 {
     const stores::WriteFailure unchecked{APIError::outcomeUnknown("Bad gateway"),
         stores::Unsure{stores::Unsure::Found::unread, false, {}}};
-    EXPECT_EQ(vault::claimText(unchecked),
-        "Could not check whether the deposit was claimed: nothing was sent. Claim it again to "
-        "claim it anyway.");
     EXPECT_EQ(vault::fundProblem(unchecked),
         "Could not check whether the bounty was funded: nothing was sent. Fund it again to fund "
         "it anyway.");
@@ -402,9 +405,9 @@ TEST(VaultRules, APressWhoseCheckFailedSaysItWasNotSent)
     // Sent, and the read after it failed: it may have gone through.
     const stores::WriteFailure sent{APIError::outcomeUnknown("Bad gateway"),
         stores::Unsure{stores::Unsure::Found::unread, true, {}}};
-    EXPECT_EQ(vault::claimText(sent),
-        "No answer from the service, and the credit could not tell whether the deposit was "
-        "credited. Claim it again: a transfer is credited only once.");
+    EXPECT_EQ(vault::claimText(sent, "base"),
+        "No answer from the service: the deposit may have been credited. Claim it again to know: "
+        "a transfer is credited only once.");
 }
 
 TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)
@@ -415,15 +418,28 @@ TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)
         QString text;
     };
     const QString notYet = "Seen on the chain but not confirmed yet. Check again in a few minutes.";
+    // Money in the current locale.
+    const QLocale before;
+    QLocale::setDefault(us);
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     const Case cases[] = {
         {"credited with an amount", {true, 20.5}, "Credited 20.50 USDC."},
         {"credited without an amount", {true, std::nullopt}, "Credited to the vault."},
         {"not confirmed", {false, std::nullopt}, notYet},
         {"not confirmed, an amount named anyway", {false, 5.0}, notYet},
+        // The service credits a transfer once: a claim of it that got no answer may have.
+        {"not credited after a claim unanswered", {false, std::nullopt, true, 1234.5},
+            "Not credited by this claim. The claim sent before it got no answer and may have "
+            "credited this transfer already. Base holds $1,234.50."},
+        {"not credited after a claim unanswered, the balance unread",
+            {false, std::nullopt, true, std::nullopt},
+            "Not credited by this claim. The claim sent before it got no answer and may have "
+            "credited this transfer already: check the balance on Base."},
+        {"credited after a claim unanswered", {true, 25.0, true, 100.0}, "Credited 25.00 USDC."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vault::claimText(c.outcome), c.text);
+        EXPECT_EQ(vault::claimText(c.outcome, "base"), c.text);
     }
 }
 

@@ -522,49 +522,76 @@ TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
     }
 }
 
-// A claim a gateway answered for, with the credit unreadable after it, could not be told credited
-// or not, and says so. Claim pressed again reads the credit first; that read failing too, nothing
-// is sent, and the words under Claim say so and what to do in place of the words before.
-TEST_F(VaultViewTest, AClaimPressedAgainWhoseCheckFailedSaysNothingWasSent)
+// A claim a gateway answered for may have been credited, and says so whatever the credit shows:
+// its balances are by network only, and a teammate's bounty of the deposit's amount withdrawn on
+// base rises as the deposit would. Claim pressed again sends the claim, and the words under Claim
+// are its answer's: credited where the first never reached the service; where it did, not
+// credited, the first having maybe credited it, with the network's balance read then.
+TEST_F(VaultViewTest, AClaimPressedAgainAfterNoAnswerIsSentAndWordedByItsAnswer)
 {
-    test::KeyboardClock clock;
-    openLoaded();
-    useUsdc();
-    click("depositNetwork_base");
-    QTest::keyClicks(find<QLineEdit>("depositAmount"), "25");
-    click("startDeposit");
-    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
-    QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
-    // The credit read right before the claim answers; the one after it fails.
-    service.loseAnswer("POST", test::bountiesPath, 502);
-    service.hold("POST", test::bountiesPath);
-    clock.look();
-    click("claimButton");
-    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
-    service.route(
-        "GET", test::bountiesPath, FakeService::Reply::error(500, "boom", "Server trouble"));
-    service.releaseHeld();
-    ASSERT_TRUE(waitUntil([&] {
-        return actions("claim-deposit").size() == 1 && view->store()->claimResult()
-            && !view->store()->isClaiming();
-    }));
-    EXPECT_EQ(text("claimResult"),
-        QStringLiteral("No answer from the service, and the credit could not tell whether the "
-                       "deposit was credited. Claim it again: a transfer is credited only once."));
-    const int reads = service.count("GET", test::bountiesPath);
+    struct Case {
+        const char *name;
+        bool applied; // the first claim reached the service, which credited the deposit
+        QString again;
+    };
+    const Case cases[] = {
+        {"never applied, a bounty of its amount withdrawn on base", false, "Credited 25.00 USDC."},
+        {"applied, a bounty of its amount withdrawn on base", true,
+            "Not credited by this claim. The claim sent before it got no answer and may have "
+            "credited this transfer already. Base holds $80.00."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::KeyboardClock clock;
+        credit = QJsonObject{{"balanceUsd", 110},
+            {"byNetwork",
+                QJsonArray{QJsonObject{{"network", "base"}, {"balanceUsd", 30}},
+                    QJsonObject{{"network", "polygon"}, {"balanceUsd", 80}}}},
+            {"topUpAmounts", QJsonArray{25, 50, 100}}, {"maxBountyUsd", 20}};
+        const auto baseHolds = [this](double usd) {
+            QJsonArray byNetwork = credit.value("byNetwork").toArray();
+            byNetwork[0] = QJsonObject{{"network", "base"}, {"balanceUsd", usd}};
+            credit.insert("byNetwork", byNetwork);
+        };
+        openLoaded();
+        useUsdc();
+        click("depositNetwork_base");
+        QTest::keyClicks(find<QLineEdit>("depositAmount"), "25");
+        click("startDeposit");
+        ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
+        const qsizetype claims = actions("claim-deposit").size();
+        QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+        // Answered by a gateway, after the service credited it or before it arrived.
+        service.answerAsGateway("POST", test::bountiesPath, 502);
+        if (c.applied)
+            baseHolds(55);
+        clock.look();
+        click("claimButton");
+        ASSERT_TRUE(waitUntil([&] {
+            return actions("claim-deposit").size() == claims + 1 && view->store()->claimResult()
+                && !view->store()->isClaiming();
+        }));
+        EXPECT_EQ(text("claimResult"),
+            QStringLiteral("No answer from the service: the deposit may have been credited. Claim "
+                           "it again to know: a transfer is credited only once."));
 
-    // The hash is pasted again, as the field is emptied once a claim has an answer.
-    clock.look();
-    QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
-    click("claimButton");
-    ASSERT_TRUE(waitUntil([&] {
-        return service.count("GET", test::bountiesPath) > reads && view->store()->claimResult()
-            && !view->store()->isClaiming();
-    }));
-    EXPECT_EQ(text("claimResult"),
-        QStringLiteral("Could not check whether the deposit was claimed: nothing was sent. "
-                       "Claim it again to claim it anyway."));
-    EXPECT_EQ(actions("claim-deposit").size(), 1);
+        baseHolds(c.applied ? 80 : 55);
+        // The service credits a transfer once.
+        if (c.applied)
+            service.enqueueForWrite(
+                test::bountiesPath, FakeService::Reply::data(R"({"credited":false})"));
+        // The hash is pasted again, as the field is emptied once a claim has an answer.
+        clock.look();
+        QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+        click("claimButton");
+        ASSERT_TRUE(waitUntil([&] {
+            return actions("claim-deposit").size() > claims + 1 && view->store()->claimResult()
+                && !view->store()->isClaiming();
+        }));
+        EXPECT_EQ(actions("claim-deposit").size(), claims + 2);
+        EXPECT_EQ(text("claimResult"), c.again);
+        view.reset();
+    }
 }
 
 // The main view is built anew for each workspace: a claim still on its way when the page goes
