@@ -129,6 +129,17 @@ protected:
         service.clear();
     }
 
+    // The world answers, those to a GET of `path` a moment late.
+    void holdBack(const QString &path)
+    {
+        service.setHandler([this, path](const FakeService::Request &r) -> std::optional<Reply> {
+            std::optional<Reply> reply = world.answer(r);
+            if (reply && r.method == "GET" && r.path == path)
+                return reply->after(200);
+            return reply;
+        });
+    }
+
     QList<qint64> queued() const
     {
         QList<qint64> ids;
@@ -182,12 +193,7 @@ TEST_F(StoreEventsTest, ADraftDecidedInAConversationLeavesTheApprovalQueue)
 TEST_F(StoreEventsTest, ADecisionAndARefreshThatMeetReadTheQueueOnce)
 {
     // The queue's read is held back, so the second ask comes while the first runs.
-    service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
-        std::optional<Reply> reply = world.answer(r);
-        if (reply && r.method == "GET" && r.path == pendingPath)
-            return reply->after(200);
-        return reply;
-    });
+    holdBack(pendingPath);
     for (const bool decisionFirst : {true, false}) {
         SCOPED_TRACE(decisionFirst ? "the decision first" : "the refresh first");
         world.waiting = {5, 6};
@@ -241,12 +247,7 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
 TEST_F(StoreEventsTest, AChangeShowsInTheInboxAtOnceAndItsActionAwaitsTheReload)
 {
     // The list's reload is held back, and brings a ticket only a reload can.
-    service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
-        std::optional<Reply> reply = world.answer(r);
-        if (reply && r.method == "GET" && r.path == ticketsPath)
-            return reply->after(200);
-        return reply;
-    });
+    holdBack(ticketsPath);
     world.alsoListed = QJsonObject{{"id", 43}, {"subject", "Refund"}, {"status", "active"},
         {"updatedAt", "2024-05-01T09:00:00Z"}, {"lastMessageAt", "2024-05-01T09:00:00Z"}};
     // The inbox as each of its changes left it: the row's priority, then the listed ids.
