@@ -41,6 +41,9 @@ TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
     question_ = new TLLabel(texts.question, TLFont::of(TLText::dialogTitle), TL::textPrimary);
     question_->setObjectName(QStringLiteral("confirmQuestion"));
     question_->setWordWrap(true);
+    // A question may name a record by an unbroken run (an address, a key): it breaks inside it
+    // rather than run past the dialog's edge.
+    question_->setBreaksWords(true);
     question_->setFixedWidth(confirmWidth - insets.left() - insets.right());
     column->addWidget(question_);
 

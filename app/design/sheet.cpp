@@ -196,6 +196,8 @@ void TLSheet::setHeader(const TLSymbol &symbol, const QString &subtitle)
     title_ = new TLLabel(windowTitle(), TLFont::of(TLText::sectionTitle), TL::textPrimary, header_);
     title_->setObjectName(QStringLiteral("sheetTitle"));
     title_->setWordWrap(true);
+    // A title that names a record by an unbroken run breaks inside it, within the sheet.
+    title_->setBreaksWords(true);
     titles->addWidget(title_);
     auto *sub = new TLLabel(subtitle, TLFont::of(TLText::body), TL::textSecondary, header_);
     sub->setObjectName(QStringLiteral("sheetSubtitle"));

@@ -8,8 +8,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
-#include <qcoro/qcorosignal.h>
-
 #include <cmath>
 #include <utility>
 
@@ -21,21 +19,6 @@ void PlaybackCancellation::cancel()
         return;
     cancelled_ = true;
     Q_EMIT cancelled();
-}
-
-void WakeOnce::wake()
-{
-    if (awake_)
-        return;
-    awake_ = true;
-    Q_EMIT awoken();
-}
-
-QCoro::Task<> WakeOnce::wait()
-{
-    if (awake_)
-        co_return;
-    co_await qCoro(this, &WakeOnce::awoken);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "client/admin/arena.h"
 #include "client/transport/api_error.h"
+#include "core/async/wake_once.h"
 #include "core/async/work.h"
 #include "core/replay/replay_script.h"
 
@@ -35,24 +36,6 @@ Q_SIGNALS:
 
 private:
     bool cancelled_ = false;
-};
-
-// Ends one wait exactly once, from whichever comes first (the time, a cancellation). Waiting on
-// a signal that may fire twice would resume a finished wait; this fires once.
-class WakeOnce : public QObject {
-    Q_OBJECT
-
-public:
-    bool isAwake() const { return awake_; }
-    void wake();
-    // Returns once woken; at once when already awake.
-    QCoro::Task<> wait();
-
-Q_SIGNALS:
-    void awoken();
-
-private:
-    bool awake_ = false;
 };
 
 // Where playback waits between events; tests inject a clock they advance by hand.

@@ -1,6 +1,7 @@
 #include "core/stores/stores.h"
 
 #include "client/api_client.h"
+#include "core/async/wake_once.h"
 #include "core/async/work.h"
 #include "core/services/widget_snapshot.h"
 #include "core/services/wins.h"
@@ -22,6 +23,7 @@
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 
 namespace tolvane {
 
@@ -125,14 +127,31 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
     // A renamed workspace or person shows wherever the member record is read.
     SettingsStores::followProfile(*events_, session_);
     connect(events_, &WorkspaceEvents::draftDecided, approvals_,
-        [queue = approvals_](
-            qint64 draftId, WorkspaceEvents::Decision decision, const QObject *by) {
-            if (by == queue)
+        [this](qint64 draftId, WorkspaceEvents::Decision decision, const QObject *by) {
+            if (by == approvals_)
                 return;
             if (decision != WorkspaceEvents::Decision::edited)
-                queue->drop(draftId);
-            async::detach(queue)(queue->load(), "approval queue reload after a decision");
+                approvals_->drop(draftId);
+            async::detach(this)(reloadQueue(), "approval queue reload after a decision");
         });
+}
+
+QCoro::Task<> Stores::reloadQueue()
+{
+    if (queueReload_) {
+        const std::shared_ptr<WakeOnce> running = queueReload_;
+        co_await running->wait();
+        co_return;
+    }
+    const auto ended = std::make_shared<WakeOnce>();
+    queueReload_ = ended;
+    const QPointer<Stores> self(this);
+    const auto end = qScopeGuard([&self, &ended] {
+        if (self && self->queueReload_ == ended)
+            self->queueReload_.reset();
+        ended->wake();
+    });
+    co_await approvals_->load();
 }
 
 ReportRunStore *Stores::reportRun(const QString &reportId, QObject *parent) const
@@ -185,7 +204,7 @@ QCoro::Task<> Stores::refresh(QString workspaceName)
     // session must not write into it again.
     if (!self || !isCurrent())
         co_return;
-    co_await approvals_->load();
+    co_await reloadQueue();
     if (!self || !isCurrent())
         co_return;
     // A queue that could not be read counts nothing: its zero would tell the widget that nothing

@@ -60,6 +60,7 @@ class SettingsStores;
 class ThreadStore;
 class UnsentReplies;
 class VaultStore;
+class WakeOnce;
 class Wins;
 class WorkspaceEvents;
 struct Ticket;
@@ -162,6 +163,11 @@ public:
     void setWidgetReload(std::function<void()> reload) { widgetReload_ = std::move(reload); }
 
 private:
+    // Reloads the approval queue for the bundle (after a decision elsewhere, in a refresh): one
+    // asked while another runs ends with it, so a decision and a refresh that meet read the queue
+    // once; the answer leaves out what was decided meanwhile.
+    QCoro::Task<> reloadQueue();
+
     Session &session_;
     APIClient &client_;
     DiskCache cache_;
@@ -176,6 +182,8 @@ private:
     SettingsStores *settings_;
     TicketStores *tickets_;
     std::function<void()> widgetReload_;
+    // Ends when the queue's reload in flight ends; none while none runs.
+    std::shared_ptr<WakeOnce> queueReload_;
 };
 
 } // namespace tolvane

@@ -129,6 +129,17 @@ protected:
         service.clear();
     }
 
+    // The world answers, those to a GET of `path` a moment late.
+    void holdBack(const QString &path)
+    {
+        service.setHandler([this, path](const FakeService::Request &r) -> std::optional<Reply> {
+            std::optional<Reply> reply = world.answer(r);
+            if (reply && r.method == "GET" && r.path == path)
+                return reply->after(200);
+            return reply;
+        });
+    }
+
     QList<qint64> queued() const
     {
         QList<qint64> ids;
@@ -176,6 +187,40 @@ TEST_F(StoreEventsTest, ADraftDecidedInAConversationLeavesTheApprovalQueue)
     }
 }
 
+// An approval in a conversation while the bundle refreshes (the window came back to the front,
+// the timer): the queue's reload after the decision and the refresh's meet, and the queue is read
+// once, in either order; what was decided stays out of it.
+TEST_F(StoreEventsTest, ADecisionAndARefreshThatMeetReadTheQueueOnce)
+{
+    // The queue's read is held back, so the second ask comes while the first runs.
+    holdBack(pendingPath);
+    for (const bool decisionFirst : {true, false}) {
+        SCOPED_TRACE(decisionFirst ? "the decision first" : "the refresh first");
+        world.waiting = {5, 6};
+        test::await(stores->approvals().load());
+        ASSERT_EQ(queued(), (QList<qint64>{5, 6}));
+        service.clear();
+        std::optional<QCoro::Task<>> deciding;
+        std::optional<QCoro::Task<>> refreshing;
+        if (decisionFirst) {
+            deciding.emplace(thread->approve(5));
+            ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", pendingPath) == 1; }));
+            refreshing.emplace(stores->refresh(QStringLiteral("Acme")));
+        } else {
+            refreshing.emplace(stores->refresh(QStringLiteral("Acme")));
+            ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", pendingPath) == 1; }));
+            deciding.emplace(thread->approve(5));
+        }
+        test::await(std::move(*deciding));
+        test::await(std::move(*refreshing));
+        EXPECT_EQ(service.count("POST", "/api/v1/app/approvals/5/approve"), 1);
+        EXPECT_EQ(service.count("GET", pendingPath), 1);
+        // The queue's ticket lookup (closed, spam) once, and nothing of the inbox's list.
+        EXPECT_EQ(service.count("GET", ticketsPath), 2);
+        EXPECT_EQ(queued(), (QList<qint64>{6}));
+    }
+}
+
 TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
 {
     test::await(thread->editDraft(6, QStringLiteral("Better")));
@@ -202,12 +247,7 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
 TEST_F(StoreEventsTest, AChangeShowsInTheInboxAtOnceAndItsActionAwaitsTheReload)
 {
     // The list's reload is held back, and brings a ticket only a reload can.
-    service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
-        std::optional<Reply> reply = world.answer(r);
-        if (reply && r.method == "GET" && r.path == ticketsPath)
-            return reply->after(200);
-        return reply;
-    });
+    holdBack(ticketsPath);
     world.alsoListed = QJsonObject{{"id", 43}, {"subject", "Refund"}, {"status", "active"},
         {"updatedAt", "2024-05-01T09:00:00Z"}, {"lastMessageAt", "2024-05-01T09:00:00Z"}};
     // The inbox as each of its changes left it: the row's priority, then the listed ids.

@@ -7,10 +7,13 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -104,5 +107,27 @@ private:
     std::unique_ptr<Engine> engine_;
     QList<DrawnRun> runs_;
 };
+
+// What `widget` draws of its text, spaces left out, and how far right its farthest character
+// reaches in its own coordinates (in its font): a text cut, or drawn past its room, shows in one.
+struct DrawnReach {
+    QString characters;
+    qreal farthest = 0;
+};
+
+inline DrawnReach drawnReach(QWidget &widget)
+{
+    DrawnText drawn(widget.size());
+    widget.render(&drawn);
+    DrawnReach reach;
+    const QFontMetricsF metrics(widget.font());
+    for (const DrawnRun &run : drawn.runs()) {
+        const QString text = run.text.trimmed();
+        reach.characters += text;
+        reach.farthest = std::max(reach.farthest, run.at.x() + metrics.horizontalAdvance(text));
+    }
+    reach.characters.remove(u' ');
+    return reach;
+}
 
 } // namespace tolvane::test

@@ -2,6 +2,7 @@
 
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -65,6 +66,29 @@ TEST_F(ConfirmDialog, TextsShowAsGiven)
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
     // Without a detail, its line takes no room.
     EXPECT_TRUE(dialog.findChild<QLabel *>("confirmDetail")->isHidden());
+}
+
+// A question naming a record by an unbroken run (a wallet address) breaks inside the run: every
+// character of it is drawn, and none past the dialog's edge, at every text size.
+TEST_F(ConfirmDialog, AnUnbrokenQuestionWrapsInsideTheDialog)
+{
+    const QString address = QStringLiteral("0x9f3c4e1b7a2d8c6f0e5b3a9d1c7e4f2a8b6d0c3e");
+    const QString asked = QStringLiteral("Disconnect \u201C%1\u201D?").arg(address);
+    for (const char *size : {"standard", "large", "extraLarge", "huge"}) {
+        SCOPED_TRACE(size);
+        storeTextSize(QString::fromLatin1(size));
+        TLConfirmDialog dialog({asked, QStringLiteral("It stops receiving payouts."),
+                                   QStringLiteral("Disconnect"), QStringLiteral("Cancel")},
+            Role::destructive, &parent_);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *question = dialog.findChild<QLabel *>(QStringLiteral("confirmQuestion"));
+        ASSERT_NE(question, nullptr);
+        const DrawnReach reach = drawnReach(*question);
+        EXPECT_EQ(reach.characters, QString(asked).remove(u' '));
+        EXPECT_LE(reach.farthest, question->width() + 0.5);
+        EXPECT_LE(question->mapTo(&dialog, QPoint(question->width(), 0)).x(), dialog.width());
+    }
 }
 
 // A reader opening the dialog says its question, then the detail shown under it, once.

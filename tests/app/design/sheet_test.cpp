@@ -3,6 +3,7 @@
 #include "app/design/label.h"
 #include "app/design/write_state.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
@@ -401,6 +402,30 @@ TEST_F(Sheet, TheHeaderShowsTheTitleAndTheFooterButtonsKeepTheirSides)
         << "buttons at the right in the order added";
     EXPECT_FALSE(left->autoDefault());
     EXPECT_FALSE(right->autoDefault());
+}
+
+// A title naming a record by one unbroken run (a key, an address) breaks inside the run: the
+// sheet keeps its width, and every character is drawn inside the title's room.
+TEST_F(Sheet, AnUnbrokenTitleWrapsInsideTheSheet)
+{
+    const QString title = QStringLiteral("Rotate \u201C%1\u201D?").arg(QString(64, u'k'));
+    for (const char *size : {"standard", "huge"}) {
+        SCOPED_TRACE(size);
+        storeTextSize(QString::fromLatin1(size));
+        TLSheet sheet(title, &window_);
+        sheet.setHeader(TLSymbol("square.and.pencil"), QString());
+        sheet.addCancel(QStringLiteral("Cancel"), QStringLiteral("cancel"));
+        sheet.resize(420, 400);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        TLLabel *label = sheet.titleLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(sheet.width(), 420);
+        const DrawnReach reach = drawnReach(*label);
+        EXPECT_EQ(reach.characters, QString(title).remove(u' '));
+        EXPECT_LE(reach.farthest, label->width() + 0.5);
+        EXPECT_LE(label->mapTo(&sheet, QPoint(label->width(), 0)).x(), sheet.width());
+    }
 }
 
 } // namespace sheet_test
