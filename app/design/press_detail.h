@@ -28,10 +28,6 @@ void pressWatchUp(
 // is no decision item.
 QList<const QWidget *> pressDecisionShows(const QWidget *item);
 
-// Marks `cover` (a note raised over a pane) as standing over what is under it: no line it stands
-// over counts as seen, and what it uncovers counts from when it moved, hid or went.
-void setCovers(QWidget *cover);
-
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
 

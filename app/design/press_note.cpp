@@ -105,8 +105,6 @@ public:
         for (const QWidget *each : keepClear)
             keepClear_.append(each);
         setObjectName(QStringLiteral("pressRefusal"));
-        // What it stands over is not in front of the person while it does.
-        setCovers(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         auto *row = new QHBoxLayout(this);

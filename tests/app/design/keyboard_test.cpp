@@ -786,64 +786,6 @@ TEST_F(Keyboard, ALineWithNoRoomToDrawIsNeverSeen)
     }
 }
 
-// A line under a refusal's words is not in front of the person: however long it stood so, it
-// counts from the moment the words left it. One reply's press, refused until the rest of it is
-// read, shows its words; another reply whose first line stands under them is not taken.
-TEST_F(Keyboard, ALineUnderARefusalsWordsIsNotSeen)
-{
-    test::KeyboardClock clock;
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    int decided = 0;
-    const auto [card, reply, approve] = replyCard(column, 20, decided);
-    column->addStretch();
-    // Another reply, placed by hand where the words come to stand.
-    auto *other = new QWidget(&window);
-    auto *otherColumn = new QVBoxLayout(other);
-    int otherDecided = 0;
-    const auto [otherCard, otherReply, otherApprove] = replyCard(otherColumn, 6, otherDecided);
-    window.resize(640, 720);
-    activate(window);
-    const QRectF fourth = reply->readLine(3).rect;
-    reply->setFixedHeight(int(fourth.top()));
-    QCoreApplication::processEvents();
-    TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
-    clock.look();
-    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
-    QTest::mouseClick(approve, Qt::LeftButton);
-    ASSERT_EQ(decided, 0);
-    ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
-    test::runQueued();
-    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
-    ASSERT_TRUE(note && note->isVisible());
-    const QRect words(note->mapTo(&window, QPoint()), note->size());
-
-    // The other reply's first line just inside the words' top edge, the rest of it below them.
-    other->adjustSize();
-    other->show();
-    const QRectF first = otherReply->readLine(0).rect;
-    other->move(words.topLeft() - otherReply->mapTo(other, first.topLeft().toPoint())
-        + QPoint(0, words.height() - int(first.height()) / 2));
-    note->raise();
-    test::runQueued();
-    const QRect line(otherReply->mapTo(&window, first.topLeft().toPoint()), first.size().toSize());
-    ASSERT_TRUE(words.intersects(line));
-    ASSERT_TRUE(window.rect().contains(QRect(other->pos(), other->size())));
-    ASSERT_FALSE(
-        words.intersects(QRect(otherApprove->mapTo(&window, QPoint()), otherApprove->size())));
-    TLKeyboard::setDecisionItem(otherCard, QList<QWidget *>{otherReply});
-    clock.look();
-    clock.advance(10 * TLKeyboard::seenMs);
-    EXPECT_FALSE(TLKeyboard::takesDecision(otherCard, otherApprove)) << "a covered line counted";
-
-    note->hide();
-    test::runQueued();
-    clock.advance(TLKeyboard::seenMs - 1);
-    EXPECT_FALSE(TLKeyboard::takesDecision(otherCard, otherApprove));
-    clock.advance(1);
-    EXPECT_TRUE(TLKeyboard::takesDecision(otherCard, otherApprove));
-}
-
 // The words beside a press refused until a long reply is read follow the reading: as the person
 // reads on down the pane, they say how many lines are left and where they start now, standing off
 // the line they name; shown, not said again (a listener heard them once).
