@@ -47,14 +47,6 @@ using QuitLoses = std::function<QString()>;
 InstalledMenus installMenus(
     QMainWindow *window, AppRouter *router, std::function<void()> quit = {}, QuitLoses loses = {});
 
-// How the person leaves what the session holds: their own sign-out, or quitting the program.
-enum class Leaving { signOut, quit };
-
-// What leaving loses of `session`'s replies, in the words of the question asked before it: the
-// replies being written, which both end, and on quitting those the service's end of a session kept
-// for the next sign-in, which live only while the program runs. Empty when it loses none.
-QString repliesLeavingLoses(const Session &session, Leaving leaving);
-
 // Whether `installMenus` ran in this process.
 bool goMenuInstalled();
 

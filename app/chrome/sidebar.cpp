@@ -3,7 +3,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/chrome_text.h"
-#include "app/chrome/menus.h"
+#include "app/chrome/leaving.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"

@@ -11,6 +11,7 @@
 #include "app/board/survey_list.h"
 #include "app/board/survey_pages.h"
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/leaving.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/section_intro.h"
