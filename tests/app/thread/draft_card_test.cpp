@@ -664,7 +664,9 @@ TEST_F(DraftCardTest, AReplyWholeInViewIsTakenAtEveryWidthAndTextSize)
 
 // A long reply shown at its top for two seconds at the larger text sizes, Ctrl+Return: refused,
 // naming the first line not drawn whole in view (the lines below it were never in front of the
-// person), and counting that reply's lines only.
+// person), and counting that reply's lines only. A window shown a moment at another size first (a
+// larger or a smaller one, as a window placed once it showed) counts what it draws at the size it
+// has: what it drew for that moment was not read.
 TEST_F(DraftCardTest, ARefusalNamesTheFirstLineNotDrawnInView)
 {
     QStringList paragraphs;
@@ -677,19 +679,34 @@ TEST_F(DraftCardTest, ARefusalNamesTheFirstLineNotDrawnInView)
                               .arg(i));
     const auto standard
         = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
-    const std::pair<TextSize::Case, QSize> cases[] = {
-        {TextSize::Case::large, QSize(1180, 760)},
-        {TextSize::Case::huge, QSize(1152, 670)},
+    const struct {
+        TextSize::Case size;
+        QSize window;
+        std::optional<QSize> first; // shown at first, a moment
+    } cases[] = {
+        {TextSize::Case::large, QSize(1180, 760), std::nullopt},
+        {TextSize::Case::large, QSize(1180, 760), QSize(1600, 1000)},
+        {TextSize::Case::large, QSize(1180, 760), QSize(700, 500)},
+        {TextSize::Case::huge, QSize(1152, 670), std::nullopt},
+        {TextSize::Case::huge, QSize(1152, 670), QSize(1600, 1000)},
+        {TextSize::Case::huge, QSize(1152, 670), QSize(700, 500)},
     };
-    for (const auto &[size, window] : cases) {
-        SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+    for (const auto &[size, window, first] : cases) {
+        SCOPED_TRACE(TextSize(size).rawValue().toStdString() + " first at "
+            + (first ? std::to_string(first->width()) : std::string("its size")));
+        events.clear();
         TLTextSizeRoot::setTextSize(TextSize(size));
         test::runQueued();
         QWidget shown;
-        DraftCard *view
-            = cardInAColumn(shown, paragraphs.join(QStringLiteral("\n\n")), window, true);
+        DraftCard *view = cardInAColumn(
+            shown, paragraphs.join(QStringLiteral("\n\n")), first.value_or(window), true);
         auto *scroll = shown.findChild<TLScrollArea *>();
         test::runQueued();
+        if (first) {
+            clock.advance(TLKeyboard::seenMs / 5);
+            shown.resize(window);
+            test::runQueued();
+        }
         auto *text = view->findChild<QWidget *>(QStringLiteral("draftText"));
         ASSERT_NE(text, nullptr);
         // The lines Qt draws, block after block (each paragraph's label draws its document),
