@@ -1887,7 +1887,10 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             focusAfterDecision().focusCame(widget);
-            pressHeardAsFocused(widget);
+            // A click that brings the keys acts on its release, before a reader says where
+            // they landed: nothing of that is heard yet.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+                pressHeardAsFocused(widget);
         }
         break;
     case QEvent::Show:
