@@ -621,16 +621,19 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     auto *header = new QVBoxLayout;
     header->setSpacing(TLSpace::gapY::sm);
     // The title's text stands in line with the column; its ring reaches into the room around.
-    header->addItem(new StageOutset(new StageHeading(ApprovalsCopy::ticketTitle(draft),
-                                        ApprovalsCopy::spokenDraft(draft), column),
-        room));
+    auto *heading = new StageHeading(
+        ApprovalsCopy::ticketTitle(draft), ApprovalsCopy::spokenDraft(draft), column);
+    header->addItem(new StageOutset(heading, room));
     header->addWidget(buildTicketLine(draft, shownTicket()));
     stack->addLayout(header);
 
     if (QWidget *message = buildMessageArea(draft))
         stack->addWidget(message);
-    if (QWidget *made = card(draft, DraftCardStyle::stage))
+    if (QWidget *made = card(draft, DraftCardStyle::stage)) {
         stack->addWidget(made);
+        // The title says the draft whole where it is short: heard of the card as the keys land.
+        TLKeyboard::setSaysFor(heading, made);
+    }
 
     auto *reminder = new TLLabel(
         ApprovalsText::tr("Nothing sends until you approve it."), TLFont::body(), TL::textTertiary);

@@ -722,6 +722,13 @@ bool pressSays(const QStringList &said, const QStringList &words)
     return false;
 }
 
+// Each widget that names a decision item from outside it (setSaysFor), with that item.
+QHash<const QWidget *, QPointer<QWidget>> &pressSaysFor()
+{
+    static QHash<const QWidget *, QPointer<QWidget>> says;
+    return says;
+}
+
 // What a screen reader says of `widget` as the keys reach it, as words: its name and description.
 QStringList pressSaidOf(QWidget *widget)
 {
@@ -1070,7 +1077,7 @@ public:
     void heardIn(const QWidget *from, const QStringList &said, bool lookNow = true)
     {
         const QWidget *item = this->item();
-        if (from != item && !item->isAncestorOf(from))
+        if (from != item && !item->isAncestorOf(from) && pressSaysFor().value(from) != item)
             return;
         for (const QWidget *part : parts()) {
             for (const QWidget *widget : pressReadWidgets(part)) {
@@ -1887,7 +1894,10 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             focusAfterDecision().focusCame(widget);
-            pressHeardAsFocused(widget);
+            // A click that brings the keys acts on its release, before a reader says where
+            // they landed: nothing of that is heard yet.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+                pressHeardAsFocused(widget);
         }
         break;
     case QEvent::Show:
@@ -1927,6 +1937,15 @@ void setArriving(QWidget *widget, bool arriving)
         if (item->item() == widget || widget->isAncestorOf(item->item()))
             item->evaluate();
     }
+}
+
+void setSaysFor(QWidget *says, QWidget *item)
+{
+    if (!says)
+        return;
+    if (!pressSaysFor().contains(says))
+        QObject::connect(says, &QObject::destroyed, [says] { pressSaysFor().remove(says); });
+    pressSaysFor().insert(says, item);
 }
 
 void setDecisionItem(QWidget *item, const QList<QWidget *> &inView)

@@ -21,9 +21,10 @@
 // screen reader listens (one that runs, TLAccessible::readerListens; the desktop's accessibility
 // bus on for a keyboard or magnifier is none), a text read by line is read only by what the
 // reader was given of it (its text interface at its caret, its caret, the name and description of
-// the item or one of its own controls holding it whole, as the keys reach it), never by what was
-// on screen. A line is a line a text read whole draws (read_text.h); a widget named that holds no
-// such text is read in bands a line of its font tall.
+// the item, one of its own controls or what names it (`setSaysFor`) holding it whole, as the keys
+// reach it, never as a click brings them), never by what was on screen. A line is a line a text
+// read whole draws (read_text.h); a widget named that holds no such text is read in bands a line of
+// its font tall.
 //
 // Every way of pressing asks `decide` (a click, Return, Space, a decision key, a screen reader's
 // press all reach it through the control's action). A key held down acts once wherever the rule
@@ -70,6 +71,9 @@ constexpr int seenMs = 500;
 // press begun before the new words showed takes no decision. Marking it again naming nothing
 // changes nothing.
 void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
+// `says` names the decision item `item` from outside it (the stage's title, its draft's card):
+// what a reader says of it as the keys reach it is heard of `item` as of the item's own controls.
+void setSaysFor(QWidget *says, QWidget *item);
 // A decision on `item` is on its way: it takes no other until told it came back, and is then
 // counted as in view anew (what it shows changed back).
 void setDeciding(QWidget *item, bool deciding);

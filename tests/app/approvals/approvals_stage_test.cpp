@@ -2661,6 +2661,37 @@ TEST_F(ApprovalsStageTest, ASentenceHandedToSpeechIsHeardAsTheCaretPassesIt)
         << listener.spoken().join(" / ").toStdString();
 }
 
+// A click on Approve brings the keys to it and decides at once: what a reader says of the button
+// as the keys land there (a short reply whole in its name) comes after the click was judged, so a
+// listener's first click on a draft never heard is refused, however long it stood in view. Read at
+// its caret, the next click decides.
+TEST_F(ApprovalsStageTest, AClickDecidesBeforeAReaderSaysWhereItPutTheKeys)
+{
+    const QString reply = QStringLiteral("Thanks for the photo, Ava. Replacements ship tomorrow.");
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(openReply101(window, reply, opened));
+    QWidget *approve = button(*opened.stage, 101, "approveButton");
+    ASSERT_TRUE(spokenName(approve).contains(reply)) << "the button's name holds the reply whole";
+    test::ListeningReader listener;
+    ASSERT_TRUE(TLAccessible::readerListens());
+    test::runQueued();
+    settle();
+    ASSERT_TRUE(test::shownWhole(opened.reply) && test::shownWhole(approve));
+    ASSERT_NE(QApplication::focusWidget(), approve);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    test::runQueued();
+    ASSERT_TRUE(comesToSay(listener, QStringLiteral("Move through it with Down.")))
+        << listener.spoken().join(" / ").toStdString();
+    ASSERT_EQ(approvals(), 0);
+
+    ASSERT_TRUE(test::readLineByLine(opened.reply));
+    settle();
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
+        << listener.spoken().join(" / ").toStdString();
+}
+
 // A reader known by its questions is one that runs: once the client that asked names (a script
 // that read the buttons once, a reader started by hand and quit) has left the bus, a draft drawn
 // whole in view is approved by one click, as for a person who reads the screen.
