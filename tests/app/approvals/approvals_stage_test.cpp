@@ -20,6 +20,7 @@
 #include "tests/support/listening_reader.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
+#include "tests/support/reader_on_bus.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
@@ -2057,6 +2058,70 @@ TEST_F(ApprovalsStageTest, ALongDraftReadByTheWheelInAllDraftsIsTakenAtTheFirstP
     ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }))
         << heard.spoken().join(" / ").toStdString();
     EXPECT_EQ(decisions(), QStringList{"approve 105"});
+}
+
+// Say-all takes a screen reader on through the draft it reads, asking to see each piece as it
+// hands it to speech and putting the caret at the piece's end once said, and the view follows it
+// as it follows the keys, in "One at a time" and in "All drafts" alike, so whoever looks on sees
+// what is being said: the reply's last paragraph, far below what shows, comes into view; a line
+// already in view leaves the view where it is; the reply's first line comes back into view.
+TEST_F(ApprovalsStageTest, TheViewFollowsWhatAReaderReads)
+{
+    struct Place {
+        const char *what;
+        bool oneAtATime;
+        const char *scroll;
+    };
+    using Move = test::ReaderOnBus::Move;
+    test::ReaderOnBus reader;
+    for (const Move how : {Move::caret, Move::askToSee}) {
+        SCOPED_TRACE(how == Move::caret ? "the caret put there" : "a piece asked to be seen");
+        if (how == Move::askToSee && !reader.connected())
+            GTEST_SKIP() << "no session bus: a reader asks to see a piece over a bus only";
+        for (const Place &place : {Place{"One at a time", true, "stageScroll"},
+                 Place{"All drafts", false, "allDraftsScroll"}}) {
+            SCOPED_TRACE(place.what);
+            pending.clear();
+            addDraft(101, 1, longParagraphs(25));
+            addDraft(102, 2, QStringLiteral("Reply 2."));
+            test::await(store.load());
+            service.clear();
+            router.setDraftId(101);
+            router.setApprovalsOneAtATime(place.oneAtATime);
+            QWidget window;
+            ApprovalsView *queue = nullptr;
+            ApprovalsStage *stage = besideQueue(window, queue);
+            window.resize(1180, 760);
+            window.show();
+            ASSERT_NO_FATAL_FAILURE(activate(window));
+            ASSERT_TRUE(requestsSettled());
+            ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+            auto *scroll = shown<QScrollArea>(*stage, QLatin1String(place.scroll));
+            ASSERT_NE(scroll, nullptr);
+            QWidget *reply = shown<QWidget>(*stage, QStringLiteral("draftCard-101"))
+                                 ->findChild<QWidget *>(QStringLiteral("draftText"));
+            ASSERT_NE(reply, nullptr);
+            test::runQueued();
+
+            const int last
+                = int(tlReadText(reply)->readText().lastIndexOf(QStringLiteral("Paragraph")));
+            test::ReaderOnBus::ViewAfter went = reader.goTo(how, reply, last, scroll);
+            EXPECT_TRUE(went.told);
+            EXPECT_TRUE(went.shows) << "the reply's last paragraph is out of view";
+            EXPECT_GT(went.moved, 0);
+            QWidget *viewport = scroll->viewport();
+            const int inView
+                = QAccessible::queryAccessibleInterface(reply)->textInterface()->offsetAtPoint(
+                    viewport->mapToGlobal(viewport->rect().center()));
+            ASSERT_GT(inView, 0);
+            went = reader.goTo(how, reply, inView, scroll);
+            EXPECT_TRUE(went.shows);
+            EXPECT_EQ(went.moved, 0) << "the view moved for a line in view";
+            went = reader.goTo(how, reply, 0, scroll);
+            EXPECT_TRUE(went.shows) << "the reply's first line is out of view";
+            EXPECT_LT(went.moved, 0);
+        }
+    }
 }
 
 // A listener reads the draft a line at a time through its text interface, the pane never
