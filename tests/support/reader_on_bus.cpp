@@ -94,4 +94,35 @@ ReaderOnBus::ViewAfter ReaderOnBus::goTo(
     return after;
 }
 
+QStringList ReaderOnBus::followFindings(Move how, QWidget *text, const QAbstractScrollArea *area)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(text);
+    QAccessibleTextInterface *read = iface ? iface->textInterface() : nullptr;
+    if (!read)
+        return {QStringLiteral("no text interface")};
+    QStringList findings;
+    const auto step = [&](const char *what, int offset, int moves) {
+        const ViewAfter went = goTo(how, text, offset, area);
+        const bool movedAsIt = moves == 0 ? went.moved == 0 : went.moved * moves > 0;
+        if (!went.told || !went.shows || !movedAsIt)
+            findings << QStringLiteral("%1: told %2, in view %3, the view moved %4")
+                            .arg(QLatin1String(what))
+                            .arg(went.told)
+                            .arg(went.shows)
+                            .arg(went.moved);
+    };
+    int start = -1;
+    int end = -1;
+    read->textAtOffset(
+        std::max(read->characterCount() - 1, 0), QAccessible::LineBoundary, &start, &end);
+    step("to the last line", std::max(start, 0), 1);
+    const QWidget *viewport = area->viewport();
+    const int inView = read->offsetAtPoint(viewport->mapToGlobal(viewport->rect().center()));
+    if (inView < 0)
+        return findings << QStringLiteral("no line in the middle of the view");
+    step("to a line in view", inView, 0);
+    step("back to the first line", 0, -1);
+    return findings;
+}
+
 } // namespace tolvane::test

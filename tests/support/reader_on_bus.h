@@ -7,6 +7,7 @@
 // request. Only where a session bus runs (`connected`).
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -41,6 +42,11 @@ public:
     // Takes the reader on to `offset` of `text` as `how` says (a piece of a few words from
     // there); then what it did to the view of `area`.
     ViewAfter goTo(Move how, QWidget *text, int offset, const QAbstractScrollArea *area);
+    // Takes the reader through `text`, shown at its top in `area` and running far below it, as
+    // `how` says: to its last line, which comes into view; to a line in the middle of what
+    // shows then, which moves nothing; back to its first line, which comes into view again.
+    // What went otherwise, one finding a step; none where the view followed.
+    QStringList followFindings(Move how, QWidget *text, const QAbstractScrollArea *area);
 
 private:
     std::unique_ptr<QDBusVirtualObject> bridge_;

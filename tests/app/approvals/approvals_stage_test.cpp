@@ -210,12 +210,10 @@ protected:
         return stage;
     }
 
-    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
-    // the window.
-    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    // The stage beside the queue as `besideQueue` makes them, in `window` of `size`, shown with
+    // the keys in the window.
+    ApprovalsStage *shownBesideQueue(QWidget &window, const QSize &size)
     {
-        router.setDraftId(101);
-        router.setApprovalsOneAtATime(false);
         ApprovalsView *queue = nullptr;
         ApprovalsStage *stage = besideQueue(window, queue);
         window.resize(size);
@@ -224,17 +222,22 @@ protected:
         return stage;
     }
 
+    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
+    // the window.
+    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    {
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(false);
+        return shownBesideQueue(window, size);
+    }
+
     // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
     void openDraft101(QWidget &window, ApprovalsStage *&stage)
     {
         test::await(store.load());
         service.clear();
         router.setDraftId(101);
-        ApprovalsView *queue = nullptr;
-        stage = besideQueue(window, queue);
-        window.resize(1152, 670);
-        window.show();
-        activate(window);
+        stage = shownBesideQueue(window, QSize(1152, 670));
         ASSERT_TRUE(requestsSettled());
         ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
     }
@@ -2063,7 +2066,7 @@ TEST_F(ApprovalsStageTest, ALongDraftReadByTheWheelInAllDraftsIsTakenAtTheFirstP
 // Say-all takes a screen reader on through the draft it reads, asking to see each piece as it
 // hands it to speech and putting the caret at the piece's end once said, and the view follows it
 // as it follows the keys, in "One at a time" and in "All drafts" alike, so whoever looks on sees
-// what is being said: the reply's last paragraph, far below what shows, comes into view; a line
+// what is being said: the reply's last line, far below what shows, comes into view; a line
 // already in view leaves the view where it is; the reply's first line comes back into view.
 TEST_F(ApprovalsStageTest, TheViewFollowsWhatAReaderReads)
 {
@@ -2089,11 +2092,7 @@ TEST_F(ApprovalsStageTest, TheViewFollowsWhatAReaderReads)
             router.setDraftId(101);
             router.setApprovalsOneAtATime(place.oneAtATime);
             QWidget window;
-            ApprovalsView *queue = nullptr;
-            ApprovalsStage *stage = besideQueue(window, queue);
-            window.resize(1180, 760);
-            window.show();
-            ASSERT_NO_FATAL_FAILURE(activate(window));
+            ApprovalsStage *stage = shownBesideQueue(window, QSize(1180, 760));
             ASSERT_TRUE(requestsSettled());
             ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
             auto *scroll = shown<QScrollArea>(*stage, QLatin1String(place.scroll));
@@ -2103,23 +2102,7 @@ TEST_F(ApprovalsStageTest, TheViewFollowsWhatAReaderReads)
             ASSERT_NE(reply, nullptr);
             test::runQueued();
 
-            const int last
-                = int(tlReadText(reply)->readText().lastIndexOf(QStringLiteral("Paragraph")));
-            test::ReaderOnBus::ViewAfter went = reader.goTo(how, reply, last, scroll);
-            EXPECT_TRUE(went.told);
-            EXPECT_TRUE(went.shows) << "the reply's last paragraph is out of view";
-            EXPECT_GT(went.moved, 0);
-            QWidget *viewport = scroll->viewport();
-            const int inView
-                = QAccessible::queryAccessibleInterface(reply)->textInterface()->offsetAtPoint(
-                    viewport->mapToGlobal(viewport->rect().center()));
-            ASSERT_GT(inView, 0);
-            went = reader.goTo(how, reply, inView, scroll);
-            EXPECT_TRUE(went.shows);
-            EXPECT_EQ(went.moved, 0) << "the view moved for a line in view";
-            went = reader.goTo(how, reply, 0, scroll);
-            EXPECT_TRUE(went.shows) << "the reply's first line is out of view";
-            EXPECT_LT(went.moved, 0);
+            EXPECT_EQ(reader.followFindings(how, reply, scroll), QStringList());
         }
     }
 }
@@ -2238,11 +2221,7 @@ TEST_F(ApprovalsStageTest, TheRepliesTextIsAStopBetweenItsTitleAndItsButtons)
         router.setDraftId(c.draft);
         router.setApprovalsOneAtATime(c.oneAtATime);
         QWidget window;
-        ApprovalsView *queue = nullptr;
-        ApprovalsStage *stage = besideQueue(window, queue);
-        window.resize(1152, 670);
-        window.show();
-        activate(window);
+        ApprovalsStage *stage = shownBesideQueue(window, QSize(1152, 670));
         const qint64 shownDraft = c.fromDraft ? c.fromDraft + 1 : c.draft;
         ASSERT_TRUE(waitUntil([&] { return button(*stage, shownDraft, "approveButton"); }));
         ASSERT_TRUE(requestsSettled());

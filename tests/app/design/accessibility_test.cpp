@@ -1205,6 +1205,19 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
     EXPECT_EQ(test::accessibilityFindings(&page), QStringList());
 }
 
+// `message` as a text read whole in `window`, a scroll area narrower and shorter than it, shown.
+TLLabel *readWholeIn(QScrollArea &window, const QString &message)
+{
+    window.setWidgetResizable(true);
+    auto *label = new TLLabel(message, TLFont::body());
+    label->setWordWrap(true);
+    label->setReadsWhole(true);
+    window.setWidget(label);
+    window.resize(420, 500);
+    window.show();
+    return label;
+}
+
 // A long message read whole, to a listener: a line at a time through its text interface, each
 // the line drawn, in order, to its last; the line before and after one; a word and a character;
 // the caret where the reader puts it; and where a character is drawn, what a point there finds.
@@ -1218,13 +1231,7 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
     for (const QString &message : {lines + last, test::longMail(last)}) {
         SCOPED_TRACE(message.size());
         QScrollArea window;
-        window.setWidgetResizable(true);
-        auto *label = new TLLabel(message, TLFont::body());
-        label->setWordWrap(true);
-        label->setReadsWhole(true);
-        window.setWidget(label);
-        window.resize(420, 500);
-        window.show();
+        TLLabel *label = readWholeIn(window, message);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
@@ -1458,13 +1465,7 @@ TEST_F(Accessibility, APieceAReaderAsksToSeeComesIntoView)
     for (int i = 0; i < 300; ++i)
         message += QStringLiteral("Line %1: your order left the depot today.\n").arg(i);
     QScrollArea window;
-    window.setWidgetResizable(true);
-    auto *label = new TLLabel(message, TLFont::body());
-    label->setWordWrap(true);
-    label->setReadsWhole(true);
-    window.setWidget(label);
-    window.resize(420, 500);
-    window.show();
+    TLLabel *label = readWholeIn(window, message);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(label)->textInterface();
     ASSERT_NE(text, nullptr);

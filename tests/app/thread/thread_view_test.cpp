@@ -90,6 +90,24 @@ protected:
         return view;
     }
 
+    // A draft of `count` paragraphs waiting in the conversation.
+    void waitingDraftOfParagraphs(int count)
+    {
+        QStringList paragraphs;
+        for (int i = 1; i <= count; ++i)
+            paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow "
+                                         "at no cost, and the courier rings before leaving them.")
+                              .arg(i);
+        PendingDraft draft;
+        draft.id = 3;
+        draft.type = QStringLiteral("ai_draft");
+        draft.body = paragraphs.join(QStringLiteral("\n\n"));
+        draft.draftStatus = QStringLiteral("draft");
+        draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
+        draft.ticketId = 1;
+        world.threads[1].pendingDrafts = {draft};
+    }
+
     bool loaded(const TicketThreadView &view)
     {
         return view.store() && view.store()->thread().has_value();
@@ -236,19 +254,7 @@ TEST_F(ThreadViewTest, ADraftOfParagraphsOpensOnItsTextAndTheViewEndsAtItsConten
         SCOPED_TRACE(c.what);
         TLTextSizeRoot::setTextSize(TextSize(c.size));
         test::runQueued();
-        QStringList paragraphs;
-        for (int i = 1; i <= c.paragraphs; ++i)
-            paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow "
-                                         "at no cost, and the courier rings before leaving them.")
-                              .arg(i);
-        PendingDraft draft;
-        draft.id = 3;
-        draft.type = QStringLiteral("ai_draft");
-        draft.body = paragraphs.join(QStringLiteral("\n\n"));
-        draft.draftStatus = QStringLiteral("draft");
-        draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
-        draft.ticketId = 1;
-        world.threads[1].pendingDrafts = {draft};
+        waitingDraftOfParagraphs(c.paragraphs);
         auto view = makeView(1, c.window);
         fitConversation(*view);
         QScrollArea *timeline = view->timeline();
@@ -320,19 +326,7 @@ TEST_F(ThreadViewTest, ADraftOfParagraphsOpensOnItsTextAndTheViewEndsAtItsConten
 // where it is.
 TEST_F(ThreadViewTest, TheViewFollowsWhatAReaderReads)
 {
-    QStringList paragraphs;
-    for (int i = 1; i <= 30; ++i)
-        paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow at no "
-                                     "cost, and the courier rings before leaving them.")
-                          .arg(i);
-    PendingDraft draft;
-    draft.id = 3;
-    draft.type = QStringLiteral("ai_draft");
-    draft.body = paragraphs.join(QStringLiteral("\n\n"));
-    draft.draftStatus = QStringLiteral("draft");
-    draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
-    draft.ticketId = 1;
-    world.threads[1].pendingDrafts = {draft};
+    waitingDraftOfParagraphs(30);
     world.threads[1].timeline.prepend(
         makeEntry(10, "customer_message", test::longMail(QStringLiteral("Thanks, Vera")), "Vera"));
     test::ReaderOnBus reader;
@@ -349,31 +343,18 @@ TEST_F(ThreadViewTest, TheViewFollowsWhatAReaderReads)
         }));
         test::runQueued();
         QScrollArea *timeline = view->timeline();
+        // Opened at its top, the reply runs far below the view.
         QWidget *reply
             = view->findChild<DraftCard *>()->findChild<QWidget *>(QStringLiteral("draftText"));
         ASSERT_NE(reply, nullptr);
-
-        // Opened at its top, the reply's last paragraph lies far below the view.
-        const int last
-            = int(tlReadText(reply)->readText().lastIndexOf(QStringLiteral("Paragraph")));
-        test::ReaderOnBus::ViewAfter went = reader.goTo(how, reply, last, timeline);
-        EXPECT_TRUE(went.told);
-        EXPECT_TRUE(went.shows) << "the reply's last paragraph is out of view";
-        EXPECT_GT(went.moved, 0);
-        // A line in the middle of what shows now: nothing moves.
-        QWidget *viewport = timeline->viewport();
-        const int inView
-            = QAccessible::queryAccessibleInterface(reply)->textInterface()->offsetAtPoint(
-                viewport->mapToGlobal(viewport->rect().center()));
-        ASSERT_GT(inView, 0);
-        went = reader.goTo(how, reply, inView, timeline);
-        EXPECT_TRUE(went.shows);
-        EXPECT_EQ(went.moved, 0) << "the view moved for a line in view";
+        EXPECT_EQ(reader.followFindings(how, reply, timeline), QStringList());
 
         // The e-mail above the draft: its last line, then its first, far above that.
         TLLabel *mail = view->messages().first()->bubble()->bodyLabel();
         const QString mailText = tlReadText(mail)->readText();
-        went = reader.goTo(how, mail, int(mailText.lastIndexOf(u'\n')) + 1, timeline);
+        test::ReaderOnBus::ViewAfter went
+            = reader.goTo(how, mail, int(mailText.lastIndexOf(u'\n')) + 1, timeline);
+        EXPECT_TRUE(went.told);
         EXPECT_TRUE(went.shows) << "the e-mail's last line is out of view";
         EXPECT_LT(went.moved, 0);
         went = reader.goTo(how, mail, 0, timeline);
