@@ -1127,19 +1127,10 @@ public:
         return int(TLTextUnits::characterStart(shown->readText(),
             std::min(found, line->start + std::max<qsizetype>(0, line->length - 1))));
     }
+    // Where a reader asks to see a piece (say-all, the one it is about to say): its first line.
     void scrollToSubstring(int startIndex, int) override
     {
-        const TLReadText *shown = read();
-        if (!shown)
-            return;
-        const QRect line = shown->readLineNear(startIndex).rect.toAlignedRect();
-        for (QWidget *up = widget()->parentWidget(); up; up = up->parentWidget()) {
-            auto *area = qobject_cast<QScrollArea *>(up);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget()))
-                continue;
-            const QPoint in = widget()->mapTo(area->widget(), line.center());
-            area->ensureVisible(in.x(), in.y(), 0, line.height());
-        }
+        TLReadCaret::revealAt(widget(), startIndex);
     }
     QString attributes(int, int *start, int *end) const override
     {

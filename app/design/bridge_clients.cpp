@@ -1,5 +1,7 @@
 #include "app/design/bridge_clients.h"
 
+#include "app/design/bridge_scroll.h"
+
 #include <QtCore/QPointer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -25,8 +27,9 @@ QString &currentCaller()
 }
 
 // Stands at the bridge's path in its place and hands every call on to it, its sender noted
-// while the bridge answers. Qt delivers a call to the object at the path on that object's thread
-// (the main one, as the bridge's own), so the answer comes as it did.
+// while the bridge answers; a request to see a piece of a text, which the bridge cannot answer,
+// it answers itself (bridge_scroll.h). Qt delivers a call to the object at the path on that
+// object's thread (the main one, as the bridge's own), so the answer comes as it did.
 class BridgeCalls : public QDBusVirtualObject {
 public:
     BridgeCalls(QDBusVirtualObject *bridge, QObject *parent)
@@ -41,6 +44,8 @@ public:
     {
         if (!bridge_)
             return false;
+        if (BridgeScroll::answer(message, connection))
+            return true;
         const QString before = std::exchange(currentCaller(), message.service());
         const bool handled = bridge_->handleMessage(message, connection);
         currentCaller() = before;

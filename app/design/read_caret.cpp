@@ -236,10 +236,16 @@ void placeAt(QWidget *text, const QPoint &point)
 
 void reveal(QWidget *text)
 {
+    revealAt(text, at(text));
+}
+
+void revealAt(QWidget *text, int offset)
+{
     const TLReadText *read = caretText(text);
     if (!read)
         return;
-    const QRect caret = drawnAt(*read, at(text)).toAlignedRect();
+    const QRect caret
+        = drawnAt(*read, std::clamp<qsizetype>(offset, 0, read->readText().size())).toAlignedRect();
     for (QWidget *up = text->parentWidget(); up; up = up->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(text))

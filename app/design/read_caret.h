@@ -51,6 +51,9 @@ void placeAt(QWidget *text, const QPoint &point);
 
 // Brings the caret's line into view through every scroll area above `text`.
 void reveal(QWidget *text);
+// Brings the line holding `offset` into view as `reveal` brings the caret's: where a reader asks
+// to see a piece of the text (what it is about to say).
+void revealAt(QWidget *text, int offset);
 // The text took or lost the focus (`event`): the caret shows or goes, and Tab, which brings any
 // control it reaches into view, brings the caret's line.
 void focusChanged(QWidget *text, const QFocusEvent *event);

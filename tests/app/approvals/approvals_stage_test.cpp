@@ -20,6 +20,7 @@
 #include "tests/support/listening_reader.h"
 #include "tests/support/menu_retirement.h"
 #include "tests/support/print_qt.h"
+#include "tests/support/reader_on_bus.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
@@ -209,12 +210,10 @@ protected:
         return stage;
     }
 
-    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
-    // the window.
-    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    // The stage beside the queue as `besideQueue` makes them, in `window` of `size`, shown with
+    // the keys in the window.
+    ApprovalsStage *shownBesideQueue(QWidget &window, const QSize &size)
     {
-        router.setDraftId(101);
-        router.setApprovalsOneAtATime(false);
         ApprovalsView *queue = nullptr;
         ApprovalsStage *stage = besideQueue(window, queue);
         window.resize(size);
@@ -223,17 +222,22 @@ protected:
         return stage;
     }
 
+    // "All drafts" beside the queue in `window` of `size`, from draft 101, shown with the keys in
+    // the window.
+    ApprovalsStage *allDraftsBesideQueue(QWidget &window, const QSize &size)
+    {
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(false);
+        return shownBesideQueue(window, size);
+    }
+
     // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
     void openDraft101(QWidget &window, ApprovalsStage *&stage)
     {
         test::await(store.load());
         service.clear();
         router.setDraftId(101);
-        ApprovalsView *queue = nullptr;
-        stage = besideQueue(window, queue);
-        window.resize(1152, 670);
-        window.show();
-        activate(window);
+        stage = shownBesideQueue(window, QSize(1152, 670));
         ASSERT_TRUE(requestsSettled());
         ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
     }
@@ -2059,6 +2063,50 @@ TEST_F(ApprovalsStageTest, ALongDraftReadByTheWheelInAllDraftsIsTakenAtTheFirstP
     EXPECT_EQ(decisions(), QStringList{"approve 105"});
 }
 
+// Say-all takes a screen reader on through the draft it reads, asking to see each piece as it
+// hands it to speech and putting the caret at the piece's end once said, and the view follows it
+// as it follows the keys, in "One at a time" and in "All drafts" alike, so whoever looks on sees
+// what is being said: the reply's last line, far below what shows, comes into view; a line
+// already in view leaves the view where it is; the reply's first line comes back into view.
+TEST_F(ApprovalsStageTest, TheViewFollowsWhatAReaderReads)
+{
+    struct Place {
+        const char *what;
+        bool oneAtATime;
+        const char *scroll;
+    };
+    using Move = test::ReaderOnBus::Move;
+    test::ReaderOnBus reader;
+    for (const Move how : {Move::caret, Move::askToSee}) {
+        SCOPED_TRACE(how == Move::caret ? "the caret put there" : "a piece asked to be seen");
+        if (how == Move::askToSee && !reader.connected())
+            GTEST_SKIP() << "no session bus: a reader asks to see a piece over a bus only";
+        for (const Place &place : {Place{"One at a time", true, "stageScroll"},
+                 Place{"All drafts", false, "allDraftsScroll"}}) {
+            SCOPED_TRACE(place.what);
+            pending.clear();
+            addDraft(101, 1, longParagraphs(25));
+            addDraft(102, 2, QStringLiteral("Reply 2."));
+            test::await(store.load());
+            service.clear();
+            router.setDraftId(101);
+            router.setApprovalsOneAtATime(place.oneAtATime);
+            QWidget window;
+            ApprovalsStage *stage = shownBesideQueue(window, QSize(1180, 760));
+            ASSERT_TRUE(requestsSettled());
+            ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+            auto *scroll = shown<QScrollArea>(*stage, QLatin1String(place.scroll));
+            ASSERT_NE(scroll, nullptr);
+            QWidget *reply = shown<QWidget>(*stage, QStringLiteral("draftCard-101"))
+                                 ->findChild<QWidget *>(QStringLiteral("draftText"));
+            ASSERT_NE(reply, nullptr);
+            test::runQueued();
+
+            EXPECT_EQ(reader.followFindings(how, reply, scroll), QStringList());
+        }
+    }
+}
+
 // A listener reads the draft a line at a time through its text interface, the pane never
 // scrolled: every line heard is read, and once all of them were, Ctrl+Return brings Approve into
 // view and then approves. Before, the press says how many are left.
@@ -2173,11 +2221,7 @@ TEST_F(ApprovalsStageTest, TheRepliesTextIsAStopBetweenItsTitleAndItsButtons)
         router.setDraftId(c.draft);
         router.setApprovalsOneAtATime(c.oneAtATime);
         QWidget window;
-        ApprovalsView *queue = nullptr;
-        ApprovalsStage *stage = besideQueue(window, queue);
-        window.resize(1152, 670);
-        window.show();
-        activate(window);
+        ApprovalsStage *stage = shownBesideQueue(window, QSize(1152, 670));
         const qint64 shownDraft = c.fromDraft ? c.fromDraft + 1 : c.draft;
         ASSERT_TRUE(waitUntil([&] { return button(*stage, shownDraft, "approveButton"); }));
         ASSERT_TRUE(requestsSettled());

@@ -18,6 +18,7 @@
 #include "tests/support/hang_guard.h"
 #include "tests/support/long_mail.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/reader_on_bus.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -1203,6 +1205,19 @@ TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
     EXPECT_EQ(test::accessibilityFindings(&page), QStringList());
 }
 
+// `message` as a text read whole in `window`, a scroll area narrower and shorter than it, shown.
+TLLabel *readWholeIn(QScrollArea &window, const QString &message)
+{
+    window.setWidgetResizable(true);
+    auto *label = new TLLabel(message, TLFont::body());
+    label->setWordWrap(true);
+    label->setReadsWhole(true);
+    window.setWidget(label);
+    window.resize(420, 500);
+    window.show();
+    return label;
+}
+
 // A long message read whole, to a listener: a line at a time through its text interface, each
 // the line drawn, in order, to its last; the line before and after one; a word and a character;
 // the caret where the reader puts it; and where a character is drawn, what a point there finds.
@@ -1216,13 +1231,7 @@ TEST_F(Accessibility, AListenerReadsALongMessageLineByLineToItsEnd)
     for (const QString &message : {lines + last, test::longMail(last)}) {
         SCOPED_TRACE(message.size());
         QScrollArea window;
-        window.setWidgetResizable(true);
-        auto *label = new TLLabel(message, TLFont::body());
-        label->setWordWrap(true);
-        label->setReadsWhole(true);
-        window.setWidget(label);
-        window.resize(420, 500);
-        window.show();
+        TLLabel *label = readWholeIn(window, message);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
@@ -1440,6 +1449,37 @@ TEST_F(Accessibility, AReaderKnownByItsQuestionsListensWhileItsClientStaysOnTheB
         } else {
             EXPECT_TRUE(test::waitUntil([] { return !TLAccessible::readerListens(); }));
         }
+    }
+}
+
+// A screen reader asks to see the piece of a text it is about to say (say-all asks it of every
+// piece, over the bus, as it hands the piece to speech), which Qt's bridge cannot answer: the
+// program answers it, so the view follows what is being said. A piece far below what shows, then
+// one far above it, comes into view, and the reader is told it did.
+TEST_F(Accessibility, APieceAReaderAsksToSeeComesIntoView)
+{
+    test::ReaderOnBus reader;
+    if (!reader.connected())
+        GTEST_SKIP() << "no session bus: a reader asks over a bus only where one runs";
+    QString message;
+    for (int i = 0; i < 300; ++i)
+        message += QStringLiteral("Line %1: your order left the depot today.\n").arg(i);
+    QScrollArea window;
+    TLLabel *label = readWholeIn(window, message);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(label)->textInterface();
+    ASSERT_NE(text, nullptr);
+    QWidget *viewport = window.viewport();
+    for (const int line : {250, 20}) {
+        SCOPED_TRACE(line);
+        const int start = int(message.indexOf(QStringLiteral("Line %1:").arg(line)));
+        const int before = window.verticalScrollBar()->value();
+        EXPECT_TRUE(reader.askToSee(label, start, start + 40)) << "the reader was told no";
+        EXPECT_NE(window.verticalScrollBar()->value(), before);
+        const QRect drawn = text->characterRect(start);
+        EXPECT_TRUE(viewport->rect().contains(
+            QRect(viewport->mapFromGlobal(drawn.topLeft()), drawn.size())))
+            << "line " << line << " is out of view";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/motion.h"
+#include "app/design/read_text.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/thread/composer.h"
@@ -25,6 +26,7 @@
 #include "tests/support/long_mail.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/menu_retirement.h"
+#include "tests/support/reader_on_bus.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -86,6 +88,24 @@ protected:
         view->resize(size);
         view->show();
         return view;
+    }
+
+    // A draft of `count` paragraphs waiting in the conversation.
+    void waitingDraftOfParagraphs(int count)
+    {
+        QStringList paragraphs;
+        for (int i = 1; i <= count; ++i)
+            paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow "
+                                         "at no cost, and the courier rings before leaving them.")
+                              .arg(i);
+        PendingDraft draft;
+        draft.id = 3;
+        draft.type = QStringLiteral("ai_draft");
+        draft.body = paragraphs.join(QStringLiteral("\n\n"));
+        draft.draftStatus = QStringLiteral("draft");
+        draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
+        draft.ticketId = 1;
+        world.threads[1].pendingDrafts = {draft};
     }
 
     bool loaded(const TicketThreadView &view)
@@ -234,19 +254,7 @@ TEST_F(ThreadViewTest, ADraftOfParagraphsOpensOnItsTextAndTheViewEndsAtItsConten
         SCOPED_TRACE(c.what);
         TLTextSizeRoot::setTextSize(TextSize(c.size));
         test::runQueued();
-        QStringList paragraphs;
-        for (int i = 1; i <= c.paragraphs; ++i)
-            paragraphs << QStringLiteral("Paragraph %1: replacements for both tins ship tomorrow "
-                                         "at no cost, and the courier rings before leaving them.")
-                              .arg(i);
-        PendingDraft draft;
-        draft.id = 3;
-        draft.type = QStringLiteral("ai_draft");
-        draft.body = paragraphs.join(QStringLiteral("\n\n"));
-        draft.draftStatus = QStringLiteral("draft");
-        draft.createdAt = QStringLiteral("2024-05-01T10:05:00Z");
-        draft.ticketId = 1;
-        world.threads[1].pendingDrafts = {draft};
+        waitingDraftOfParagraphs(c.paragraphs);
         auto view = makeView(1, c.window);
         fitConversation(*view);
         QScrollArea *timeline = view->timeline();
@@ -308,6 +316,50 @@ TEST_F(ThreadViewTest, ADraftOfParagraphsOpensOnItsTextAndTheViewEndsAtItsConten
             showsTheReply();
             endsAtItsContent();
         }
+    }
+}
+
+// Say-all takes a screen reader on through what it reads, asking to see each piece as it hands it
+// to speech and putting the caret at the piece's end once said, and the view follows it as it
+// follows the keys, so whoever looks on sees what is being said: in a long draft's reply and in a
+// long e-mail, a piece far from what shows comes into view; one already in view leaves the view
+// where it is.
+TEST_F(ThreadViewTest, TheViewFollowsWhatAReaderReads)
+{
+    waitingDraftOfParagraphs(30);
+    world.threads[1].timeline.prepend(
+        makeEntry(10, "customer_message", test::longMail(QStringLiteral("Thanks, Vera")), "Vera"));
+    test::ReaderOnBus reader;
+    using Move = test::ReaderOnBus::Move;
+    for (const Move how : {Move::caret, Move::askToSee}) {
+        SCOPED_TRACE(how == Move::caret ? "the caret put there" : "a piece asked to be seen");
+        if (how == Move::askToSee && !reader.connected())
+            GTEST_SKIP() << "no session bus: a reader asks to see a piece over a bus only";
+        auto view = makeView(1, {720, 560});
+        fitConversation(*view);
+        ASSERT_TRUE(waitUntil([&] {
+            return loaded(*view) && view->findChild<DraftCard *>() && view->findChild<Composer *>()
+                && !view->messages().isEmpty();
+        }));
+        test::runQueued();
+        QScrollArea *timeline = view->timeline();
+        // Opened at its top, the reply runs far below the view.
+        QWidget *reply
+            = view->findChild<DraftCard *>()->findChild<QWidget *>(QStringLiteral("draftText"));
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reader.followFindings(how, reply, timeline), QStringList());
+
+        // The e-mail above the draft: its last line, then its first, far above that.
+        TLLabel *mail = view->messages().first()->bubble()->bodyLabel();
+        const QString mailText = tlReadText(mail)->readText();
+        test::ReaderOnBus::ViewAfter went
+            = reader.goTo(how, mail, int(mailText.lastIndexOf(u'\n')) + 1, timeline);
+        EXPECT_TRUE(went.told);
+        EXPECT_TRUE(went.shows) << "the e-mail's last line is out of view";
+        EXPECT_LT(went.moved, 0);
+        went = reader.goTo(how, mail, 0, timeline);
+        EXPECT_TRUE(went.shows) << "the e-mail's first line is out of view";
+        EXPECT_LT(went.moved, 0);
     }
 }
 
