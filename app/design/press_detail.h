@@ -28,6 +28,16 @@ void pressWatchUp(
 // is no decision item.
 QList<const QWidget *> pressDecisionShows(const QWidget *item);
 
+// Marks `cover` (a note raised over a pane) as standing over what is under it: no line it stands
+// over counts as seen, and what it uncovers counts from when it moved, hid or went.
+void setCovers(QWidget *cover);
+
+// What a refusal's words rest on may have changed (a key, a click, the keys moving): each note
+// whose reason went leaves now, on the rule's clock, not at its next look, so what it stood over
+// counts from this moment; room it took under a view comes back once the events under way are
+// handled.
+void refusalsLookAgain();
+
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
 

@@ -12,6 +12,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
@@ -105,6 +106,8 @@ public:
         for (const QWidget *each : keepClear)
             keepClear_.append(each);
         setObjectName(QStringLiteral("pressRefusal"));
+        // What it stands over is not in front of the person while it does.
+        setCovers(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         auto *row = new QHBoxLayout(this);
@@ -124,16 +127,29 @@ public:
     }
 
     // Goes once its reason went or its control did (hidden, it shows nothing the person can
-    // press again); else says what is left to read now and stands where it may.
+    // press again): whether it went. `roomNow`: the room it took under the view is given back at
+    // once, else as it is deleted, once the events under way are handled (the view growing under
+    // a key or click being judged would bring what it ends on into view at that press).
+    bool leaveIfGone(bool roomNow)
+    {
+        if (gone_)
+            return true;
+        if (control_ && control_->isVisible() && stands_ && stands_())
+            return false;
+        gone_ = true;
+        timer_.stop();
+        if (roomNow)
+            giveRoomBack();
+        hide();
+        deleteLater();
+        return true;
+    }
+
+    // Goes once its reason went; else says what is left to read now and stands where it may.
     void check()
     {
-        if (!control_ || !control_->isVisible() || !stands_ || !stands_()) {
-            timer_.stop();
-            giveRoomBack();
-            hide();
-            deleteLater();
+        if (leaveIfGone(true))
             return;
-        }
         if (follows_) {
             if (std::optional<NoteNow> now = follows_()) {
                 reading_ = now->reading;
@@ -437,6 +453,8 @@ private:
     QList<QPointer<QWidget>> watched_;
     TLLabel *label_;
     QTimer timer_;
+    // Its reason went: it shows no more, whatever is asked of it before it is deleted.
+    bool gone_ = false;
 };
 
 // The one note of each window: a refusal after it takes its place.
@@ -458,6 +476,22 @@ QAbstractScrollArea *paneOf(const QWidget *control)
 }
 
 } // namespace
+
+void refusalsLookAgain()
+{
+    // Asking a reason may look at the view, and a note leaving has what it uncovered looked at:
+    // neither asks the notes again.
+    static bool asking = false;
+    if (asking)
+        return;
+    asking = true;
+    const auto done = qScopeGuard([] { asking = false; });
+    const QList<QPointer<PressNote>> notes = pressNotes().values();
+    for (const QPointer<PressNote> &note : notes) {
+        if (note)
+            note->leaveIfGone(false);
+    }
+}
 
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
     const QList<const QWidget *> &keepClear, const std::optional<NoteReading> &reading,

@@ -663,18 +663,35 @@ bool pressLineInView(const QWidget *widget, const QRect &view, const QRectF &lin
         && drawn->bottom() <= view.bottom();
 }
 
-// What of ours stands over a window's content, where it shows on screen: a popup window (a menu,
-// a popover). A line under one of them is not in front of the person, whatever the panes around it
-// show.
+// What of ours stands over a window's content, where it shows on screen: a note raised over a
+// pane (`setCovers`) and a popup window (a menu, a popover). A line under one of them is not in
+// front of the person, whatever the panes around it show.
+QList<QPointer<QWidget>> &pressCoverWidgets()
+{
+    static QList<QPointer<QWidget>> covers;
+    return covers;
+}
+
 class PressCovers {
 public:
     // Those standing over what `widget` shows now (none it is inside).
     explicit PressCovers(const QWidget *widget)
     {
         const QWidget *window = widget->window();
+        const auto add = [this, widget](const QWidget *cover) {
+            if (cover == widget || cover->isAncestorOf(widget) || !cover->isVisible())
+                return;
+            const QRect part = pressVisiblePart(cover);
+            if (!part.isEmpty())
+                rects_.append(QRect(cover->mapToGlobal(part.topLeft()), part.size()));
+        };
+        for (const QPointer<QWidget> &cover : std::as_const(pressCoverWidgets())) {
+            if (cover && cover->window() == window)
+                add(cover);
+        }
         for (const QWidget *top : QApplication::topLevelWidgets()) {
-            if (top != window && top->windowType() == Qt::Popup && top->isVisible())
-                rects_.append(top->geometry());
+            if (top != window && top->windowType() == Qt::Popup)
+                add(top);
         }
     }
 
@@ -1521,6 +1538,17 @@ bool PressWatch::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+// Every decision item in `window` looks at the view now: something of ours over it came, moved
+// or went.
+void pressLookIn(const QWidget *window)
+{
+    const QSet<DecisionItem *> items = DecisionItem::all();
+    for (DecisionItem *item : items) {
+        if (DecisionItem::all().contains(item) && item->item()->window() == window)
+            item->changed();
+    }
+}
+
 // Whether `widget` is what a decision acts on (a marked item) or inside one.
 bool pressInsideDecisionItem(const QWidget *widget)
 {
@@ -1789,6 +1817,7 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
 {
     if (key.type() == QEvent::KeyRelease) {
         judged = keysDown().release(key);
+        refusalsLookAgain();
         return false;
     }
     const KeysDown::Press press = keysDown().judge(key, watched);
@@ -1813,6 +1842,7 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
         // A key a shortcut takes (Ctrl+2) reaches no widget as a press: its check counts.
         focusAfterDecision().input(QApplication::focusWidget());
     }
+    refusalsLookAgain();
     return false;
 }
 
@@ -1878,10 +1908,12 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod:
         releaseViewHolds();
         focusAfterDecision().input(QApplication::focusWidget());
+        refusalsLookAgain();
         break;
     case QEvent::MouseButtonPress:
         releaseViewHolds();
         focusAfterDecision().input(qobject_cast<QWidget *>(watched));
+        refusalsLookAgain();
         break;
     case QEvent::Wheel:
         releaseViewHolds();
@@ -1898,6 +1930,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             // they landed: nothing of that is heard yet.
             if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
                 pressHeardAsFocused(widget);
+            refusalsLookAgain();
         }
         break;
     case QEvent::Show:
@@ -1923,6 +1956,43 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+namespace pressDetail {
+
+void setCovers(QWidget *cover)
+{
+    if (!cover)
+        return;
+    QList<QPointer<QWidget>> &covers = pressCoverWidgets();
+    covers.removeAll(QPointer<QWidget>());
+    if (covers.contains(cover))
+        return;
+    covers.append(cover);
+    // What it covers or uncovers as it comes, moves and goes is looked at then.
+    class Watch : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+                pressLookIn(static_cast<QWidget *>(watched)->window());
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+    };
+    cover->installEventFilter(new Watch(cover));
+}
+
+} // namespace pressDetail
 
 void setArriving(QWidget *widget, bool arriving)
 {

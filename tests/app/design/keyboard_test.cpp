@@ -147,6 +147,51 @@ protected:
         });
         return {card, reply, approve};
     }
+
+    // A field above "Next" in `column`, and Ctrl+Return deciding in `window`, `decided` counting
+    // the decisions. Each decision rebuilds where the keys were: the focus leaves and comes to
+    // "Next".
+    struct LandingKeys {
+        QLineEdit *field;
+        TLButton *next;
+    };
+    static LandingKeys landingKeys(QWidget &window, QVBoxLayout *column, int &decided)
+    {
+        auto *field = new QLineEdit;
+        auto *next = new TLButton(QStringLiteral("Next"));
+        column->addWidget(field);
+        column->addWidget(next);
+        auto *decide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &window);
+        QObject::connect(decide, &QShortcut::activated, &window, [&decided, next] {
+            ++decided;
+            QApplication::focusWidget()->clearFocus();
+            next->setFocus();
+        });
+        return {field, next};
+    }
+
+    // `other`, a reply card placed by hand in `window`, moved so its reply's first line stands
+    // just inside the foot of a refusal's words (`note`), the rest of it and its Approve below
+    // them.
+    static void placeUnderWords(QWidget &window, QWidget *note, const ReplyCard &other)
+    {
+        const QRect words(note->mapTo(&window, QPoint()), note->size());
+        QWidget *holder = other.card->parentWidget();
+        holder->adjustSize();
+        holder->show();
+        const QRectF first = other.reply->readLine(0).rect;
+        holder->move(words.left(),
+            words.bottom() + 1 - int(first.height()) / 2
+                - other.reply->mapTo(holder, first.topLeft().toPoint()).y());
+        note->raise();
+        test::runQueued();
+        const QRect line(
+            other.reply->mapTo(&window, first.topLeft().toPoint()), first.size().toSize());
+        ASSERT_TRUE(QRect(note->mapTo(&window, QPoint()), note->size()).intersects(line));
+        ASSERT_TRUE(window.rect().contains(QRect(holder->pos(), holder->size())));
+        ASSERT_FALSE(words.intersects(
+            QRect(other.approve->mapTo(&window, QPoint()), other.approve->size())));
+    }
 };
 
 TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
@@ -786,6 +831,103 @@ TEST_F(Keyboard, ALineWithNoRoomToDrawIsNeverSeen)
     }
 }
 
+// A line under a refusal's words is not in front of the person: however long it stood so, it
+// counts from the moment the words left it. One reply's press, refused until the rest of it is
+// read, shows its words; another reply whose first line stands under them is not taken.
+TEST_F(Keyboard, ALineUnderARefusalsWordsIsNotSeen)
+{
+    test::KeyboardClock clock;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    int decided = 0;
+    const auto [card, reply, approve] = replyCard(column, 20, decided);
+    column->addStretch();
+    // Another reply, placed by hand where the words come to stand.
+    auto *other = new QWidget(&window);
+    int otherDecided = 0;
+    const ReplyCard covered = replyCard(new QVBoxLayout(other), 6, otherDecided);
+    const auto [otherCard, otherReply, otherApprove] = covered;
+    window.resize(640, 720);
+    activate(window);
+    const QRectF fourth = reply->readLine(3).rect;
+    reply->setFixedHeight(int(fourth.top()));
+    QCoreApplication::processEvents();
+    TLKeyboard::setDecisionItem(card, QList<QWidget *>{reply});
+    clock.look();
+    test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_EQ(decided, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return heard.spoken().size() == 1; }));
+    test::runQueued();
+    auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+    ASSERT_TRUE(note && note->isVisible());
+    ASSERT_NO_FATAL_FAILURE(placeUnderWords(window, note, covered));
+    TLKeyboard::setDecisionItem(otherCard, QList<QWidget *>{otherReply});
+    clock.look();
+    clock.advance(10 * TLKeyboard::seenMs);
+    EXPECT_FALSE(TLKeyboard::takesDecision(otherCard, otherApprove)) << "a covered line counted";
+
+    note->hide();
+    test::runQueued();
+    clock.advance(TLKeyboard::seenMs - 1);
+    EXPECT_FALSE(TLKeyboard::takesDecision(otherCard, otherApprove));
+    clock.advance(1);
+    EXPECT_TRUE(TLKeyboard::takesDecision(otherCard, otherApprove));
+}
+
+// Words whose reason went by the person's doing leave at that moment, and what they stood over
+// counts from then: the keys a decision moved, refused a second press a moment after they landed,
+// then put elsewhere by a click or moved on; a reply whose first line stood under the words is
+// taken half a second later, not half a second after the words' next look of their own.
+TEST_F(Keyboard, WordsWhoseReasonWentUncoverAtOnce)
+{
+    enum class Then { click, keysMoved };
+    for (const Then then : {Then::click, Then::keysMoved}) {
+        SCOPED_TRACE(then == Then::click ? "a click in a field" : "the keys moved on");
+        test::KeyboardClock clock;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        int decisions = 0;
+        const auto [field, next] = landingKeys(window, column, decisions);
+        column->addStretch();
+        auto *other = new QWidget(&window);
+        int decided = 0;
+        const ReplyCard covered = replyCard(new QVBoxLayout(other), 6, decided);
+        window.resize(640, 720);
+        activate(window);
+        field->setFocus();
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(decisions, 1);
+        ASSERT_TRUE(next->hasFocus());
+        clock.advance(100);
+        QTest::keyClick(next, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(decisions, 1);
+        const QString words = QStringLiteral("The keys landed on Next a moment ago. Press again "
+                                             "to go on.");
+        ASSERT_TRUE(test::waitUntil([&] { return heard.spoken() == QStringList{words}; }))
+            << heard.spoken().join(u'|').toStdString();
+        auto *note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+        ASSERT_TRUE(note && note->isVisible());
+        ASSERT_NO_FATAL_FAILURE(placeUnderWords(window, note, covered));
+        TLKeyboard::setDecisionItem(covered.card, QList<QWidget *>{covered.reply});
+        clock.advance(100);
+        ASSERT_TRUE(TLKeyboard::focusSettling());
+        ASSERT_FALSE(TLKeyboard::takesDecision(covered.card, covered.approve));
+
+        if (then == Then::click)
+            QTest::mouseClick(field, Qt::LeftButton);
+        else
+            field->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(note->isVisible()) << "the words stood on with their reason gone";
+        clock.advance(TLKeyboard::seenMs - 1);
+        EXPECT_FALSE(TLKeyboard::takesDecision(covered.card, covered.approve));
+        clock.advance(1);
+        EXPECT_TRUE(TLKeyboard::takesDecision(covered.card, covered.approve))
+            << "the line the words left counted late";
+    }
+}
+
 // The words beside a press refused until a long reply is read follow the reading: as the person
 // reads on down the pane, they say how many lines are left and where they start now, standing off
 // the line they name; shown, not said again (a listener heard them once).
@@ -1124,19 +1266,8 @@ TEST_F(Keyboard, TheFocusADecisionMovedCountsFromWhereItLanded)
 {
     test::KeyboardClock clock;
     QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    auto *field = new QLineEdit;
-    auto *next = new TLButton(QStringLiteral("Next"));
-    column->addWidget(field);
-    column->addWidget(next);
-    auto *decide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &window);
     int decided = 0;
-    // Each decision rebuilds where the keys were: the focus leaves and comes to "Next".
-    QObject::connect(decide, &QShortcut::activated, &window, [&] {
-        ++decided;
-        QApplication::focusWidget()->clearFocus();
-        next->setFocus();
-    });
+    const auto [field, next] = landingKeys(window, new QVBoxLayout(&window), decided);
     activate(window);
     field->setFocus();
     const auto press = [&] {
