@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,9 @@ QList<const QWidget *> pressDecisionShows(const QWidget *item);
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
 
+// The milliseconds the rules measure with now (see useClock).
+qint64 pressNowMs();
+
 // Where a press refused until something is read has the person read from: the first line not
 // yet read (`line`, in the coordinates of `text`). A note that takes room from the view for itself
 // keeps that line in view; controls may go out of view under it, the reading coming first.
@@ -54,8 +58,8 @@ using NoteFollows = std::function<std::optional<NoteNow>()>;
 // under the pane's view, as wide as the view, the reading starting in view. Its words follow the
 // reading (`follows`, asked as it looks again): shown, never said again, for a listener heard
 // them once and reads on. It goes once `stands` says its reason went (asked as the view around
-// the control changes, and often), once the control goes or hides, and when another refusal in
-// its window takes its place.
+// the control changes, and often) and its words were up long enough to be read, once the control
+// goes or hides, and when another refusal in its window takes its place.
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
     const QList<const QWidget *> &keepClear = {},
     const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {});

@@ -40,6 +40,18 @@ constexpr int pressNoteNarrowest = 200;
 constexpr int pressNoteCheckMs = 100;
 // How finely the view is searched for room clear of what the note must not hide.
 constexpr int pressNoteScanStep = 4;
+// How long a note's words stay up at the least, on the rules' clock: time to notice them and to
+// read each word. Their reason may go at once (a press a moment before the half second was up),
+// and words gone before they could be read leave the press lost in silence.
+constexpr qint64 pressNoteNoticeMs = 1000;
+constexpr qint64 pressNoteWordMs = 250;
+
+// Until when, from now, `words` are read.
+qint64 readUntil(const QString &words)
+{
+    return pressNowMs() + pressNoteNoticeMs
+        + pressNoteWordMs * words.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+}
 
 // Adds to `out` where each control under `under` shows in `view` (coordinates of `host`): what
 // takes the keys or a click, a text read by keys among them. Widgets outside the view are passed
@@ -100,7 +112,8 @@ public:
           area_(area),
           reading_(std::move(reading)),
           follows_(std::move(follows)),
-          stands_(std::move(stands))
+          stands_(std::move(stands)),
+          readUntil_(readUntil(words))
     {
         for (const QWidget *each : keepClear)
             keepClear_.append(each);
@@ -123,23 +136,28 @@ public:
         place();
     }
 
-    // Goes once its reason went or its control did (hidden, it shows nothing the person can
-    // press again); else says what is left to read now and stands where it may.
+    // Goes once its reason went and its words were read, or once its control did (hidden, it
+    // shows nothing the person can press again); else says what is left to read now and stands
+    // where it may.
     void check()
     {
-        if (!control_ || !control_->isVisible() || !stands_ || !stands_()) {
+        const bool shown = control_ && control_->isVisible();
+        const bool stands = shown && stands_ && stands_();
+        if (!stands && (!shown || pressNowMs() >= readUntil_)) {
             timer_.stop();
             giveRoomBack();
             hide();
             deleteLater();
             return;
         }
-        if (follows_) {
+        if (stands && follows_) {
             if (std::optional<NoteNow> now = follows_()) {
                 reading_ = now->reading;
                 // Shown only: said, the words would break into what a listener reads meanwhile.
-                if (label_->text() != now->words)
+                if (label_->text() != now->words) {
                     label_->setText(now->words);
+                    readUntil_ = readUntil(now->words);
+                }
             }
         }
         place();
@@ -434,6 +452,8 @@ private:
     NoteFollows follows_;
     QList<QPointer<const QWidget>> keepClear_;
     std::function<bool()> stands_;
+    // Until when its words stay up, their reason gone or not.
+    qint64 readUntil_;
     QList<QPointer<QWidget>> watched_;
     TLLabel *label_;
     QTimer timer_;

@@ -1660,6 +1660,11 @@ void pressDetail::pressWatchUp(
     }
 }
 
+qint64 pressDetail::pressNowMs()
+{
+    return pressNow();
+}
+
 QList<const QWidget *> pressDetail::pressDecisionShows(const QWidget *item)
 {
     const DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
