@@ -223,14 +223,17 @@ protected:
         return stage;
     }
 
-    // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
-    void openDraft101(QWidget &window, ApprovalsStage *&stage)
+    // The stage beside the queue (given to `queueOut` where asked) in a 1152x670 window, on draft
+    // 101 with its decisions shown.
+    void openDraft101(QWidget &window, ApprovalsStage *&stage, ApprovalsView **queueOut = nullptr)
     {
         test::await(store.load());
         service.clear();
         router.setDraftId(101);
         ApprovalsView *queue = nullptr;
         stage = besideQueue(window, queue);
+        if (queueOut)
+            *queueOut = queue;
         window.resize(1152, 670);
         window.show();
         activate(window);
@@ -1156,16 +1159,10 @@ TEST_F(ApprovalsStageTest, AClickRefusedAfterARowsClickShowsWhyUntilRead)
 {
     addDraft(101, 1, QStringLiteral("Order #4821 ships today."));
     addDraft(102, 2, QStringLiteral("Your parcel is on its way."));
-    test::await(store.load());
-    service.clear();
-    router.setDraftId(101);
     QWidget window;
+    ApprovalsStage *stage = nullptr;
     ApprovalsView *queue = nullptr;
-    ApprovalsStage *stage = besideQueue(window, queue);
-    window.resize(1152, 670);
-    window.show();
-    activate(window);
-    ASSERT_TRUE(requestsSettled());
+    ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage, &queue));
     ASSERT_EQ(queue->rows().size(), 2);
     settle();
 

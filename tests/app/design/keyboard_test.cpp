@@ -735,11 +735,14 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
                 << "the control pressed stays whole in view";
         }
 
-        // The room comes back once the words go.
-        if (press == Press::unread)
+        // The room comes back once the words go: their control hidden, else their reason gone
+        // and long past the time they take to read.
+        if (press == Press::unread) {
             card->hide();
-        else
+        } else {
             TLKeyboard::setDeciding(card, false);
+            clock.advance(10'000);
+        }
         const QPointer<QWidget> watched(note);
         EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
         EXPECT_TRUE(test::waitUntil([&] { return view->height() == fullHeight; }));
