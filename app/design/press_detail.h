@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -33,13 +34,18 @@ QList<const QWidget *> pressDecisionShows(const QWidget *item);
 void setCovers(QWidget *cover);
 
 // What a refusal's words rest on may have changed (a key, a click, the keys moving): each note
-// whose reason went leaves now, on the rule's clock, not at its next look, so what it stood over
+// whose reason went leaves now where the person acted (`act`: a press, a click, the keys moving;
+// not a release nor a held key's repeat, which end nothing the person did after reading), or
+// its words had time to be read, on the rule's clock, not at its next look, so what it stood over
 // counts from this moment; room it took under a view comes back once the events under way are
 // handled.
-void refusalsLookAgain();
+void refusalsLookAgain(bool act);
 
 // The person acted (a key, a click, a wheel): what was held in view is held no longer.
 void releaseViewHolds();
+
+// The milliseconds the rules measure with now (see useClock).
+qint64 pressNowMs();
 
 // Where a press refused until something is read has the person read from: the first line not
 // yet read (`line`, in the coordinates of `text`). A note that takes room from the view for itself
@@ -64,8 +70,8 @@ using NoteFollows = std::function<std::optional<NoteNow>()>;
 // under the pane's view, as wide as the view, the reading starting in view. Its words follow the
 // reading (`follows`, asked as it looks again): shown, never said again, for a listener heard
 // them once and reads on. It goes once `stands` says its reason went (asked as the view around
-// the control changes, and often), once the control goes or hides, and when another refusal in
-// its window takes its place.
+// the control changes, and often) and its words were up long enough to be read, once the control
+// goes or hides, and when another refusal in its window takes its place.
 void showRefusal(QWidget *control, const QString &words, std::function<bool()> stands,
     const QList<const QWidget *> &keepClear = {},
     const std::optional<NoteReading> &reading = std::nullopt, NoteFollows follows = {});

@@ -41,6 +41,18 @@ constexpr int pressNoteNarrowest = 200;
 constexpr int pressNoteCheckMs = 100;
 // How finely the view is searched for room clear of what the note must not hide.
 constexpr int pressNoteScanStep = 4;
+// How long a note's words stay up at the least, on the rules' clock: time to notice them and to
+// read each word. Their reason may go at once (a press a moment before the half second was up),
+// and words gone before they could be read leave the press lost in silence.
+constexpr qint64 pressNoteNoticeMs = 1000;
+constexpr qint64 pressNoteWordMs = 250;
+
+// Until when, from now, `words` are read.
+qint64 readUntil(const QString &words)
+{
+    return pressNowMs() + pressNoteNoticeMs
+        + pressNoteWordMs * words.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+}
 
 // Adds to `out` where each control under `under` shows in `view` (coordinates of `host`): what
 // takes the keys or a click, a text read by keys among them. Widgets outside the view are passed
@@ -101,7 +113,8 @@ public:
           area_(area),
           reading_(std::move(reading)),
           follows_(std::move(follows)),
-          stands_(std::move(stands))
+          stands_(std::move(stands)),
+          readUntil_(readUntil(words))
     {
         for (const QWidget *each : keepClear)
             keepClear_.append(each);
@@ -126,15 +139,18 @@ public:
         place();
     }
 
-    // Goes once its reason went or its control did (hidden, it shows nothing the person can
-    // press again): whether it went. `roomNow`: the room it took under the view is given back at
-    // once, else as it is deleted, once the events under way are handled (the view growing under
-    // a key or click being judged would bring what it ends on into view at that press).
-    bool leaveIfGone(bool roomNow)
+    // Goes once its reason went and its words had time to be read, at once where the person
+    // acted since it showed (`act`: they went on, so the words did their work), or once its
+    // control did (hidden, it shows nothing the person can press again): whether it went.
+    // `roomNow`: the room it took under the view is given back at once, else as it is deleted,
+    // once the events under way are handled (the view growing under a key or click being judged
+    // would bring what it ends on into view at that press).
+    bool leaveIfGone(bool roomNow, bool act)
     {
         if (gone_)
             return true;
-        if (control_ && control_->isVisible() && stands_ && stands_())
+        const bool shown = control_ && control_->isVisible();
+        if (shown && ((stands_ && stands_()) || (!act && pressNowMs() < readUntil_)))
             return false;
         gone_ = true;
         timer_.stop();
@@ -145,17 +161,20 @@ public:
         return true;
     }
 
-    // Goes once its reason went; else says what is left to read now and stands where it may.
+    // Goes once its reason went and its words were read; else says what is left to read now and
+    // stands where it may.
     void check()
     {
-        if (leaveIfGone(true))
+        if (leaveIfGone(true, false))
             return;
-        if (follows_) {
+        if (follows_ && stands_ && stands_()) {
             if (std::optional<NoteNow> now = follows_()) {
                 reading_ = now->reading;
                 // Shown only: said, the words would break into what a listener reads meanwhile.
-                if (label_->text() != now->words)
+                if (label_->text() != now->words) {
                     label_->setText(now->words);
+                    readUntil_ = readUntil(now->words);
+                }
             }
         }
         place();
@@ -450,6 +469,8 @@ private:
     NoteFollows follows_;
     QList<QPointer<const QWidget>> keepClear_;
     std::function<bool()> stands_;
+    // Until when its words stay up, their reason gone or not.
+    qint64 readUntil_;
     QList<QPointer<QWidget>> watched_;
     TLLabel *label_;
     QTimer timer_;
@@ -477,7 +498,7 @@ QAbstractScrollArea *paneOf(const QWidget *control)
 
 } // namespace
 
-void refusalsLookAgain()
+void refusalsLookAgain(bool act)
 {
     // Asking a reason may look at the view, and a note leaving has what it uncovered looked at:
     // neither asks the notes again.
@@ -489,7 +510,7 @@ void refusalsLookAgain()
     const QList<QPointer<PressNote>> notes = pressNotes().values();
     for (const QPointer<PressNote> &note : notes) {
         if (note)
-            note->leaveIfGone(false);
+            note->leaveIfGone(false, act);
     }
 }
 

@@ -1688,6 +1688,11 @@ void pressDetail::pressWatchUp(
     }
 }
 
+qint64 pressDetail::pressNowMs()
+{
+    return pressNow();
+}
+
 QList<const QWidget *> pressDetail::pressDecisionShows(const QWidget *item)
 {
     const DecisionItem *watched = item ? DecisionItem::of(item) : nullptr;
@@ -1817,7 +1822,7 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
 {
     if (key.type() == QEvent::KeyRelease) {
         judged = keysDown().release(key);
-        refusalsLookAgain();
+        refusalsLookAgain(false);
         return false;
     }
     const KeysDown::Press press = keysDown().judge(key, watched);
@@ -1842,7 +1847,7 @@ bool pressKey(QObject *watched, QKeyEvent &key, KeysDown::Press &judged)
         // A key a shortcut takes (Ctrl+2) reaches no widget as a press: its check counts.
         focusAfterDecision().input(QApplication::focusWidget());
     }
-    refusalsLookAgain();
+    refusalsLookAgain(key.type() == QEvent::KeyPress && !press.repeat);
     return false;
 }
 
@@ -1908,12 +1913,12 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod:
         releaseViewHolds();
         focusAfterDecision().input(QApplication::focusWidget());
-        refusalsLookAgain();
+        refusalsLookAgain(true);
         break;
     case QEvent::MouseButtonPress:
         releaseViewHolds();
         focusAfterDecision().input(qobject_cast<QWidget *>(watched));
-        refusalsLookAgain();
+        refusalsLookAgain(true);
         break;
     case QEvent::Wheel:
         releaseViewHolds();
@@ -1930,7 +1935,7 @@ bool pressRuleFilter(QObject *watched, QEvent *event)
             // they landed: nothing of that is heard yet.
             if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
                 pressHeardAsFocused(widget);
-            refusalsLookAgain();
+            refusalsLookAgain(true);
         }
         break;
     case QEvent::Show:

@@ -212,10 +212,13 @@ protected:
 
     // The stage beside the queue as `besideQueue` makes them, in `window` of `size`, shown with
     // the keys in the window.
-    ApprovalsStage *shownBesideQueue(QWidget &window, const QSize &size)
+    ApprovalsStage *shownBesideQueue(
+        QWidget &window, const QSize &size, ApprovalsView **queueOut = nullptr)
     {
         ApprovalsView *queue = nullptr;
         ApprovalsStage *stage = besideQueue(window, queue);
+        if (queueOut)
+            *queueOut = queue;
         window.resize(size);
         window.show();
         activate(window);
@@ -231,13 +234,14 @@ protected:
         return shownBesideQueue(window, size);
     }
 
-    // The stage beside the queue in a 1152x670 window, on draft 101 with its decisions shown.
-    void openDraft101(QWidget &window, ApprovalsStage *&stage)
+    // The stage beside the queue (given to `queueOut` where asked) in a 1152x670 window, on draft
+    // 101 with its decisions shown.
+    void openDraft101(QWidget &window, ApprovalsStage *&stage, ApprovalsView **queueOut = nullptr)
     {
         test::await(store.load());
         service.clear();
         router.setDraftId(101);
-        stage = shownBesideQueue(window, QSize(1152, 670));
+        stage = shownBesideQueue(window, QSize(1152, 670), queueOut);
         ASSERT_TRUE(requestsSettled());
         ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
     }
@@ -1151,6 +1155,75 @@ TEST_F(ApprovalsStageTest, APressWhileTheApprovalIsAskedSaysWhyOnce)
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
     ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
+}
+
+// A click on Approve a moment after a row was clicked, the customer's message having come above
+// the draft since (a slow service): refused, and why stands beside Approve, said too, until it
+// could be read, though the draft's half second is up meanwhile; pressed again, it approves.
+TEST_F(ApprovalsStageTest, AClickRefusedAfterARowsClickShowsWhyUntilRead)
+{
+    // The press refused: a click, or Ctrl+Return whose release comes once the reason went (the
+    // release of the refused key is no act of the person's after reading).
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+Return, released later" : "a click");
+        pending.clear();
+        addDraft(101, 1, QStringLiteral("Order #4821 ships today."));
+        addDraft(102, 2, QStringLiteral("Your parcel is on its way."));
+        test::await(store.load());
+        QWidget window;
+        ApprovalsStage *stage = nullptr;
+        ApprovalsView *queue = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDraft101(window, stage, &queue));
+        ASSERT_EQ(queue->rows().size(), 2);
+        settle();
+
+        service.hold(QStringLiteral("GET"), QStringLiteral("/api/v1/app/tickets/2"));
+        QTest::mouseClick(queue->rows().at(1), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approveButton") != nullptr; }));
+        settle(250);
+        service.releaseHeld();
+        ASSERT_TRUE(
+            waitUntil([&] { return shown<QWidget>(*stage, "customerMessage") != nullptr; }));
+        ASSERT_TRUE(requestsSettled());
+        settle(300);
+
+        QAbstractButton *approve = button(*stage, 102, "approveButton");
+        ASSERT_NE(approve, nullptr);
+        // A person who reads the screen, no screen reader running.
+        test::AccessibleEventLog heard(test::AccessibleEventLog::Reader::absent);
+        if (byKey)
+            QTest::keyPress(keyTarget(window), Qt::Key_Return, Qt::ControlModifier);
+        else
+            QTest::mouseClick(approve, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !heard.spoken().isEmpty(); }));
+        const QString words = heard.spoken().constFirst();
+        // Come, or its reply read, a moment ago: the message came above it meanwhile.
+        EXPECT_TRUE(words.contains(QStringLiteral("Press again"))) << words.toStdString();
+        const QPointer<QWidget> note = window.findChild<QWidget *>(QStringLiteral("pressRefusal"));
+        ASSERT_TRUE(note && note->isVisible());
+        EXPECT_EQ(note->findChild<QLabel *>(QStringLiteral("pressRefusalText"))->text(), words);
+
+        // The draft's half second is up, and then two seconds more: the words still stand as
+        // the note looks again (the window's height changed under it).
+        for (const int later : {200, 2'000}) {
+            SCOPED_TRACE(later);
+            settle(later);
+            EXPECT_TRUE(stage->draftSeen());
+            if (byKey && later == 200)
+                QTest::keyRelease(keyTarget(window), Qt::Key_Return, Qt::ControlModifier);
+            window.resize(window.width(), window.height() + 1);
+            test::runQueued();
+            EXPECT_TRUE(note && note->isVisible());
+        }
+        // Long past the time its words take to read, they go.
+        settle(10'000);
+        EXPECT_TRUE(waitUntil([&] { return !note; }));
+
+        QTest::mouseClick(approve, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return approvals() == 1; }));
+        EXPECT_EQ(decisions(), QStringList{"approve 102"});
+        service.clear();
+    }
 }
 
 // "All drafts" binds no decision key (each card's own buttons decide there): with the keys on a

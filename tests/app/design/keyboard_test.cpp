@@ -522,10 +522,11 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
     }
 }
 
-// A refused press shows on screen what it says, beside where it was made, and only while its
-// reason stands: a click on a decision shown a moment ago until the moment passed, one on a
-// decision on its way until it came back, a key held down until it is let go. Its words go with
-// their control too: hidden (its card rearranged, its page left), it shows nothing to press again.
+// A refused press shows on screen what it says, beside where it was made, while its reason stands
+// and until its words had time to be read: a click on a decision shown a moment ago until the
+// moment passed, one on a decision on its way until it came back, a key held down until it is let
+// go. Its words go with their control at once: hidden (its card rearranged, its page left), it
+// shows nothing to press again.
 TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
 {
     enum class Press { click, deciding, held, hidden };
@@ -630,7 +631,9 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
             approve->hide();
             break;
         }
-        // Gone, with all it kept running.
+        // Gone once read (long past the time its words take), with all it kept running.
+        if (c.press != Press::hidden)
+            clock.advance(10'000);
         EXPECT_TRUE(test::waitUntil([&] { return !watched; }));
     }
 }
@@ -777,11 +780,14 @@ TEST_F(Keyboard, ARefusalsWordsHideNothingTheyAskForInAShortPane)
                 << "the control pressed stays whole in view";
         }
 
-        // The room comes back once the words go.
-        if (press == Press::unread)
+        // The room comes back once the words go: their control hidden, else their reason gone
+        // and long past the time they take to read.
+        if (press == Press::unread) {
             card->hide();
-        else
+        } else {
             TLKeyboard::setDeciding(card, false);
+            clock.advance(10'000);
+        }
         const QPointer<QWidget> watched(note);
         EXPECT_TRUE(test::waitUntil([&] { return !watched || !watched->isVisible(); }));
         EXPECT_TRUE(test::waitUntil([&] { return view->height() == fullHeight; }));
