@@ -46,12 +46,12 @@ protected:
             [this] { events.append("reject"); });
     }
 
-    // A KELO card alone in an active window, its presses written to `events`.
-    DraftCard *shownCard(QWidget &window)
+    // A KELO card of `text` alone in an active window, its presses written to `events`.
+    DraftCard *shownCard(QWidget &window, const QString &text = QStringLiteral("a"))
     {
         auto *box = new QVBoxLayout(&window);
         auto *view = new DraftCard(
-            DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
+            DraftSource::kelo(), std::nullopt, text, DraftCard::Style::inline_, true,
             [this] { events.append("approve"); }, [this] { events.append("edit"); },
             [this] { events.append("reject"); });
         box->addWidget(view);
@@ -229,23 +229,14 @@ TEST_F(DraftCardTest, AClickInTheReplyLandsTheKeysOnItWholeAtTheClick)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         QWidget window;
-        auto *box = new QVBoxLayout(&window);
-        auto *before = new QPushButton(QStringLiteral("Before"));
-        box->addWidget(before);
-        auto *view = new DraftCard(
-            DraftSource::kelo(), std::nullopt, draft, DraftCard::Style::inline_, true,
-            [this] { events.append("approve"); }, [this] { events.append("edit"); },
-            [this] { events.append("reject"); });
-        box->addWidget(view);
-        window.resize(640, 500);
-        activate(window);
-        QCoreApplication::processEvents();
+        DraftCard *view = shownCard(window, draft);
         auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
         ASSERT_NE(reply, nullptr);
         const QList<MarkdownText *> blocks = reply->findChildren<MarkdownText *>();
         ASSERT_EQ(blocks.size(), 3);
         MarkdownText *clicked = blocks.at(each.block);
-        before->setFocus(Qt::TabFocusReason);
+        // The keys stand elsewhere, as they come from the card's buttons.
+        shown<TLButton>(*view, "approveButton")->setFocus(Qt::TabFocusReason);
 
         // Into the words clicked by their first characters' width, on their line.
         const TLWordLines::LineSpan line = clicked->readLine(0);
@@ -283,15 +274,8 @@ TEST_F(DraftCardTest, AClickInTheReplyLandsTheKeysOnItWholeAtTheClick)
 TEST_F(DraftCardTest, WordsOfTheReplyChosenByTheMouseAreCopiedByTheKey)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    auto *view = new DraftCard(
-        DraftSource::kelo(), std::nullopt,
-        QStringLiteral("First paragraph of the reply.\n\nSecond paragraph, which goes on."),
-        DraftCard::Style::inline_, true, [] {}, [] {}, [] {});
-    box->addWidget(view);
-    window.resize(640, 400);
-    activate(window);
-    QCoreApplication::processEvents();
+    DraftCard *view = shownCard(window,
+        QStringLiteral("First paragraph of the reply.\n\nSecond paragraph, which goes on."));
     auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
     const QList<MarkdownText *> blocks = reply->findChildren<MarkdownText *>();
     ASSERT_EQ(blocks.size(), 2);
