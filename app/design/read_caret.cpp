@@ -6,9 +6,11 @@
 #include "app/design/text_heard.h"
 #include "app/design/text_units.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QScrollArea>
@@ -134,15 +136,40 @@ bool caretKey(const QKeyEvent *event)
 constexpr char installedProperty[] = "tlReadCaretInstalled";
 
 // The keys of a text made a stop by `install`: they move its caret and do nothing else, so the
-// view around it does not scroll away from the caret at either end.
+// view around it does not scroll away from the caret at either end. A click anywhere in it, on
+// the texts it is made of too (an article's blocks), lands the keys on it as Tab does and puts
+// its caret where the click fell: a block clicked never takes the keys itself, which a reader
+// would read as that block alone, never on into the rest. What of a block Tab reaches (its
+// links) stays a stop.
 class CaretKeys : public QObject {
 public:
-    explicit CaretKeys(QWidget *text) : QObject(text) { text->installEventFilter(this); }
+    explicit CaretKeys(QWidget *text) : QObject(text), text_(text)
+    {
+        text->installEventFilter(this);
+        for (QWidget *inner : text->findChildren<QWidget *>()) {
+            if (inner->focusPolicy() & Qt::ClickFocus)
+                inner->setFocusPolicy(
+                    inner->focusPolicy() & Qt::TabFocus ? Qt::TabFocus : Qt::NoFocus);
+            inner->installEventFilter(this);
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *text = static_cast<QWidget *>(watched);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            // Qt gave the keys to the text before the press reached it or its block.
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::LeftButton && text_->hasFocus())
+                placeAt(text_, widget->mapTo(text_, press->position().toPoint()));
+            if (widget != text_)
+                chosenIn_ = widget;
+            return false;
+        }
+        if (widget != text_)
+            return false;
+        auto *text = text_;
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -155,6 +182,11 @@ protected:
             event->accept();
             return true;
         case QEvent::KeyPress:
+            // What the mouse chose in a block, which has not the keys, is copied from there.
+            if (chosenIn_ && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+                QCoreApplication::sendEvent(chosenIn_, event);
+                return event->isAccepted();
+            }
             if (key(text, static_cast<QKeyEvent *>(event)) == Key::other)
                 return false;
             event->accept();
@@ -163,6 +195,11 @@ protected:
             return false;
         }
     }
+
+private:
+    QWidget *text_;
+    // The block of it the mouse last pressed in, where it chose any words.
+    QPointer<QWidget> chosenIn_;
 };
 
 } // namespace

@@ -27,7 +27,9 @@ namespace tolvane::TLReadCaret {
 // Makes `text`, a text read whole that is no TLLabel (an article read by keys, a draft's reply),
 // one Tab stop named `name` that the keys read: read as an editable text's role, read-only, its
 // caret moved by the keys above (at either end of the text they go no further) and drawn by the
-// text's paint (`paint`). A TLLabel read whole takes the keys itself.
+// text's paint (`paint`). A click anywhere in it, on a text it is made of too (an article's
+// block), lands the keys on it, its caret where the click fell: the stop Tab reaches, read on
+// past the block. A TLLabel read whole takes the keys itself.
 void install(QWidget *text, const QString &name);
 // Whether `text` was made such a stop.
 bool installed(const QWidget *text);

@@ -20,6 +20,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
+#include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
@@ -45,12 +46,12 @@ protected:
             [this] { events.append("reject"); });
     }
 
-    // A KELO card alone in an active window, its presses written to `events`.
-    DraftCard *shownCard(QWidget &window)
+    // A KELO card of `text` alone in an active window, its presses written to `events`.
+    DraftCard *shownCard(QWidget &window, const QString &text = QStringLiteral("a"))
     {
         auto *box = new QVBoxLayout(&window);
         auto *view = new DraftCard(
-            DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
+            DraftSource::kelo(), std::nullopt, text, DraftCard::Style::inline_, true,
             [this] { events.append("approve"); }, [this] { events.append("edit"); },
             [this] { events.append("reject"); });
         box->addWidget(view);
@@ -204,6 +205,93 @@ TEST_F(DraftCardTest, TheReplyIsAStopWithACaretTheKeysMove)
     EXPECT_EQ(told.size(), 6) << "a reader is told of every move";
     EXPECT_EQ(QApplication::focusWidget(), reply) << "the keys that move the caret stay on it";
     EXPECT_EQ(events, QStringList());
+}
+
+// A click anywhere in the reply lands the keys where Tab lands them: on the reply read whole, named
+// and with the role a reader says there, its caret where the click fell and its text the whole
+// draft to read on from there; never on the paragraph clicked alone. The link that follows is
+// still the next stop.
+TEST_F(DraftCardTest, AClickInTheReplyLandsTheKeysOnItWholeAtTheClick)
+{
+    struct Case {
+        const char *name;
+        int block;         // which paragraph is clicked
+        const char *words; // what the click falls on
+        const char *after; // the stop Tab reaches next
+    };
+    const Case cases[] = {
+        {"a paragraph of plain text", 1, "Second paragraph", "paragraph"},
+        {"a paragraph holding a link, beside the link", 2, "Third", "paragraph"},
+    };
+    const QString draft = QStringLiteral("First paragraph of the reply.\n\n"
+                                         "Second paragraph, which goes on.\n\n"
+                                         "Third, with [a link](https://example.com) in it.");
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QWidget window;
+        DraftCard *view = shownCard(window, draft);
+        auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
+        ASSERT_NE(reply, nullptr);
+        const QList<MarkdownText *> blocks = reply->findChildren<MarkdownText *>();
+        ASSERT_EQ(blocks.size(), 3);
+        MarkdownText *clicked = blocks.at(each.block);
+        // The keys stand elsewhere, as they come from the card's buttons.
+        shown<TLButton>(*view, "approveButton")->setFocus(Qt::TabFocusReason);
+
+        // Into the words clicked by their first characters' width, on their line.
+        const TLWordLines::LineSpan line = clicked->readLine(0);
+        const QString words = QLatin1String(each.words);
+        const int into = QFontMetrics(clicked->font()).horizontalAdvance(words.left(4));
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier,
+            QPoint(int(clicked->readCursorX(0, false)) + into, line.rect.center().y()));
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(QApplication::focusWidget(), reply)
+            << "landed on " << QApplication::focusWidget()->objectName().toStdString();
+        QAccessibleInterface *face
+            = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), "Draft reply");
+        EXPECT_EQ(face->role(), QAccessible::EditableText);
+        QAccessibleTextInterface *text = face->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, -1),
+            QStringLiteral("First paragraph of the reply.\nSecond paragraph, which goes on.\n"
+                           "Third, with a link in it."));
+        const int start = int(text->text(0, -1).indexOf(words));
+        EXPECT_GT(text->cursorPosition(), start) << "the caret stands where the click fell";
+        EXPECT_LT(text->cursorPosition(), start + words.size());
+        EXPECT_EQ(TLReadCaret::at(reply), text->cursorPosition());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(each.after));
+    }
+    EXPECT_EQ(events, QStringList());
+}
+
+// Words of the reply chosen with the mouse are copied by the copy key, the keys standing on the
+// reply the press brought them to.
+TEST_F(DraftCardTest, WordsOfTheReplyChosenByTheMouseAreCopiedByTheKey)
+{
+    QWidget window;
+    DraftCard *view = shownCard(window,
+        QStringLiteral("First paragraph of the reply.\n\nSecond paragraph, which goes on."));
+    auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
+    const QList<MarkdownText *> blocks = reply->findChildren<MarkdownText *>();
+    ASSERT_EQ(blocks.size(), 2);
+    MarkdownText *second = blocks.at(1);
+    const int y = second->readLine(0).rect.center().y();
+    const QString words = QStringLiteral("paragraph");
+    const qsizetype from = second->shownText().indexOf(words);
+    QGuiApplication::clipboard()->clear();
+    QTest::mousePress(
+        second, Qt::LeftButton, Qt::NoModifier, QPoint(int(second->readCursorX(from, false)), y));
+    QTest::mouseMove(second, QPoint(int(second->readCursorX(from + words.size(), false)), y));
+    QTest::mouseRelease(second, Qt::LeftButton, Qt::NoModifier,
+        QPoint(int(second->readCursorX(from + words.size(), false)), y));
+    ASSERT_EQ(QApplication::focusWidget(), reply);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), words);
 }
 
 // Named for a listener, every button of the card says the draft first and its own title after
