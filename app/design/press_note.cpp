@@ -171,10 +171,11 @@ public:
             if (std::optional<NoteNow> now = follows_()) {
                 reading_ = now->reading;
                 // Shown only: said, the words would break into what a listener reads meanwhile.
-                if (label_->text() != now->words) {
+                // Their time to be read runs from the refusal: what follows the reading is read
+                // in the text itself, and words left standing once it was read would take its
+                // room.
+                if (label_->text() != now->words)
                     label_->setText(now->words);
-                    readUntil_ = readUntil(now->words);
-                }
             }
         }
         place();
