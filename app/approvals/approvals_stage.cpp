@@ -641,7 +641,10 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     reminder->setAlignment(Qt::AlignHCenter);
     reminder->setWordWrap(true);
     stack->addWidget(reminder);
-    stack->addStretch();
+    // The room the pane has to spare stays below all of it: a stretch of its own, else the card
+    // (its reply keeps room under its lines for height it is given) would take its share of it,
+    // between the reply and its buttons.
+    stack->addStretch(1);
     return stageScroll(page, QStringLiteral("stageScroll"));
 }
 
@@ -976,7 +979,8 @@ QWidget *ApprovalsStage::buildAllDrafts()
         allDraftsEntries_.insert(draft.id, entry);
         allDraftsColumn_->addWidget(entry);
     }
-    allDraftsColumn_->addStretch();
+    // As on the stage: the room to spare stays below the entries, never in a card.
+    allDraftsColumn_->addStretch(1);
     // What the first view shows is there when it is first drawn: the entries that would reach
     // twice the window's height, as tall as they are thought to be.
     const int reach = 2 * std::max(window()->height(), height());

@@ -1728,6 +1728,16 @@ QString pressNameOf(const QWidget *widget)
     return button ? button->text().remove(QLatin1Char('&')) : QString();
 }
 
+// How the words beside a control name it: by the title it shows where it has one, as the person
+// sees it next to them (its accessible name may say much more: the draft it decides, what
+// approving pays), else as a listener hears it.
+QString pressShownNameOf(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    const QString title = button ? button->text().remove(QLatin1Char('&')) : QString();
+    return title.isEmpty() ? pressNameOf(widget) : title;
+}
+
 // Says `words`, why a press was refused, in the window of `context`, and shows them on screen
 // beside `control`, where the press was made, until `stands` says the reason went: a sighted
 // person sees why the press did nothing, as a listener hears it. Said once the focus the refusal
@@ -2153,13 +2163,12 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
         return;
     }
     const DecisionItem::Unseen unseen = watched->unseen(control);
-    const auto *button = qobject_cast<const QAbstractButton *>(control);
-    const QString title = button ? button->text() : QString();
-    const QString what = item->accessibleName().isEmpty() ? title : item->accessibleName();
+    const QString what
+        = item->accessibleName().isEmpty() ? pressShownNameOf(control) : item->accessibleName();
     if (unseen == DecisionItem::Unseen::nothing) {
         pressRefuse(item, madeAt,
             DesignText::tr("%1 came into view a moment ago. Press again to decide.")
-                .arg(pressNameOf(control ? control : item)),
+                .arg(pressShownNameOf(control ? control : item)),
             standsWhile({PressWhy::moment}));
     } else if (unseen == DecisionItem::Unseen::named) {
         // Read line by line, however tall it is beside the pane: the first line not yet read
@@ -2221,7 +2230,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
     } else if (!byKey) {
         pressRefuse(item, madeAt,
             DesignText::tr("%1 is not all in view. Press again once it is.")
-                .arg(pressNameOf(control ? control : item)),
+                .arg(pressShownNameOf(control ? control : item)),
             standsWhile({PressWhy::control}));
     } else {
         // The control itself, whole, also where the keys' landing above it (the stage's title)
@@ -2238,7 +2247,7 @@ void pressSayRefused(QWidget *item, const QWidget *control, bool byKey)
         }
         pressRefuse(item, madeAt,
             DesignText::tr("%1 is in view now. Press again to decide.")
-                .arg(title.isEmpty() ? pressNameOf(shown) : title),
+                .arg(pressShownNameOf(shown)),
             standsWhile({PressWhy::control, PressWhy::moment}));
     }
 }

@@ -1891,6 +1891,77 @@ TEST_F(ApprovalsStageTest, TheDraftThatComesShowsItsBadgeWholeAndItsButtonsInVie
     }
 }
 
+// Between a reply's last line and its buttons stands the card's own spacing, as on a card made
+// at that width alone, wherever the card shows: the room the list or the stage has to spare
+// stays below the cards, never inside one. In "All drafts" once the card above was approved and
+// the list grew shorter than its pane, and on a window far taller than the drafts in both modes.
+TEST_F(ApprovalsStageTest, TheRoomToSpareStaysBelowTheCardsNeverInOne)
+{
+    const QString reply = QStringLiteral(
+        "Hi Kim, the code was set to end too early. It works again now; sorry for the trouble.");
+    // From the reply's last line as drawn to the top of Approve, on `card`.
+    const auto replyToButtons = [](QWidget &card) {
+        QWidget *article = card.findChild<QWidget *>(QStringLiteral("draftText"));
+        const TLReadText *text = tlReadText(article);
+        const QWidget *approve = card.findChild<QWidget *>(QStringLiteral("approveButton"));
+        if (!text || !approve || text->readLineCount() == 0)
+            return -1;
+        const QRect last = text->readLine(text->readLineCount() - 1).rect.toAlignedRect();
+        return approve->mapTo(&card, QPoint()).y()
+            - article->mapTo(&card, QPoint(0, last.bottom() + 1)).y();
+    };
+    struct Case {
+        const char *what;
+        bool oneAtATime;
+        QSize window;
+        bool approveFirst;
+    };
+    const Case cases[] = {
+        {"All drafts, the first one approved", false, QSize(1180, 760), true},
+        {"All drafts in a tall window", false, QSize(1900, 1150), false},
+        {"One at a time in a tall window", true, QSize(1900, 1150), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pending.clear();
+        for (int i = 1; i <= 3; ++i)
+            addDraft(100 + i, i, reply);
+        test::await(store.load());
+        service.clear();
+        router.setDraftId(101);
+        router.setApprovalsOneAtATime(c.oneAtATime);
+        QWidget window;
+        ApprovalsStage *stage = shownBesideQueue(window, c.window);
+        ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") != nullptr; }));
+        if (c.approveFirst) {
+            settle();
+            QTest::mouseClick(button(*stage, 101, "approveButton"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approveButton") == nullptr; }));
+            ASSERT_TRUE(requestsSettled());
+        }
+        test::runQueued();
+        const QList<qint64> shownDrafts = c.oneAtATime ? QList<qint64>{101}
+            : c.approveFirst                           ? QList<qint64>{102, 103}
+                                                       : QList<qint64>{101, 102, 103};
+        for (const qint64 id : shownDrafts) {
+            auto *card = shown<DraftCard>(*stage, QStringLiteral("draftCard-%1").arg(id));
+            ASSERT_NE(card, nullptr) << id;
+            // The same card made at that width, at the top of a column with room below it.
+            QWidget column;
+            auto *rows = new QVBoxLayout(&column);
+            rows->setContentsMargins(0, 0, 0, 0);
+            auto *alone = new DraftCard(card->source(), QStringLiteral("8h"), reply, card->style(),
+                false, nullptr, nullptr, nullptr);
+            rows->addWidget(alone);
+            rows->addStretch(1);
+            column.resize(card->width(), c.window.height());
+            column.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(replyToButtons(*card), replyToButtons(*alone)) << "draft " << id;
+        }
+    }
+}
+
 // The lines of the text the stage's draft card shows, as drawn, each with its text and where it
 // stands in the stage's pane (the texts in order, top to bottom).
 struct DrawnLine {

@@ -526,7 +526,8 @@ TEST_F(Keyboard, AKeyWhoseReleaseNeverCameActsAgainOnlyWhenPressedAnew)
 // and until its words had time to be read: a click on a decision shown a moment ago until the
 // moment passed, one on a decision on its way until it came back, a key held down until it is let
 // go. Its words go with their control at once: hidden (its card rearranged, its page left), it
-// shows nothing to press again.
+// shows nothing to press again. The words name the control by the title it shows, however much
+// more a listener hears in its name.
 TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
 {
     enum class Press { click, deciding, held, hidden };
@@ -534,10 +535,15 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
         const char *what;
         Press press;
         QString words;
+        QString heardName = {};
     };
     const Case cases[] = {
         {"a click a moment after it came", Press::click,
             QStringLiteral("Approve came into view a moment ago. Press again to decide.")},
+        {"a click a moment after it came, on a button heard by a long name", Press::click,
+            QStringLiteral("Approve came into view a moment ago. Press again to decide."),
+            QStringLiteral("Draft for \u201CDiscount code SPRING not working\u201D: Hi Kim, the "
+                           "code was set to end too early. Approve")},
         {"a click while its decision is on its way", Press::deciding,
             QStringLiteral("Approve: already asked of the service. Wait for its answer.")},
         {"a key whose release went unseen", Press::held,
@@ -554,6 +560,7 @@ TEST_F(Keyboard, ARefusedPressShowsItsWordsBesideItsControlWhileItsReasonStands)
         auto *item = new QWidget;
         item->setObjectName(QStringLiteral("card"));
         auto *approve = new TLButton(QStringLiteral("Approve"));
+        approve->setAccessibleName(c.heardName);
         (new QVBoxLayout(item))->addWidget(approve);
         column->addWidget(item);
         auto *below = new QLabel(QStringLiteral("What follows the card"));
