@@ -53,6 +53,25 @@ namespace {
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
 
+// Puts the stops in `part` (it and what it holds, in their order), which came into the stage in
+// place and so stand last in the window's order of keys, just after `after`: Tab reaches them
+// where they show. The last of them, or `after` where it holds none.
+QWidget *keysAfter(QWidget *after, QWidget *part)
+{
+    QList<QWidget *> stops;
+    QWidget *each = part;
+    do {
+        if ((each == part || part->isAncestorOf(each)) && each->focusPolicy() != Qt::NoFocus)
+            stops.append(each);
+        each = each->nextInFocusChain();
+    } while (each != part);
+    for (QWidget *stop : std::as_const(stops)) {
+        QWidget::setTabOrder(after, stop);
+        after = stop;
+    }
+    return after;
+}
+
 // A widget laid out as if it were `outset` smaller on every side: its box reaches that far
 // beyond its place, over the room its neighbours keep (a title whose focus ring stands around
 // text that lines up with the rest).
@@ -343,6 +362,7 @@ bool ApprovalsStage::refreshContext()
     delete stack->replaceWidget(line, facts);
     tlRetire(line);
     facts->show();
+    QWidget *keys = keysAfter(content_->findChild<QWidget *>(QStringLiteral("stageTitle")), facts);
     if (message) {
         stack->removeWidget(message);
         tlRetire(message);
@@ -350,6 +370,7 @@ bool ApprovalsStage::refreshContext()
     if (QWidget *now = buildMessageArea(*draft)) {
         stack->insertWidget(stack->indexOf(card), now);
         now->show();
+        keysAfter(keys, now);
     }
     stageContext_ = std::move(shown);
     // A stage still fading in shows the message from its next frame, not the picture it started
