@@ -53,11 +53,13 @@ namespace {
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
 
-// Puts the stops in `part` (it and what it holds, in their order), which came into the stage in
-// place and so stand last in the window's order of keys, just after `after`: Tab reaches them
-// where they show. The last of them, or `after` where it holds none.
-QWidget *keysAfter(QWidget *after, QWidget *part)
+// Puts `part`, which came into the stage in place and so stands after all the rest, before
+// `card` among the stage's widgets (the order the window's keys take) and its stops (it and what
+// it holds) just after `after` in Qt's order of keys: Tab reaches it where it shows. The last of
+// its stops, or `after` where it holds none.
+QWidget *placeBefore(QWidget *part, QWidget *card, QWidget *after)
 {
+    part->stackUnder(card);
     QList<QWidget *> stops;
     QWidget *each = part;
     do {
@@ -362,7 +364,8 @@ bool ApprovalsStage::refreshContext()
     delete stack->replaceWidget(line, facts);
     tlRetire(line);
     facts->show();
-    QWidget *keys = keysAfter(content_->findChild<QWidget *>(QStringLiteral("stageTitle")), facts);
+    QWidget *keys
+        = placeBefore(facts, card, content_->findChild<QWidget *>(QStringLiteral("stageTitle")));
     if (message) {
         stack->removeWidget(message);
         tlRetire(message);
@@ -370,7 +373,7 @@ bool ApprovalsStage::refreshContext()
     if (QWidget *now = buildMessageArea(*draft)) {
         stack->insertWidget(stack->indexOf(card), now);
         now->show();
-        keysAfter(keys, now);
+        placeBefore(now, card, keys);
     }
     stageContext_ = std::move(shown);
     // A stage still fading in shows the message from its next frame, not the picture it started

@@ -6,6 +6,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/read_caret.h"
@@ -2339,6 +2340,8 @@ TEST_F(ApprovalsStageTest, TheCustomersMessageIsAStopBetweenTheTicketAndTheReply
     auto *message = shown<QWidget>(*opened.stage, "customerMessageText");
     ASSERT_NE(message, nullptr);
     opened.reply->setFocus(Qt::TabFocusReason);
+    // The program's window takes the keys in its own order.
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, false), message);
     QTest::keyClick(opened.reply, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), message);
     auto *bubble = shown<StageBubble>(*opened.stage);
@@ -2362,6 +2365,8 @@ TEST_F(ApprovalsStageTest, TheCustomersMessageIsAStopBetweenTheTicketAndTheReply
     EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
                   .trimmed(),
         QStringLiteral("It was due on Monday."));
+    EXPECT_EQ(
+        TLKeyboard::nextInOrder(&window, false), shown<QWidget>(*opened.stage, "openConversation"));
     QTest::keyClick(message, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), shown<QWidget>(*opened.stage, "openConversation"));
 }
