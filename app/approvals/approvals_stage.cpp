@@ -53,6 +53,27 @@ namespace {
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
 
+// Puts `part`, which came into the stage in place and so stands after all the rest, before
+// `card` among the stage's widgets (the order the window's keys take) and its stops (it and what
+// it holds) just after `after` in Qt's order of keys: Tab reaches it where it shows. The last of
+// its stops, or `after` where it holds none.
+QWidget *placeBefore(QWidget *part, QWidget *card, QWidget *after)
+{
+    part->stackUnder(card);
+    QList<QWidget *> stops;
+    QWidget *each = part;
+    do {
+        if ((each == part || part->isAncestorOf(each)) && each->focusPolicy() != Qt::NoFocus)
+            stops.append(each);
+        each = each->nextInFocusChain();
+    } while (each != part);
+    for (QWidget *stop : std::as_const(stops)) {
+        QWidget::setTabOrder(after, stop);
+        after = stop;
+    }
+    return after;
+}
+
 // A widget laid out as if it were `outset` smaller on every side: its box reaches that far
 // beyond its place, over the room its neighbours keep (a title whose focus ring stands around
 // text that lines up with the rest).
@@ -343,6 +364,8 @@ bool ApprovalsStage::refreshContext()
     delete stack->replaceWidget(line, facts);
     tlRetire(line);
     facts->show();
+    QWidget *keys
+        = placeBefore(facts, card, content_->findChild<QWidget *>(QStringLiteral("stageTitle")));
     if (message) {
         stack->removeWidget(message);
         tlRetire(message);
@@ -350,6 +373,7 @@ bool ApprovalsStage::refreshContext()
     if (QWidget *now = buildMessageArea(*draft)) {
         stack->insertWidget(stack->indexOf(card), now);
         now->show();
+        placeBefore(now, card, keys);
     }
     stageContext_ = std::move(shown);
     // A stage still fading in shows the message from its next frame, not the picture it started

@@ -226,16 +226,28 @@ StageBubble::StageBubble(
     author_ = new TLLabel(author, TLFont::of(ApprovalsStyle::bubbleAuthor), TL::textPrimary);
     author_->setObjectName(QStringLiteral("customerMessageAuthor"));
     header->addWidget(author_);
-    header->addWidget(new TLLabel(time, TLFont::of(TLText::meta), TL::textTertiary));
+    auto *when = new TLLabel(time, TLFont::of(TLText::meta), TL::textTertiary);
+    header->addWidget(when);
     header->addStretch();
     column->addLayout(header);
     text_ = new TLLabel(text, TLFont::reading(), TL::textBody);
     text_->setObjectName(QStringLiteral("customerMessageText"));
-    // The message the draft answers is read whole.
-    text_->setReadsWhole(true);
     text_->setWordWrap(true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The message the draft answers is read whole, by the keys too, as the conversation's are:
+    // a stop between the ticket's line and the reply.
+    text_->setReadByKeys({author_, when});
+    text_->installEventFilter(this);
     column->addWidget(text_);
+}
+
+bool StageBubble::eventFilter(QObject *watched, QEvent *event)
+{
+    // The ring follows the text's focus, and whether that focus came from the keys.
+    if (watched == text_
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+            || event->type() == QEvent::DynamicPropertyChange))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString StageBubble::author() const
@@ -253,6 +265,9 @@ void StageBubble::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     tlCard(painter, QRectF(rect()), TL::surface, TLRadius::card, this);
+    // The keys in its text ring the whole message, as they ring any control.
+    if (TLFocus::visible(text_))
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::card, text_);
 }
 
 } // namespace tolvane

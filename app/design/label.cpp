@@ -586,6 +586,20 @@ void TLLabel::setReadsWhole(bool whole)
         setBound(TLBoundedText::maxChars, TLBoundedText::maxLines);
 }
 
+void TLLabel::setReadByKeys(std::initializer_list<const QLabel *> header)
+{
+    setReadsWhole(true);
+    // Qt gives a text selected by the mouse the focus only by a click: set after, it is a stop.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+    QStringList heading;
+    for (const QLabel *piece : header) {
+        if (piece && !piece->text().isEmpty())
+            heading.append(piece->text());
+    }
+    setAccessibleName(heading.join(QStringLiteral(", ")));
+}
+
 void TLLabel::setBound(qsizetype chars, int lines)
 {
     boundChars_ = std::max<qsizetype>(1, chars);

@@ -16,6 +16,7 @@
 #include <QtWidgets/QLabel>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -131,6 +132,12 @@ public:
     // bounded by showing such labels only in or near its view. Off by default.
     void setReadsWhole(bool whole);
     bool readsWhole() const { return readsWhole_; }
+    // A message read whole (setReadsWhole) that the keys read: a Tab stop whose own caret the keys
+    // move (TLReadCaret), selected by the mouse, named as its header says it (the texts of
+    // `header` that say anything, in order: who wrote it and when). The keys landing on it, a
+    // reader says that and the line at its caret, and reads the rest by line, never the whole
+    // text at once.
+    void setReadByKeys(std::initializer_list<const QLabel *> header);
     // The text within the bound (TLBoundedText::laidOut), before it is broken into lines: all of
     // it that is ever measured or drawn. Kept for the text.
     const QString &laidText() const;

@@ -13,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
@@ -163,8 +164,11 @@ protected:
             const auto *press = static_cast<QMouseEvent *>(event);
             if (press->button() == Qt::LeftButton && text_->hasFocus())
                 placeAt(text_, widget->mapTo(text_, press->position().toPoint()));
-            if (widget != text_)
-                chosenIn_ = widget;
+            // The text holds one choice, as any text does: a new press in it ends what the
+            // mouse chose in another of its blocks, which would else still show and be copied.
+            if (chosenIn_ && chosenIn_ != widget)
+                unchoose(chosenIn_);
+            chosenIn_ = widget != text_ ? widget : nullptr;
             return false;
         }
         if (widget != text_)
@@ -197,6 +201,12 @@ protected:
     }
 
 private:
+    static void unchoose(QWidget *block)
+    {
+        if (auto *label = qobject_cast<QLabel *>(block); label && label->hasSelectedText())
+            label->setSelection(0, 0);
+    }
+
     QWidget *text_;
     // The block of it the mouse last pressed in, where it chose any words.
     QPointer<QWidget> chosenIn_;

@@ -147,23 +147,12 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     // timeline makes its bubble only near the view (ThreadMessage).
     auto *body = new TLLabel(
         text, TLFont::of(ThreadStyle::messageBody), TL::textPrimary.faded(bodyOpacity), card_);
-    body->setReadsWhole(true);
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
-    // Selected by the mouse; the keys move the text's own caret (TLReadCaret), which the timeline
-    // makes one Tab stop of (ThreadMessage::setKeysStop).
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The timeline makes one Tab stop of its messages' texts (ThreadMessage::setKeysStop).
+    body->setReadByKeys({noteLabel, author_, when});
     // The conversation's menu is the row's, not the label's copy menu.
     body->setContextMenuPolicy(Qt::NoContextMenu);
-    // Named as its header says it (who wrote it and when): the keys landing on it, a reader says
-    // that and the line at its caret, and reads the rest by line, never the whole text at once.
-    QStringList heading;
-    const QLabel *const pieces[] = {noteLabel, author_, when};
-    for (const QLabel *piece : pieces) {
-        if (piece && !piece->text().isEmpty())
-            heading.append(piece->text());
-    }
-    body->setAccessibleName(heading.join(QStringLiteral(", ")));
     body_ = body;
     card_->setText(body_);
     column->addWidget(body_);

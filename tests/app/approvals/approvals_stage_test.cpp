@@ -6,6 +6,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/read_caret.h"
@@ -2391,6 +2392,54 @@ TEST_F(ApprovalsStageTest, TheRepliesTextIsAStopBetweenItsTitleAndItsButtons)
         }
         EXPECT_EQ(reached, c.reached);
     }
+}
+
+// The customer's message the draft answers is read by keys as the conversation's messages are:
+// Shift+Tab from the reply lands on it, named as its header says (who wrote it and when), its
+// text given whole to a reader and read by line with its caret; on back is the ticket's line.
+TEST_F(ApprovalsStageTest, TheCustomersMessageIsAStopBetweenTheTicketAndTheReply)
+{
+    addTicket(1);
+    timelines[1] = QJsonArray{QJsonObject{{"id", 10}, {"type", "customer_message"},
+        {"body", QStringLiteral("Where is my parcel?\nIt was due on Monday.")},
+        {"createdAt", "2024-05-01T10:00:00Z"}}};
+    QWidget window;
+    OpenedReply opened;
+    ASSERT_NO_FATAL_FAILURE(
+        openReply101(window, QStringLiteral("Order #4821 ships today."), opened));
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*opened.stage).startsWith("Where is"); }));
+    auto *message = shown<QWidget>(*opened.stage, "customerMessageText");
+    ASSERT_NE(message, nullptr);
+    opened.reply->setFocus(Qt::TabFocusReason);
+    // The program's window takes the keys in its own order.
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, false), message);
+    QTest::keyClick(opened.reply, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), message);
+    auto *bubble = shown<StageBubble>(*opened.stage);
+    QStringList header;
+    for (const auto *piece : bubble->findChildren<QLabel *>()) {
+        if (piece != message)
+            header.append(piece->text());
+    }
+    EXPECT_EQ(spokenName(message), header.join(QStringLiteral(", ")));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(message);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(test::roleName(face->role()), test::roleName(QAccessible::EditableText));
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()),
+        QStringLiteral("Where is my parcel?\nIt was due on Monday."));
+    QTest::keyClick(message, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(message, Qt::Key_Down);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+                  .trimmed(),
+        QStringLiteral("It was due on Monday."));
+    EXPECT_EQ(
+        TLKeyboard::nextInOrder(&window, false), shown<QWidget>(*opened.stage, "openConversation"));
+    QTest::keyClick(message, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), shown<QWidget>(*opened.stage, "openConversation"));
 }
 
 // While a screen reader listens, a reply counts as read by what the reader was given of it, not

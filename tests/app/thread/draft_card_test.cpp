@@ -270,7 +270,8 @@ TEST_F(DraftCardTest, AClickInTheReplyLandsTheKeysOnItWholeAtTheClick)
 }
 
 // Words of the reply chosen with the mouse are copied by the copy key, the keys standing on the
-// reply the press brought them to.
+// reply the press brought them to. The reply holds one choice: words chosen in another paragraph
+// end the one before, which shows no longer, and the key copies them.
 TEST_F(DraftCardTest, WordsOfTheReplyChosenByTheMouseAreCopiedByTheKey)
 {
     QWidget window;
@@ -279,19 +280,31 @@ TEST_F(DraftCardTest, WordsOfTheReplyChosenByTheMouseAreCopiedByTheKey)
     auto *reply = view->findChild<QWidget *>(QStringLiteral("draftText"));
     const QList<MarkdownText *> blocks = reply->findChildren<MarkdownText *>();
     ASSERT_EQ(blocks.size(), 2);
-    MarkdownText *second = blocks.at(1);
-    const int y = second->readLine(0).rect.center().y();
-    const QString words = QStringLiteral("paragraph");
-    const qsizetype from = second->shownText().indexOf(words);
-    QGuiApplication::clipboard()->clear();
-    QTest::mousePress(
-        second, Qt::LeftButton, Qt::NoModifier, QPoint(int(second->readCursorX(from, false)), y));
-    QTest::mouseMove(second, QPoint(int(second->readCursorX(from + words.size(), false)), y));
-    QTest::mouseRelease(second, Qt::LeftButton, Qt::NoModifier,
-        QPoint(int(second->readCursorX(from + words.size(), false)), y));
-    ASSERT_EQ(QApplication::focusWidget(), reply);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), words);
+    // Drags the mouse over `words` in `block`.
+    const auto choose = [](MarkdownText *block, const QString &words) {
+        const int y = block->readLine(0).rect.center().y();
+        const qsizetype from = block->shownText().indexOf(words);
+        const QPoint to(int(block->readCursorX(from + words.size(), false)), y);
+        QTest::mousePress(
+            block, Qt::LeftButton, Qt::NoModifier, QPoint(int(block->readCursorX(from, false)), y));
+        QTest::mouseMove(block, to);
+        QTest::mouseRelease(block, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    struct Choice {
+        int block;
+        const char *words;
+    };
+    const Choice choices[] = {{1, "paragraph"}, {0, "First"}, {1, "which goes"}};
+    for (const Choice &choice : choices) {
+        SCOPED_TRACE(choice.words);
+        QGuiApplication::clipboard()->clear();
+        choose(blocks.at(choice.block), QLatin1String(choice.words));
+        ASSERT_EQ(QApplication::focusWidget(), reply);
+        for (int other = 0; other < blocks.size(); ++other)
+            EXPECT_EQ(blocks.at(other)->hasSelectedText(), other == choice.block) << other;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1String(choice.words));
+    }
 }
 
 // Named for a listener, every button of the card says the draft first and its own title after
