@@ -236,18 +236,8 @@ StageBubble::StageBubble(
     // The message the draft answers is read whole, by the keys too, as the conversation's are:
     // a stop between the ticket's line and the reply.
     text_->setReadByKeys({author_, when});
-    text_->installEventFilter(this);
+    TLFocus::ringFollows(this, text_);
     column->addWidget(text_);
-}
-
-bool StageBubble::eventFilter(QObject *watched, QEvent *event)
-{
-    // The ring follows the text's focus, and whether that focus came from the keys.
-    if (watched == text_
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
-            || event->type() == QEvent::DynamicPropertyChange))
-        update();
-    return QWidget::eventFilter(watched, event);
 }
 
 QString StageBubble::author() const

@@ -176,4 +176,32 @@ void paintRowRing(QPainter &painter, const QRectF &rect, qreal radius, const QWi
         paintRing(painter, rect, radius, view);
 }
 
+void ringFollows(QWidget *ringing, QWidget *focused)
+{
+    class Follow : public QObject {
+    public:
+        Follow(QWidget *ringing, QWidget *focused) : QObject(focused), ringing_(ringing)
+        {
+            focused->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // Whether the focus came from the keys is a property the tracker sets.
+            const QEvent::Type type = event->type();
+            if (ringing_
+                && (type == QEvent::FocusIn || type == QEvent::FocusOut
+                    || type == QEvent::DynamicPropertyChange))
+                ringing_->update();
+            return false;
+        }
+
+    private:
+        QPointer<QWidget> ringing_;
+    };
+    if (ringing && focused)
+        new Follow(ringing, focused);
+}
+
 } // namespace tolvane::TLFocus

@@ -28,6 +28,10 @@ bool visible(const QWidget *widget);
 // paint it after the control's fill and edge.
 void paintRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget);
 
+// Has `ringing` painted again as the focus of `focused` (a text it rings) comes and goes, and as
+// whether that focus came from the keys changes: a widget that paints the ring of what it holds.
+void ringFollows(QWidget *ringing, QWidget *focused);
+
 // For a widget that paints rows itself (a list delegate, a painted menu): the ring around the
 // current row's `rect` when `view` shows keyboard focus.
 void paintRowRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *view);

@@ -58,20 +58,10 @@ public:
     void setText(QWidget *text)
     {
         text_ = text;
-        text->installEventFilter(this);
+        TLFocus::ringFollows(this, text);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The ring follows the text's focus, and whether that focus came from the keys.
-        if (watched == text_
-            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
-                || event->type() == QEvent::DynamicPropertyChange))
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
